@@ -1,0 +1,2 @@
+// Placeholder so an empty layer still forms a library.
+namespace muvora_empty_layer {}

@@ -1,0 +1,35 @@
+# Shared settings for the project's own targets.
+
+# Warnings as errors in our own code only.
+function(muvora_warnings tgt)
+  target_compile_options(${tgt} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+endfunction()
+
+# A layer (object library): every .cpp in DIR, its headers public under DIR, linking only
+# the layers named in DEPS (so an include from a higher layer fails to build).
+function(muvora_layer name dir)
+  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT srcs)
+    set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} OBJECT ${srcs})
+  target_include_directories(${name} PUBLIC ${dir})
+  target_link_libraries(${name} PUBLIC ${L_DEPS})
+  muvora_warnings(${name})
+endfunction()
+
+# A test executable from every .cpp in DIR, registered with CTest.
+function(muvora_test name dir)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  muvora_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "MUVORA_PLUGIN=$<TARGET_FILE:muvora_suite>;MUVORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
