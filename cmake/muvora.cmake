@@ -33,3 +33,11 @@ function(muvora_test name dir)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "MUVORA_PLUGIN=$<TARGET_FILE:muvora_suite>;MUVORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# Shared libraries must resolve every symbol themselves (clang's sanitizer runtime lives in the
+# executable, so the check is left to the plain build).
+function(muvora_no_undefined tgt)
+  if(NOT MUVORA_SANITIZE)
+    target_link_options(${tgt} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
