@@ -1,0 +1,55 @@
+// The suite's binding of the host kit: one forwarder per FX_* call of the kit's list.
+// Each forwarder looks up its own name in the process on first use, keeps the pointer
+// and forwards; when the host lacks the name it returns zero (null, or nothing for a procedure).
+#pragma once
+#include "pdk_calls.h"
+
+#include <type_traits>
+
+namespace pdk {
+
+// One number per kit call, in list order.
+enum class CallId : int {
+#define PDK_CALL_ID(name, result, params) name,
+    PDK_ALL_CALLS(PDK_CALL_ID)
+#undef PDK_CALL_ID
+        Count
+};
+
+// How a name is found; the default searches the process's global scope.
+using Resolver = void* (*)(const char* name);
+
+// The kit's name of each call, by number.
+inline constexpr const char* kCallNames[] = {
+#define PDK_CALL_NAME(name, result, params) #name,
+    PDK_ALL_CALLS(PDK_CALL_NAME)
+#undef PDK_CALL_NAME
+};
+
+// The host's function for one call, resolved once; null when the host lacks it.
+void* BoundCall(CallId id);
+
+// Test seams: substitute the lookup (null restores the default) and forget every kept pointer.
+void SetBindingResolver(Resolver resolver);
+void ResetBinding();
+
+template <CallId Id, typename Signature> struct Forwarder;
+template <CallId Id, typename Result, typename... Args> struct Forwarder<Id, Result(Args...)> {
+    static Result call(Args... args) {
+        auto* fn = reinterpret_cast<Result (*)(Args...)>(BoundCall(Id));
+        if constexpr (std::is_void_v<Result>) {
+            if (fn) fn(args...);
+        } else {
+            if (!fn) return Result{};
+            return fn(args...);
+        }
+    }
+};
+
+// The forwarders: pdk::FX_LoadEData(...) and so on, called like the host's own functions.
+#define PDK_FORWARDER(name, result, params)                                                                  \
+    inline constexpr auto& name = Forwarder<CallId::name, result params>::call;
+PDK_ALL_CALLS(PDK_FORWARDER)
+#undef PDK_FORWARDER
+
+} // namespace pdk

@@ -1,0 +1,23 @@
+// The kit calls as suite code names them: FX_LoadEData(...) and so on, through the binding.
+// The undo-edit calls stay in namespace pdk; the suite's own global versions keep the edit depth.
+#pragma once
+#include "fxbinding.h"
+
+// Names the suite defines itself, not taken from the binding.
+#define PDK_OWN_FX_StartFinaleEdit ~,
+#define PDK_OWN_FX_StartFinaleEdit_UTF16 ~,
+#define PDK_OWN_FX_EndFinaleEdit ~,
+#define PDK_OWN_FX_CancelFinaleEdit ~,
+
+// PDK_OWN_<name> expands to "~," for the names above, which shifts the declaration out of the pick.
+#define PDK_PICK_SECOND(first, second, ...) second
+#define PDK_PICK_SECOND_EXPANDED(...) PDK_PICK_SECOND(__VA_ARGS__)
+#define PDK_USING_CALL(name, result, params) PDK_PICK_SECOND_EXPANDED(PDK_OWN_##name, using pdk::name;, )
+PDK_ALL_CALLS(PDK_USING_CALL)
+#undef PDK_USING_CALL
+#undef PDK_PICK_SECOND_EXPANDED
+#undef PDK_PICK_SECOND
+#undef PDK_OWN_FX_StartFinaleEdit
+#undef PDK_OWN_FX_StartFinaleEdit_UTF16
+#undef PDK_OWN_FX_EndFinaleEdit
+#undef PDK_OWN_FX_CancelFinaleEdit

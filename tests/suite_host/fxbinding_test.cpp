@@ -1,0 +1,64 @@
+// The binding: lookup by name once, forwarding, and zero from a call the host lacks.
+#include "fxcalls.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+std::map<std::string, int> gLookups;
+EXTAG gSeenTag = 0;
+
+fxresult FakeDelete(EXTAG tag, const EDataID*, uint32_t) {
+    gSeenTag = tag;
+    return -2;
+}
+
+void* FakeResolver(const char* name) {
+    ++gLookups[name];
+    if (std::strcmp(name, "FX_DeleteEData") == 0) return reinterpret_cast<void*>(&FakeDelete);
+    return nullptr;
+}
+
+struct Binding : testing::Test {
+    void SetUp() override {
+        gLookups.clear();
+        pdk::SetBindingResolver(FakeResolver);
+    }
+    void TearDown() override { pdk::SetBindingResolver(nullptr); }
+};
+
+TEST_F(Binding, UnknownNamesGiveZeroAndNull) {
+    int32_t size = 4;
+    EXPECT_EQ(FX_LoadEData(MAKETAG('S', 'O', 'M', 'S'), nullptr, nullptr, &size, FX_VERSION), 0);
+    EXPECT_EQ(pdk::FX_StartFinaleEdit("x", FX_VERSION), 0);
+    EXPECT_EQ(FX_StartMassEdit(nullptr, 1, FX_VERSION), nullptr);
+    EXPECT_EQ(size, 4);
+}
+
+TEST_F(Binding, ForwardsArgumentsAndSignExtendsTheResult) {
+    EDataID key{};
+    int result = FX_DeleteEData(MAKETAG('o', 't', 'D', 'I'), &key, FX_VERSION);
+    EXPECT_EQ(result, -2);
+    EXPECT_EQ(gSeenTag, 0x6F744449u);
+}
+
+TEST_F(Binding, KeepsAFoundPointerAndRetriesAMissingName) {
+    EDataID key{};
+    for (int i = 0; i < 3; ++i) {
+        FX_DeleteEData(0, &key, FX_VERSION);
+        FX_SaveEData(0, &key, nullptr, 0, FX_VERSION);
+    }
+    EXPECT_EQ(gLookups["FX_DeleteEData"], 1);
+    EXPECT_EQ(gLookups["FX_SaveEData"], 3);
+}
+
+TEST_F(Binding, EveryCallHasItsOwnName) {
+    EXPECT_STREQ(pdk::kCallNames[static_cast<int>(pdk::CallId::FX_LoadEData)], "FX_LoadEData");
+    EXPECT_STREQ(pdk::kCallNames[static_cast<int>(pdk::CallId::FX_EndMassEdit)], "FX_EndMassEdit");
+}
+
+} // namespace
