@@ -26,5 +26,12 @@
       (FXMassEditHandle handle, int32_t steps, int32_t staff, int32_t measure, int32_t extra, uint32_t version)) \
     X(FX_EndMassEdit, fxresult, (FXMassEditHandle handle, int16_t cancelled, uint32_t version))
 
+// Localized strings of the plug-in's own bundle. The key's high half and low half give the
+// key text "%d,%d"; size is the buffer's room in bytes; the text is cut to it and terminated
+// (empty, result 0, when the bundle has no such string).
+#define PDK_CALLS_RESOURCES(X)                                                                               \
+    X(FX_GetStringResource, fxresult, (uint32_t key, char* buffer, int32_t size, uint32_t version))          \
+    X(FX_GetStringResource_UTF16, fxresult, (uint32_t key, uint16_t * buffer, int32_t size, uint32_t version))
+
 // Every call the kit offers; later concerns append their lists here.
-#define PDK_ALL_CALLS(X) PDK_CALLS_STORE(X) PDK_CALLS_EDITS(X)
+#define PDK_ALL_CALLS(X) PDK_CALLS_STORE(X) PDK_CALLS_EDITS(X) PDK_CALLS_RESOURCES(X)

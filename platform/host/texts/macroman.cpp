@@ -1,0 +1,68 @@
+// Conversions through ICU's "macintosh" converter (Mac OS Roman, 0xDB the euro sign).
+#include "texts/macroman.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+
+#include <memory>
+
+namespace host {
+namespace {
+
+struct ConverterCloser {
+    void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+Converter OpenMacRoman() {
+    UErrorCode status = U_ZERO_ERROR;
+    Converter c(ucnv_open("macintosh", &status));
+    if (U_FAILURE(status)) return nullptr;
+    ucnv_setSubstChars(c.get(), "?", 1, &status);
+    return c;
+}
+
+} // namespace
+
+std::string MacRomanFromUtf16(std::u16string_view text) {
+    std::string out;
+    if (text.empty()) return out;
+    Converter c = OpenMacRoman();
+    if (!c) return std::string(text.size(), '?');
+    // One Mac OS Roman byte per UTF-16 unit at most.
+    out.resize(text.size());
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = ucnv_fromUChars(c.get(), out.data(), int32_t(out.size()),
+                                reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &status);
+    if (U_FAILURE(status)) return std::string(text.size(), '?');
+    out.resize(size_t(n));
+    return out;
+}
+
+std::u16string Utf16FromMacRoman(std::string_view bytes) {
+    std::u16string out;
+    if (bytes.empty()) return out;
+    Converter c = OpenMacRoman();
+    if (!c) return out;
+    out.resize(bytes.size() * 2);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = ucnv_toUChars(c.get(), reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),
+                              bytes.data(), int32_t(bytes.size()), &status);
+    if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) return {};
+    out.resize(size_t(n));
+    return out;
+}
+
+std::u16string Utf16FromUtf8(std::string_view text) {
+    std::u16string out(text.size(), u'\0');
+    if (text.empty()) return out;
+    int32_t n = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()), &n, text.data(),
+                         int32_t(text.size()), 0xFFFD, nullptr, &status);
+    if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) return {};
+    out.resize(size_t(n));
+    return out;
+}
+
+} // namespace host
