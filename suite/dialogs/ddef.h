@@ -4,6 +4,9 @@
 #include <cstdint>
 
 // One option item of a tool. Field order is fixed: code elsewhere reads rows field by field.
+// `dep` packs up to two conditions as part1 + 100 * part2; a part's magnitude names an item, its
+// sign the state that item must have (+ on, - off). Codes of magnitude 901 or more hold absolute
+// item numbers, offset by 1000 away from zero; smaller codes count items from the item's tab sheet.
 struct ddef {
     int32_t dep;              // dependency code; 0 = always enabled
     const char32_t* label[2]; // English, German; null = the item does not exist
