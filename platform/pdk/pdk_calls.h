@@ -3,6 +3,7 @@
 // Add new calls to the list of their concern; keep signatures exactly as the host exports them.
 #pragma once
 #include "pdk_types.h"
+#include "pdk_records_frames.h"
 
 // Record store.
 #define PDK_CALLS_STORE(X)                                                                                   \
@@ -33,5 +34,35 @@
     X(FX_GetStringResource, fxresult, (uint32_t key, char* buffer, int32_t size, uint32_t version))          \
     X(FX_GetStringResource_UTF16, fxresult, (uint32_t key, uint16_t * buffer, int32_t size, uint32_t version))
 
+// Entry frames: the entries of one staff slot, measure and layer as a heap copy the caller frees.
+// Load gives null for a bad slot, measure or layer and an empty frame (count 0) for a cell without
+// entries. Insert adds zeroed entries and may move the entry array (read pointer and count again);
+// save commits the first `count` entries; free returns null.
+#define PDK_CALLS_FRAMES(X)                                                                                  \
+    X(FX_LoadTGF, EXTGF2005a*,                                                                               \
+      (uint16_t staffList, int16_t slot, int16_t measure, int16_t layer, int16_t flag, uint32_t version))    \
+    X(FX_SaveTGF, fxresult, (EXTGF2005a * frame, uint32_t version))                                          \
+    X(FX_FreeTGF, EXTGF2005a*, (EXTGF2005a * frame, uint32_t version))                                       \
+    X(FX_InsertEXENTRY, fxresult, (EXTGF2005a * frame, int16_t index, int16_t count, uint32_t version))      \
+    X(FX_DeleteEXENTRY, fxresult, (EXTGF2005a * frame, int16_t index, int16_t count, uint32_t version))      \
+    X(FX_DeleteEXENTRY_PreservingEnharmonics, fxresult,                                                      \
+      (EXTGF2005a * frame, int16_t index, int16_t count, uint32_t version))                                  \
+    X(FX_GetTGFDuration, int32_t, (const EXTGF2005a* frame, uint32_t version))                               \
+    X(FX_GetMaxLayers, int16_t, (uint32_t version))
+
+// Music arithmetic. Key words: low byte signed sharps (+) or flats (-), high byte mode (1 minor).
+// FX_GetKeySig: selector 0 the concert key of the measure, 1 the key the staff displays (its
+// transposition applied); staff 0 = the score (concert). FX_NoteToMidi: the MIDI key of a note in a
+// key. FX_MidiNoteToString: style 1 sharps ("C#4", middle C = C4), 2 flats, 0 the number; cut to
+// size and terminated. FX_StringToMidiNote: the MIDI key of a pitch name, 0 when it is none.
+#define PDK_CALLS_MUSIC(X)                                                                                   \
+    X(FX_GetKeySig, int16_t,                                                                                 \
+      (int16_t measure, int16_t staff, int16_t selector, void* reserved, uint32_t version))                  \
+    X(FX_NoteToMidi, int16_t, (const EXNOTE* note, int32_t key, uint32_t version))                           \
+    X(FX_MidiNoteToString, fxresult,                                                                         \
+      (int16_t midiKey, char* buffer, int32_t size, int16_t style, uint32_t version))                        \
+    X(FX_StringToMidiNote, int16_t, (const char* text, uint32_t version))
+
 // Every call the kit offers; later concerns append their lists here.
-#define PDK_ALL_CALLS(X) PDK_CALLS_STORE(X) PDK_CALLS_EDITS(X) PDK_CALLS_RESOURCES(X)
+#define PDK_ALL_CALLS(X)                                                                                     \
+    PDK_CALLS_STORE(X) PDK_CALLS_EDITS(X) PDK_CALLS_RESOURCES(X) PDK_CALLS_FRAMES(X) PDK_CALLS_MUSIC(X)
