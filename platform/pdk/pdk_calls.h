@@ -63,6 +63,35 @@
       (int16_t midiKey, char* buffer, int32_t size, int16_t style, uint32_t version))                        \
     X(FX_StringToMidiNote, int16_t, (const char* text, uint32_t version))
 
+// People at the keyboard: alerts and questions (the button pressed comes back: 1 OK, 2 Cancel,
+// 6 Yes, 7 No), the controls of a dialog, and the platform window behind them (our stand-ins for
+// the window calls of the platform's toolkit; window and control handles are opaque).
+// `tag` is the caller's number for the alert (0 = none); the host only records it.
+#define PDK_CALLS_PEOPLE(X)                                                                                  \
+    X(FX_AlertMessage, fxresult,                                                                             \
+      (OpaqueCocoaWindow * owner, int16_t style, int32_t tag, const char* text, uint32_t version))           \
+    X(FX_AlertMessage_UTF16, fxresult,                                                                       \
+      (OpaqueCocoaWindow * owner, int16_t style, int32_t tag, const uint16_t* text, uint32_t version))       \
+    X(FX_GetDlgCntl, void*, (OpaqueCocoaWindow * dialog, int16_t item, uint32_t version))                    \
+    X(MacWindow_OfControl, void*, (void* control, uint32_t version))                                         \
+    X(MacWindow_SetTitle, fxresult, (void* window, const uint16_t* title, uint32_t version))                 \
+    X(MacWindow_GetFrame, fxresult,                                                                          \
+      (void* window, double* x, double* y, double* w, double* h, uint32_t version))                          \
+    X(MacWindow_SetFrameOrigin, fxresult, (void* window, double x, double y, uint32_t version))              \
+    X(MacWindow_Display, fxresult, (void* window, uint32_t version))                                         \
+    X(MacScreen_GetSize, fxresult, (double* w, double* h, uint32_t version))
+
+// macOS stand-ins: the persistent preferences domains, a dictionary of key to raw bytes per domain.
+// Copy: a null buffer asks for the size; at most *size bytes are copied and *size becomes the
+// stored length; 0 when the domain or the key does not exist. Set: 0 when the name is refused
+// or the domain could not be written.
+#define PDK_CALLS_MACOS(X)                                                                                   \
+    X(MacPrefs_Copy, fxresult,                                                                               \
+      (const char* domain, const char* key, void* buffer, int32_t* size, uint32_t version))                  \
+    X(MacPrefs_Set, fxresult,                                                                                \
+      (const char* domain, const char* key, const void* bytes, int32_t size, uint32_t version))
+
 // Every call the kit offers; later concerns append their lists here.
 #define PDK_ALL_CALLS(X)                                                                                     \
-    PDK_CALLS_STORE(X) PDK_CALLS_EDITS(X) PDK_CALLS_RESOURCES(X) PDK_CALLS_FRAMES(X) PDK_CALLS_MUSIC(X)
+    PDK_CALLS_STORE(X) PDK_CALLS_EDITS(X) PDK_CALLS_RESOURCES(X) PDK_CALLS_FRAMES(X) PDK_CALLS_MUSIC(X)      \
+    PDK_CALLS_PEOPLE(X) PDK_CALLS_MACOS(X)

@@ -57,3 +57,6 @@ static_assert(sizeof(EMUSICPOINT) == 10);
 static_assert(sizeof(EREGION) == 20);
 
 using FXMassEditHandle = void*;
+
+// A host dialog or document window, as the kit hands it out; only the host sees inside.
+struct OpaqueCocoaWindow;

@@ -1,0 +1,40 @@
+// The persistent preferences domains (the stand-in for the platform's user defaults): per domain,
+// a dictionary of key to raw bytes. Kept in one file per domain under a folder, written
+// atomically, or in memory only (tests).
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host::prefs {
+
+using Bytes = std::vector<uint8_t>;
+using Dictionary = std::map<std::string, Bytes>;
+
+// Where the domains live. Until one is chosen, the folder of DefaultFolder().
+void UseMemory(); // a fresh, empty set of domains that never touches the disk
+void UseFolder(const std::string& folder);
+// $MUVORA_PREFS_DIR when set, else $XDG_CONFIG_HOME/muvora, else $HOME/.config/muvora.
+std::string DefaultFolder();
+// The folder in use; empty for memory.
+std::string Folder();
+
+// A domain name becomes a file name: it must be non-empty, at most 200 bytes, and hold no
+// "/", "\\", zero byte or "..", nor begin with ".". Keys must be non-empty and hold no zero byte.
+bool ValidDomainName(std::string_view name);
+bool ValidKey(std::string_view key);
+
+// The whole domain; nothing when it does not exist, its name is refused or its file is unreadable.
+std::optional<Dictionary> Domain(const std::string& domain);
+// One value; nothing when the domain or the key does not exist.
+std::optional<Bytes> Copy(const std::string& domain, const std::string& key);
+// Sets one value, keeping the domain's other keys; false when a name is refused or the write failed
+// (the domain is then left as it was).
+bool Set(const std::string& domain, const std::string& key, const Bytes& value);
+// Replaces the whole domain.
+bool SetDomain(const std::string& domain, const Dictionary& values);
+
+} // namespace host::prefs

@@ -1,0 +1,220 @@
+// Recording and scripted answering of the kit's alerts.
+#include "alerts.h"
+
+#include "pdk_calls.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <deque>
+
+// The kit's calls of this concern with C linkage, from the list, so the definitions cannot drift.
+#define ALERTS_DECLARE(name, result, params) extern "C" result name params;
+PDK_CALLS_PEOPLE(ALERTS_DECLARE)
+#undef ALERTS_DECLARE
+
+namespace host::alerts {
+namespace {
+
+struct Rule {
+    bool byText;
+    std::string text;
+    int tag;
+    int button;
+};
+
+struct State {
+    std::vector<Alert> transcript;
+    std::deque<int> next;
+    std::vector<Rule> rules;
+    std::vector<std::string> failures;
+    Unanswered policy = Unanswered::Fail;
+    int defaultButton = No;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+bool offered(const std::vector<int>& buttons, int b) {
+    return std::find(buttons.begin(), buttons.end(), b) != buttons.end();
+}
+
+// The answer that does the least: Cancel, else No, else the first button.
+int safest(const std::vector<int>& buttons) {
+    if (offered(buttons, Cancel)) return Cancel;
+    if (offered(buttons, No)) return No;
+    return buttons.front();
+}
+
+std::string line(const Alert& a) {
+    std::string s = "alert style " + std::to_string(a.style);
+    if (a.tag) s += " #" + std::to_string(a.tag);
+    s += ": " + a.text + " -> " + ButtonName(a.result) + " (" + a.how + ")";
+    return s;
+}
+
+void fail(const std::string& why) {
+    State& st = state();
+    std::string report = why + "\n" + TranscriptText();
+    st.failures.push_back(report);
+    std::fprintf(stderr, "muvora host: %s\n", report.c_str());
+}
+
+// Mac OS Roman (the system's 8-bit encoding) to UTF-8.
+std::string fromRoman(const char* text) {
+    if (!text) return {};
+    std::string in(text);
+    std::string out(in.size() * 3 + 1, '\0');
+    UErrorCode err = U_ZERO_ERROR;
+    int32_t n = ucnv_convert("UTF-8", "macintosh", out.data(), int32_t(out.size()), in.data(),
+                             int32_t(in.size()), &err);
+    if (U_FAILURE(err)) return in;
+    out.resize(size_t(n));
+    return out;
+}
+
+std::string fromUtf16(const uint16_t* text) {
+    if (!text) return {};
+    size_t len = 0;
+    while (text[len])
+        ++len;
+    std::string out(len * 3 + 1, '\0');
+    int32_t n = 0;
+    UErrorCode err = U_ZERO_ERROR;
+    u_strToUTF8WithSub(out.data(), int32_t(out.size()), &n, reinterpret_cast<const UChar*>(text),
+                       int32_t(len), 0xFFFD, nullptr, &err);
+    if (U_FAILURE(err)) return {};
+    out.resize(size_t(n));
+    return out;
+}
+
+} // namespace
+
+std::vector<int> ButtonsOf(int style) {
+    switch (style & 0x0F) {
+    case 1:
+        return {OK, Cancel};
+    case 2:
+        return {Abort, Retry, Ignore};
+    case 3:
+        return {Yes, No, Cancel};
+    case 4:
+        return {Yes, No};
+    case 5:
+        return {Retry, Cancel};
+    default:
+        return {OK};
+    }
+}
+
+int ParseButton(std::string_view word) {
+    std::string w;
+    for (char c : word)
+        w += char(std::tolower(static_cast<unsigned char>(c)));
+    static const std::pair<const char*, int> names[] = {
+        {"ok", OK},         {"cancel", Cancel}, {"abort", Abort}, {"retry", Retry},
+        {"ignore", Ignore}, {"yes", Yes},       {"no", No}};
+    for (auto& [name, b] : names)
+        if (w == name) return b;
+    if (w.size() == 1 && w[0] >= '1' && w[0] <= '7') return w[0] - '0';
+    return 0;
+}
+
+const char* ButtonName(int button) {
+    static const char* names[] = {"none", "ok", "cancel", "abort", "retry", "ignore", "yes", "no"};
+    return button >= 0 && button <= 7 ? names[button] : "none";
+}
+
+void Reset() {
+    state() = State();
+}
+
+void SetUnanswered(Unanswered policy, int defaultButton) {
+    state().policy = policy;
+    state().defaultButton = defaultButton;
+}
+
+void AnswerNext(int button) {
+    state().next.push_back(button);
+}
+void AnswerText(std::string text, int button) {
+    state().rules.push_back({true, std::move(text), 0, button});
+}
+void AnswerNumber(int tag, int button) {
+    state().rules.push_back({false, {}, tag, button});
+}
+
+int Show(const OpaqueCocoaWindow* owner, int style, int tag, std::string text, bool wide) {
+    State& st = state();
+    Alert a{owner, style, tag, std::move(text), wide, 0, {}};
+    std::vector<int> buttons = ButtonsOf(style);
+    if (buttons.size() == 1) {
+        a.result = buttons.front();
+        a.how = "shown";
+        st.transcript.push_back(a);
+        return a.result;
+    }
+    int answer = 0;
+    for (const Rule& r : st.rules) {
+        if (r.byText ? a.text.find(r.text) != std::string::npos : (r.tag == tag && tag != 0)) {
+            answer = r.button;
+            break;
+        }
+    }
+    if (!answer && !st.next.empty()) {
+        answer = st.next.front();
+        st.next.pop_front();
+    }
+    std::string problem;
+    if (answer && !offered(buttons, answer)) {
+        problem = std::string("the script's answer '") + ButtonName(answer) +
+                  "' is not offered by alert style " + std::to_string(style);
+        answer = 0;
+    }
+    if (answer) {
+        a.result = answer;
+        a.how = "script";
+    } else if (problem.empty() && st.policy == Unanswered::Default) {
+        a.result = offered(buttons, st.defaultButton) ? st.defaultButton : safest(buttons);
+        a.how = "default";
+    } else {
+        if (problem.empty()) problem = "a question was not answered by the script";
+        a.result = safest(buttons);
+        a.how = "unanswered";
+    }
+    st.transcript.push_back(a);
+    if (!problem.empty()) fail(problem);
+    return a.result;
+}
+
+const std::vector<Alert>& Transcript() {
+    return state().transcript;
+}
+
+std::string TranscriptText() {
+    std::string s;
+    for (const Alert& a : state().transcript)
+        s += line(a) + "\n";
+    return s;
+}
+
+const std::vector<std::string>& Failures() {
+    return state().failures;
+}
+
+} // namespace host::alerts
+
+extern "C" fxresult FX_AlertMessage(OpaqueCocoaWindow* owner, int16_t style, int32_t tag, const char* text,
+                                    uint32_t) {
+    return fxresult(host::alerts::Show(owner, style, tag, host::alerts::fromRoman(text), false));
+}
+
+extern "C" fxresult FX_AlertMessage_UTF16(OpaqueCocoaWindow* owner, int16_t style, int32_t tag,
+                                          const uint16_t* text, uint32_t) {
+    return fxresult(host::alerts::Show(owner, style, tag, host::alerts::fromUtf16(text), true));
+}

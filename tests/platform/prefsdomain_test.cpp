@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "pdk_calls.h"
+#include "macos/prefsdomain.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#define DECLARE(name, result, params) extern "C" result name params;
+PDK_CALLS_MACOS(DECLARE)
+#undef DECLARE
+
+namespace fs = std::filesystem;
+using host::prefs::Bytes;
+
+namespace {
+
+struct TempFolder {
+    fs::path path;
+    TempFolder() {
+        char tmpl[] = "/tmp/muvora-prefs-XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempFolder() { fs::remove_all(path); }
+};
+
+class PrefsDomain : public ::testing::TestWithParam<bool> {
+  protected:
+    TempFolder folder;
+    void SetUp() override {
+        if (GetParam())
+            host::prefs::UseMemory();
+        else
+            host::prefs::UseFolder(folder.path.string());
+    }
+    void TearDown() override { host::prefs::UseMemory(); }
+};
+
+} // namespace
+
+TEST_P(PrefsDomain, ValuesRoundTripAndOtherKeysStay) {
+    Bytes record{38, 2, 48, 49, 0, 255, 31, 1, 32};
+    ASSERT_TRUE(host::prefs::Set("com.example.plugins.Test", "21001", record));
+    ASSERT_TRUE(host::prefs::Set("com.example.plugins.Test", "other", {1}));
+    ASSERT_TRUE(host::prefs::Set("com.example.plugins.Test", "21001", record));
+    EXPECT_EQ(host::prefs::Copy("com.example.plugins.Test", "21001"), record);
+    EXPECT_EQ(host::prefs::Copy("com.example.plugins.Test", "other"), Bytes{1});
+    EXPECT_FALSE(host::prefs::Copy("com.example.plugins.Test", "missing"));
+    EXPECT_FALSE(host::prefs::Copy("com.example.plugins.None", "21001"));
+}
+
+TEST_P(PrefsDomain, KitCallsCopyAtMostTheRoomAndReportTheLength) {
+    const uint8_t bytes[] = {1, 2, 3, 4, 5};
+    ASSERT_EQ(MacPrefs_Set("dom", "k", bytes, 5, 0x19000000u), 1);
+    int32_t size = 0;
+    EXPECT_EQ(MacPrefs_Copy("dom", "k", nullptr, &size, 0x19000000u), 1);
+    EXPECT_EQ(size, 5);
+    uint8_t small[3] = {9, 9, 9};
+    size = 2;
+    EXPECT_EQ(MacPrefs_Copy("dom", "k", small, &size, 0x19000000u), 1);
+    EXPECT_EQ(size, 5);
+    EXPECT_EQ(small[0], 1);
+    EXPECT_EQ(small[1], 2);
+    EXPECT_EQ(small[2], 9); // never past the room given
+    size = 3;
+    EXPECT_EQ(MacPrefs_Copy("dom", "nokey", small, &size, 0x19000000u), 0);
+    EXPECT_EQ(MacPrefs_Set("dom", "k", nullptr, 3, 0x19000000u), 0);
+    EXPECT_EQ(MacPrefs_Set("dom", "k", bytes, -1, 0x19000000u), 0);
+}
+
+TEST_P(PrefsDomain, NamesThatWouldLeaveTheFolderAreRefused) {
+    for (const char* name : {"", "../x", "a/b", "a\\b", "..", ".hidden", "a..b"}) {
+        EXPECT_FALSE(host::prefs::ValidDomainName(name)) << name;
+        EXPECT_FALSE(host::prefs::Set(name, "k", {1})) << name;
+        EXPECT_FALSE(host::prefs::Copy(name, "k")) << name;
+    }
+    EXPECT_FALSE(host::prefs::Set("dom", "", {1}));
+    EXPECT_FALSE(host::prefs::Set("dom", std::string("a\0b", 3), {1}));
+    EXPECT_TRUE(host::prefs::ValidDomainName("com.example.plugins.MuvoraProPrefs"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PrefsDomain, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Memory" : "Folder"; });
+
+TEST(PrefsDomainFiles, OneFilePerDomainWrittenWithoutLeftovers) {
+    TempFolder folder;
+    host::prefs::UseFolder((folder.path / "sub").string());
+    ASSERT_TRUE(host::prefs::Set("dom", "21001", {0x26, 0x00, 0xff}));
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(folder.path / "sub"))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"dom.json"});
+    // A second backend on the same folder sees what the first wrote: it is on disk.
+    host::prefs::UseFolder((folder.path / "sub").string());
+    EXPECT_EQ(host::prefs::Copy("dom", "21001"), (Bytes{0x26, 0x00, 0xff}));
+    host::prefs::UseMemory();
+}
+
+TEST(PrefsDomainFiles, AnUnreadableFileIsNoDomainAndIsKeptAsideOnWrite) {
+    TempFolder folder;
+    host::prefs::UseFolder(folder.path.string());
+    for (const char* text : {"not json", "[1,2]", "{\"k\": 5}", "{\"k\": \"abc\"}", "{\"k\": \"zz\"}"}) {
+        std::ofstream(folder.path / "dom.json") << text;
+        EXPECT_FALSE(host::prefs::Domain("dom")) << text;
+    }
+    ASSERT_TRUE(host::prefs::Set("dom", "k", {7}));
+    EXPECT_EQ(host::prefs::Copy("dom", "k"), Bytes{7});
+    EXPECT_TRUE(fs::exists(folder.path / "dom.json.corrupt"));
+    host::prefs::UseMemory();
+}
+
+TEST(PrefsDomainFiles, DefaultFolderFollowsTheEnvironment) {
+    auto keep = [](const char* n) {
+        const char* v = std::getenv(n);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    auto dir = keep("MUVORA_PREFS_DIR"), xdg = keep("XDG_CONFIG_HOME"), home = keep("HOME");
+    setenv("MUVORA_PREFS_DIR", "/p", 1);
+    setenv("XDG_CONFIG_HOME", "/x", 1);
+    setenv("HOME", "/h", 1);
+    EXPECT_EQ(host::prefs::DefaultFolder(), "/p");
+    unsetenv("MUVORA_PREFS_DIR");
+    EXPECT_EQ(host::prefs::DefaultFolder(), "/x/muvora");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(host::prefs::DefaultFolder(), "/h/.config/muvora");
+    auto restore = [](const char* n, const std::optional<std::string>& v) {
+        if (v)
+            setenv(n, v->c_str(), 1);
+        else
+            unsetenv(n);
+    };
+    restore("MUVORA_PREFS_DIR", dir);
+    restore("XDG_CONFIG_HOME", xdg);
+    restore("HOME", home);
+}
