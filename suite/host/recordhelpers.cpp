@@ -1,0 +1,64 @@
+// Expression placement, measure durations, percentages and separate placements.
+#include "recordhelpers.h"
+
+#include "fxcalls.h"
+#include "fxgeneric.h"
+#include "fxrecords.h"
+
+#include <cstring>
+
+namespace {
+constexpr EXTAG kScoreExpression = MAKETAG('S', 'O', 'D', 'Y');
+constexpr EXTAG kSeparatePlacement = MAKETAG('o', 't', 'D', 'I');
+constexpr uint16_t kShapeDescriptor = 0x8000;
+constexpr int kWholeNote = 4096;
+} // namespace
+
+bool fx_addstaffexpression(int measure, int staff, int edu, int word3, int, EDTStaffExpression expr,
+                           int word2, bool& markMeasure, int flagAdd) {
+    uint16_t words[12] = {};
+    words[0] = expr.dynumber;
+    words[1] = static_cast<uint16_t>(edu);
+    words[2] = static_cast<uint16_t>(word2);
+    words[3] = static_cast<uint16_t>(word3);
+    words[4] = static_cast<uint16_t>(staff);
+    words[5] = static_cast<uint16_t>((expr.flags & kShapeDescriptor) ? flagAdd : flagAdd + SEF_SHAPE);
+    int cmper = measure;
+    int inci = -1;
+    fx_createother(kScoreExpression, cmper, inci, words, sizeof words);
+
+    if (markMeasure) {
+        markMeasure = false;
+        EDTMeasureSpec2005 spec;
+        if (fx_loadmeasurespec(static_cast<short>(measure), spec) && !(spec.flags2 & MS2_HAS_EXPRESSIONS)) {
+            spec.flags2 |= MS2_HAS_EXPRESSIONS;
+            fx_savemeasurespec(static_cast<short>(measure), spec);
+        }
+    }
+    return true;
+}
+
+int SafeGetMeasureDuration(short staff, short measure) {
+    int duration = FX_GetMeasureDuration(staff, measure, FX_VERSION);
+    return duration == 0 ? kWholeNote : duration;
+}
+
+int HandleHorzPercent(int v) {
+    return (v & 0xFFFF) != 0 ? v : v / 65536;
+}
+
+int LoadSeparatePlacement(int cmper, EDTSeparatePlacement& rec, int second, int first, bool deleteMatching) {
+    int atCmper = cmper;
+    int inci = 0;
+    if (!fx_loadother(kSeparatePlacement, cmper, 0, &rec, sizeof rec)) return -1;
+    for (;;) {
+        if (rec.first == first && rec.second == second) {
+            if (deleteMatching) fx_deleteother(kSeparatePlacement, cmper, inci);
+            return inci;
+        }
+        int previous = inci;
+        if (!fx_nextother(kSeparatePlacement, atCmper, inci, &rec, sizeof rec)) return -1;
+        // Another cmper ends the run; a step that does not move on would never end.
+        if (atCmper != cmper || inci <= previous) return -1;
+    }
+}

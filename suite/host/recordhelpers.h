@@ -1,0 +1,19 @@
+// Record operations beside the plain wrappers: placing an expression on a staff, a measure's duration
+// that is never zero, percentages kept in a high half, and the search of a separate placement.
+#pragma once
+#include "pdk_records_expressions.h"
+
+// Adds a 24-byte assignment of the descriptor's expression to the measure under a host-chosen inci.
+// With markMeasure set it is cleared and the measure is marked as holding expressions. Always true.
+bool fx_addstaffexpression(int measure, int staff, int edu, int word3, int ignored, EDTStaffExpression expr,
+                           int word2, bool& markMeasure, int flagAdd);
+
+// The measure's duration in EDU on the staff (0 = the score's); a whole note where the host has none.
+int SafeGetMeasureDuration(short staff, short measure);
+
+// v, or its high half when the low half is zero.
+int HandleHorzPercent(int v);
+
+// The inci of cmper's 'otDI' record whose first two words are first and second, the record in rec;
+// -1 when there is none. With deleteMatching the record found is also deleted.
+int LoadSeparatePlacement(int cmper, EDTSeparatePlacement& rec, int second, int first, bool deleteMatching);
