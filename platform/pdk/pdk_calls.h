@@ -91,7 +91,19 @@
     X(MacPrefs_Set, fxresult,                                                                                \
       (const char* domain, const char* key, const void* bytes, int32_t size, uint32_t version))
 
+// Layout: staff slots of a staff list (1-based, 0 = none; list 0 = the score's) and the layout update.
+#define PDK_CALLS_LAYOUT(X)                                                                                  \
+    X(FX_SlotToInst, int16_t, (int16_t slot, uint16_t staffList, uint32_t version))                          \
+    X(FX_InstToSlot, int16_t, (int16_t staff, uint16_t staffList, uint32_t version))                         \
+    X(FX_UpdateLayout, void, (int16_t first, int16_t last, uint32_t version))
+
+// Selection: the region that becomes the host's current selection.
+#define PDK_CALLS_SELECTION(X) X(FX_SetCurERegionMac, fxresult, (const EREGION* region, uint32_t version))
+
+// Fonts: the document's number of a font name (0 when unknown).
+#define PDK_CALLS_FONTS(X) X(FX_FontNameToNum_UTF16, int16_t, (const uint16_t* name, uint32_t version))
+
 // Every call the kit offers; later concerns append their lists here.
 #define PDK_ALL_CALLS(X)                                                                                     \
     PDK_CALLS_STORE(X) PDK_CALLS_EDITS(X) PDK_CALLS_RESOURCES(X) PDK_CALLS_FRAMES(X) PDK_CALLS_MUSIC(X)      \
-    PDK_CALLS_PEOPLE(X) PDK_CALLS_MACOS(X)
+    PDK_CALLS_PEOPLE(X) PDK_CALLS_MACOS(X) PDK_CALLS_LAYOUT(X) PDK_CALLS_SELECTION(X) PDK_CALLS_FONTS(X)
