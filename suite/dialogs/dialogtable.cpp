@@ -10,21 +10,26 @@ constexpr ddef check(const char32_t* en, const char32_t* de, int32_t on, int32_t
     return {dep, {en, de}, 0, 1, {on, on}, false, nullptr, true, editOrdinary, 0};
 }
 
+constexpr ddef numeric(int32_t editKind, const char32_t* en, const char32_t* de, int32_t lo, int32_t hi,
+                       int32_t def1, int32_t def2, int32_t dep) {
+    return {dep, {en, de}, lo, hi, {def1, def2}, false, nullptr, false, editKind, 0};
+}
+
 constexpr ddef number(const char32_t* en, const char32_t* de, int32_t lo, int32_t hi, int32_t def1,
                       int32_t def2, int32_t dep) {
-    return {dep, {en, de}, lo, hi, {def1, def2}, false, nullptr, false, editOrdinary, 0};
+    return numeric(editOrdinary, en, de, lo, hi, def1, def2, dep);
 }
 
 // A number typed into a short field.
 constexpr ddef shortNumber(const char32_t* en, const char32_t* de, int32_t lo, int32_t hi, int32_t def1,
                            int32_t def2, int32_t dep) {
-    return {dep, {en, de}, lo, hi, {def1, def2}, false, nullptr, false, editShortText, 0};
+    return numeric(editShortText, en, de, lo, hi, def1, def2, dep);
 }
 
 // A distance in EVPU, shown in the user's unit.
 constexpr ddef evpu(const char32_t* en, const char32_t* de, int32_t lo, int32_t hi, int32_t def1,
                     int32_t def2, int32_t dep) {
-    return {dep, {en, de}, lo, hi, {def1, def2}, false, nullptr, false, editEVPU, 0};
+    return numeric(editEVPU, en, de, lo, hi, def1, def2, dep);
 }
 
 // The choices are the bracketed list ending the label; the value is the chosen index.
@@ -37,20 +42,25 @@ constexpr ddef listOf(const char32_t* en, const char32_t* de, int32_t kind) {
     return {0, {en, de}, kind, 0, {0, 0}, false, nullptr, false, editOrdinary, 0};
 }
 
+constexpr ddef textItem(int32_t min, int32_t editKind, const char32_t* en, const char32_t* de,
+                        const char32_t* defText, int32_t dep) {
+    return {dep, {en, de}, min, 0, {0, 0}, true, defText, false, editKind, 0};
+}
+
 constexpr ddef text(const char32_t* en, const char32_t* de, const char32_t* defText, int32_t dep) {
-    return {dep, {en, de}, 0, 0, {0, 0}, true, defText, false, editOrdinary, 0};
+    return textItem(0, editOrdinary, en, de, defText, dep);
 }
 
 constexpr ddef shortText(const char32_t* en, const char32_t* de, const char32_t* defText, int32_t dep) {
-    return {dep, {en, de}, kindShortText, 0, {0, 0}, true, defText, false, editShortText, 0};
+    return textItem(kindShortText, editShortText, en, de, defText, dep);
 }
 
 constexpr ddef pitchName(const char32_t* en, const char32_t* de, const char32_t* defText, int32_t dep) {
-    return {dep, {en, de}, kindPitchName, 0, {0, 0}, true, defText, false, editPitchName, 0};
+    return textItem(kindPitchName, editPitchName, en, de, defText, dep);
 }
 
 constexpr ddef fileName(const char32_t* en, const char32_t* de, const char32_t* defText, int32_t dep) {
-    return {dep, {en, de}, 0, 0, {0, 0}, true, defText, false, editFileBrowse, 0};
+    return textItem(0, editFileBrowse, en, de, defText, dep);
 }
 
 } // namespace
