@@ -2,7 +2,6 @@
 #include "macos/resources.h"
 
 #include "pdk_calls.h"
-#include "pdk_bundle.h"
 #include "texts/macroman.h"
 
 #include <algorithm>
@@ -13,8 +12,10 @@ namespace host {
 namespace {
 
 void* gBundle = nullptr;
+const FXBundleString* gOverride = nullptr;
 
 const FXBundleString* BundleTable() {
+    if (gOverride) return gOverride;
     void* scope = gBundle ? gBundle : RTLD_DEFAULT;
     auto fn = reinterpret_cast<FXBundleStringsFn>(dlsym(scope, FX_BUNDLE_STRINGS_SYMBOL));
     return fn ? fn() : nullptr;
@@ -24,6 +25,10 @@ const FXBundleString* BundleTable() {
 
 void SetResourceBundle(void* dlHandle) {
     gBundle = dlHandle;
+}
+
+void OverrideBundleStrings(const FXBundleString* table) {
+    gOverride = table;
 }
 
 std::string ResourceKeyText(uint32_t key) {

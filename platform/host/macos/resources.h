@@ -6,10 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "pdk_bundle.h"
+
 namespace host {
 
 // Which loaded plug-in answers: a dlopen handle, or null to search the whole process.
 void SetResourceBundle(void* dlHandle);
+// Test seam: answer from this table instead of any bundle's (null: the bundle's again).
+void OverrideBundleStrings(const FXBundleString* table);
 
 // The key text a resource key stands for: "%d,%d" of its high and low halves.
 std::string ResourceKeyText(uint32_t key);
