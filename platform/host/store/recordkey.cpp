@@ -1,0 +1,124 @@
+// Conversions between the kit's EDataID and the store's sortable keys.
+#include "recordkey.h"
+
+#include <cstdio>
+
+namespace host {
+
+RecordKey KeyFromID(KeyForm form, const EDataID& id) {
+    switch (form) {
+    case KeyForm::Other:
+        return {id.other.cmper, 0, id.other.inci};
+    case KeyForm::Detail:
+        return {id.detail.cmper1, id.detail.cmper2, id.detail.inci};
+    case KeyForm::EntryDetail:
+        return {id.entryDetail.entryNumber, 0, id.entryDetail.inci};
+    case KeyForm::Global:
+        return {id.global.id, 0, 0};
+    case KeyForm::StaffAt:
+        return {id.staffSpecAt.staff, id.staffSpecAt.measure, id.staffSpecAt.edu};
+    }
+    return {};
+}
+
+EDataID IDFromKey(KeyForm form, const RecordKey& key) {
+    EDataID id{};
+    switch (form) {
+    case KeyForm::Other:
+        id.other.cmper = uint16_t(key.major);
+        id.other.inci = int16_t(key.inci);
+        break;
+    case KeyForm::Detail:
+        id.detail.cmper1 = uint16_t(key.major);
+        id.detail.cmper2 = uint16_t(key.minor);
+        id.detail.inci = int16_t(key.inci);
+        break;
+    case KeyForm::EntryDetail:
+        id.entryDetail.entryNumber = key.major;
+        id.entryDetail.inci = int16_t(key.inci);
+        break;
+    case KeyForm::Global:
+        id.global.id = key.major;
+        break;
+    case KeyForm::StaffAt:
+        id.staffSpecAt.staff = uint16_t(key.major);
+        id.staffSpecAt.measure = uint16_t(key.minor);
+        id.staffSpecAt.edu = uint16_t(key.inci);
+        break;
+    }
+    return id;
+}
+
+bool HasInci(KeyForm form) {
+    return form == KeyForm::Other || form == KeyForm::Detail || form == KeyForm::EntryDetail;
+}
+
+std::string TagText(EXTAG tag) {
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        unsigned c = (tag >> shift) & 0xFF;
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            text += char(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            text += hex;
+        }
+    }
+    return text;
+}
+
+namespace {
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+} // namespace
+
+std::optional<EXTAG> ParseTag(std::string_view text) {
+    EXTAG tag = 0;
+    int chars = 0;
+    for (size_t i = 0; i < text.size(); ++chars) {
+        unsigned c = uint8_t(text[i]);
+        if (c == '\\') {
+            if (i + 3 >= text.size() || text[i + 1] != 'x') return std::nullopt;
+            int hi = HexDigit(text[i + 2]), lo = HexDigit(text[i + 3]);
+            if (hi < 0 || lo < 0) return std::nullopt;
+            c = unsigned(hi * 16 + lo);
+            i += 4;
+        } else if (c < 0x20 || c >= 0x7F) {
+            return std::nullopt;
+        } else {
+            ++i;
+        }
+        tag = (tag << 8) | c;
+    }
+    if (chars != 4) return std::nullopt;
+    return tag;
+}
+
+std::string KeyText(KeyForm form, const RecordKey& key) {
+    char text[96];
+    switch (form) {
+    case KeyForm::Other:
+        std::snprintf(text, sizeof text, "{cmper=%u inci=%d}", key.major, key.inci);
+        break;
+    case KeyForm::Detail:
+        std::snprintf(text, sizeof text, "{cmper1=%u cmper2=%u inci=%d}", key.major, key.minor, key.inci);
+        break;
+    case KeyForm::EntryDetail:
+        std::snprintf(text, sizeof text, "{entry=%u inci=%d}", key.major, key.inci);
+        break;
+    case KeyForm::Global:
+        std::snprintf(text, sizeof text, "{id=%u}", key.major);
+        break;
+    case KeyForm::StaffAt:
+        std::snprintf(text, sizeof text, "{staff=%u measure=%u edu=%d}", key.major, key.minor, key.inci);
+        break;
+    }
+    return text;
+}
+
+} // namespace host

@@ -1,0 +1,189 @@
+// The document store and its journal.
+#include "store.h"
+
+#include <iterator>
+
+#include "tagregistry.h"
+
+namespace host {
+
+namespace {
+const Store::RecordMap kNoRecords;
+}
+
+const Bytes* Store::Find(EXTAG tag, const RecordKey& key) const {
+    auto t = tags_.find(tag);
+    if (t == tags_.end()) return nullptr;
+    auto r = t->second.find(key);
+    return r == t->second.end() ? nullptr : &r->second;
+}
+
+void Store::Touch(EXTAG tag, const RecordKey& key, const Bytes* old) {
+    if (levels_.empty()) return;
+    Level& level = levels_.back();
+    FullKey full{tag, key};
+    if (level.find(full) != level.end()) return; // the first image is the one to restore
+    level.emplace(full, old ? std::optional<Bytes>(*old) : std::nullopt);
+}
+
+void Store::Recount(EXTAG tag, const RecordKey& key, bool added) {
+    if (tag != TAG_MEASURE_SPEC || key.inci != 0) return;
+    if (added) {
+        if (key.major != uint32_t(measureCount_) + 1) return;
+        while (Find(tag, {uint32_t(measureCount_) + 1, 0, 0}))
+            ++measureCount_;
+    } else if (key.major >= 1 && key.major <= uint32_t(measureCount_)) {
+        measureCount_ = int(key.major) - 1;
+    }
+}
+
+void Store::PutRaw(EXTAG tag, const RecordKey& key, Bytes image) {
+    auto [it, added] = tags_[tag].insert_or_assign(key, std::move(image));
+    (void)it;
+    if (added) {
+        ++size_;
+        Recount(tag, key, true);
+    }
+}
+
+bool Store::EraseRaw(EXTAG tag, const RecordKey& key) {
+    auto t = tags_.find(tag);
+    if (t == tags_.end() || t->second.erase(key) == 0) return false;
+    if (t->second.empty()) tags_.erase(t);
+    --size_;
+    Recount(tag, key, false);
+    return true;
+}
+
+void Store::Put(EXTAG tag, const RecordKey& key, Bytes image) {
+    Touch(tag, key, Find(tag, key));
+    PutRaw(tag, key, std::move(image));
+}
+
+bool Store::Erase(EXTAG tag, const RecordKey& key) {
+    const Bytes* old = Find(tag, key);
+    if (!old) return false;
+    Touch(tag, key, old);
+    return EraseRaw(tag, key);
+}
+
+bool Store::Delete(EXTAG tag, const RecordKey& key) {
+    if (!Erase(tag, key)) return false;
+    if (!TagInfoOf(tag).listKind) return true;
+    // Move each later inci of the same cmper(s) down by one, in order.
+    RecordKey at = key;
+    for (;;) {
+        RecordKey next{at.major, at.minor, at.inci + 1};
+        const Bytes* image = Find(tag, next);
+        if (!image) break;
+        Bytes moved = *image;
+        Put(tag, at, std::move(moved));
+        Erase(tag, next);
+        at = next;
+    }
+    return true;
+}
+
+const Store::Record* Store::After(EXTAG tag, const RecordKey& key) const {
+    auto t = tags_.find(tag);
+    if (t == tags_.end()) return nullptr;
+    auto r = t->second.upper_bound(key);
+    return r == t->second.end() ? nullptr : &*r;
+}
+
+const Store::Record* Store::Before(EXTAG tag, const RecordKey& key) const {
+    auto t = tags_.find(tag);
+    if (t == tags_.end()) return nullptr;
+    auto r = t->second.lower_bound(key);
+    if (r == t->second.begin()) return nullptr;
+    return &*std::prev(r);
+}
+
+const Store::RecordMap& Store::Records(EXTAG tag) const {
+    auto t = tags_.find(tag);
+    return t == tags_.end() ? kNoRecords : t->second;
+}
+
+std::vector<EXTAG> Store::Tags() const {
+    std::vector<EXTAG> tags;
+    for (const auto& [tag, records] : tags_)
+        tags.push_back(tag);
+    return tags;
+}
+
+uint32_t Store::FreeMajor(EXTAG tag) const {
+    const auto& records = Records(tag);
+    uint32_t candidate = 1;
+    for (auto it = records.lower_bound({candidate, 0, INT32_MIN});
+         it != records.end() && it->first.major == candidate;
+         it = records.lower_bound({candidate, 0, INT32_MIN})) {
+        if (candidate == UINT32_MAX) return 0;
+        ++candidate;
+    }
+    return candidate;
+}
+
+uint32_t Store::FreeMinor(EXTAG tag, uint32_t major) const {
+    const auto& records = Records(tag);
+    uint32_t candidate = 1;
+    for (auto it = records.lower_bound({major, candidate, INT32_MIN});
+         it != records.end() && it->first.major == major && it->first.minor == candidate;
+         it = records.lower_bound({major, candidate, INT32_MIN})) {
+        if (candidate == UINT32_MAX) return 0;
+        ++candidate;
+    }
+    return candidate;
+}
+
+int32_t Store::NextInci(EXTAG tag, uint32_t major, uint32_t minor) const {
+    const auto& records = Records(tag);
+    auto it = records.lower_bound({major, minor + 1, INT32_MIN});
+    if (minor == UINT32_MAX) it = records.lower_bound({major + 1, 0, INT32_MIN});
+    if (it == records.begin()) return 0;
+    --it;
+    if (it->first.major != major || it->first.minor != minor || it->first.inci < 0) return 0;
+    return it->first.inci + 1;
+}
+
+void Store::BeginLevel() {
+    levels_.emplace_back();
+}
+
+void Store::CommitLevel() {
+    if (levels_.empty()) return;
+    Level top = std::move(levels_.back());
+    levels_.pop_back();
+    if (levels_.empty()) return;
+    Level& parent = levels_.back();
+    // The parent keeps its own older image where it has one.
+    parent.merge(top);
+}
+
+void Store::Restore(EXTAG tag, const RecordKey& key, std::optional<Bytes> image) {
+    if (image)
+        PutRaw(tag, key, std::move(*image));
+    else
+        EraseRaw(tag, key);
+}
+
+void Store::RollBackLevel() {
+    if (levels_.empty()) return;
+    Level top = std::move(levels_.back());
+    levels_.pop_back();
+    for (auto& [full, image] : top)
+        Restore(full.first, full.second, std::move(image));
+}
+
+void Store::Clear() {
+    tags_.clear();
+    levels_.clear();
+    size_ = 0;
+    measureCount_ = 0;
+}
+
+Store& TheStore() {
+    static Store store;
+    return store;
+}
+
+} // namespace host

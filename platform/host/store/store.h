@@ -1,0 +1,94 @@
+// The document store: every record of the open document, by tag and key, in key order, with the
+// journal that rolls edits back. Other host concerns (entry frames, layout, preferences...) keep
+// their state here as records, so an undo or mass edit that is cancelled restores them too.
+//
+// Using it from another concern:
+//   Store& s = TheStore();
+//   const Bytes* r = s.Find(tag, key);          // the canonical image, or null; O(log n)
+//   s.Put(tag, key, bytes);                      // writes or adds (journaled)
+//   s.Erase(tag, key);                           // removes one record (journaled)
+//   s.Delete(tag, key);                          // the kit's delete: a list kind closes the gap
+//   s.After(tag, key) / s.Before(tag, key)       // neighbours strictly after/before any key
+//   for (auto& [key, bytes] : s.Records(tag))    // one tag's records in key order
+// Keys are RecordKey (recordkey.h); tags, key forms, lists and layouts are in tagregistry.h.
+// Records are canonical images: layouts (older record sizes) are rendered by the kit calls only.
+// Never keep a Bytes pointer across a write. Journal levels belong to the edits (edits/edits.h):
+// BeginLevel at the start of an undo or mass edit, CommitLevel or RollBackLevel at its end; a
+// level records the first image (or absence) of each record it touches and merges into its parent
+// on commit, so rolling back costs the records touched, never the size of the document.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "pdk_types.h"
+#include "recordkey.h"
+#include "recordlayout.h"
+
+namespace host {
+
+class Store {
+  public:
+    using RecordMap = std::map<RecordKey, Bytes>;
+    using Record = RecordMap::value_type;
+
+    // Records.
+    const Bytes* Find(EXTAG tag, const RecordKey& key) const;
+    void Put(EXTAG tag, const RecordKey& key, Bytes image);
+    bool Erase(EXTAG tag, const RecordKey& key);
+    // The kit's delete: for a list kind (tagregistry.h) the later incis of the same cmper(s) move
+    // down by one. False when there is no such record.
+    bool Delete(EXTAG tag, const RecordKey& key);
+    // The first record strictly after / before `key` (which need not exist); null at the end.
+    const Record* After(EXTAG tag, const RecordKey& key) const;
+    const Record* Before(EXTAG tag, const RecordKey& key) const;
+    // One tag's records in key order (empty when it has none).
+    const RecordMap& Records(EXTAG tag) const;
+    // Tags that hold records, in tag order.
+    std::vector<EXTAG> Tags() const;
+    size_t Size() const { return size_; }
+
+    // Numbers the host chooses on create: the lowest cmper (cmper1) from 1 that no record uses;
+    // the lowest cmper2 from 1 under a cmper1; the inci after the last of a cmper(s), 0 when none.
+    uint32_t FreeMajor(EXTAG tag) const;
+    uint32_t FreeMinor(EXTAG tag, uint32_t major) const;
+    int32_t NextInci(EXTAG tag, uint32_t major, uint32_t minor) const;
+
+    // Measures 1..n have a measure specification ('SOMS' {m, 0}).
+    int MeasureCount() const { return measureCount_; }
+
+    // Journal.
+    void BeginLevel();
+    void CommitLevel();   // merges the top level into its parent (or forgets it at the bottom)
+    void RollBackLevel(); // restores every record the top level touched, byte for byte
+    size_t Depth() const { return levels_.size(); }
+    // Records the top level has touched so far.
+    size_t Touched() const { return levels_.empty() ? 0 : levels_.back().size(); }
+
+    // Empties records and journal.
+    void Clear();
+    // Same records (the journal is not compared).
+    bool SameRecords(const Store& other) const { return tags_ == other.tags_; }
+
+  private:
+    using FullKey = std::pair<EXTAG, RecordKey>;
+    using Level = std::map<FullKey, std::optional<Bytes>>;
+    void Touch(EXTAG tag, const RecordKey& key, const Bytes* old);
+    void Restore(EXTAG tag, const RecordKey& key, std::optional<Bytes> image);
+    void PutRaw(EXTAG tag, const RecordKey& key, Bytes image);
+    bool EraseRaw(EXTAG tag, const RecordKey& key);
+    void Recount(EXTAG tag, const RecordKey& key, bool added);
+
+    std::map<EXTAG, RecordMap> tags_;
+    std::vector<Level> levels_;
+    size_t size_ = 0;
+    int measureCount_ = 0;
+};
+
+// The open document's store.
+Store& TheStore();
+
+} // namespace host

@@ -1,0 +1,174 @@
+// The registry's table. Adding a layout: one Layout row (its size, version and shared byte runs, or a
+// render/absorb pair) in the tag's list below.
+#include "tagregistry.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "pdk_records_specs.h"
+#include "pdk_records_text.h"
+
+namespace host {
+namespace {
+
+using FT = FieldType;
+
+// Measure specification: canonical = the 30-byte layout. The 26- and 24-byte layouts lack +4..+7.
+constexpr Segment kMeasure26[] = {{0, 0, 4}, {4, 8, 22}};
+constexpr Segment kMeasure24[] = {{0, 0, 4}, {4, 8, 20}};
+constexpr Segment kWhole30[] = {{0, 0, 30}};
+constexpr Layout kMeasureLayouts[] = {
+    {"EDTMeasureSpec", 24, 0, kMeasure24, nullptr, nullptr},
+    {"EDTMeasureSpec2005", 26, 0x0A000000, kMeasure26, nullptr, nullptr},
+    {"EDTMeasureSpec2014", 30, 0x0E000000, kWhole30, nullptr, nullptr},
+};
+constexpr Field kMeasureFields[] = {
+    {"width", 0, FT::I16},  {"key", 2, FT::U16},     {"beats", 8, FT::I16},   {"beatDuration", 10, FT::I16},
+    {"flags", 12, FT::U16}, {"flags2", 14, FT::U16}, {"word20", 20, FT::U16},
+};
+
+// Staff specification: canonical = the 136-byte layout; the older ones are its first bytes.
+constexpr Segment kStaff66[] = {{0, 0, 66}};
+constexpr Segment kStaff102[] = {{0, 0, 102}};
+constexpr Segment kStaff136[] = {{0, 0, 136}};
+constexpr Layout kStaffLayouts[] = {
+    {"EDTStaffSpec", 66, 0, kStaff66, nullptr, nullptr},
+    {"EDTStaffSpec2003", 102, 0x0E010000, kStaff102, nullptr, nullptr},
+    {"EDTStaffSpec2014", 136, 0x0E020000, kStaff136, nullptr, nullptr},
+};
+constexpr Field kStaffFields[] = {
+    {"flags", 10, FT::U16},         {"lineFlags", 14, FT::U16}, {"lineMask", 16, FT::U32},
+    {"transposition", 20, FT::U16}, {"flags22", 22, FT::U16},   {"fullName", 30, FT::I16},
+    {"abbrevName", 32, FT::I16},    {"hideFlags", 44, FT::U16},
+};
+
+// Text block: canonical = the 26-byte layout followed by the old layout's own 24-byte tail.
+constexpr Segment kText26[] = {{0, 0, 26}};
+constexpr Segment kText48[] = {{0, 0, 24}, {24, 26, 24}};
+// An old block's raw text is always under 'txbl'.
+void OldBlockDefaults(Bytes& canonical) {
+    WriteField(canonical, 24, FT::U16, TEXTTYPE_BLOCK);
+}
+constexpr Layout kTextLayouts[] = {
+    {"EDTTextBlock", 48, 0, kText48, nullptr, nullptr, OldBlockDefaults},
+    {"EDTTextBlock2004", 26, 0x04000000, kText26, nullptr, nullptr},
+};
+constexpr Field kTextFields[] = {
+    {"rawText", 0, FT::I16}, {"byte14", 14, FT::U8}, {"byte15", 15, FT::U8}, {"textType", 24, FT::U16}};
+
+// Staff-system specification: canonical = the 28-byte layout; the old one is its first 24 bytes.
+constexpr Segment kSystem24[] = {{0, 0, 24}};
+constexpr Segment kSystem28[] = {{0, 0, 28}};
+constexpr Layout kSystemLayouts[] = {
+    {"EDTStaffSystemSpec", 24, 0, kSystem24, nullptr, nullptr},
+    {"EDTStaffSystemSpec2005", 28, 0x07000000, kSystem28, nullptr, nullptr},
+};
+constexpr Field kSystemFields[] = {
+    {"leftMargin", 2, FT::I16}, {"rightMargin", 4, FT::I16},  {"firstMeasure", 8, FT::I16},
+    {"flags", 10, FT::U16},     {"nextMeasure", 12, FT::I16}, {"horzFactor", 14, FT::I32},
+    {"percent", 18, FT::I16},
+};
+
+static_assert(sizeof(EDTMeasureSpec2014) == 30 && sizeof(EDTStaffSpec2014) == 136);
+static_assert(sizeof(EDTTextBlock2004) + 24 == 50 && sizeof(EDTStaffSystemSpec2005) == 28);
+
+TagInfo Known(EXTAG tag, KeyForm form, bool list, const char* what) {
+    TagInfo t;
+    t.tag = tag;
+    t.form = form;
+    t.listKind = list;
+    t.what = what;
+    return t;
+}
+
+TagInfo WithLayouts(TagInfo t, int32_t canonical, std::span<const Layout> layouts,
+                    std::span<const Field> fields) {
+    t.canonicalSize = canonical;
+    t.layouts = layouts;
+    t.fields = fields;
+    return t;
+}
+
+std::vector<TagInfo> BuildTable() {
+    using K = KeyForm;
+    std::vector<TagInfo> table;
+    TagInfo measure = WithLayouts(Known(TAG_MEASURE_SPEC, K::Other, false, "measure specification"), 30,
+                                  kMeasureLayouts, kMeasureFields);
+    measure.numberedFromOne = true;
+    table.push_back(measure);
+    table.push_back(WithLayouts(Known(TAG_STAFF_SPEC, K::Other, false, "staff specification"), 136,
+                                kStaffLayouts, kStaffFields));
+    TagInfo at = WithLayouts(Known(TAG_STAFF_SPEC_AT, K::StaffAt, false, "staff specification in effect"),
+                             136, kStaffLayouts, kStaffFields);
+    at.viewOf = TAG_STAFF_SPEC;
+    table.push_back(at);
+    table.push_back(
+        WithLayouts(Known(TAG_TEXT_BLOCK, K::Other, false, "text block"), 50, kTextLayouts, kTextFields));
+    table.push_back(WithLayouts(Known(TAG_SYSTEM_SPEC, K::Other, false, "staff-system specification"), 28,
+                                kSystemLayouts, kSystemFields));
+    table.push_back(Known(TAG_STAFF_LIST_SLOT, K::Other, true, "staff-list slot"));
+    table.push_back(Known(MAKETAG('S', 'O', 'D', 'Y'), K::Other, true, "expression assignment"));
+    table.push_back(Known(MAKETAG('o', 't', 'D', 'Y'), K::Other, true, "measure expression"));
+    table.push_back(Known(MAKETAG('o', 't', 'D', 'I'), K::Other, true, "separate placement"));
+    table.push_back(Known(MAKETAG('o', 't', 'M', 'x'), K::Other, true, "smart-shape measure mark"));
+    table.push_back(Known(MAKETAG('o', 't', 'B', 'C'), K::Other, true, "beat chart"));
+    table.push_back(Known(MAKETAG('O', '\x02', 'p', 'T'), K::Other, true, "page text"));
+    table.push_back(Known(TAG_ENTRY, K::EntryDetail, false, "entry"));
+    std::sort(table.begin(), table.end(), [](const TagInfo& a, const TagInfo& b) { return a.tag < b.tag; });
+    return table;
+}
+
+const std::vector<TagInfo>& Table() {
+    static const std::vector<TagInfo> table = BuildTable();
+    return table;
+}
+
+bool Digit(char c) {
+    return c >= '\x00' && c <= '\x0F';
+}
+
+TagInfo FromFamily(EXTAG tag) {
+    char a = char(tag >> 24), b = char(tag >> 16);
+    TagInfo t = Known(tag, KeyForm::Other, false, "");
+    if ((a == 'S' && b == 'D') || (a == 'd' && b == 't') || (a == 'D' && Digit(b))) {
+        t.form = KeyForm::Detail;
+        t.listKind = true;
+    } else if ((a == 'e' && b == 'd') || (a == 'E' && Digit(b))) {
+        t.form = KeyForm::EntryDetail;
+        t.listKind = true;
+    } else if ((a == 'p' && b == 'f') || (a == 'P' && Digit(b))) {
+        t.form = KeyForm::Global;
+    }
+    return t;
+}
+
+} // namespace
+
+TagInfo TagInfoOf(EXTAG tag) {
+    const auto& table = Table();
+    auto it = std::lower_bound(table.begin(), table.end(), tag,
+                               [](const TagInfo& t, EXTAG x) { return t.tag < x; });
+    if (it != table.end() && it->tag == tag) return *it;
+    return FromFamily(tag);
+}
+
+std::span<const TagInfo> KnownTags() {
+    return Table();
+}
+
+const std::vector<Field>& CanonicalFields(EXTAG tag) {
+    static std::mutex lock;
+    static std::map<EXTAG, std::vector<Field>> cache;
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = cache.find(tag);
+    if (it == cache.end()) {
+        TagInfo info = TagInfoOf(tag);
+        std::vector<Field> fields;
+        if (info.canonicalSize > 0) fields = CoveringFields(info.fields, info.canonicalSize);
+        it = cache.emplace(tag, std::move(fields)).first;
+    }
+    return it->second;
+}
+
+} // namespace host

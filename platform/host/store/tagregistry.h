@@ -1,0 +1,47 @@
+// The one registry of record tags: for each tag its key form, whether it is a list (a delete closes
+// the gap: later incis move down by one), its layouts and its named fields. Tags not in the table
+// take their key form from their family (the tag's leading characters) and have no layouts.
+//
+// Families: 'SO..', 'ot..', 'O'+digit, 'tx..' other; 'SD..', 'dt..', 'D'+digit detail (a list);
+// 'ed..', 'E'+digit entry detail (a list); 'pf..', 'P'+digit global; 'eteE' entries (keyed by entry
+// number); 'SOSC' the staff specification in effect, a read-only view of 'SOIS'; anything else other.
+#pragma once
+#include <span>
+#include <vector>
+
+#include "pdk_types.h"
+#include "recordkey.h"
+#include "recordlayout.h"
+
+namespace host {
+
+struct TagInfo {
+    EXTAG tag = 0;
+    KeyForm form = KeyForm::Other;
+    bool listKind = false;
+    // Records numbered 1, 2, ... with inci 0 and no holes (the measure specifications): a save may
+    // add only the next number, a delete take only the last.
+    bool numberedFromOne = false;
+    int32_t canonicalSize = -1; // size of the canonical image; -1: records keep the size written
+    std::span<const Layout> layouts;
+    std::span<const Field> fields; // named fields of the canonical image
+    EXTAG viewOf = 0;              // nonzero: a read-only view of that tag, keyed by the view's major
+    const char* what = "";         // what the records are, for the dump's readers
+};
+
+// The tag's entry: from the table, else from its family.
+TagInfo TagInfoOf(EXTAG tag);
+// Every tag of the table, in tag order.
+std::span<const TagInfo> KnownTags();
+// Named fields plus generated ones covering every byte of the canonical image (empty without one).
+const std::vector<Field>& CanonicalFields(EXTAG tag);
+
+constexpr EXTAG TAG_MEASURE_SPEC = MAKETAG('S', 'O', 'M', 'S');
+constexpr EXTAG TAG_STAFF_SPEC = MAKETAG('S', 'O', 'I', 'S');
+constexpr EXTAG TAG_STAFF_SPEC_AT = MAKETAG('S', 'O', 'S', 'C');
+constexpr EXTAG TAG_TEXT_BLOCK = MAKETAG('S', 'O', 'T', 'X');
+constexpr EXTAG TAG_SYSTEM_SPEC = MAKETAG('S', 'O', 'S', 'S');
+constexpr EXTAG TAG_STAFF_LIST_SLOT = MAKETAG('S', 'O', 'I', 'u');
+constexpr EXTAG TAG_ENTRY = MAKETAG('e', 't', 'e', 'E');
+
+} // namespace host
