@@ -1,0 +1,73 @@
+// The raw-text layouts: UTF-16 as written, and Mac OS Roman rendered from it and absorbed into it.
+#include "texts/rawtextlayouts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "texts/macroman.h"
+
+namespace host {
+namespace {
+
+// The units of a canonical image up to its first zero unit (an odd last byte does not count).
+std::u16string UnitsOf(const Bytes& canonical) {
+    std::u16string units(canonical.size() / 2, u'\0');
+    if (!units.empty()) std::memcpy(units.data(), canonical.data(), units.size() * 2);
+    units.resize(std::min(units.size(), units.find(u'\0')));
+    return units;
+}
+
+bool RenderUtf16(const Layout&, const Bytes& canonical, Bytes& out) {
+    out = canonical;
+    return true;
+}
+
+bool AbsorbUtf16(const Layout&, const uint8_t* in, int32_t size, Bytes& canonical, bool) {
+    canonical.assign(in, in + size);
+    return true;
+}
+
+bool RenderRoman(const Layout&, const Bytes& canonical, Bytes& out) {
+    std::string roman = MacRomanFromUtf16(UnitsOf(canonical));
+    out.assign(roman.begin(), roman.end());
+    out.push_back(0);
+    return true;
+}
+
+bool AbsorbRoman(const Layout&, const uint8_t* in, int32_t size, Bytes& canonical, bool) {
+    const auto* end = std::find(in, in + size, uint8_t(0));
+    std::u16string units =
+        Utf16FromMacRoman(std::string(reinterpret_cast<const char*>(in), size_t(end - in)));
+    units.push_back(u'\0');
+    canonical.resize(units.size() * 2);
+    std::memcpy(canonical.data(), units.data(), canonical.size());
+    return true;
+}
+
+constexpr Layout kRawTextLayouts[] = {
+    {"raw text (Mac OS Roman)", -1, 0, {}, RenderRoman, AbsorbRoman},
+    {"raw text (UTF-16)", -1, RAWTEXT_UTF16_VERSION, {}, RenderUtf16, AbsorbUtf16},
+};
+
+} // namespace
+
+bool IsRawTextTag(EXTAG tag) {
+    return (tag >> 16) == ((uint32_t('t') << 8) | uint32_t('x'));
+}
+
+std::span<const Layout> RawTextLayouts() {
+    return kRawTextLayouts;
+}
+
+TagInfo RawTextTagInfo(EXTAG tag) {
+    TagInfo t;
+    t.tag = tag;
+    t.form = KeyForm::Other;
+    t.canonicalSize = 0; // the image takes the size of what was written
+    t.layouts = kRawTextLayouts;
+    t.what = "raw text";
+    return t;
+}
+
+} // namespace host
