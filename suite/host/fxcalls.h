@@ -1,5 +1,6 @@
 // The kit calls as suite code names them: FX_LoadEData(...) and so on, through the binding.
-// The undo-edit calls stay in namespace pdk; the suite's own global versions keep the edit depth.
+// Calls the suite wraps in global functions of its own (the undo-edit calls, which keep the edit
+// depth, and the layout update, which can be switched off) stay in namespace pdk only.
 #pragma once
 #include "fxbinding.h"
 
@@ -8,6 +9,7 @@
 #define PDK_OWN_FX_StartFinaleEdit_UTF16 ~,
 #define PDK_OWN_FX_EndFinaleEdit ~,
 #define PDK_OWN_FX_CancelFinaleEdit ~,
+#define PDK_OWN_FX_UpdateLayout ~,
 
 // PDK_OWN_<name> expands to "~," for the names above, which shifts the declaration out of the pick.
 #define PDK_PICK_SECOND(first, second, ...) second
@@ -21,3 +23,4 @@ PDK_ALL_CALLS(PDK_USING_CALL)
 #undef PDK_OWN_FX_StartFinaleEdit_UTF16
 #undef PDK_OWN_FX_EndFinaleEdit
 #undef PDK_OWN_FX_CancelFinaleEdit
+#undef PDK_OWN_FX_UpdateLayout
