@@ -50,3 +50,18 @@ void CleanTGF(const EXTGF2005a* frame, bool) {
     for (int i = 0; i < frame->count; ++i)
         CleanEntry(entries[i]);
 }
+
+int16_t FX_InsertEXENTRY(EXTGF2005a* frame, int16_t index, int16_t count, uint32_t version) {
+    CleanTGF(frame, true);
+    return pdk::FX_InsertEXENTRY(frame, index, count, version);
+}
+
+int16_t FX_DeleteEXENTRY(EXTGF2005a* frame, int16_t index, int16_t count, uint32_t version) {
+    CleanTGF(frame, true);
+    return pdk::FX_DeleteEXENTRY(frame, index, count, version);
+}
+
+int16_t FX_SaveTGF(EXTGF2005a* frame, uint32_t version) {
+    CleanTGF(frame, true);
+    return pdk::FX_SaveTGF(frame, version);
+}

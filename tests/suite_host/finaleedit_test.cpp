@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "finaleedit.h"
-#include "fxbinding.h"
+#include "fakekit.h"
 
 #include <cstring>
 #include <string>
@@ -29,29 +29,18 @@ int16_t FakeCancel(uint32_t) {
     return 1;
 }
 
-bool gHostHasEditCalls = true;
-
-void* FakeResolver(const char* name) {
-    if (!gHostHasEditCalls) return nullptr;
-    if (!std::strcmp(name, "FX_StartFinaleEdit")) return reinterpret_cast<void*>(&FakeStart);
-    if (!std::strcmp(name, "FX_StartFinaleEdit_UTF16")) return reinterpret_cast<void*>(&FakeStartUtf16);
-    if (!std::strcmp(name, "FX_EndFinaleEdit")) return reinterpret_cast<void*>(&FakeEnd);
-    if (!std::strcmp(name, "FX_CancelFinaleEdit")) return reinterpret_cast<void*>(&FakeCancel);
-    return nullptr;
-}
-
 class FinaleEditDepthTest : public ::testing::Test {
   protected:
     void SetUp() override {
         gHostCalls.clear();
-        gHostHasEditCalls = true;
         FinaleEditDepth = 0;
-        pdk::SetBindingResolver(&FakeResolver);
+        kit.Replace("FX_StartFinaleEdit", &FakeStart);
+        kit.Replace("FX_StartFinaleEdit_UTF16", &FakeStartUtf16);
+        kit.Replace("FX_EndFinaleEdit", &FakeEnd);
+        kit.Replace("FX_CancelFinaleEdit", &FakeCancel);
     }
-    void TearDown() override {
-        FinaleEditDepth = 0;
-        pdk::SetBindingResolver(nullptr);
-    }
+    void TearDown() override { FinaleEditDepth = 0; }
+    FakeKit kit;
 };
 
 enum Op { Start, Start16, End, Cancel, EndAll };
@@ -109,8 +98,8 @@ TEST_F(FinaleEditDepthTest, ResultsComeFromTheHostExceptAtDepthZero) {
 }
 
 TEST_F(FinaleEditDepthTest, HostWithoutEditCallsStillBalances) {
-    gHostHasEditCalls = false;
-    pdk::ResetBinding();
+    kit.Withdraw("FX_StartFinaleEdit");
+    kit.Withdraw("FX_EndFinaleEdit");
     EXPECT_EQ(FX_StartFinaleEdit("T", FX_VERSION), 0);
     EXPECT_EQ(FinaleEditDepth, 1);
     EXPECT_EQ(FX_EndFinaleEdit(FX_VERSION), 0);
