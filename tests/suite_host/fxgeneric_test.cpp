@@ -52,7 +52,7 @@ EDataID EntryDetail(uint32_t entry, int16_t inci) {
     return k;
 }
 
-struct FakeHost : testing::Test {
+struct FakeRecordHost : testing::Test {
     FakeKit kit;
     void SetUp() override {
         gResult = 1;
@@ -61,7 +61,7 @@ struct FakeHost : testing::Test {
     }
 };
 
-TEST_F(FakeHost, CreateOtherResetsTheInciOnlyForANewCmper) {
+TEST_F(FakeRecordHost, CreateOtherResetsTheInciOnlyForANewCmper) {
     struct Case {
         int cmper, inci;
         uint16_t sentCmper;
@@ -86,7 +86,7 @@ TEST_F(FakeHost, CreateOtherResetsTheInciOnlyForANewCmper) {
     }
 }
 
-TEST_F(FakeHost, CreateOtherWithVersionPassesTheVersion) {
+TEST_F(FakeRecordHost, CreateOtherWithVersionPassesTheVersion) {
     gAnswer = Other(2, 0);
     int cmper = 65535, inci = 5;
     EXPECT_TRUE(fx_createotherwithversion(1, cmper, inci, nullptr, 0, FX_VERSION_2009));
@@ -94,7 +94,7 @@ TEST_F(FakeHost, CreateOtherWithVersionPassesTheVersion) {
     EXPECT_EQ(gSent.other.inci, 0);
 }
 
-TEST_F(FakeHost, DetailAndEntryDetailCreatorsWriteBackTheirParts) {
+TEST_F(FakeRecordHost, DetailAndEntryDetailCreatorsWriteBackTheirParts) {
     gAnswer = Detail(7, 9, 4);
     {
         int inci = -1;
@@ -141,7 +141,7 @@ TEST_F(FakeHost, DetailAndEntryDetailCreatorsWriteBackTheirParts) {
     }
 }
 
-TEST_F(FakeHost, NextWritesBackTheWholeKeyReached) {
+TEST_F(FakeRecordHost, NextWritesBackTheWholeKeyReached) {
     gAnswer = Other(65000, 3);
     int cmper = 4, inci = 1;
     EXPECT_TRUE(fx_nextother(1, cmper, inci, nullptr, 0));
@@ -159,7 +159,7 @@ TEST_F(FakeHost, NextWritesBackTheWholeKeyReached) {
     EXPECT_EQ(inci, 6);
 }
 
-TEST_F(FakeHost, ARefusedCallIsFalse) {
+TEST_F(FakeRecordHost, ARefusedCallIsFalse) {
     gResult = 0;
     gAnswer = Other(1, 0);
     int cmper = 65535, inci = 0;
@@ -167,7 +167,7 @@ TEST_F(FakeHost, ARefusedCallIsFalse) {
     EXPECT_FALSE(fx_nextother(1, cmper, inci, nullptr, 0));
 }
 
-TEST(Globals, LoadZeroFillsTheCallersBufferWhenTheHostLacksTheCall) {
+TEST(GlobalRecords, LoadZeroFillsTheCallersBufferWhenTheHostLacksTheCall) {
     FakeKit kit;
     kit.Withdraw("FX_LoadEData");
     std::vector<uint8_t> buffer(16, 0xAB);
