@@ -124,6 +124,11 @@ const std::vector<TagInfo>& Table() {
     return table;
 }
 
+std::vector<TagSource>& Sources() {
+    static std::vector<TagSource> sources;
+    return sources;
+}
+
 bool Digit(char c) {
     return c >= '\x00' && c <= '\x0F';
 }
@@ -150,7 +155,13 @@ TagInfo TagInfoOf(EXTAG tag) {
     auto it = std::lower_bound(table.begin(), table.end(), tag,
                                [](const TagInfo& t, EXTAG x) { return t.tag < x; });
     if (it != table.end() && it->tag == tag) return *it;
+    for (TagSource source : Sources())
+        if (std::optional<TagInfo> info = source(tag)) return *info;
     return FromFamily(tag);
+}
+
+void AddTagSource(TagSource source) {
+    if (source) Sources().push_back(source);
 }
 
 std::span<const TagInfo> KnownTags() {

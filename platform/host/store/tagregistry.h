@@ -6,6 +6,7 @@
 // 'ed..', 'E'+digit entry detail (a list); 'pf..', 'P'+digit global; 'eteE' entries (keyed by entry
 // number); 'SOSC' the staff specification in effect, a read-only view of 'SOIS'; anything else other.
 #pragma once
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -29,8 +30,17 @@ struct TagInfo {
     const char* what = "";         // what the records are, for the dump's readers
 };
 
-// The tag's entry: from the table, else from its family.
+// The tag's entry: from the table, else from a registered source, else from its family.
 TagInfo TagInfoOf(EXTAG tag);
+
+// Host concerns that own a kind of record describe it from their own files: a source answers for
+// the tags it knows (nothing for the others). Register at start-up only, e.g. with a static
+//   const host::TagSourceRegistrar kRawTexts{[](EXTAG t) -> std::optional<host::TagInfo> {...}};
+using TagSource = std::optional<TagInfo> (*)(EXTAG tag);
+void AddTagSource(TagSource source);
+struct TagSourceRegistrar {
+    explicit TagSourceRegistrar(TagSource source) { AddTagSource(source); }
+};
 // Every tag of the table, in tag order.
 std::span<const TagInfo> KnownTags();
 // Named fields plus generated ones covering every byte of the canonical image (empty without one).

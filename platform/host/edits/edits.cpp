@@ -1,0 +1,160 @@
+// The stack of open edits, one journal level each.
+#include "edits.h"
+
+#include <algorithm>
+
+#include "store/store.h"
+
+namespace host {
+namespace {
+
+struct OpenEdit {
+    bool undo = false;
+    std::string name;     // undo edits
+    uintptr_t handle = 0; // mass edits
+    int32_t steps = 0;
+    bool cancelled = false;
+};
+
+struct EditState {
+    std::vector<OpenEdit> open; // innermost last; open[i] owns journal level i
+    std::vector<std::string> committed;
+    uintptr_t lastHandle = 0;
+    int cancelAt = 0;
+    std::function<void(const ProgressReport&)> sink;
+};
+
+EditState& State() {
+    static EditState state;
+    return state;
+}
+
+// The journal follows the stack: a store emptied behind our back (a loaded document) drops the edits.
+void Resync() {
+    EditState& s = State();
+    if (TheStore().Depth() < s.open.size()) s.open.resize(TheStore().Depth());
+}
+
+void Open(OpenEdit edit) {
+    Resync();
+    while (TheStore().Depth() > State().open.size())
+        TheStore().CommitLevel();
+    State().open.push_back(std::move(edit));
+    TheStore().BeginLevel();
+}
+
+// Closes open[index] and every edit inside it, committing or rolling back.
+void CloseFrom(size_t index, bool rollBack) {
+    EditState& s = State();
+    while (s.open.size() > index) {
+        OpenEdit& top = s.open.back();
+        if (rollBack) {
+            TheStore().RollBackLevel();
+        } else {
+            TheStore().CommitLevel();
+            if (top.undo) s.committed.push_back(top.name);
+        }
+        s.open.pop_back();
+    }
+}
+
+int InnermostUndo() {
+    Resync();
+    const auto& open = State().open;
+    for (int i = int(open.size()) - 1; i >= 0; --i)
+        if (open[i].undo) return i;
+    return -1;
+}
+
+int MassIndex(FXMassEditHandle handle) {
+    Resync();
+    const auto& open = State().open;
+    uintptr_t id = reinterpret_cast<uintptr_t>(handle);
+    for (int i = int(open.size()) - 1; i >= 0; --i)
+        if (!open[i].undo && open[i].handle == id) return i;
+    return -1;
+}
+
+} // namespace
+
+int StartUndoEdit(std::string name) {
+    Open({true, std::move(name), 0, 0, false});
+    return UndoDepth();
+}
+
+bool EndUndoEdit() {
+    int i = InnermostUndo();
+    if (i < 0) return false;
+    CloseFrom(size_t(i), false);
+    return true;
+}
+
+bool CancelUndoEdit() {
+    int i = InnermostUndo();
+    if (i < 0) return false;
+    CloseFrom(size_t(i), true);
+    return true;
+}
+
+int UndoDepth() {
+    Resync();
+    const auto& open = State().open;
+    return int(std::count_if(open.begin(), open.end(), [](const OpenEdit& e) { return e.undo; }));
+}
+
+const std::vector<std::string>& CommittedEdits() {
+    return State().committed;
+}
+
+FXMassEditHandle StartMassEdit(const EREGION*, int32_t steps) {
+    uintptr_t id = ++State().lastHandle;
+    Open({false, {}, id, steps, false});
+    return reinterpret_cast<FXMassEditHandle>(id);
+}
+
+bool MassEditProgress(FXMassEditHandle handle, int32_t step, int32_t staff, int32_t measure) {
+    int i = MassIndex(handle);
+    if (i < 0) return false;
+    EditState& s = State();
+    OpenEdit& edit = s.open[size_t(i)];
+    if (edit.cancelled) return false;
+    if (s.cancelAt > 0 && --s.cancelAt == 0) {
+        edit.cancelled = true;
+        return false;
+    }
+    if (s.sink) {
+        int u = InnermostUndo();
+        s.sink({u >= 0 ? s.open[size_t(u)].name : std::string(), step, edit.steps, staff, measure});
+    }
+    return true;
+}
+
+bool EndMassEdit(FXMassEditHandle handle, bool cancelled) {
+    int i = MassIndex(handle);
+    if (i < 0) return false;
+    CloseFrom(size_t(i), cancelled);
+    return true;
+}
+
+int MassEditDepth() {
+    Resync();
+    const auto& open = State().open;
+    return int(std::count_if(open.begin(), open.end(), [](const OpenEdit& e) { return !e.undo; }));
+}
+
+void SetProgressSink(std::function<void(const ProgressReport&)> sink) {
+    State().sink = std::move(sink);
+}
+
+void CancelAtProgress(int call) {
+    State().cancelAt = std::max(call, 0);
+}
+
+void ResetEdits() {
+    Resync();
+    CloseFrom(0, true);
+    State().committed.clear();
+    State().cancelAt = 0;
+}
+
+} // namespace host

@@ -1,0 +1,46 @@
+// Undo edits and mass edits over the store's journal. Every open edit is one journal level:
+// undo edits (named, counted by depth) and mass edits (progress, scripted cancel) nest inside each
+// other in any order; ending an edit commits it into the enclosing one, cancelling rolls it back,
+// and an edit that ends or is cancelled takes the edits opened inside it along.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pdk_types.h"
+
+namespace host {
+
+// Undo edits. Start returns the new depth.
+int StartUndoEdit(std::string name);
+bool EndUndoEdit();    // false when no undo edit is open
+bool CancelUndoEdit(); // rolls the innermost undo edit back; false when none is open
+int UndoDepth();
+// Names of the committed undo edits, in the order they ended.
+const std::vector<std::string>& CommittedEdits();
+
+// Mass edits. Handles are never reused; an unknown or closed handle is refused.
+FXMassEditHandle StartMassEdit(const EREGION* region, int32_t steps);
+// False when the handle is not open or the mass edit was cancelled (by the script).
+bool MassEditProgress(FXMassEditHandle handle, int32_t step, int32_t staff, int32_t measure);
+bool EndMassEdit(FXMassEditHandle handle, bool cancelled);
+int MassEditDepth();
+
+// What a progress call shows: the innermost undo edit's name, the step and the steps announced.
+struct ProgressReport {
+    std::string title;
+    int32_t step = 0;
+    int32_t steps = 0;
+    int32_t staff = 0;
+    int32_t measure = 0;
+};
+// Where progress goes (none: silent, the default).
+void SetProgressSink(std::function<void(const ProgressReport&)> sink);
+// The `call`-th progress call from now (1 = the next) answers "cancelled"; 0 withdraws the script.
+void CancelAtProgress(int call);
+
+// Rolls every open edit back and forgets the log and the script (a new document, a test's start).
+void ResetEdits();
+
+} // namespace host

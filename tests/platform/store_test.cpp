@@ -1,0 +1,372 @@
+// The store's rules as the kit calls show them: host-chosen keys, walks, gap-closing deletes,
+// size queries, globals, measures and withdrawn calls.
+#include "freshstore.h"
+
+#include <functional>
+#include <string>
+
+#include "store/tagregistry.h"
+
+namespace {
+
+constexpr EXTAG kExpr = MAKETAG('S', 'O', 'D', 'Y');      // a list of other records
+constexpr EXTAG kShape = MAKETAG('O', '\x08', 'S', 'x');  // other records, not a list
+constexpr EXTAG kChord = MAKETAG('S', 'D', 'C', 'h');     // detail records
+constexpr EXTAG kTuplet = MAKETAG('E', '\x03', 'T', 'P'); // entry details
+constexpr EXTAG kPref = MAKETAG('p', 'f', 'd', 'f');      // globals
+
+using Store = FreshStore;
+
+std::vector<uint8_t> Mark(uint8_t v) {
+    return {v, uint8_t(v + 1), uint8_t(v + 2)};
+}
+
+TEST_F(Store, CreateWritesTheChosenKeyBack) {
+    struct Case {
+        const char* what;
+        EXTAG tag;
+        std::vector<EDataID> existing;
+        EDataID ask;
+        bool ok;
+        EDataID expect;
+    } cases[] = {
+        {"new cmper ignores the inci",
+         kShape,
+         {OtherKey(1, 0), OtherKey(2, 0), OtherKey(4, 0)},
+         OtherKey(65535, 7),
+         true,
+         OtherKey(3, 0)},
+        {"new cmper from 1", kShape, {}, OtherKey(65535, 0), true, OtherKey(1, 0)},
+        {"next inci",
+         kExpr,
+         {OtherKey(5, 0), OtherKey(5, 1), OtherKey(6, 0)},
+         OtherKey(5, -1),
+         true,
+         OtherKey(5, 2)},
+        {"first inci", kExpr, {OtherKey(4, 0)}, OtherKey(5, -1), true, OtherKey(5, 0)},
+        {"explicit key", kExpr, {}, OtherKey(9, 3), true, OtherKey(9, 3)},
+        {"explicit key taken", kExpr, {OtherKey(9, 3)}, OtherKey(9, 3), false, OtherKey(9, 3)},
+        {"new cmper2",
+         kChord,
+         {DetailKey(2, 1, 0), DetailKey(3, 2, 0)},
+         DetailKey(2, 65535, 0),
+         true,
+         DetailKey(2, 2, 0)},
+        {"detail inci",
+         kChord,
+         {DetailKey(2, 1, 0), DetailKey(2, 1, 1), DetailKey(2, 2, 0)},
+         DetailKey(2, 1, -1),
+         true,
+         DetailKey(2, 1, 2)},
+        {"entry detail inci", kTuplet, {EntryKey(70000, 0)}, EntryKey(70000, -1), true, EntryKey(70000, 1)},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        for (EDataID k : c.existing)
+            ASSERT_TRUE(SaveBytes(c.tag, k, Mark(1))) << c.what;
+        EDataID key = c.ask;
+        auto data = Mark(40);
+        EXPECT_EQ(FX_CreateEData(c.tag, &key, data.data(), 3, FX_VERSION) != 0, c.ok) << c.what;
+        EXPECT_EQ(std::memcmp(&key, &c.expect, sizeof key), 0) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(LoadBytes(c.tag, key), data) << c.what;
+        }
+    }
+}
+
+TEST_F(Store, NextAndPreviousStepFromAnyKey) {
+    for (EDataID k : {OtherKey(2, 0), OtherKey(2, 1), OtherKey(5, 0), OtherKey(7, 3)})
+        ASSERT_TRUE(SaveBytes(kExpr, k, Mark(uint8_t(k.other.cmper * 10 + k.other.inci))));
+    struct Case {
+        EDataID from;
+        bool forward;
+        bool found;
+        EDataID expect;
+    } cases[] = {
+        {OtherKey(0, 0), true, true, OtherKey(2, 0)},      {OtherKey(2, 0), true, true, OtherKey(2, 1)},
+        {OtherKey(3, -1), true, true, OtherKey(5, 0)},     {OtherKey(6, 9), true, true, OtherKey(7, 3)},
+        {OtherKey(7, 3), true, false, OtherKey(7, 3)},     {OtherKey(7, 3), false, true, OtherKey(5, 0)},
+        {OtherKey(4, 0), false, true, OtherKey(2, 1)},     {OtherKey(2, 0), false, false, OtherKey(2, 0)},
+        {OtherKey(65535, 0), false, true, OtherKey(7, 3)},
+    };
+    for (const Case& c : cases) {
+        EDataID key = c.from;
+        key.bytes[6] = 0xEE; // bytes the form does not use are written back too
+        uint8_t buffer[8] = {};
+        int32_t size = sizeof buffer;
+        fxresult r = c.forward ? FX_NextEData(kExpr, &key, buffer, &size, FX_VERSION)
+                               : FX_PreviousEData(kExpr, &key, buffer, &size, FX_VERSION);
+        std::string what = std::to_string(c.from.other.cmper) + "," + std::to_string(c.from.other.inci);
+        ASSERT_EQ(r != 0, c.found) << what;
+        if (!c.found) continue;
+        EXPECT_EQ(key.other.cmper, c.expect.other.cmper) << what;
+        EXPECT_EQ(key.other.inci, c.expect.other.inci) << what;
+        EXPECT_EQ(key.bytes[6], 0) << what;
+        EXPECT_EQ(size, 3) << what;
+        EXPECT_EQ(buffer[0], c.expect.other.cmper * 10 + c.expect.other.inci) << what;
+    }
+}
+
+TEST_F(Store, NextWithoutABufferOnlyMoves) {
+    ASSERT_TRUE(SaveBytes(kTuplet, EntryKey(12, 0), Mark(1)));
+    EDataID key = EntryKey(11, 5);
+    EXPECT_TRUE(FX_NextEData(kTuplet, &key, nullptr, nullptr, FX_VERSION));
+    EXPECT_EQ(key.entryDetail.entryNumber, 12u);
+    EXPECT_FALSE(FX_NextEData(kTuplet, &key, nullptr, nullptr, FX_VERSION));
+    EXPECT_FALSE(FX_NextEData(kPref, &key, nullptr, nullptr, FX_VERSION)); // a tag with no records
+}
+
+TEST_F(Store, DeleteClosesTheGapOfListsOnly) {
+    struct Case {
+        EXTAG tag;
+        EDataID (*key)(int16_t inci);
+        EDataID neighbour; // the next cmper's first record: it must not move
+        bool list;
+    } cases[] = {
+        {kExpr, [](int16_t i) { return OtherKey(3, i); }, OtherKey(4, 0), true},
+        {kChord, [](int16_t i) { return DetailKey(3, 4, i); }, DetailKey(3, 5, 0), true},
+        {kTuplet, [](int16_t i) { return EntryKey(3, i); }, EntryKey(4, 0), true},
+        {kShape, [](int16_t i) { return OtherKey(3, i); }, OtherKey(4, 0), false},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        for (int16_t i = 0; i < 4; ++i)
+            ASSERT_TRUE(SaveBytes(c.tag, c.key(i), Mark(uint8_t(10 * i))));
+        ASSERT_TRUE(SaveBytes(c.tag, c.neighbour, Mark(99)));
+        EDataID del = c.key(1);
+        ASSERT_TRUE(FX_DeleteEData(c.tag, &del, FX_VERSION));
+        std::string what = host::TagText(c.tag);
+        if (c.list) {
+            EXPECT_EQ(LoadBytes(c.tag, c.key(1)), Mark(20)) << what;
+            EXPECT_EQ(LoadBytes(c.tag, c.key(2)), Mark(30)) << what;
+            EXPECT_TRUE(LoadBytes(c.tag, c.key(3)).empty()) << what;
+        } else {
+            EXPECT_TRUE(LoadBytes(c.tag, c.key(1)).empty()) << what;
+            EXPECT_EQ(LoadBytes(c.tag, c.key(2)), Mark(20)) << what;
+            EXPECT_FALSE(FX_DeleteEData(c.tag, &del, FX_VERSION)) << what;
+        }
+        EXPECT_EQ(LoadBytes(c.tag, c.neighbour), Mark(99)) << what;
+        EXPECT_EQ(host::TheStore().Size(), 4u) << what;
+    }
+}
+
+TEST_F(Store, DeletingInciZeroUntilRefusedEmptiesTheList) {
+    for (int16_t i = 0; i < 5; ++i)
+        ASSERT_TRUE(SaveBytes(kTuplet, EntryKey(8, i), Mark(uint8_t(i))));
+    EDataID key = EntryKey(8, 0);
+    int deleted = 0;
+    while (FX_DeleteEData(kTuplet, &key, FX_VERSION) && deleted < 100)
+        ++deleted;
+    EXPECT_EQ(deleted, 5);
+    EXPECT_EQ(host::TheStore().Size(), 0u);
+}
+
+TEST_F(Store, LoadNeverWritesPastTheCallersSize) {
+    std::vector<uint8_t> record(40);
+    for (size_t i = 0; i < record.size(); ++i)
+        record[i] = uint8_t(i + 1);
+    ASSERT_TRUE(SaveBytes(kShape, OtherKey(1, 0), record));
+    struct Case {
+        int32_t size;
+        bool nullBuffer;
+    } cases[] = {{0, true}, {12345, true}, {0, false}, {10, false}, {40, false}, {64, false}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> buffer(80, 0xAA);
+        int32_t size = c.size;
+        EDataID key = OtherKey(1, 0);
+        ASSERT_TRUE(FX_LoadEData(kShape, &key, c.nullBuffer ? nullptr : buffer.data(), &size, FX_VERSION));
+        EXPECT_EQ(size, 40) << c.size;
+        int32_t written = c.nullBuffer ? 0 : std::min(c.size, 40);
+        for (int32_t i = 0; i < 80; ++i)
+            ASSERT_EQ(buffer[size_t(i)], i < written ? record[size_t(i)] : 0xAA) << c.size << " byte " << i;
+    }
+    int32_t negative = -1;
+    EDataID key = OtherKey(1, 0);
+    uint8_t one[1];
+    EXPECT_FALSE(FX_LoadEData(kShape, &key, one, &negative, FX_VERSION));
+}
+
+TEST_F(Store, AGlobalLoadsZeroFilled) {
+    ASSERT_TRUE(SaveBytes(kPref, GlobalKey(4), {1, 2, 3, 4}));
+    uint8_t buffer[16];
+    std::memset(buffer, 0xAA, sizeof buffer);
+    int32_t size = 12;
+    EDataID key = GlobalKey(4);
+    ASSERT_TRUE(FX_LoadEData(kPref, &key, buffer, &size, FX_VERSION));
+    EXPECT_EQ(size, 4);
+    const uint8_t expect[16] = {1, 2, 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0xAA, 0xAA, 0xAA, 0xAA};
+    EXPECT_EQ(std::memcmp(buffer, expect, sizeof buffer), 0);
+    EDataID missing = GlobalKey(5);
+    EXPECT_FALSE(FX_LoadEData(kPref, &missing, buffer, &size, FX_VERSION));
+}
+
+TEST_F(Store, BadRequestsAreRefusedAndChangeNothing) {
+    ASSERT_TRUE(SaveBytes(kExpr, OtherKey(1, 0), Mark(1)));
+    EDataID key = OtherKey(1, 0);
+    EDataID negative = OtherKey(1, -1);
+    uint8_t data[4] = {};
+    int32_t size = 4;
+    EXPECT_FALSE(FX_LoadEData(kExpr, nullptr, data, &size, FX_VERSION));
+    EXPECT_FALSE(FX_SaveEData(kExpr, nullptr, data, 4, FX_VERSION));
+    EXPECT_FALSE(FX_SaveEData(kExpr, &key, nullptr, 4, FX_VERSION));
+    EXPECT_FALSE(FX_SaveEData(kExpr, &key, data, -4, FX_VERSION));
+    EXPECT_FALSE(FX_SaveEData(kExpr, &negative, data, 4, FX_VERSION));
+    EXPECT_FALSE(FX_CreateEData(kExpr, nullptr, data, 4, FX_VERSION));
+    EXPECT_FALSE(FX_DeleteEData(kExpr, nullptr, FX_VERSION));
+    EXPECT_FALSE(FX_NextEData(kExpr, nullptr, nullptr, nullptr, FX_VERSION));
+    EXPECT_FALSE(FX_NextEData(kExpr, &negative, data, nullptr, FX_VERSION)); // a buffer needs a size
+    EXPECT_EQ(LoadBytes(kExpr, key), Mark(1));
+    EXPECT_EQ(host::TheStore().Size(), 1u);
+}
+
+TEST_F(Store, TheMeasureCountFollowsTheSpecifications) {
+    uint8_t spec[30] = {};
+    auto save = [&](uint16_t m) {
+        EDataID key = OtherKey(m, 0);
+        return FX_SaveEData(host::TAG_MEASURE_SPEC, &key, spec, 30, FX_VERSION) != 0;
+    };
+    EXPECT_FALSE(save(0));
+    EXPECT_TRUE(save(1));
+    EXPECT_TRUE(save(2));
+    EXPECT_FALSE(save(4)); // one past the end adds a measure; further is refused
+    EXPECT_TRUE(save(3));
+    EXPECT_EQ(host::TheStore().MeasureCount(), 3);
+    EDataID create = OtherKey(65535, 0);
+    ASSERT_TRUE(FX_CreateEData(host::TAG_MEASURE_SPEC, &create, spec, 30, FX_VERSION));
+    EXPECT_EQ(create.other.cmper, 4);
+    EXPECT_EQ(host::TheStore().MeasureCount(), 4);
+    EDataID middle = OtherKey(2, 0), last = OtherKey(4, 0);
+    EXPECT_FALSE(FX_DeleteEData(host::TAG_MEASURE_SPEC, &middle, FX_VERSION));
+    EXPECT_TRUE(FX_DeleteEData(host::TAG_MEASURE_SPEC, &last, FX_VERSION));
+    EXPECT_EQ(host::TheStore().MeasureCount(), 3);
+}
+
+TEST_F(Store, MeasureDurationIsBeatsTimesBeatDuration) {
+    struct Case {
+        int16_t beats, beat;
+        int32_t expect;
+    } cases[] = {{4, 1024, 4096}, {6, 512, 3072}, {3, 2048, 6144}, {0, 1024, 0}, {4, -1, 0}};
+    for (const Case& c : cases) {
+        Reset();
+        uint8_t spec[30] = {};
+        std::memcpy(spec + 8, &c.beats, 2);
+        std::memcpy(spec + 10, &c.beat, 2);
+        EDataID key = OtherKey(1, 0);
+        ASSERT_TRUE(FX_SaveEData(host::TAG_MEASURE_SPEC, &key, spec, 30, FX_VERSION));
+        EXPECT_EQ(FX_GetMeasureDuration(0, 1, FX_VERSION), c.expect);
+        EXPECT_EQ(FX_GetMeasureDuration(3, 1, FX_VERSION), c.expect);
+    }
+    EXPECT_EQ(FX_GetMeasureDuration(0, 2, FX_VERSION), 0);
+    EXPECT_EQ(FX_GetMeasureDuration(0, 0, FX_VERSION), 0);
+}
+
+TEST_F(Store, AWithdrawnCallReturnsZero) {
+    ASSERT_TRUE(SaveBytes(kExpr, OtherKey(1, 0), Mark(1)));
+    ASSERT_TRUE(SaveBytes(host::TAG_MEASURE_SPEC, OtherKey(1, 0), std::vector<uint8_t>(30, 1)));
+    uint8_t data[8] = {};
+    int32_t size = 8;
+    EDataID key = OtherKey(1, 0);
+    EREGION region{};
+    struct Case {
+        const char* name;
+        std::function<long()> call;
+    } cases[] = {
+        {"FX_LoadEData", [&] { return long(FX_LoadEData(kExpr, &key, data, &size, FX_VERSION)); }},
+        {"FX_SaveEData", [&] { return long(FX_SaveEData(kExpr, &key, data, 3, FX_VERSION)); }},
+        {"FX_CreateEData",
+         [&] {
+             EDataID k = OtherKey(65535, 0);
+             return long(FX_CreateEData(kExpr, &k, data, 3, FX_VERSION));
+         }},
+        {"FX_DeleteEData", [&] { return long(FX_DeleteEData(kExpr, &key, FX_VERSION)); }},
+        {"FX_NextEData",
+         [&] {
+             EDataID k = OtherKey(0, 0);
+             return long(FX_NextEData(kExpr, &k, nullptr, nullptr, FX_VERSION));
+         }},
+        {"FX_PreviousEData",
+         [&] {
+             EDataID k = OtherKey(9, 0);
+             return long(FX_PreviousEData(kExpr, &k, nullptr, nullptr, FX_VERSION));
+         }},
+        {"FX_GetMeasureDuration", [&] { return long(FX_GetMeasureDuration(0, 1, FX_VERSION)); }},
+        {"FX_StartFinaleEdit", [&] { return long(FX_StartFinaleEdit("x", FX_VERSION)); }},
+        {"FX_StartFinaleEdit_UTF16",
+         [&] {
+             const uint16_t t[] = {'x', 0};
+             return long(FX_StartFinaleEdit_UTF16(t, FX_VERSION));
+         }},
+        {"FX_EndFinaleEdit",
+         [&] {
+             host::StartUndoEdit("open");
+             return long(FX_EndFinaleEdit(FX_VERSION));
+         }},
+        {"FX_CancelFinaleEdit",
+         [&] {
+             host::StartUndoEdit("open");
+             return long(FX_CancelFinaleEdit(FX_VERSION));
+         }},
+        {"FX_StartMassEdit", [&] { return long(FX_StartMassEdit(&region, 5, FX_VERSION) != nullptr); }},
+        {"FX_MassEditProgress",
+         [&] { return long(FX_MassEditProgress(host::StartMassEdit(&region, 5), 1, 0, 0, 0, FX_VERSION)); }},
+        {"FX_EndMassEdit",
+         [&] { return long(FX_EndMassEdit(host::StartMassEdit(&region, 5), 0, FX_VERSION)); }},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        ASSERT_TRUE(SaveBytes(kExpr, OtherKey(1, 0), Mark(1)));
+        ASSERT_TRUE(SaveBytes(host::TAG_MEASURE_SPEC, OtherKey(1, 0), std::vector<uint8_t>(30, 1)));
+        EXPECT_NE(c.call(), 0) << c.name << " offered";
+        Reset();
+        ASSERT_TRUE(SaveBytes(kExpr, OtherKey(1, 0), Mark(1)));
+        ASSERT_TRUE(SaveBytes(host::TAG_MEASURE_SPEC, OtherKey(1, 0), std::vector<uint8_t>(30, 1)));
+        ASSERT_EQ(FXHost_Withdraw(c.name, true), 1) << c.name;
+        EXPECT_EQ(c.call(), 0) << c.name << " withdrawn";
+        ASSERT_EQ(FXHost_Withdraw(c.name, false), 1);
+    }
+    EXPECT_EQ(host::TheStore().Size(), 2u);
+    EXPECT_EQ(FXHost_Withdraw("FX_NoSuchCall", true), 0);
+    EXPECT_EQ(FXHost_Withdraw(nullptr, true), 0);
+}
+
+TEST_F(Store, TagsKeepTheirKeyFormsAndLists) {
+    struct Case {
+        EXTAG tag;
+        host::KeyForm form;
+        bool list;
+    } cases[] = {
+        {host::TAG_MEASURE_SPEC, host::KeyForm::Other, false},
+        {host::TAG_STAFF_SPEC_AT, host::KeyForm::StaffAt, false},
+        {kExpr, host::KeyForm::Other, true},
+        {kShape, host::KeyForm::Other, false},
+        {MAKETAG('t', 'x', 'b', 'l'), host::KeyForm::Other, false},
+        {kChord, host::KeyForm::Detail, true},
+        {MAKETAG('d', 't', 'm', 't'), host::KeyForm::Detail, true},
+        {kTuplet, host::KeyForm::EntryDetail, true},
+        {MAKETAG('e', 'd', 's', 'B'), host::KeyForm::EntryDetail, true},
+        {host::TAG_ENTRY, host::KeyForm::EntryDetail, false},
+        {kPref, host::KeyForm::Global, false},
+    };
+    for (const Case& c : cases) {
+        host::TagInfo info = host::TagInfoOf(c.tag);
+        EXPECT_EQ(info.form, c.form) << host::TagText(c.tag);
+        EXPECT_EQ(info.listKind, c.list) << host::TagText(c.tag);
+    }
+}
+
+TEST(TagText, ReadsAndWritesEscapes) {
+    struct Case {
+        EXTAG tag;
+        const char* text;
+    } cases[] = {{MAKETAG('S', 'O', 'M', 'S'), "SOMS"},
+                 {MAKETAG('E', '\x02', 'c', 'n'), "E\\x02cn"},
+                 {MAKETAG('a', '\\', 'b', '\xFF'), "a\\x5Cb\\xFF"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::TagText(c.tag), c.text);
+        EXPECT_EQ(host::ParseTag(c.text), c.tag);
+    }
+    for (const char* bad : {"", "SOM", "SOMSS", "E\\x0cn", "E\\xZZcn", "E\\y02cn", "ab\tc"})
+        EXPECT_FALSE(host::ParseTag(bad).has_value()) << bad;
+}
+
+} // namespace
