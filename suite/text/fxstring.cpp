@@ -13,15 +13,6 @@ std::size_t fx_strlen(const unsigned short* s) {
     return n;
 }
 
-unsigned short* fx_strcpy(unsigned short* dst, const unsigned short* src) {
-    std::size_t i = 0;
-    if (src != nullptr)
-        for (; src[i] != 0; ++i)
-            dst[i] = src[i];
-    dst[i] = 0;
-    return dst;
-}
-
 unsigned short* fx_strcpy(unsigned short* dst, std::size_t cap, const unsigned short* src) {
     if (dst == nullptr || cap == 0) return dst;
     std::size_t i = 0;
@@ -30,6 +21,10 @@ unsigned short* fx_strcpy(unsigned short* dst, std::size_t cap, const unsigned s
             dst[i] = src[i];
     dst[i] = 0;
     return dst;
+}
+
+unsigned short* fx_strcpy(unsigned short* dst, const unsigned short* src) {
+    return fx_strcpy(dst, static_cast<std::size_t>(-1), src);
 }
 
 unsigned short* fx_strcat(unsigned short* dst, std::size_t cap, const unsigned short* src) {

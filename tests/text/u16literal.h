@@ -2,6 +2,9 @@
 #pragma once
 #include <string>
 
+#include <ostream>
+
+#include "ansistring.h"
 #include "eu16string.h"
 
 inline eu16string U(const char16_t* s) {
@@ -22,3 +25,13 @@ inline std::string Show(const eu16string& s) {
     }
     return out;
 }
+
+// Readable failure messages for both string classes.
+inline void PrintTo(const eu16string& s, std::ostream* os) {
+    *os << "u\"" << Show(s) << '"';
+}
+namespace _AStrings {
+inline void PrintTo(const AnsiString& s, std::ostream* os) {
+    *os << '"' << s.std_str() << '"';
+}
+} // namespace _AStrings
