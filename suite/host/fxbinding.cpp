@@ -27,6 +27,11 @@ void* BoundCall(CallId id) {
     return fn;
 }
 
+int BindHostBundle() {
+    ResetBinding();
+    return 1;
+}
+
 void SetBindingResolver(Resolver resolver) {
     gResolver.store(resolver ? resolver : LookUpInProcess);
     ResetBinding();

@@ -29,6 +29,10 @@ inline constexpr const char* kCallNames[] = {
 // The host's function for one call, resolved once; null when the host lacks it.
 void* BoundCall(CallId id);
 
+// Binds the suite to the host in the process: any pointer kept from an earlier host is forgotten.
+// 1: the kit's calls are then looked up in the process's global scope.
+int BindHostBundle();
+
 // Test seams: substitute the lookup (null restores the default) and forget every kept pointer.
 void SetBindingResolver(Resolver resolver);
 void ResetBinding();

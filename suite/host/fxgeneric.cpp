@@ -81,6 +81,10 @@ bool fx_loadotherwithversion(unsigned int tag, int cmper, int inci, void* data, 
     return Load(tag, OtherKey(cmper, inci), data, size, version);
 }
 
+bool fx_saveotherwithversion(unsigned int tag, int cmper, int inci, const void* data, int size, int version) {
+    return Save(tag, OtherKey(cmper, inci), data, size, version);
+}
+
 bool fx_nextother(unsigned int tag, int& cmper, int& inci, void* data, int size) {
     EDataID key = OtherKey(cmper, inci);
     bool ok = Next(tag, key, data, size);

@@ -9,6 +9,7 @@ bool fx_loadother(unsigned int tag, int cmper, int inci, void* data, int size);
 bool fx_saveother(unsigned int tag, int cmper, int inci, const void* data, int size);
 bool fx_deleteother(unsigned int tag, int cmper, int inci);
 bool fx_loadotherwithversion(unsigned int tag, int cmper, int inci, void* data, int size, int version);
+bool fx_saveotherwithversion(unsigned int tag, int cmper, int inci, const void* data, int size, int version);
 // Steps to the first record after {cmper, inci} and writes its whole key back.
 bool fx_nextother(unsigned int tag, int& cmper, int& inci, void* data, int size);
 // A cmper of exactly 65535 asks for a new cmper (the inci is then sent as 0); inci -1 asks for a new

@@ -20,14 +20,6 @@ constexpr EXTAG kEntry = MAKETAG('e', 't', 'e', 'E');
 constexpr EXTAG kStaffSpecAt = MAKETAG('S', 'O', 'S', 'C');
 constexpr EXTAG kStaffSpec = MAKETAG('S', 'O', 'I', 'S');
 
-// The old layouts are written with the record version that names them.
-bool SaveOtherWithVersion(EXTAG tag, int cmper, int inci, const void* data, int size, int version) {
-    EDataID key{};
-    key.other.cmper = static_cast<uint16_t>(cmper);
-    key.other.inci = static_cast<int16_t>(inci);
-    return FX_SaveEData(tag, &key, data, size, static_cast<uint32_t>(version)) != 0;
-}
-
 // Entry records are keyed by the entry number alone.
 bool StepEntry(bool forward, int& entry, EDTEntry& rec) {
     EDataID key{};
@@ -77,13 +69,13 @@ bool fx_loadmeasurespec(short measure, EDTMeasureSpec2005& rec) {
     return fx_loadotherwithversion(kMeasureSpec, measure, 0, &rec, sizeof rec, FX_VERSION_2005);
 }
 bool fx_savemeasurespec(short measure, EDTMeasureSpec2005& rec) {
-    return SaveOtherWithVersion(kMeasureSpec, measure, 0, &rec, sizeof rec, FX_VERSION_2005);
+    return fx_saveotherwithversion(kMeasureSpec, measure, 0, &rec, sizeof rec, FX_VERSION_2005);
 }
 bool fx_loadmeasurespec(short measure, EDTMeasureSpec& rec) {
     return fx_loadotherwithversion(kMeasureSpec, measure, 0, &rec, sizeof rec, FX_VERSION_2000);
 }
 bool fx_savemeasurespec(short measure, EDTMeasureSpec& rec) {
-    return SaveOtherWithVersion(kMeasureSpec, measure, 0, &rec, sizeof rec, FX_VERSION_2000);
+    return fx_saveotherwithversion(kMeasureSpec, measure, 0, &rec, sizeof rec, FX_VERSION_2000);
 }
 
 bool fx_loadenclosure(short id, EDTEnclosure& rec) {
@@ -105,7 +97,7 @@ bool fx_loadtextexpression(short id, char* buffer, int& size, unsigned int versi
     return ok;
 }
 bool fx_savetextexpression(short id, char* buffer, int size, unsigned int version) {
-    return SaveOtherWithVersion(kTextExpression, id, 0, buffer, size, static_cast<int>(version));
+    return fx_saveotherwithversion(kTextExpression, id, 0, buffer, size, static_cast<int>(version));
 }
 bool fx_deletetextexpression(short id) {
     return fx_deleteother(kTextExpression, id, 0);
@@ -115,7 +107,7 @@ bool fx_loadscoreexpression2009(short measure, short inci, EDTScoreExpression200
     return fx_loadotherwithversion(kScoreExpression, measure, inci, &rec, sizeof rec, FX_VERSION_2009);
 }
 bool fx_savescoreexpression2009(short measure, short inci, EDTScoreExpression2009& rec) {
-    return SaveOtherWithVersion(kScoreExpression, measure, inci, &rec, sizeof rec, FX_VERSION_2009);
+    return fx_saveotherwithversion(kScoreExpression, measure, inci, &rec, sizeof rec, FX_VERSION_2009);
 }
 bool fx_createscoreexpression2009(short measure, EDTScoreExpression2009& rec) {
     int cmper = measure;
@@ -127,13 +119,13 @@ bool fx_loadscoreexpression(short measure, short inci, EDTScoreExpression2008& r
     return fx_loadotherwithversion(kMeasureExpression, measure, inci, &rec, sizeof rec, FX_VERSION_2008);
 }
 bool fx_savescoreexpression(short measure, short inci, EDTScoreExpression2008& rec) {
-    return SaveOtherWithVersion(kMeasureExpression, measure, inci, &rec, sizeof rec, FX_VERSION_2008);
+    return fx_saveotherwithversion(kMeasureExpression, measure, inci, &rec, sizeof rec, FX_VERSION_2008);
 }
 bool fx_loadscoreexpression2000(short measure, short inci, EDTScoreExpression& rec) {
     return fx_loadotherwithversion(kMeasureExpression, measure, inci, &rec, sizeof rec, FX_VERSION_2000);
 }
 bool fx_savescoreexpression2000(short measure, short inci, EDTScoreExpression& rec) {
-    return SaveOtherWithVersion(kMeasureExpression, measure, inci, &rec, sizeof rec, FX_VERSION_2000);
+    return fx_saveotherwithversion(kMeasureExpression, measure, inci, &rec, sizeof rec, FX_VERSION_2000);
 }
 
 bool fx_loadshortcut(short number, EDTShortcut& rec, unsigned int tag) {
