@@ -70,8 +70,7 @@ TEST(MusicPoints, TranslationToTheScoreList) {
 TEST(MusicPoints, ValidPointer) {
     EXPECT_FALSE(ValidPointer(nullptr));
     EXPECT_FALSE(ValidPointer(reinterpret_cast<void*>(uintptr_t(0x5A5A5A5A))));
-                (reinterpret_cast<uintptr_t>(&x) & 0xFF) == ((reinterpret_cast<uintptr_t>(&x) >> 8) & 0xFF));
-                EXPECT_TRUE(ValidPointer(reinterpret_cast<void*>(uintptr_t(0x12345678))));
+    EXPECT_TRUE(ValidPointer(reinterpret_cast<void*>(uintptr_t(0x12345678))));
 }
 
 } // namespace
