@@ -1,0 +1,56 @@
+// Where the host keeps entries: one cell record per staff, measure and layer holding that layer's
+// entries in time order, and one entry record ('eteE') per entry with its place and its links to the
+// entries before and after it in the cell. Both live in the document store, so the journal rolls them
+// back and the document file saves them like every other record.
+//
+// Cell record: tag 'dtGF', detail key {staff, measure, inci = layer 0..3}; absent = no entries. Its
+// bytes are the entries one after another, each a 26-byte head (entry number u32, notated duration
+// i16, horizontal offset i16, flags u32, second flags u16, note count i16, EDU position i32, played
+// duration i32, the host's word u16, little-endian) followed by its notes (10 bytes each, as EXNOTE).
+// A note count outside 0..12 is read as clamped into that range.
+//
+// Entry record: 'eteE' {entry number, 0}, 52 bytes (EDTEntry): +4 previous and +8 next entry number in
+// the cell (0 at either end), +12 staff, +14 measure, +16 layer + 1 (0: the entry is in no cell).
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "pdk_records_frames.h"
+#include "store/recordkey.h"
+
+namespace host::frames {
+
+constexpr EXTAG TAG_FRAME_CELL = MAKETAG('d', 't', 'G', 'F');
+constexpr EXTAG TAG_ENTRY_RECORD = MAKETAG('e', 't', 'e', 'E');
+constexpr int kMaxLayers = 4;
+constexpr int kEntryHeadSize = 26;
+constexpr int kEntryRecordSize = 52;
+
+struct CellKey {
+    int staff = 0, measure = 0, layer = 0;
+    friend bool operator==(const CellKey&, const CellKey&) = default;
+    RecordKey Key() const { return {uint32_t(staff), uint32_t(measure), layer}; }
+};
+
+// The entries of a cell; empty when it has none. A truncated record yields the entries that are whole.
+std::vector<EXENTRY> ReadCell(const CellKey& cell);
+// Replaces the cell's record (removed when there are no entries).
+void WriteCell(const CellKey& cell, const EXENTRY* entries, int count);
+// The entry numbers of a cell, in order.
+std::vector<uint32_t> CellNumbers(const CellKey& cell);
+
+std::vector<uint8_t> EncodeEntries(const EXENTRY* entries, int count);
+std::vector<EXENTRY> DecodeEntries(const std::vector<uint8_t>& bytes);
+
+// The entry record's fields the host keeps.
+struct EntryLinks {
+    uint32_t prev = 0, next = 0;
+    std::optional<CellKey> owner;
+};
+std::optional<EntryLinks> ReadEntryRecord(uint32_t number);
+// Writes the links and owner, keeping the record's other bytes; no write when nothing changes.
+void WriteEntryRecord(uint32_t number, const EntryLinks& links);
+void EraseEntryRecord(uint32_t number);
+
+} // namespace host::frames

@@ -1,0 +1,241 @@
+// The host's entry frames: load, insert, delete, save and free, entry numbers, chains and moves,
+// and their place in the journal.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "framesfixture.h"
+#include "frames/framecell.h"
+#include "pdk_records_entries.h"
+
+using host::frames::CellKey;
+
+namespace {
+
+using EntryFrames = FramesStore;
+
+TEST_F(EntryFrames, LoadGivesNullForBadCellsAndAnEmptyFrameForGoodOnes) {
+    MakeScore(2, 3);
+    struct {
+        uint16_t list;
+        int16_t slot, measure, layer;
+        bool loads;
+    } cases[] = {{0, 1, 1, 0, true},  {0, 2, 3, 3, true},   {0, 3, 1, 0, false},
+                 {0, 0, 1, 0, false}, {0, 1, 4, 0, false},  {0, 1, 0, 0, false},
+                 {0, 1, 1, 4, false}, {0, 1, 1, -1, false}, {7, 1, 1, 0, false}};
+    for (const auto& c : cases) {
+        EXTGF2005a* f = FX_LoadTGF(c.list, c.slot, c.measure, c.layer, 1, FX_VERSION);
+        EXPECT_EQ(f != nullptr, c.loads) << c.list << " " << c.slot << " " << c.measure << " " << c.layer;
+        if (!f) continue;
+        EXPECT_EQ(f->count, 0);
+        EXPECT_EQ(f->staff, c.slot);
+        EXPECT_EQ(f->measure, c.measure);
+        EXPECT_EQ(FX_FreeTGF(f, FX_VERSION), nullptr);
+    }
+    EXPECT_EQ(host::frames::LiveFrameCount(), 0u);
+}
+
+TEST_F(EntryFrames, InsertGivesZeroedEntriesAndDeleteCutsAtTheEnd) {
+    MakeScore(1, 1);
+    EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+    ASSERT_TRUE(f);
+    for (int i = 0; i < 10; ++i) { // grows past the first allocation
+        ASSERT_TRUE(FX_InsertEXENTRY(f, f->count, 1, FX_VERSION));
+        EXPECT_EQ(f->entries[f->count - 1].duration, 0);
+        f->entries[f->count - 1].duration = int16_t(100 + i);
+    }
+    ASSERT_TRUE(FX_InsertEXENTRY(f, 2, 2, FX_VERSION));
+    EXPECT_EQ(f->count, 12);
+    EXPECT_EQ(f->entries[1].duration, 101);
+    const EXENTRY zero{};
+    EXPECT_EQ(std::memcmp(&f->entries[2], &zero, sizeof(EXENTRY)), 0);
+    EXPECT_EQ(std::memcmp(&f->entries[3], &zero, sizeof(EXENTRY)), 0);
+    EXPECT_EQ(f->entries[4].duration, 102);
+
+    struct {
+        int16_t index, count;
+        bool ok;
+        int16_t left;
+    } deletes[] = {{12, 1, false, 12}, {-1, 1, false, 12}, {0, 0, false, 12},
+                   {2, 2, true, 10},   {8, 5, true, 8},    {0, 8, true, 0}};
+    for (const auto& d : deletes) {
+        EXPECT_EQ(FX_DeleteEXENTRY(f, d.index, d.count, FX_VERSION) != 0, d.ok) << d.index << " " << d.count;
+        EXPECT_EQ(f->count, d.left);
+    }
+    EXPECT_FALSE(FX_InsertEXENTRY(f, 1, 1, FX_VERSION)); // past the end
+    EXPECT_FALSE(FX_InsertEXENTRY(f, 0, 0, FX_VERSION));
+    FX_FreeTGF(f, FX_VERSION);
+}
+
+TEST_F(EntryFrames, SaveNumbersChainsAndTimesTheEntries) {
+    MakeScore(1, 1);
+    ASSERT_TRUE(
+        Append(1, 1, 0, {Entry(1024), Entry(256, EF_NOTE | EF_GRACE), Entry(2048), Entry(1024, 0, 0)}));
+    auto entries = Read(1, 1, 0);
+    ASSERT_EQ(entries.size(), 4u);
+    int32_t positions[] = {0, 1024, 1024, 3072};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(entries[i].entryNumber, i + 1);
+        EXPECT_EQ(entries[i].elldur, positions[i]);
+    }
+    EXPECT_EQ(entries[1].actdur, 0);
+    EDTEntry record;
+    int32_t size = sizeof record;
+    EDataID key = EntryKey(2, 0);
+    ASSERT_TRUE(FX_LoadEData(host::TAG_ENTRY, &key, &record, &size, FX_VERSION));
+    EXPECT_EQ(record.prev, 1u);
+    EXPECT_EQ(record.next, 3u);
+    // A second frame's new entries get numbers above every number in use.
+    ASSERT_TRUE(Append(1, 1, 1, {Entry(4096)}));
+    EXPECT_EQ(Read(1, 1, 1)[0].entryNumber, 5u);
+    ExpectSound();
+}
+
+TEST_F(EntryFrames, SaveWritesNumbersAndTimingBackIntoTheFrame) {
+    MakeScore(1, 1);
+    EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+    ASSERT_TRUE(FX_InsertEXENTRY(f, 0, 2, FX_VERSION));
+    f->entries[0] = Entry(512);
+    f->entries[1] = Entry(512);
+    f->entries[1].numNotes = 40; // never read past the notes array
+    ASSERT_TRUE(FX_SaveTGF(f, FX_VERSION));
+    EXPECT_EQ(f->entries[0].entryNumber, 1u);
+    EXPECT_EQ(f->entries[1].elldur, 512);
+    EXPECT_EQ(f->entries[1].numNotes, 12);
+    EXPECT_EQ(FX_GetTGFDuration(f, FX_VERSION), 1024);
+    FX_FreeTGF(f, FX_VERSION);
+    ExpectSound();
+}
+
+TEST_F(EntryFrames, StoredNoteCountsOutOfRangeAreClampedOnLoad) {
+    MakeScore(1, 1);
+    ASSERT_TRUE(Append(1, 1, 0, {Entry(1024, EF_NOTE, 2)}));
+    host::Bytes cell = *host::TheStore().Find(host::frames::TAG_FRAME_CELL, CellKey{1, 1, 0}.Key());
+    struct {
+        int16_t stored;
+        int16_t loaded;
+    } cases[] = {{-3, 0}, {2, 2}, {13, 12}, {32767, 12}};
+    for (const auto& c : cases) {
+        host::Bytes image = cell;
+        std::memcpy(image.data() + 14, &c.stored, 2);
+        image.resize(host::frames::kEntryHeadSize + 12 * sizeof(EXNOTE), 0);
+        host::TheStore().Put(host::frames::TAG_FRAME_CELL, CellKey{1, 1, 0}.Key(), image);
+        auto entries = Read(1, 1, 0);
+        ASSERT_FALSE(entries.empty()) << c.stored;
+        EXPECT_EQ(entries[0].numNotes, c.loaded);
+        for (const EXENTRY& e : entries) // the bytes after a bad count read as whatever they hold
+            EXPECT_TRUE(e.numNotes >= 0 && e.numNotes <= 12);
+    }
+}
+
+TEST_F(EntryFrames, MovedEntriesKeepNumbersAndDetailsWhileCopiesAreRenumbered) {
+    MakeScore(1, 1);
+    ASSERT_TRUE(Append(1, 1, 1, {Entry(1024), Entry(1024)}));
+    EDataID detail = EntryKey(2, 0);
+    ASSERT_TRUE(SaveBytes(MAKETAG('e', 'd', 'I', 'M'), detail, std::vector<uint8_t>(12, 7)));
+
+    // Move entry 2 from layer 2 into layer 1, leaving a placeholder behind; save the target first.
+    EXTGF2005a* a = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+    EXTGF2005a* b = FX_LoadTGF(0, 1, 1, 1, 1, FX_VERSION);
+    ASSERT_TRUE(FX_InsertEXENTRY(a, 0, 2, FX_VERSION));
+    a->entries[0] = b->entries[1];
+    a->entries[1] = b->entries[0]; // a copy: layer 2 keeps entry 1
+    b->entries[1].entryNumber = 0;
+    b->entries[1].flags = EF_PLACEHOLDER;
+    ASSERT_TRUE(FX_SaveTGF(a, FX_VERSION));
+    EXPECT_EQ(a->entries[0].entryNumber, 2u);
+    EXPECT_EQ(a->entries[1].entryNumber, 3u);
+    ASSERT_TRUE(FX_SaveTGF(b, FX_VERSION));
+    EXPECT_EQ(b->entries[0].entryNumber, 1u);
+    EXPECT_EQ(b->entries[1].entryNumber, 4u);
+    FX_FreeTGF(a, FX_VERSION);
+    FX_FreeTGF(b, FX_VERSION);
+    EXPECT_EQ(LoadBytes(MAKETAG('e', 'd', 'I', 'M'), detail), std::vector<uint8_t>(12, 7));
+    ExpectSound();
+}
+
+TEST_F(EntryFrames, DeletedEntriesLoseTheirRecordsAndTheirDetailsWhenSwept) {
+    MakeScore(1, 1);
+    ASSERT_TRUE(Append(1, 1, 0, {Entry(1024), Entry(1024)}));
+    ASSERT_TRUE(SaveBytes(MAKETAG('e', 'd', 'I', 'M'), EntryKey(1, 0), std::vector<uint8_t>(12, 1)));
+    ASSERT_TRUE(SaveBytes(MAKETAG('e', 'd', 'I', 'M'), EntryKey(2, 0), std::vector<uint8_t>(12, 2)));
+    EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+    ASSERT_TRUE(FX_DeleteEXENTRY(f, 0, 1, FX_VERSION));
+    ASSERT_TRUE(FX_SaveTGF(f, FX_VERSION));
+    FX_FreeTGF(f, FX_VERSION);
+    EXPECT_TRUE(LoadBytes(host::TAG_ENTRY, EntryKey(1, 0), 52).empty());
+    EXPECT_FALSE(host::frames::CheckFrameInvariants(false).size());
+    EXPECT_EQ(host::frames::DropOrphanDetails(), 1u);
+    EXPECT_TRUE(LoadBytes(MAKETAG('e', 'd', 'I', 'M'), EntryKey(1, 0)).empty());
+    EXPECT_FALSE(LoadBytes(MAKETAG('e', 'd', 'I', 'M'), EntryKey(2, 0)).empty());
+    // A later entry never takes the number of a deleted one.
+    ASSERT_TRUE(Append(1, 1, 0, {Entry(1024)}));
+    EXPECT_EQ(Read(1, 1, 0)[1].entryNumber, 3u);
+    ExpectSound();
+}
+
+TEST_F(EntryFrames, FramesNotHandedOutAreRefused) {
+    MakeScore(1, 1);
+    EXENTRY entries[2];
+    EXTGF2005a fake;
+    fake.entries = entries;
+    fake.count = 1;
+    EXPECT_FALSE(FX_SaveTGF(&fake, FX_VERSION));
+    EXPECT_FALSE(FX_InsertEXENTRY(&fake, 0, 1, FX_VERSION));
+    EXPECT_FALSE(FX_DeleteEXENTRY(&fake, 0, 1, FX_VERSION));
+    EXPECT_EQ(FX_GetTGFDuration(&fake, FX_VERSION), 0);
+    EXPECT_EQ(FX_FreeTGF(&fake, FX_VERSION), nullptr);
+    EXPECT_FALSE(FX_SaveTGF(nullptr, FX_VERSION));
+
+    EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+    f->count = 5000; // more than the host allocated
+    EXPECT_FALSE(FX_SaveTGF(f, FX_VERSION));
+    f->count = 0;
+    FX_FreeTGF(f, FX_VERSION);
+    EXPECT_EQ(host::TheStore().Size(), 3u); // the score's records only
+}
+
+TEST_F(EntryFrames, CancelledMassEditRestoresFramesByteForByte) {
+    MakeScore(2, 2);
+    ASSERT_TRUE(Append(1, 1, 0, {Entry(1024), Entry(3072)}));
+    ASSERT_TRUE(SaveBytes(MAKETAG('e', 'd', 'I', 'M'), EntryKey(2, 0), std::vector<uint8_t>(12, 2)));
+    host::Store before = host::TheStore();
+    FXMassEditHandle edit = FX_StartMassEdit(nullptr, 1, FX_VERSION);
+    ASSERT_TRUE(edit);
+    ASSERT_TRUE(Append(1, 1, 0, {Entry(512)}));
+    ASSERT_TRUE(Append(2, 2, 3, {Entry(512), Entry(512)}));
+    EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+    ASSERT_TRUE(FX_DeleteEXENTRY(f, 0, 2, FX_VERSION));
+    ASSERT_TRUE(FX_SaveTGF(f, FX_VERSION));
+    FX_FreeTGF(f, FX_VERSION);
+    EXPECT_FALSE(host::TheStore().SameRecords(before));
+    ASSERT_TRUE(FX_EndMassEdit(edit, 1, FX_VERSION));
+    EXPECT_TRUE(host::TheStore().SameRecords(before));
+    ExpectSound();
+}
+
+TEST_F(EntryFrames, InvariantCheckerReportsBrokenRecords) {
+    MakeScore(1, 1);
+    ASSERT_TRUE(Append(1, 1, 0, {Entry(1024), Entry(1024)}));
+    ASSERT_TRUE(Append(1, 1, 1, {Entry(1024)}));
+    ExpectSound();
+    // Layer 2 claims entry 1 as well, and entry 2's chain is broken.
+    host::Bytes cell = *host::TheStore().Find(host::frames::TAG_FRAME_CELL, CellKey{1, 1, 0}.Key());
+    host::TheStore().Put(host::frames::TAG_FRAME_CELL, CellKey{1, 1, 1}.Key(), cell);
+    host::frames::WriteEntryRecord(2, {7, 0, CellKey{1, 1, 0}});
+    auto problems = host::frames::CheckFrameInvariants();
+    auto has = [&](const char* text) {
+        for (const auto& p : problems)
+            if (p.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("entry 1 held by two cells"));
+    EXPECT_TRUE(has("entry 2 chained out of order"));
+    EXPECT_TRUE(has("entry record 3 in no cell"));
+}
+
+TEST_F(EntryFrames, MaxLayersIsFour) {
+    EXPECT_EQ(FX_GetMaxLayers(FX_VERSION), 4);
+}
+
+} // namespace
