@@ -1,0 +1,4 @@
+// The general options.
+#include "tdata.h"
+
+TData Options[kOptionValues];
