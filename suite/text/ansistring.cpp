@@ -44,6 +44,8 @@ AnsiString::AnsiString(int v) : text(Decimal(v)) {}
 AnsiString::AnsiString(unsigned int v) : text(Decimal(v)) {}
 AnsiString::AnsiString(long v) : text(Decimal(v)) {}
 AnsiString::AnsiString(unsigned long v) : text(Decimal(v)) {}
+AnsiString::AnsiString(long long v) : text(Decimal(v)) {}
+AnsiString::AnsiString(unsigned long long v) : text(Decimal(v)) {}
 
 AnsiString::AnsiString(const eu16string& u) {
     char* roman = UniToRoman(u);

@@ -20,6 +20,8 @@ class AnsiString {
     AnsiString(unsigned int v);
     AnsiString(long v);
     AnsiString(unsigned long v);
+    AnsiString(long long v);
+    AnsiString(unsigned long long v);
     AnsiString(const eu16string& u);     // Mac OS Roman; empty when a character has no form there
     AnsiString(const unsigned short* u); // units below 256 become bytes, every other unit '?'
     explicit AnsiString(const std::string& bytes) : text(bytes) {}
