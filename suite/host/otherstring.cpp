@@ -4,32 +4,22 @@
 #include "enigmaotarray.h"
 #include "fxcalls.h"
 #include "fxstring.h"
+#include "rawtext.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-EDataID Key(int cmper, int inci) {
-    EDataID key{};
-    key.other.cmper = uint16_t(cmper);
-    key.other.inci = int16_t(inci);
-    return key;
-}
-
-} // namespace
-
 bool fx_saveotherstring(unsigned int tag, int cmper, int inci, const char* text) {
     if (!text) return false;
     size_t length = std::strlen(text);
     if (length > 32767) return false;
-    EDataID key = Key(cmper, inci);
+    EDataID key = OtherRecordKey(cmper, inci);
     return EnigmaOtArray_Save(tag, &key, short(length), 1, const_cast<char*>(text));
 }
 
 bool fx_loadotherstring(unsigned int tag, int cmper, int inci, char*& text) {
-    EDataID key = Key(cmper, inci);
+    EDataID key = OtherRecordKey(cmper, inci);
     int count = EnigmaOtArray_GetSize(tag, &key, 1, true);
     text = static_cast<char*>(std::malloc(size_t(count) + 1));
     if (!text) return false;
@@ -42,14 +32,14 @@ bool fx_loadotherstring(unsigned int tag, int cmper, int inci, char*& text) {
 
 bool fx_saveotherstring_UTF16(unsigned int tag, int cmper, int inci, const unsigned short* text) {
     if (!text) return false;
-    EDataID key = Key(cmper, inci);
+    EDataID key = OtherRecordKey(cmper, inci);
     int32_t size = int32_t((fx_strlen(text) + 1) * 2);
     return FX_SaveEData(tag, &key, text, size, FX_VERSION) != 0;
 }
 
 bool fx_loadotherstring_UTF16(unsigned int tag, int cmper, int inci, unsigned short*& text) {
     text = nullptr;
-    EDataID key = Key(cmper, inci);
+    EDataID key = OtherRecordKey(cmper, inci);
     int32_t size = 0;
     if (!FX_LoadEData(tag, &key, nullptr, &size, FX_VERSION) || size < 0) return false;
     // Room for every whole unit stored and a terminator of our own, whatever the record ends with.

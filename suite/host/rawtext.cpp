@@ -14,13 +14,6 @@ char arawtxt[RAWTEXT_BYTES];
 
 namespace {
 
-EDataID TextKey(int id, int inci) {
-    EDataID key{};
-    key.other.cmper = uint16_t(id);
-    key.other.inci = int16_t(inci);
-    return key;
-}
-
 // Whatever the record held (an odd byte count, no terminator, more than fits), the text ends
 // inside the buffer.
 void TerminateUnits(unsigned short* buffer, int capacity, int32_t bytesLoaded) {
@@ -32,7 +25,7 @@ void TerminateUnits(unsigned short* buffer, int capacity, int32_t bytesLoaded) {
 
 bool fx_getrawtext(short id, unsigned short* buffer, int capacity, unsigned int tag, int inci) {
     if (!buffer || capacity < 1) return false;
-    EDataID key = TextKey(id, inci);
+    EDataID key = OtherRecordKey(id, inci);
     int32_t size = int32_t(capacity) * 2;
     bool ok = FX_LoadEData(tag, &key, buffer, &size, FX_VERSION) != 0;
     TerminateUnits(buffer, capacity, ok ? size : 0);
@@ -41,7 +34,7 @@ bool fx_getrawtext(short id, unsigned short* buffer, int capacity, unsigned int 
 
 bool fx_getraw8bittext(short id, char* buffer, int size, unsigned int tag, int inci) {
     if (!buffer || size < 1) return false;
-    EDataID key = TextKey(id, inci);
+    EDataID key = OtherRecordKey(id, inci);
     int32_t got = size;
     bool ok = FX_LoadEData(tag, &key, buffer, &got, FX_VERSION) != 0;
     buffer[std::clamp<int32_t>(ok ? got : 0, 0, size - 1)] = 0;
@@ -64,17 +57,29 @@ bool fx_putrawtext(short& id, const unsigned short* text, unsigned int tag) {
     if (!text) return false;
     // Bytes, the terminator included: the host keeps what it is given.
     int32_t size = int32_t((fx_strlen(text) + 1) * 2);
-    EDataID key = TextKey(id == -1 ? 0xFFFF : id, 0);
-    bool ok = id == -1 ? FX_CreateEData(tag, &key, text, size, FX_VERSION) != 0
-                       : FX_SaveEData(tag, &key, text, size, FX_VERSION) != 0;
-    id = short(key.other.cmper);
-    return ok;
+    return SaveOrCreateNumbered(tag, id, text, size, FX_VERSION);
 }
 
 bool fx_putrawtext(short& id, const char* text, unsigned int tag) {
     if (!text) return false;
     eu16string u(text);
     return fx_putrawtext(id, u.c_str(), tag);
+}
+
+EDataID OtherRecordKey(int cmper, int inci) {
+    EDataID key{};
+    key.other.cmper = uint16_t(cmper);
+    key.other.inci = int16_t(inci);
+    return key;
+}
+
+bool SaveOrCreateNumbered(unsigned int tag, short& number, const void* data, int32_t size,
+                          unsigned int version) {
+    EDataID key = OtherRecordKey(number == -1 ? 0xFFFF : number, 0);
+    bool ok = number == -1 ? FX_CreateEData(tag, &key, data, size, version) != 0
+                           : FX_SaveEData(tag, &key, data, size, version) != 0;
+    number = short(key.other.cmper);
+    return ok;
 }
 
 unsigned short ExtractEnigmaTag(unsigned int tag) {

@@ -31,6 +31,14 @@ bool fx_putrawtext(short& id, const unsigned short* text, unsigned int tag);
 // The same for an 8-bit text in the system text encoding.
 bool fx_putrawtext(short& id, const char* text, unsigned int tag);
 
+// The key {cmper, inci} of an 'other' record, as the kit takes it.
+EDataID OtherRecordKey(int cmper, int inci);
+
+// Saves a record at {number, 0}, or creates one with a number the host chooses when number is -1;
+// number receives the number used.
+bool SaveOrCreateNumbered(unsigned int tag, short& number, const void* data, int32_t size,
+                          unsigned int version);
+
 // The text type of a 2004 text block for a raw-text tag: its last two characters.
 unsigned short ExtractEnigmaTag(unsigned int tag);
 // The raw-text tag of a 2004 text block's text type: 'tx' followed by the type.

@@ -9,8 +9,7 @@
 namespace {
 
 template <typename Block> bool LoadBlock(short block, Block& tb) {
-    EDataID key{};
-    key.other.cmper = uint16_t(block);
+    EDataID key = OtherRecordKey(block, 0);
     int32_t size = sizeof(Block);
     tb = Block{};
     if (FX_LoadEData(TAG_TEXTBLOCK, &key, &tb, &size, FX_VERSION) != 0) return true;
@@ -22,14 +21,8 @@ template <typename Block> void CopyOut(const Block& tb, Block* out) {
     if (out) std::memcpy(out, &tb, sizeof(Block));
 }
 
-// Saves the block at {block, 0}, or creates it when block is -1; block receives the number used.
 template <typename Block> bool StoreBlock(short& block, const Block& tb, unsigned int version) {
-    EDataID key{};
-    key.other.cmper = uint16_t(block == -1 ? 0xFFFF : block);
-    bool ok = block == -1 ? FX_CreateEData(TAG_TEXTBLOCK, &key, &tb, sizeof(Block), version) != 0
-                          : FX_SaveEData(TAG_TEXTBLOCK, &key, &tb, sizeof(Block), version) != 0;
-    block = short(key.other.cmper);
-    return ok;
+    return SaveOrCreateNumbered(TAG_TEXTBLOCK, block, &tb, sizeof(Block), version);
 }
 
 // The raw-text number is a packed field: handed to fx_putrawtext through a local.
