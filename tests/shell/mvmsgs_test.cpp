@@ -2,6 +2,7 @@
 
 #include "mvmsgs.h"
 #include "people/alerts.h"
+#include "scriptedalerts.h"
 #include "suiteglobals.h"
 
 namespace a = host::alerts;
@@ -15,15 +16,9 @@ const a::Alert& Last() {
 
 class Messages : public ::testing::TestWithParam<int> {
   protected:
-    void SetUp() override {
-        a::Reset();
-        language = GetParam();
-    }
-    void TearDown() override {
-        EXPECT_TRUE(a::Failures().empty()) << a::TranscriptText();
-        a::Reset();
-        language = 0;
-    }
+    ScriptedAlerts alerts; // an unanswered question fails the test with the transcript
+    void SetUp() override { language = GetParam(); }
+    void TearDown() override { language = 0; }
     bool German() const { return GetParam() == 1; }
 };
 
