@@ -2,8 +2,8 @@
 #include "alerts.h"
 
 #include "pdk_calls.h"
+#include "texts/macroman.h"
 
-#include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
 #include <algorithm>
@@ -65,32 +65,26 @@ void fail(const std::string& why) {
     std::fprintf(stderr, "muvora host: %s\n", report.c_str());
 }
 
-// Mac OS Roman (the system's 8-bit encoding) to UTF-8.
-std::string fromRoman(const char* text) {
-    if (!text) return {};
-    std::string in(text);
-    std::string out(in.size() * 3 + 1, '\0');
+std::string Utf8(std::u16string_view text) {
+    std::string out(text.size() * 3 + 1, '\0');
+    int32_t n = 0;
     UErrorCode err = U_ZERO_ERROR;
-    int32_t n = ucnv_convert("UTF-8", "macintosh", out.data(), int32_t(out.size()), in.data(),
-                             int32_t(in.size()), &err);
-    if (U_FAILURE(err)) return in;
+    u_strToUTF8WithSub(out.data(), int32_t(out.size()), &n, reinterpret_cast<const UChar*>(text.data()),
+                       int32_t(text.size()), 0xFFFD, nullptr, &err);
+    if (U_FAILURE(err)) return {};
     out.resize(size_t(n));
     return out;
 }
 
+// 8-bit texts are in the system encoding, Mac OS Roman.
+std::string fromRoman(const char* text) {
+    return text ? Utf8(host::Utf16FromMacRoman(text)) : std::string();
+}
+
 std::string fromUtf16(const uint16_t* text) {
     if (!text) return {};
-    size_t len = 0;
-    while (text[len])
-        ++len;
-    std::string out(len * 3 + 1, '\0');
-    int32_t n = 0;
-    UErrorCode err = U_ZERO_ERROR;
-    u_strToUTF8WithSub(out.data(), int32_t(out.size()), &n, reinterpret_cast<const UChar*>(text),
-                       int32_t(len), 0xFFFD, nullptr, &err);
-    if (U_FAILURE(err)) return {};
-    out.resize(size_t(n));
-    return out;
+    std::u16string_view units(reinterpret_cast<const char16_t*>(text));
+    return Utf8(units);
 }
 
 } // namespace
