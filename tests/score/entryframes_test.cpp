@@ -96,10 +96,10 @@ TEST_F(EntryFramesTest, MatchingByNumberAndByPosition) {
         o.entry.entryNumber = 777;
         ASSERT_EQ(Find(c.target, c.mode, o), c.found);
         if (c.found) {
-            EXPECT_EQ(o.entry.entryNumber, c.number);
+            EXPECT_EQ(+o.entry.entryNumber, c.number);
             EXPECT_EQ(o.layer, c.layer);
         } else {
-            EXPECT_EQ(o.entry.entryNumber, 777u);
+            EXPECT_EQ(+o.entry.entryNumber, 777u);
             EXPECT_EQ(o.layer, -7);
         }
     }
@@ -235,9 +235,9 @@ TEST_F(EntryFramesTest, SaveModeWritesTheEntryBackAndSavesTheFrame) {
     EXPECT_EQ(layer, 1);
     EXPECT_TRUE(stemUp); // not worked out in save mode
     const EXENTRY& saved = (*host.layers[1])[1];
-    EXPECT_EQ(saved.posi, 33);
+    EXPECT_EQ(+saved.posi, 33);
     // Saved through the guard: the shared note ID was made unique first.
-    EXPECT_NE(saved.notes[0].noteID, saved.notes[1].noteID);
+    EXPECT_NE(+saved.notes[0].noteID, +saved.notes[1].noteID);
 }
 
 TEST_F(EntryFramesTest, CalcEntryInfoWorksOnLoadedFramesAndReportsBothBeamSides) {
@@ -271,7 +271,7 @@ TEST_F(EntryFramesTest, CalcEntryInfoWorksOnLoadedFramesAndReportsBothBeamSides)
         ASSERT_TRUE(CalcEntryInfo(0, 1, 1, int(c.target), entry, frames, &layer, &others, false, &stemUp, 1,
                                   0, &beamed, 0, false, 0, &toNext, &fromPrevious));
         EXPECT_EQ(host.frees, frees); // the caller's frames stay loaded
-        EXPECT_EQ(entry.entryNumber, c.target);
+        EXPECT_EQ(+entry.entryNumber, c.target);
         EXPECT_FALSE(others); // the empty layer 2 holds nothing
         EXPECT_EQ(beamed, c.beamed);
         EXPECT_EQ(toNext, c.toNext);
@@ -330,24 +330,24 @@ TEST(ClearNotes, ClearingKeepsWhatItShould) {
     EXENTRY full = Entry(1, 0, 1024, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
     EXENTRY e = full;
     ClearAllNotesExceptOne(e);
-    EXPECT_EQ(e.numNotes, 1);
-    EXPECT_EQ(e.notes[0].noteID, full.notes[0].noteID);
+    EXPECT_EQ(+e.numNotes, 1);
+    EXPECT_EQ(+e.notes[0].noteID, +full.notes[0].noteID);
     for (int k = 1; k < EXENTRY_MAX_NOTES; ++k)
-        EXPECT_EQ(e.notes[k].noteID | e.notes[k].harmLev, 0) << k;
-    EXPECT_EQ(e.elldur, full.elldur);
-    EXPECT_EQ(e.actdur, full.actdur);
+        EXPECT_EQ(+e.notes[k].noteID | +e.notes[k].harmLev, 0) << k;
+    EXPECT_EQ(+e.elldur, +full.elldur);
+    EXPECT_EQ(+e.actdur, +full.actdur);
 
     e = full;
     ClearAllNotes(e);
-    EXPECT_EQ(e.numNotes, 0);
+    EXPECT_EQ(+e.numNotes, 0);
     for (int k = 0; k < EXENTRY_MAX_NOTES; ++k)
-        EXPECT_EQ(e.notes[k].noteID | e.notes[k].harmLev, 0) << k;
-    EXPECT_EQ(e.elldur, full.elldur);
+        EXPECT_EQ(+e.notes[k].noteID | +e.notes[k].harmLev, 0) << k;
+    EXPECT_EQ(+e.elldur, +full.elldur);
 
     EXENTRY rest = Entry(1, 0, 1024, {});
     ClearAllNotesExceptOne(rest);
-    EXPECT_EQ(rest.numNotes, 1);
-    EXPECT_EQ(rest.notes[0].flags | rest.notes[0].noteID, 0u);
+    EXPECT_EQ(+rest.numNotes, 1);
+    EXPECT_EQ(+rest.notes[0].flags | +rest.notes[0].noteID, 0u);
 }
 
 } // namespace

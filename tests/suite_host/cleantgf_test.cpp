@@ -55,12 +55,12 @@ TEST_F(CleanTGFTest, NoteIdsBecomeUniqueAndAreCopiedIntoTheFlags) {
         std::vector<EXENTRY> entries{MakeEntry(c.in)};
         EXTGF2005a frame = FrameOf(entries);
         CleanTGF(&frame, true);
-        ASSERT_EQ(entries[0].numNotes, int16_t(c.ids.size()));
+        ASSERT_EQ(+entries[0].numNotes, int16_t(c.ids.size()));
         for (size_t k = 0; k < c.ids.size(); ++k) {
             const EXNOTE& n = entries[0].notes[k];
-            EXPECT_EQ(n.noteID, c.ids[k]) << "note " << k;
-            EXPECT_EQ(n.flags & NF_IDCOPY, (uint32_t(c.ids[k]) & 0x1F) << 16) << "note " << k;
-            EXPECT_EQ(n.flags & ~NF_IDCOPY, c.in[k].flags & ~NF_IDCOPY) << "note " << k;
+            EXPECT_EQ(+n.noteID, c.ids[k]) << "note " << k;
+            EXPECT_EQ(+n.flags & NF_IDCOPY, (uint32_t(c.ids[k]) & 0x1F) << 16) << "note " << k;
+            EXPECT_EQ(+n.flags & ~NF_IDCOPY, +c.in[k].flags & ~NF_IDCOPY) << "note " << k;
         }
     }
 }
@@ -73,10 +73,10 @@ TEST_F(CleanTGFTest, SlotsBeyondTheCountAreCleared) {
     CleanTGF(&frame, true);
     for (int k = 3; k < EXENTRY_MAX_NOTES; ++k) {
         const EXNOTE n = entries[0].notes[k];
-        EXPECT_EQ(n.harmLev | n.harmAlt | n.noteID, 0) << "slot " << k;
-        EXPECT_EQ(n.flags, 0u) << "slot " << k;
+        EXPECT_EQ(+n.harmLev | +n.harmAlt | +n.noteID, 0) << "slot " << k;
+        EXPECT_EQ(+n.flags, 0u) << "slot " << k;
     }
-    EXPECT_EQ(entries[0].notes[2].harmLev, 2);
+    EXPECT_EQ(+entries[0].notes[2].harmLev, 2);
 }
 
 TEST_F(CleanTGFTest, RestWithoutNotesGetsOneNoteRecordUnlessSwitchedOff) {
@@ -99,11 +99,11 @@ TEST_F(CleanTGFTest, RestWithoutNotesGetsOneNoteRecordUnlessSwitchedOff) {
         entries[0].notes[0].harmLev = 5; // stale slot
         EXTGF2005a frame = FrameOf(entries);
         CleanTGF(&frame, true);
-        EXPECT_EQ(entries[0].numNotes, c.count);
-        EXPECT_EQ(entries[0].flags, c.entryFlags);
-        EXPECT_EQ(entries[0].notes[0].flags, c.noteFlags);
-        EXPECT_EQ(entries[0].notes[0].harmLev, 0);
-        EXPECT_EQ(entries[0].notes[0].noteID, 0);
+        EXPECT_EQ(+entries[0].numNotes, +c.count);
+        EXPECT_EQ(+entries[0].flags, c.entryFlags);
+        EXPECT_EQ(+entries[0].notes[0].flags, c.noteFlags);
+        EXPECT_EQ(+entries[0].notes[0].harmLev, 0);
+        EXPECT_EQ(+entries[0].notes[0].noteID, 0);
     }
 }
 
@@ -124,10 +124,10 @@ TEST_F(CleanTGFTest, NoteCountOutsideTheArrayIsClamped) {
         EXTGF2005a frame = FrameOf(entries);
         frame.count = 1;
         CleanTGF(&frame, true);
-        EXPECT_EQ(entries[0].numNotes, c.expected);
-        EXPECT_EQ(entries[1].entryNumber, second.entryNumber);
-        EXPECT_EQ(entries[1].numNotes, 1);
-        EXPECT_EQ(entries[1].notes[0].noteID, 7);
+        EXPECT_EQ(+entries[0].numNotes, c.expected);
+        EXPECT_EQ(+entries[1].entryNumber, +second.entryNumber);
+        EXPECT_EQ(+entries[1].numNotes, 1);
+        EXPECT_EQ(+entries[1].notes[0].noteID, 7);
     }
 }
 

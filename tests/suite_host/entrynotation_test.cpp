@@ -33,12 +33,12 @@ TEST_F(EntryNotation, ChangeNoteheadAddsThenUpdatesOneRecordPerNote) {
     EXPECT_TRUE(e.flags & EF_NOTEDETAIL);
     EXPECT_TRUE(ChangeNotehead(e, 0, 'o'));
     EXPECT_TRUE(ChangeNotehead(e, 1, 'd'));
-    EXPECT_EQ(Notehead(40, 0).noteID, 2);
-    EXPECT_EQ(Notehead(40, 0).character, uint32_t('d'));
-    EXPECT_EQ(Notehead(40, 1).noteID, 1);
-    EXPECT_EQ(Notehead(40, 1).character, uint32_t('o'));
-    EXPECT_EQ(Notehead(40, 2).noteID, 0xFFFF); // no third record
-    EXPECT_FALSE(ChangeNotehead(e, 2, 'x'));   // the entry has two notes
+    EXPECT_EQ(+Notehead(40, 0).noteID, 2);
+    EXPECT_EQ(+Notehead(40, 0).character, uint32_t('d'));
+    EXPECT_EQ(+Notehead(40, 1).noteID, 1);
+    EXPECT_EQ(+Notehead(40, 1).character, uint32_t('o'));
+    EXPECT_EQ(+Notehead(40, 2).noteID, 0xFFFF); // no third record
+    EXPECT_FALSE(ChangeNotehead(e, 2, 'x'));    // the entry has two notes
     EXPECT_FALSE(ChangeNotehead(e, -1, 'x'));
 }
 
@@ -69,9 +69,9 @@ TEST_F(EntryNotation, ArticulationsAreAddedAndMoved) {
         int32_t size = sizeof a;
         EDataID k = EntryKey(7, i);
         ASSERT_TRUE(FX_LoadEData(TAG_ARTICULATION, &k, &a, &size, FX_VERSION));
-        EXPECT_EQ(a.definition, want[i].definition);
-        EXPECT_EQ(a.horzOffset, want[i].x);
-        EXPECT_EQ(a.vertOffset, want[i].y);
+        EXPECT_EQ(+a.definition, +want[i].definition);
+        EXPECT_EQ(+a.horzOffset, want[i].x);
+        EXPECT_EQ(+a.vertOffset, want[i].y);
     }
 }
 

@@ -43,7 +43,7 @@ TEST_F(FindOrCreate, ChordSuffix) {
     std::vector<EDTChordSuffix2012> stored;
     ASSERT_TRUE(fx_loadchordsuffix(id, stored));
     ASSERT_EQ(stored.size(), 2u);
-    EXPECT_EQ(stored[1].symbol, uint32_t('7'));
+    EXPECT_EQ(+stored[1].symbol, uint32_t('7'));
 
     std::vector<EDTChordSuffix2012> again{Element('m', 55), Element('7', -3)}; // +4 is ignored
     EXPECT_EQ(FindOrCreateChordSuffix(again), id);
@@ -62,7 +62,7 @@ TEST_F(FindOrCreate, SavingAShorterSuffixDropsTheTail) {
     std::vector<EDTChordSuffix2012> stored;
     ASSERT_TRUE(fx_loadchordsuffix(id, stored));
     ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0].symbol, uint32_t('z'));
+    EXPECT_EQ(+stored[0].symbol, uint32_t('z'));
 }
 
 TEST(ChordSuffixEqual, SecondFieldIgnoredOnlyWhenAsked) {

@@ -79,7 +79,7 @@ TEST_F(HostGuardsTest, FrameCallsSeeTheNormalisedFrame) {
             frame.count = 1;
             EXPECT_EQ(c.call(&frame), offered ? 5 : 0);
             // Normalised in both cases; the host saw the unique IDs.
-            EXPECT_EQ(e.notes[0].noteID, 5);
+            EXPECT_EQ(+e.notes[0].noteID, 5);
             if (offered) {
                 EXPECT_EQ(gCalls, std::vector<std::string>{c.name});
                 EXPECT_EQ(gSeenSecondId, 4);

@@ -78,7 +78,7 @@ TEST_F(InstInListTest, FindAddAndRemove) {
         SCOPED_TRACE(c.name);
         Reset();
         Put(TAG_STAFFLIST_SCORE, uint16_t(c.listId), c.before);
-        EXPECT_EQ(InstInList(TAG_STAFFLIST_SCORE, c.staff, c.listId, c.add, c.remove), c.result);
+        EXPECT_EQ(InstInList(TAG_STAFFLIST_SCORE, +c.staff, c.listId, c.add, c.remove), c.result);
         EXPECT_EQ(Get(TAG_STAFFLIST_SCORE, uint16_t(c.listId)), c.after);
     }
 }

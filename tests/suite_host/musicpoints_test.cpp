@@ -39,7 +39,7 @@ TEST(InRegion, MeasuresAndPositions) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "measure " << c.measure << " edu " << c.edu << " staff " << c.staff);
-        EXPECT_EQ(InRegion(c.measure, c.edu, r, c.staff), c.in);
+        EXPECT_EQ(InRegion(+c.measure, c.edu, r, +c.staff), c.in);
     }
     EXPECT_TRUE(InRegion(3, 500, Region(3, 500, 3, 500), 0));
 }
@@ -60,11 +60,11 @@ TEST(MusicPoints, TranslationToTheScoreList) {
     EXPECT_TRUE(MusicPointsEqual(p, EMUSICPOINT{0, 12, 5, 100}));
     EMUSICPOINT score{0, 4, 1, 0};
     EXPECT_TRUE(TranslateMusicPointToGlobalStaffList(score));
-    EXPECT_EQ(score.slot, 4);
+    EXPECT_EQ(+score.slot, 4);
 
     EREGION r{{7, 1, 1, 0}, {3, 1, 2, 0}}; // the start's staff 71 has no slot in the score
     EXPECT_FALSE(TranslateRegionToGlobalStaffList(r));
-    EXPECT_EQ(r.end.staffList, 3); // the end is left as it was
+    EXPECT_EQ(+r.end.staffList, 3); // the end is left as it was
 }
 
 TEST(MusicPoints, ValidPointer) {
