@@ -31,7 +31,8 @@ function(muvora_test name dir)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   muvora_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "MUVORA_PLUGIN=$<TARGET_FILE:muvora_suite>;MUVORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    # Preferences that a test writes to disk stay in the build tree, never in the user's folder.
+    PROPERTIES ENVIRONMENT "MUVORA_PLUGIN=$<TARGET_FILE:muvora_suite>;MUVORA_SOURCE_DIR=${PROJECT_SOURCE_DIR};MUVORA_PREFS_DIR=${PROJECT_BINARY_DIR}/test-prefs")
 endfunction()
 
 # Shared libraries must resolve every symbol themselves (clang's sanitizer runtime lives in the
