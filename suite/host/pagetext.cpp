@@ -47,7 +47,7 @@ bool fx_loadpagetext(short cmper, TPageUText& t, int inci) {
 bool fx_loadpagetext(short cmper, TPageText& t, int inci) {
     if (!fx_loadother(TAG_PAGETEXT, cmper, inci, &t.record, sizeof t.record)) return false;
     t.cmper = cmper;
-    std::strncpy(t.text, fx_gettextblock(t.record.textBlock, false, &t.block), PAGETEXT_UNITS);
+    std::strncpy(t.text, fx_gettextblock(t.record.textBlock, false, &t.block), PAGETEXT_UNITS - 1);
     t.text[PAGETEXT_UNITS - 1] = 0;
     return true;
 }
