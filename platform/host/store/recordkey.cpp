@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "recordlayout.h"
+
 namespace host {
 
 RecordKey KeyFromID(KeyForm form, const EDataID& id) {
@@ -68,14 +70,6 @@ std::string TagText(EXTAG tag) {
     return text;
 }
 
-namespace {
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-} // namespace
 
 std::optional<EXTAG> ParseTag(std::string_view text) {
     EXTAG tag = 0;
@@ -84,9 +78,9 @@ std::optional<EXTAG> ParseTag(std::string_view text) {
         unsigned c = uint8_t(text[i]);
         if (c == '\\') {
             if (i + 3 >= text.size() || text[i + 1] != 'x') return std::nullopt;
-            int hi = HexDigit(text[i + 2]), lo = HexDigit(text[i + 3]);
-            if (hi < 0 || lo < 0) return std::nullopt;
-            c = unsigned(hi * 16 + lo);
+            Bytes value;
+            if (!ParseHex(text.substr(i + 2, 2), value)) return std::nullopt;
+            c = value[0];
             i += 4;
         } else if (c < 0x20 || c >= 0x7F) {
             return std::nullopt;

@@ -199,4 +199,36 @@ std::vector<Field> CoveringFields(std::span<const Field> named, int32_t size) {
     return fields;
 }
 
+std::string HexText(const Bytes& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (uint8_t b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+namespace {
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+} // namespace
+
+bool ParseHex(std::string_view text, Bytes& out) {
+    if (text.size() % 2) return false;
+    Bytes bytes(text.size() / 2);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        int hi = HexValue(text[2 * i]), lo = HexValue(text[2 * i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        bytes[i] = uint8_t(hi * 16 + lo);
+    }
+    out = std::move(bytes);
+    return true;
+}
+
 } // namespace host

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -67,5 +68,9 @@ bool WriteField(Bytes& image, uint16_t offset, FieldType type, int64_t value);
 // The named fields followed by 16-bit words ("word<offset>", signed) and single bytes
 // ("byte<offset>") for every byte no named field covers, in offset order: every byte exactly once.
 std::vector<Field> CoveringFields(std::span<const Field> named, int32_t size);
+
+// Bytes as lowercase hex digit pairs, and back (false for anything else).
+std::string HexText(const Bytes& bytes);
+bool ParseHex(std::string_view text, Bytes& out);
 
 } // namespace host

@@ -70,6 +70,11 @@ constexpr Field kSystemFields[] = {
     {"percent", 18, FT::I16},
 };
 
+// Staff-list slot: one 24-byte layout.
+constexpr Segment kWhole24[] = {{0, 0, 24}};
+constexpr Layout kSlotLayouts[] = {{"EDTInstrumentUsed", 24, 0, kWhole24, nullptr, nullptr}};
+constexpr Field kSlotFields[] = {{"staff", 0, FT::I16}, {"position", 8, FT::I32}};
+
 static_assert(sizeof(EDTMeasureSpec2014) == 30 && sizeof(EDTStaffSpec2014) == 136);
 static_assert(sizeof(EDTTextBlock2004) + 24 == 50 && sizeof(EDTStaffSystemSpec2005) == 28);
 
@@ -107,7 +112,8 @@ std::vector<TagInfo> BuildTable() {
         WithLayouts(Known(TAG_TEXT_BLOCK, K::Other, false, "text block"), 50, kTextLayouts, kTextFields));
     table.push_back(WithLayouts(Known(TAG_SYSTEM_SPEC, K::Other, false, "staff-system specification"), 28,
                                 kSystemLayouts, kSystemFields));
-    table.push_back(Known(TAG_STAFF_LIST_SLOT, K::Other, true, "staff-list slot"));
+    table.push_back(WithLayouts(Known(TAG_STAFF_LIST_SLOT, K::Other, true, "staff-list slot"), 24,
+                                kSlotLayouts, kSlotFields));
     table.push_back(Known(MAKETAG('S', 'O', 'D', 'Y'), K::Other, true, "expression assignment"));
     table.push_back(Known(MAKETAG('o', 't', 'D', 'Y'), K::Other, true, "measure expression"));
     table.push_back(Known(MAKETAG('o', 't', 'D', 'I'), K::Other, true, "separate placement"));
@@ -166,6 +172,11 @@ void AddTagSource(TagSource source) {
 
 std::span<const TagInfo> KnownTags() {
     return Table();
+}
+
+bool IsNamedField(const TagInfo& info, const Field& field) {
+    return std::any_of(info.fields.begin(), info.fields.end(),
+                       [&](const Field& f) { return f.offset == field.offset && f.type == field.type; });
 }
 
 const std::vector<Field>& CanonicalFields(EXTAG tag) {

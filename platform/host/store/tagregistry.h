@@ -43,6 +43,8 @@ struct TagSourceRegistrar {
 };
 // Every tag of the table, in tag order.
 std::span<const TagInfo> KnownTags();
+// Whether a field is one of the tag's named fields (not a generated word or byte).
+bool IsNamedField(const TagInfo& info, const Field& field);
 // Named fields plus generated ones covering every byte of the canonical image (empty without one).
 const std::vector<Field>& CanonicalFields(EXTAG tag);
 

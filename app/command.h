@@ -1,0 +1,38 @@
+// What a subcommand of muvora is: its name, its usage line, and its routine over parsed arguments.
+// Exit statuses: 0 success, 1 failure, 2 a usage error.
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+struct Args {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> options; // "--staves" -> "3"
+    std::optional<std::string> Option(const std::string& name) const;
+};
+
+struct Command {
+    const char* name;
+    const char* usage;                // the arguments, for the usage line
+    const char* summary;              // one line for --help
+    std::vector<std::string> options; // the options it takes, each with a value
+    int positional;                   // how many positional arguments it needs
+    int (*run)(const Args& args);
+};
+
+// Reports an error on stderr as "muvora: ..." and returns the status given.
+int Fail(int status, const std::string& message);
+// An option's value as a whole number in [lo, hi]; nothing (after reporting) when it is not one.
+std::optional<int> IntOption(const Args& args, const std::string& name, int fallback, int lo, int hi);
+
+int NewCommand(const Args& args);
+int DumpCommand(const Args& args);
+
+} // namespace app

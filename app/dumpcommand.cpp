@@ -1,0 +1,25 @@
+// muvora dump FILE [--tag TAG]: every record (or one tag's), one per line, in key order.
+#include "command.h"
+
+#include <cstdio>
+
+#include "doc/document.h"
+#include "doc/dump.h"
+#include "store/recordkey.h"
+
+namespace app {
+
+int DumpCommand(const Args& args) {
+    std::optional<EXTAG> tag;
+    if (std::optional<std::string> text = args.Option("--tag")) {
+        tag = host::ParseTag(*text);
+        if (!tag) return Fail(kUsage, "--tag takes four characters (\\xNN for others), not '" + *text + "'");
+    }
+    std::string error;
+    if (!host::OpenDocument(args.positional[0], error)) return Fail(kFailed, error);
+    std::string dump = host::DumpRecords(host::TheStore(), tag);
+    std::fwrite(dump.data(), 1, dump.size(), stdout);
+    return std::fflush(stdout) == 0 ? kOk : Fail(kFailed, "cannot write the dump");
+}
+
+} // namespace app

@@ -1,0 +1,29 @@
+// Documents on disk: one JSON file holds every record of the store, by tag and key, with named
+// fields where the host knows the layout and hex bytes otherwise; reading what was written gives
+// the same store byte for byte. The format:
+//   {"muvora": "document", "format": 1, "records": [
+//     {"tag": "SOMS", "key": {"cmper": 1, "inci": 0}, "fields": {"width": 240, "beats": 4, ...}},
+//     {"tag": "E\\x03TP", "key": {"entry": 5, "inci": 0}, "bytes": "0a00ff00"}, ...]}
+// Keys by form: {"cmper","inci"}, {"cmper1","cmper2","inci"}, {"entry","inci"}, {"id"}. Fields left
+// out are zero; generated word/byte fields are written only when nonzero.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "store/store.h"
+
+namespace host {
+
+std::string DocumentText(const Store& store);
+// Parses a document into `out`, replacing what it held; on failure `out` is untouched and `error`
+// says where: "line 3, column 17: ..." for malformed JSON, "/records/2/key/cmper: ..." otherwise.
+bool ReadDocumentText(std::string_view text, Store& out, std::string& error);
+
+// Writes the open document through a temporary file in the same folder, renamed over `path`, so a
+// failed save leaves any existing file whole.
+bool SaveDocument(const std::string& path, std::string& error);
+// Opens a document: on success it replaces the open one (open edits are rolled back first); on
+// any failure the open document is left as it was.
+bool OpenDocument(const std::string& path, std::string& error);
+
+} // namespace host

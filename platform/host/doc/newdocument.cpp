@@ -1,0 +1,44 @@
+// Building an empty document.
+#include "doc/newdocument.h"
+
+#include <cstring>
+
+#include "pdk_records_specs.h"
+#include "store/tagregistry.h"
+
+namespace host {
+namespace {
+
+template <typename T> Bytes Image(const T& rec) {
+    Bytes b(sizeof rec);
+    std::memcpy(b.data(), &rec, sizeof rec);
+    return b;
+}
+
+// Staves lie 288 EVPU apart, downward, in the score's list.
+constexpr int32_t kStaffDistance = -288;
+
+} // namespace
+
+bool NewDocument(Store& store, int staves, int measures) {
+    if (staves < 1 || staves > kMaxNewStaves || measures < 1 || measures > kMaxNewMeasures) return false;
+    Store fresh;
+    EDTMeasureSpec2014 spec;
+    spec.width = 240;
+    spec.beats = 4;
+    spec.beatDuration = 1024;
+    for (int m = 1; m <= measures; ++m)
+        fresh.Put(TAG_MEASURE_SPEC, {uint32_t(m), 0, 0}, Image(spec));
+    for (int s = 1; s <= staves; ++s) {
+        fresh.Put(TAG_STAFF_SPEC, {uint32_t(s), 0, 0}, Image(EDTStaffSpec2014{}));
+        // The score's staff-list slot: +0 staff number, +8 vertical position; 24 bytes.
+        Bytes slot(24, 0);
+        WriteField(slot, 0, FieldType::I16, s);
+        WriteField(slot, 8, FieldType::I32, int64_t(s - 1) * kStaffDistance);
+        fresh.Put(TAG_STAFF_LIST_SLOT, {0, 0, s - 1}, std::move(slot));
+    }
+    store = std::move(fresh);
+    return true;
+}
+
+} // namespace host

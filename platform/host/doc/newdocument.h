@@ -1,0 +1,13 @@
+// An empty document: staves 1..n in the score's staff list, measures 1..m of 4/4 (a quarter beat of
+// 1024 EDU, width 240 EVPU), and nothing else.
+#pragma once
+#include "store/store.h"
+
+namespace host {
+
+constexpr int kMaxNewStaves = 9999;
+constexpr int kMaxNewMeasures = 32767;
+// Replaces what `store` holds; false (and `store` untouched) for counts outside 1..the maximum.
+bool NewDocument(Store& store, int staves, int measures);
+
+} // namespace host

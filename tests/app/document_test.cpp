@@ -1,0 +1,181 @@
+// Documents on disk: what is saved loads back byte for byte; bad files are refused with a place,
+// leaving the open document and any existing file as they were.
+#include "freshstore.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "doc/document.h"
+#include "doc/dump.h"
+#include "doc/newdocument.h"
+#include "store/tagregistry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Documents = FreshStore;
+using host::Bytes;
+
+// A store with records of every key form, layouts with generated fields set, and raw records.
+host::Store Sample() {
+    host::Store s;
+    host::NewDocument(s, 2, 3);
+    Bytes spec(30, 0);
+    for (size_t i = 0; i < spec.size(); ++i)
+        spec[i] = uint8_t(0xF0 + i);
+    s.Put(host::TAG_MEASURE_SPEC, {2, 0, 0}, spec); // every byte set, generated words too
+    s.Put(host::TAG_TEXT_BLOCK, {1, 0, 0}, Bytes(50, 0x80));
+    s.Put(MAKETAG('S', 'O', 'D', 'Y'), {65535, 0, 32767}, {1, 2, 3});
+    s.Put(MAKETAG('S', 'D', 'C', 'h'), {7, 65535, 2}, {});
+    s.Put(MAKETAG('E', '\x03', 'T', 'P'), {UINT32_MAX, 0, 1}, Bytes(30, 0xFF));
+    s.Put(MAKETAG('p', 'f', 'd', 'f'), {4, 0, 0}, {0, 0, 0, 1});
+    s.Put(MAKETAG('t', 'x', '\\', '"'), {3, 0, 0}, {'a', 0, 'b', 0}); // a tag that needs escapes
+    s.Put(host::TAG_ENTRY, {70000, 0, 0}, Bytes(52, 7));
+    return s;
+}
+
+std::string TempDir() {
+    fs::path dir = fs::temp_directory_path() / ("muvora-doc-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    return dir.string();
+}
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(Documents, WhatIsWrittenReadsBackByteForByte) {
+    host::Store sample = Sample();
+    std::string text = host::DocumentText(sample);
+    host::Store back;
+    std::string error;
+    ASSERT_TRUE(host::ReadDocumentText(text, back, error)) << error;
+    EXPECT_TRUE(back.SameRecords(sample));
+    EXPECT_EQ(back.MeasureCount(), 3);
+    EXPECT_EQ(host::DocumentText(back), text);
+    EXPECT_EQ(host::DumpRecords(back), host::DumpRecords(sample));
+}
+
+TEST_F(Documents, SavedFilesOpenAsTheSameStore) {
+    std::string path = TempDir() + "/round.json";
+    host::TheStore() = Sample();
+    std::string error;
+    ASSERT_TRUE(host::SaveDocument(path, error)) << error;
+    host::TheStore().Clear();
+    ASSERT_TRUE(host::OpenDocument(path, error)) << error;
+    EXPECT_TRUE(host::TheStore().SameRecords(Sample()));
+    fs::remove_all(fs::path(path).parent_path());
+}
+
+TEST_F(Documents, BadDocumentsAreRefusedWithTheirPlace) {
+    std::string good = host::DocumentText(Sample());
+    struct Case {
+        std::string text;
+        std::string where; // the message starts with it
+    } cases[] = {
+        {good.substr(0, good.size() / 2), "line "},
+        {"", "line 1, column 1"},
+        {"{\"muvora\": \"document\",\n \"format\": 1, \"records\": [}", "line 2, column 27"},
+        {"[]", "/: "},
+        {R"({"muvora": "doc", "format": 1, "records": []})", "/muvora: "},
+        {R"({"muvora": "document", "format": 2, "records": []})", "/format: "},
+        {R"({"muvora": "document", "format": 1, "records": {}})", "/records: "},
+        {R"({"muvora": "document", "format": 1, "records": [{"tag": "SOM", "key": {}, "bytes": ""}]})",
+         "/records/0/tag: "},
+        {R"({"muvora": "document", "format": 1, "records": [{"tag": "otXX", "key": {"cmper": 70000, "inci": 0},
+           "bytes": ""}]})",
+         "/records/0/key/cmper: "},
+        {R"({"muvora": "document", "format": 1, "records": [{"tag": "otXX", "key": {"cmper": 1}, "bytes": ""}]})",
+         "/records/0/key: "},
+        {R"({"muvora": "document", "format": 1, "records": [{"tag": "otXX", "key": {"cmper": 1, "inci": 0,
+           "entry": 3}, "bytes": ""}]})",
+         "/records/0/key/entry: "},
+        {R"({"muvora": "document", "format": 1, "records": [{"tag": "otXX", "key": {"cmper": 1, "inci": 0},
+           "bytes": "abc"}]})",
+         "/records/0/bytes: "},
+        {R"({"muvora": "document", "format": 1, "records": [{"tag": "SOMS", "key": {"cmper": 1, "inci": 0},
+           "bytes": "00"}]})",
+         "/records/0/bytes: "},
+        {R"({"muvora": "document", "format": 1, "records": [{"tag": "SOMS", "key": {"cmper": 1, "inci": 0},
+           "fields": {"beats": 70000}}]})",
+         "/records/0/fields/beats: "},
+        {R"({"muvora": "document", "format": 1, "records": [{"tag": "SOMS", "key": {"cmper": 1, "inci": 0},
+           "fields": {"tempo": 1}}]})",
+         "/records/0/fields/tempo: "},
+        {R"({"muvora": "document", "format": 1, "records": [{"tag": "SOMS", "key": {"cmper": 2, "inci": 0},
+           "fields": {}}]})",
+         "/records: "},
+        {R"({"muvora": "document", "format": 1, "records": [{"tag": "SOSC", "key": {}, "bytes": ""}]})",
+         "/records/0/key: "},
+        {R"({"muvora": "document", "format": 1, "records": [{"tag": "pfxx", "key": {"id": 1}, "bytes": ""},
+           {"tag": "pfxx", "key": {"id": 1}, "bytes": "00"}]})",
+         "/records/1/key: "},
+        {R"({"muvora": "document", "format": 1, "records": [{"tag": "pfxx", "key": {"id": 1}, "bytes": "",
+           "fields": {}}]})",
+         "/records/0: "},
+        {R"({"muvora": "document", "format": 1, "records": [{"tag": "pfxx", "key": {"id": 1}, "byte": ""}]})",
+         "/records/0/byte: "},
+    };
+    for (const Case& c : cases) {
+        host::Store target = Sample();
+        std::string error;
+        EXPECT_FALSE(host::ReadDocumentText(c.text, target, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.where, 0), 0u) << error << "\n" << c.text;
+        EXPECT_TRUE(target.SameRecords(Sample())) << c.text;
+    }
+}
+
+TEST_F(Documents, ATruncatedFileLeavesTheOpenDocument) {
+    std::string dir = TempDir();
+    host::TheStore() = Sample();
+    std::string error;
+    ASSERT_TRUE(host::SaveDocument(dir + "/whole.json", error)) << error;
+    std::string text = Read(dir + "/whole.json");
+    std::ofstream(dir + "/cut.json", std::ios::binary) << text.substr(0, text.size() - 20);
+    host::NewDocument(host::TheStore(), 1, 1);
+    host::Store before = host::TheStore();
+    EXPECT_FALSE(host::OpenDocument(dir + "/cut.json", error));
+    EXPECT_NE(error.find("cut.json: line "), std::string::npos) << error;
+    EXPECT_TRUE(host::TheStore().SameRecords(before));
+    EXPECT_FALSE(host::OpenDocument(dir + "/missing.json", error));
+    EXPECT_TRUE(host::TheStore().SameRecords(before));
+    fs::remove_all(dir);
+}
+
+TEST_F(Documents, AFailedSaveLeavesTheFolderAsItWas) {
+    std::string dir = TempDir();
+    fs::create_directory(dir + "/taken"); // rename over a folder fails
+    std::string error;
+    EXPECT_FALSE(host::SaveDocument(dir + "/taken", error));
+    EXPECT_NE(error.find("cannot save"), std::string::npos);
+    EXPECT_FALSE(host::SaveDocument(dir + "/no/such/folder.json", error));
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"taken"});
+    EXPECT_TRUE(fs::is_directory(dir + "/taken"));
+    fs::remove_all(dir);
+}
+
+TEST_F(Documents, NewDocumentsHoldStavesAndMeasures) {
+    host::Store s;
+    ASSERT_TRUE(host::NewDocument(s, 3, 5));
+    EXPECT_EQ(s.MeasureCount(), 5);
+    EXPECT_EQ(s.Records(host::TAG_STAFF_SPEC).size(), 3u);
+    EXPECT_EQ(s.Records(host::TAG_STAFF_LIST_SLOT).size(), 3u);
+    EXPECT_EQ(host::DumpRecords(s, host::TAG_STAFF_LIST_SLOT),
+              "SOIu {cmper=0 inci=0} 24 staff=1 position=0\n"
+              "SOIu {cmper=0 inci=1} 24 staff=2 position=-288\n"
+              "SOIu {cmper=0 inci=2} 24 staff=3 position=-576\n");
+    host::TheStore() = s;
+    EXPECT_EQ(FX_GetMeasureDuration(0, 5, FX_VERSION), 4096);
+    EXPECT_FALSE(host::NewDocument(s, 0, 5));
+    EXPECT_FALSE(host::NewDocument(s, 1, host::kMaxNewMeasures + 1));
+    EXPECT_EQ(s.MeasureCount(), 5);
+}
+
+} // namespace
