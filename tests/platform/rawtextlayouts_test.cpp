@@ -1,6 +1,9 @@
 // Raw-text layouts: UTF-16 kept as written, Mac OS Roman rendered and absorbed at older words.
 #include "texts/rawtextlayouts.h"
 
+#include "store/kitcalls.h"
+#include "store/store.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -40,11 +43,11 @@ TEST(RawTextLayouts, EightBitReadsRenderMacRoman) {
         std::string roman; // without the terminator the render adds
     } cases[] = {
         {Utf16Bytes(u"Caf\u00e9 \u00c4"), "Caf\x8E \x80"},
-        {Utf16Bytes(u"\u20ac"), "\xDB"},  // the euro sign
-        {Utf16Bytes(u"a\u03b1b"), "a?b"}, // Greek has no Mac OS Roman form
-        {Utf16Bytes(u"ab", false), "ab"}, // no terminator stored
-        {Bytes{'a', 0, 'b'}, "a"},        // an odd last byte
-        {Utf16Bytes(std::u16string(u"x\0y", 3)), "x"},       // stops at the first zero unit
+        {Utf16Bytes(u"\u20ac"), "\xDB"},               // the euro sign
+        {Utf16Bytes(u"a\u03b1b"), "a?b"},              // Greek has no Mac OS Roman form
+        {Utf16Bytes(u"ab", false), "ab"},              // no terminator stored
+        {Bytes{'a', 0, 'b'}, "a"},                     // an odd last byte
+        {Utf16Bytes(std::u16string(u"x\0y", 3)), "x"}, // stops at the first zero unit
         {Bytes{}, ""},
     };
     for (const Case& c : cases) {
@@ -87,6 +90,39 @@ TEST(RawTextLayouts, OnlyTxTagsAreRawTexts) {
     EXPECT_TRUE(host::IsRawTextTag(MAKETAG('t', 'x', 'x', 'p')));
     EXPECT_FALSE(host::IsRawTextTag(MAKETAG('S', 'O', 'T', 'X')));
     EXPECT_FALSE(host::IsRawTextTag(MAKETAG('x', 't', 'b', 'l')));
+}
+
+// Through the kit's record calls, once the store gives raw-text tags these layouts.
+struct RawTextsThroughTheKit : testing::Test {
+    void SetUp() override {
+        if (host::TagInfoOf(MAKETAG('t', 'x', 'b', 'l')).layouts.empty())
+            GTEST_SKIP() << "the store does not give raw-text tags their layouts yet";
+        host::TheStore().Clear();
+    }
+};
+
+TEST_F(RawTextsThroughTheKit, OneRecordServesBothEncodings) {
+    const EXTAG tag = MAKETAG('t', 'x', 'x', 'p');
+    EDataID key{};
+    key.other.cmper = 0xFFFF;
+    const char roman[] = "Caf\x8E \xDB";
+    ASSERT_TRUE(FX_CreateEData(tag, &key, roman, sizeof roman, 0x10000000));
+    EXPECT_EQ(key.other.cmper, 1);
+
+    char16_t units[20] = {};
+    int32_t size = sizeof units;
+    ASSERT_TRUE(FX_LoadEData(tag, &key, units, &size, FX_VERSION));
+    EXPECT_EQ(std::u16string(units), u"Caf\u00e9 \u20ac");
+    EXPECT_EQ(size, 14);
+
+    const char16_t greek[] = u"\u03b1\u00e9";
+    ASSERT_TRUE(FX_SaveEData(tag, &key, greek, sizeof greek, FX_VERSION));
+    size = 0;
+    ASSERT_TRUE(FX_LoadEData(tag, &key, nullptr, &size, 0x10000000));
+    EXPECT_EQ(size, 3);
+    char back[3];
+    ASSERT_TRUE(FX_LoadEData(tag, &key, back, &size, 0x10000000));
+    EXPECT_EQ(std::string(back, 3), std::string("?\x8E", 3));
 }
 
 } // namespace
