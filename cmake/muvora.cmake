@@ -28,6 +28,8 @@ function(muvora_test name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # The host must be loaded even when a test reaches it only through the suite's by-name binding.
+  target_link_options(${name} PRIVATE -Wl,--no-as-needed)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   muvora_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST

@@ -1,6 +1,7 @@
 // The kit calls as suite code names them: FX_LoadEData(...) and so on, through the binding.
 // Calls the suite wraps in global functions of its own (the undo-edit calls, which keep the edit
-// depth, and the layout update, which can be switched off) stay in namespace pdk only.
+// depth; the layout update, which can be switched off; the frame save, insert and delete, which
+// clean the frame first) stay in namespace pdk only.
 #pragma once
 #include "fxbinding.h"
 
@@ -10,6 +11,9 @@
 #define PDK_OWN_FX_EndFinaleEdit ~,
 #define PDK_OWN_FX_CancelFinaleEdit ~,
 #define PDK_OWN_FX_UpdateLayout ~,
+#define PDK_OWN_FX_SaveTGF ~,
+#define PDK_OWN_FX_InsertEXENTRY ~,
+#define PDK_OWN_FX_DeleteEXENTRY ~,
 
 // PDK_OWN_<name> expands to "~," for the names above, which shifts the declaration out of the pick.
 #define PDK_PICK_SECOND(first, second, ...) second
@@ -24,3 +28,6 @@ PDK_ALL_CALLS(PDK_USING_CALL)
 #undef PDK_OWN_FX_EndFinaleEdit
 #undef PDK_OWN_FX_CancelFinaleEdit
 #undef PDK_OWN_FX_UpdateLayout
+#undef PDK_OWN_FX_SaveTGF
+#undef PDK_OWN_FX_InsertEXENTRY
+#undef PDK_OWN_FX_DeleteEXENTRY
