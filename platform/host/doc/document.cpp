@@ -134,7 +134,9 @@ Bytes ReadImage(const Json& r, EXTAG tag, const TagInfo& info, const std::string
     if (!fields.is_object()) throw Failure{path + "/fields", "expected an object"};
     image.assign(size_t(info.canonicalSize), 0);
     const auto& all = CanonicalFields(tag);
-    for (const auto& [name, v] : fields.items()) {
+    for (const auto& item : fields.items()) {
+        const std::string& name = item.key();
+        const Json& v = item.value();
         std::string at = path + "/fields/" + name;
         auto f = std::find_if(all.begin(), all.end(), [&](const Field& x) { return name == x.name; });
         if (f == all.end()) throw Failure{at, "no such field"};
