@@ -71,3 +71,11 @@ TagInfo RawTextTagInfo(EXTAG tag) {
 }
 
 } // namespace host
+
+namespace {
+// Every 'tx..' tag is a raw text: the store asks this source for tags its own table lacks.
+const host::TagSourceRegistrar kRawTextTags{[](EXTAG tag) -> std::optional<host::TagInfo> {
+    if (host::IsRawTextTag(tag)) return host::RawTextTagInfo(tag);
+    return std::nullopt;
+}};
+} // namespace
