@@ -1,0 +1,22 @@
+// Document files: any input is read or refused with a message, never a crash.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "doc/document.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    host::Store store;
+    std::string error;
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (host::ReadDocumentText(text, store, error)) {
+        // What was read writes out and reads back as the same records.
+        host::Store again;
+        if (!host::ReadDocumentText(host::DocumentText(store), again, error) || !again.SameRecords(store))
+            __builtin_trap();
+    } else if (error.empty()) {
+        __builtin_trap();
+    }
+    return 0;
+}
