@@ -25,11 +25,11 @@ TEST_F(EntryFrames, LoadGivesNullForBadCellsAndAnEmptyFrameForGoodOnes) {
                  {0, 1, 1, 4, false}, {0, 1, 1, -1, false}, {7, 1, 1, 0, false}};
     for (const auto& c : cases) {
         EXTGF2005a* f = FX_LoadTGF(c.list, c.slot, c.measure, c.layer, 1, FX_VERSION);
-        EXPECT_EQ(f != nullptr, c.loads) << c.list << " " << c.slot << " " << c.measure << " " << c.layer;
+        EXPECT_EQ(f != nullptr, c.loads) << c.list << " " << c.slot << " " << +c.measure << " " << c.layer;
         if (!f) continue;
-        EXPECT_EQ(f->count, 0);
-        EXPECT_EQ(f->staff, c.slot);
-        EXPECT_EQ(f->measure, c.measure);
+        EXPECT_EQ(+f->count, 0);
+        EXPECT_EQ(+f->staff, c.slot);
+        EXPECT_EQ(+f->measure, +c.measure);
         EXPECT_EQ(FX_FreeTGF(f, FX_VERSION), nullptr);
     }
     EXPECT_EQ(host::frames::LiveFrameCount(), 0u);
@@ -40,17 +40,17 @@ TEST_F(EntryFrames, InsertGivesZeroedEntriesAndDeleteCutsAtTheEnd) {
     EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
     ASSERT_TRUE(f);
     for (int i = 0; i < 10; ++i) { // grows past the first allocation
-        ASSERT_TRUE(FX_InsertEXENTRY(f, f->count, 1, FX_VERSION));
-        EXPECT_EQ(f->entries[f->count - 1].duration, 0);
+        ASSERT_TRUE(FX_InsertEXENTRY(f, +f->count, 1, FX_VERSION));
+        EXPECT_EQ(+f->entries[f->count - 1].duration, 0);
         f->entries[f->count - 1].duration = int16_t(100 + i);
     }
     ASSERT_TRUE(FX_InsertEXENTRY(f, 2, 2, FX_VERSION));
-    EXPECT_EQ(f->count, 12);
-    EXPECT_EQ(f->entries[1].duration, 101);
+    EXPECT_EQ(+f->count, 12);
+    EXPECT_EQ(+f->entries[1].duration, 101);
     const EXENTRY zero{};
     EXPECT_EQ(std::memcmp(&f->entries[2], &zero, sizeof(EXENTRY)), 0);
     EXPECT_EQ(std::memcmp(&f->entries[3], &zero, sizeof(EXENTRY)), 0);
-    EXPECT_EQ(f->entries[4].duration, 102);
+    EXPECT_EQ(+f->entries[4].duration, 102);
 
     struct {
         int16_t index, count;
@@ -59,8 +59,9 @@ TEST_F(EntryFrames, InsertGivesZeroedEntriesAndDeleteCutsAtTheEnd) {
     } deletes[] = {{12, 1, false, 12}, {-1, 1, false, 12}, {0, 0, false, 12},
                    {2, 2, true, 10},   {8, 5, true, 8},    {0, 8, true, 0}};
     for (const auto& d : deletes) {
-        EXPECT_EQ(FX_DeleteEXENTRY(f, d.index, d.count, FX_VERSION) != 0, d.ok) << d.index << " " << d.count;
-        EXPECT_EQ(f->count, d.left);
+        EXPECT_EQ(FX_DeleteEXENTRY(f, d.index, +d.count, FX_VERSION) != 0, d.ok)
+            << d.index << " " << +d.count;
+        EXPECT_EQ(+f->count, d.left);
     }
     EXPECT_FALSE(FX_InsertEXENTRY(f, 1, 1, FX_VERSION)); // past the end
     EXPECT_FALSE(FX_InsertEXENTRY(f, 0, 0, FX_VERSION));
@@ -75,19 +76,19 @@ TEST_F(EntryFrames, SaveNumbersChainsAndTimesTheEntries) {
     ASSERT_EQ(entries.size(), 4u);
     int32_t positions[] = {0, 1024, 1024, 3072};
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(entries[i].entryNumber, i + 1);
-        EXPECT_EQ(entries[i].elldur, positions[i]);
+        EXPECT_EQ(+entries[i].entryNumber, i + 1);
+        EXPECT_EQ(+entries[i].elldur, positions[i]);
     }
-    EXPECT_EQ(entries[1].actdur, 0);
+    EXPECT_EQ(+entries[1].actdur, 0);
     EDTEntry record;
     int32_t size = sizeof record;
     EDataID key = EntryKey(2, 0);
     ASSERT_TRUE(FX_LoadEData(host::TAG_ENTRY, &key, &record, &size, FX_VERSION));
-    EXPECT_EQ(record.prev, 1u);
-    EXPECT_EQ(record.next, 3u);
+    EXPECT_EQ(+record.prev, 1u);
+    EXPECT_EQ(+record.next, 3u);
     // A second frame's new entries get numbers above every number in use.
     ASSERT_TRUE(Append(1, 1, 1, {Entry(4096)}));
-    EXPECT_EQ(Read(1, 1, 1)[0].entryNumber, 5u);
+    EXPECT_EQ(+Read(1, 1, 1)[0].entryNumber, 5u);
     ExpectSound();
 }
 
@@ -99,9 +100,9 @@ TEST_F(EntryFrames, SaveWritesNumbersAndTimingBackIntoTheFrame) {
     f->entries[1] = Entry(512);
     f->entries[1].numNotes = 40; // never read past the notes array
     ASSERT_TRUE(FX_SaveTGF(f, FX_VERSION));
-    EXPECT_EQ(f->entries[0].entryNumber, 1u);
-    EXPECT_EQ(f->entries[1].elldur, 512);
-    EXPECT_EQ(f->entries[1].numNotes, 12);
+    EXPECT_EQ(+f->entries[0].entryNumber, 1u);
+    EXPECT_EQ(+f->entries[1].elldur, 512);
+    EXPECT_EQ(+f->entries[1].numNotes, 12);
     EXPECT_EQ(FX_GetTGFDuration(f, FX_VERSION), 1024);
     FX_FreeTGF(f, FX_VERSION);
     ExpectSound();
@@ -122,9 +123,9 @@ TEST_F(EntryFrames, StoredNoteCountsOutOfRangeAreClampedOnLoad) {
         host::TheStore().Put(host::frames::TAG_FRAME_CELL, CellKey{1, 1, 0}.Key(), image);
         auto entries = Read(1, 1, 0);
         ASSERT_FALSE(entries.empty()) << c.stored;
-        EXPECT_EQ(entries[0].numNotes, c.loaded);
+        EXPECT_EQ(+entries[0].numNotes, c.loaded);
         for (const EXENTRY& e : entries) // the bytes after a bad count read as whatever they hold
-            EXPECT_TRUE(e.numNotes >= 0 && e.numNotes <= 12);
+            EXPECT_TRUE(+e.numNotes >= 0 && +e.numNotes <= 12);
     }
 }
 
@@ -143,11 +144,11 @@ TEST_F(EntryFrames, MovedEntriesKeepNumbersAndDetailsWhileCopiesAreRenumbered) {
     b->entries[1].entryNumber = 0;
     b->entries[1].flags = EF_PLACEHOLDER;
     ASSERT_TRUE(FX_SaveTGF(a, FX_VERSION));
-    EXPECT_EQ(a->entries[0].entryNumber, 2u);
-    EXPECT_EQ(a->entries[1].entryNumber, 3u);
+    EXPECT_EQ(+a->entries[0].entryNumber, 2u);
+    EXPECT_EQ(+a->entries[1].entryNumber, 3u);
     ASSERT_TRUE(FX_SaveTGF(b, FX_VERSION));
-    EXPECT_EQ(b->entries[0].entryNumber, 1u);
-    EXPECT_EQ(b->entries[1].entryNumber, 4u);
+    EXPECT_EQ(+b->entries[0].entryNumber, 1u);
+    EXPECT_EQ(+b->entries[1].entryNumber, 4u);
     FX_FreeTGF(a, FX_VERSION);
     FX_FreeTGF(b, FX_VERSION);
     EXPECT_EQ(LoadBytes(MAKETAG('e', 'd', 'I', 'M'), detail), std::vector<uint8_t>(12, 7));
@@ -170,7 +171,7 @@ TEST_F(EntryFrames, DeletedEntriesLoseTheirRecordsAndTheirDetailsWhenSwept) {
     EXPECT_FALSE(LoadBytes(MAKETAG('e', 'd', 'I', 'M'), EntryKey(2, 0)).empty());
     // A later entry never takes the number of a deleted one.
     ASSERT_TRUE(Append(1, 1, 0, {Entry(1024)}));
-    EXPECT_EQ(Read(1, 1, 0)[1].entryNumber, 3u);
+    EXPECT_EQ(+Read(1, 1, 0)[1].entryNumber, 3u);
     ExpectSound();
 }
 

@@ -8,7 +8,6 @@
 #include <unordered_set>
 
 #include "frames/timing.h"
-#include "pdk_records_entries.h"
 #include "store/kitcalls.h"
 #include "store/store.h"
 #include "store/tagregistry.h"
@@ -17,8 +16,6 @@ namespace host::frames {
 
 namespace {
 
-constexpr EXTAG TAG_TUPLET = MAKETAG('E', '\x03', 'T', 'P');
-constexpr int kMaxTupletsPerEntry = 10;
 constexpr int kMaxFrameEntries = 32767;
 
 struct LiveFrame {
@@ -45,19 +42,7 @@ EXENTRY* NewArray(int capacity) {
     return new EXENTRY[size_t(std::max(capacity, 1))]();
 }
 
-std::vector<TupletRatio> TupletsOf(const EXENTRY& entry, int) {
-    std::vector<TupletRatio> ratios;
-    if (entry.entryNumber == 0) return ratios;
-    const Store& store = TheStore();
-    for (int inci = 0; inci < kMaxTupletsPerEntry; ++inci) {
-        const Bytes* image = store.Find(TAG_TUPLET, {entry.entryNumber, 0, inci});
-        if (!image) break;
-        EDTTuplet2005 t;
-        std::memcpy(&t, image->data(), std::min(image->size(), sizeof t));
-        ratios.push_back({t.symbolicNum, t.symbolicDur, t.refNum, t.refDur});
-    }
-    return ratios;
-}
+std::vector<TupletRatio> TupletsOf(const EXENTRY& entry, int) { return ReadTuplets(entry.entryNumber); }
 
 // Whether a loaded frame of `cell` other than `except` still holds entry `number`; `any` tells
 // whether the cell has a loaded frame at all.
@@ -73,22 +58,12 @@ bool LiveHolds(const CellKey& cell, uint32_t number, const EXTGF2005a* except, b
     return false;
 }
 
-void Rechain(const CellKey& cell, const std::vector<EXENTRY>& entries) {
-    for (size_t i = 0; i < entries.size(); ++i) {
-        EntryLinks links;
-        links.prev = i > 0 ? entries[i - 1].entryNumber : 0;
-        links.next = i + 1 < entries.size() ? entries[i + 1].entryNumber : 0;
-        links.owner = cell;
-        WriteEntryRecord(entries[i].entryNumber, links);
-    }
-}
-
 // Takes an entry out of the stored cell it moved from.
 void RemoveFromCell(const CellKey& cell, uint32_t number) {
     std::vector<EXENTRY> entries = ReadCell(cell);
     std::erase_if(entries, [&](const EXENTRY& e) { return e.entryNumber == number; });
     WriteCell(cell, entries.data(), int(entries.size()));
-    Rechain(cell, entries);
+    ChainCell(cell, entries);
 }
 
 void NormaliseNotes(EXENTRY& e) {
@@ -145,7 +120,7 @@ bool Save(EXTGF2005a* frame) {
         auto links = ReadEntryRecord(n);
         if (links && links->owner && *links->owner == cell) EraseEntryRecord(n);
     }
-    Rechain(cell, work);
+    ChainCell(cell, work);
     std::copy(work.begin(), work.end(), frame->entries);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pdk_records_entries.h"
 #include "store/store.h"
 
 namespace host::frames {
@@ -113,7 +114,7 @@ std::vector<uint32_t> CellNumbers(const CellKey& cell) {
     const Bytes* image = TheStore().Find(TAG_FRAME_CELL, cell.Key());
     if (!image) return numbers;
     for (const EXENTRY& e : DecodeEntries(*image))
-        numbers.push_back(e.entryNumber);
+        numbers.push_back(uint32_t(e.entryNumber));
     return numbers;
 }
 
@@ -145,6 +146,46 @@ void WriteEntryRecord(uint32_t number, const EntryLinks& links) {
     set16(16, links.owner ? uint16_t(links.owner->layer + 1) : 0);
     if (old && *old == image) return;
     store.Put(TAG_ENTRY_RECORD, EntryKey(number), std::move(image));
+}
+
+void ChainCell(const CellKey& cell, const std::vector<EXENTRY>& entries) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EntryLinks links;
+        links.prev = i > 0 ? entries[i - 1].entryNumber : 0;
+        links.next = i + 1 < entries.size() ? entries[i + 1].entryNumber : 0;
+        links.owner = cell;
+        WriteEntryRecord(entries[i].entryNumber, links);
+    }
+}
+
+std::vector<TupletRatio> ReadTuplets(uint32_t number) {
+    std::vector<TupletRatio> ratios;
+    if (number == 0) return ratios;
+    const Store& store = TheStore();
+    for (int inci = 0; inci < kMaxTupletsPerEntry; ++inci) {
+        const Bytes* image = store.Find(TAG_TUPLET, {number, 0, inci});
+        if (!image) break;
+        EDTTuplet2005 t;
+        std::memcpy(&t, image->data(), std::min(image->size(), sizeof t));
+        ratios.push_back({t.symbolicNum, t.symbolicDur, t.refNum, t.refDur});
+    }
+    return ratios;
+}
+
+void WriteTuplets(uint32_t number, const std::vector<TupletRatio>& tuplets) {
+    Store& store = TheStore();
+    for (int inci = 0; inci < kMaxTupletsPerEntry; ++inci)
+        store.Erase(TAG_TUPLET, {number, 0, inci});
+    for (size_t i = 0; i < tuplets.size() && i < size_t(kMaxTupletsPerEntry); ++i) {
+        EDTTuplet2005 t;
+        t.symbolicNum = int16_t(tuplets[i].count);
+        t.symbolicDur = int16_t(tuplets[i].unit);
+        t.refNum = int16_t(tuplets[i].refCount);
+        t.refDur = int16_t(tuplets[i].refUnit);
+        Bytes image(sizeof t);
+        std::memcpy(image.data(), &t, sizeof t);
+        store.Put(TAG_TUPLET, {number, 0, int32_t(i)}, std::move(image));
+    }
 }
 
 void EraseEntryRecord(uint32_t number) {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "frames/timing.h"
 #include "pdk_records_frames.h"
 #include "store/recordkey.h"
 
@@ -52,5 +53,14 @@ std::optional<EntryLinks> ReadEntryRecord(uint32_t number);
 // Writes the links and owner, keeping the record's other bytes; no write when nothing changes.
 void WriteEntryRecord(uint32_t number, const EntryLinks& links);
 void EraseEntryRecord(uint32_t number);
+// The tuplets starting at an entry ('E\x03TP' {entry, inci 0..9}, +0 count, +2 unit, +4 reference count,
+// +6 reference unit), in inci order; WriteTuplets replaces them with new records (other bytes 0).
+constexpr EXTAG TAG_TUPLET = MAKETAG('E', '\x03', 'T', 'P');
+constexpr int kMaxTupletsPerEntry = 10;
+std::vector<TupletRatio> ReadTuplets(uint32_t number);
+void WriteTuplets(uint32_t number, const std::vector<TupletRatio>& tuplets);
+
+// Writes the entry records of a cell's entries: owned by the cell, linked in this order.
+void ChainCell(const CellKey& cell, const std::vector<EXENTRY>& entries);
 
 } // namespace host::frames

@@ -39,6 +39,23 @@ std::string midiToName(int midi, int style) {
     return std::string(style == 2 ? kFlatNames[pc] : kSharpNames[pc]) + std::to_string(octave);
 }
 
+std::optional<int> readAccidentals(std::string_view text, size_t* at, int limit) {
+    int alteration = 0;
+    size_t& i = *at;
+    for (; i < text.size(); ++i) {
+        if (text[i] == '#')
+            alteration += 1;
+        else if (text[i] == 'b')
+            alteration -= 1;
+        else if (text[i] == 'x')
+            alteration += 2;
+        else
+            break;
+        if (alteration > limit || alteration < -limit) return std::nullopt;
+    }
+    return alteration;
+}
+
 std::optional<int> nameToMidi(std::string_view text) {
     size_t i = 0, n = text.size();
     while (i < n && text[i] == ' ')
@@ -50,25 +67,15 @@ std::optional<int> nameToMidi(std::string_view text) {
     if (letter < 'A' || letter > 'G') return std::nullopt;
     int pc = kLetterClass[letter - 'A'];
     ++i;
-    int alteration = 0;
-    for (; i < n; ++i) {
-        if (text[i] == '#')
-            alteration += 1;
-        else if (text[i] == 'b')
-            alteration -= 1;
-        else if (text[i] == 'x')
-            alteration += 2;
-        else
-            break;
-        if (alteration > 12 || alteration < -12) return std::nullopt;
-    }
+    auto alteration = readAccidentals(text.substr(0, n), &i, 12);
+    if (!alteration) return std::nullopt;
     int octave = 4;
     if (i < n) {
         if (n - i > 4) return std::nullopt;
         auto [end, ec] = std::from_chars(text.data() + i, text.data() + n, octave);
         if (ec != std::errc() || end != text.data() + n) return std::nullopt;
     }
-    return 12 * (octave + 1) + pc + alteration;
+    return 12 * (octave + 1) + pc + *alteration;
 }
 
 } // namespace host::music

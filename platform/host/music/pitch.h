@@ -27,4 +27,8 @@ int stepToMidi(int step, int alteration);
 std::string midiToName(int midi, int style);
 std::optional<int> nameToMidi(std::string_view text);
 
+// Reads '#' (+1), 'b' (-1) and 'x' (+2) from text[*at] on, moving *at past them; nothing when the sum
+// leaves -limit..limit.
+std::optional<int> readAccidentals(std::string_view text, size_t* at, int limit);
+
 } // namespace host::music

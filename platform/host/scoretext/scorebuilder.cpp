@@ -1,0 +1,110 @@
+// Turning a parsed score into the document's records.
+#include <cstring>
+
+#include <unicode/unistr.h>
+
+#include "frames/framecell.h"
+#include "music/keysignature.h"
+#include "pdk_records_specs.h"
+#include "pdk_records_text.h"
+#include "scoretext/scoretext.h"
+#include "store/store.h"
+#include "store/tagregistry.h"
+
+namespace host::scoretext {
+
+namespace {
+
+constexpr EXTAG TAG_RAW_BLOCK_TEXT = MAKETAG('t', 'x', 'b', 'l');
+constexpr size_t kTextBlockCanonical = 50;
+
+template <typename T> Bytes Image(const T& record) {
+    Bytes image(sizeof record);
+    std::memcpy(image.data(), &record, sizeof record);
+    return image;
+}
+
+// A text block with its raw text; returns the block's number (0 for an empty text).
+int16_t AddTextBlock(const std::string& utf8, int16_t& next) {
+    if (utf8.empty()) return 0;
+    int16_t number = next++;
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
+    Bytes raw(size_t(text.length()) * 2);
+    for (int32_t i = 0; i < text.length(); ++i) {
+        char16_t unit = text.charAt(i);
+        std::memcpy(raw.data() + 2 * i, &unit, 2);
+    }
+    Store& store = TheStore();
+    store.Put(TAG_RAW_BLOCK_TEXT, {uint32_t(number), 0, 0}, std::move(raw));
+    EDTTextBlock2004 block;
+    block.rawText = number;
+    block.textType = TEXTTYPE_BLOCK;
+    Bytes image = Image(block);
+    image.resize(kTextBlockCanonical, 0);
+    store.Put(TAG_TEXT_BLOCK, {uint32_t(number), 0, 0}, std::move(image));
+    return number;
+}
+
+} // namespace
+
+void Build(const Score& score) {
+    Store& store = TheStore();
+    for (size_t m = 0; m < score.measures.size(); ++m) {
+        EDTMeasureSpec2014 spec;
+        spec.key = uint16_t(score.measures[m].key);
+        spec.beats = int16_t(score.measures[m].beats);
+        spec.beatDuration = int16_t(score.measures[m].beatDuration);
+        store.Put(TAG_MEASURE_SPEC, {uint32_t(m + 1), 0, 0}, Image(spec));
+    }
+    int16_t nextText = int16_t(store.FreeMajor(TAG_TEXT_BLOCK));
+    for (size_t slot = 0; slot < score.staves.size(); ++slot) {
+        const Staff& staff = score.staves[slot];
+        Bytes used(24, 0);
+        int16_t number = int16_t(staff.number);
+        std::memcpy(used.data(), &number, 2);
+        store.Put(TAG_STAFF_LIST_SLOT, {0, 0, int32_t(slot)}, std::move(used));
+        EDTStaffSpec2014 spec;
+        spec.word12 = int16_t(staff.clef & 0xF);
+        spec.transposition = staff.transposition;
+        spec.fullName = AddTextBlock(staff.name, nextText);
+        spec.abbrevName = AddTextBlock(staff.abbr, nextText);
+        store.Put(TAG_STAFF_SPEC, {uint32_t(staff.number), 0, 0}, Image(spec));
+    }
+    for (const Cell& cell : score.cells) {
+        int key = cell.measure >= 1 && size_t(cell.measure) <= score.measures.size()
+                      ? score.measures[size_t(cell.measure - 1)].key
+                      : 0;
+        music::KeySig sig = music::decodeKey(key);
+        std::vector<EXENTRY> entries;
+        for (const Entry& written : cell.entries) {
+            EXENTRY e = written.entry;
+            for (int k = 0; k < e.numNotes; ++k) {
+                int step = e.notes[k].harmLev;
+                e.notes[k].harmLev = int16_t(step - music::tonicStep(sig));
+                e.notes[k].harmAlt =
+                    int16_t(e.notes[k].harmAlt - music::keyAccidental(sig, music::floorMod(step, 7)));
+            }
+            entries.push_back(e);
+        }
+        frames::DeriveTiming(entries.data(), int(entries.size()),
+                             [&](const EXENTRY&, int index) { return cell.entries[size_t(index)].tuplets; });
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (cell.entries[i].at) entries[i].elldur = *cell.entries[i].at;
+            if (cell.entries[i].play) entries[i].actdur = *cell.entries[i].play;
+            if (!cell.entries[i].tuplets.empty())
+                frames::WriteTuplets(entries[i].entryNumber, cell.entries[i].tuplets);
+        }
+        frames::CellKey key3{cell.staff, cell.measure, cell.layer};
+        frames::WriteCell(key3, entries.data(), int(entries.size()));
+        frames::ChainCell(key3, entries);
+    }
+}
+
+bool BuildFromText(std::string_view text, ParseError* error) {
+    auto score = Parse(text, error);
+    if (!score) return false;
+    Build(*score);
+    return true;
+}
+
+} // namespace host::scoretext

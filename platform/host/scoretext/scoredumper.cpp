@@ -1,0 +1,268 @@
+// The canonical score text of the open document.
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include <unicode/unistr.h>
+
+#include "frames/framecell.h"
+#include "music/keysignature.h"
+#include "pdk_records_specs.h"
+#include "pdk_records_text.h"
+#include "scoretext/scoretext.h"
+#include "scoretext/scorewords.h"
+#include "store/store.h"
+#include "store/tagregistry.h"
+
+namespace host::scoretext {
+
+namespace {
+
+constexpr EXTAG TAG_RAW_BLOCK_TEXT = MAKETAG('t', 'x', 'b', 'l');
+
+template <typename T> T Read(const Bytes* image) {
+    T record{};
+    if (image) std::memcpy(&record, image->data(), std::min(image->size(), sizeof record));
+    return record;
+}
+
+std::string Quote(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string BlockText(int16_t block) {
+    const Store& store = TheStore();
+    const Bytes* image = block > 0 ? store.Find(TAG_TEXT_BLOCK, {uint32_t(block), 0, 0}) : nullptr;
+    if (!image) return "";
+    auto tb = Read<EDTTextBlock2004>(image);
+    const Bytes* raw = store.Find(TAG_RAW_BLOCK_TEXT, {uint32_t(uint16_t(tb.rawText)), 0, 0});
+    if (!raw) return "";
+    icu::UnicodeString text;
+    for (size_t i = 0; i + 1 < raw->size(); i += 2) {
+        char16_t unit;
+        std::memcpy(&unit, raw->data() + i, 2);
+        if (!unit) break;
+        text.append(unit);
+    }
+    std::string utf8;
+    text.toUTF8String(utf8);
+    // Line breaks cannot stand in a one-line text.
+    std::replace(utf8.begin(), utf8.end(), '\n', ' ');
+    std::replace(utf8.begin(), utf8.end(), '\r', ' ');
+    return utf8;
+}
+
+struct Writer {
+    std::string out;
+    uint32_t highest = 0;
+
+    std::string Note(const EXNOTE& n, int index, const music::KeySig& key) {
+        int step = n.harmLev + music::tonicStep(key);
+        int alteration = n.harmAlt + music::keyAccidental(key, music::floorMod(step, 7));
+        std::string text;
+        uint32_t ties = n.flags & (NF_TIESTART | NF_TIEEND);
+        if (ties & NF_TIEEND) text += '~';
+        text += WritePitch({step, alteration});
+        if (ties & NF_TIESTART) text += '~';
+        uint32_t standard = ((uint32_t(n.noteID) << 16) & NF_IDCOPY) | ties;
+        std::string settings;
+        if (n.noteID != index + 1) settings += "id=" + std::to_string(n.noteID);
+        if (n.flags != standard)
+            settings += (settings.empty() ? "" : ",") + ("f=" + WriteHex(n.flags ^ standard));
+        if (!settings.empty()) text += "{" + settings + "}";
+        return text;
+    }
+
+    // Writes one entry; `standard` gets the flags the text itself gives it.
+    std::string Entry(const EXENTRY& e, const EXENTRY& derived, uint32_t structural, bool bracketed,
+                      const std::vector<frames::TupletRatio>& tuplets, const music::KeySig& key) {
+        std::string text;
+        uint32_t standard = structural | (e.flags & (EF_GRACE | EF_STEMUP | EF_FREEZESTEM | EF_BEAMSTART));
+        if (!(e.flags & EF_BEAMSTART)) text += '=';
+        int notes = std::clamp<int>(e.numNotes, 0, EXENTRY_MAX_NOTES);
+        if (e.flags & EF_NOTE && notes > 0) {
+            standard |= EF_NOTE;
+        } else {
+            text += 'r';
+            if (notes > 0)
+                text += '@';
+            else
+                standard |= EF_RESTDEFAULT;
+        }
+        for (int k = 0; k < notes; ++k)
+            text += (k ? "+" : "") + Note(e.notes[k], k, key);
+        text += ":" + WriteDuration(e.duration);
+        if (e.flags & EF_GRACE) text += ",grace";
+        if (e.flags & EF_STEMUP) text += ",up";
+        if (e.flags & EF_FREEZESTEM) text += ",frozen";
+        if (!tuplets.empty()) standard |= EF_TUPLET;
+        if (!bracketed)
+            for (const auto& t : tuplets)
+                text += ",tuplet=" + std::to_string(t.count) + "/" + WriteDuration(t.unit) + ":" +
+                        std::to_string(t.refCount) + "/" + WriteDuration(t.refUnit);
+        if (e.entryNumber != highest + 1) text += ",id=" + std::to_string(e.entryNumber);
+        highest = std::max(highest, uint32_t(e.entryNumber));
+        if (e.elldur != derived.elldur) text += ",at=" + std::to_string(e.elldur);
+        if (e.actdur != derived.actdur) text += ",play=" + std::to_string(e.actdur);
+        if (e.posi) text += ",x=" + std::to_string(e.posi);
+        if (e.flags != standard) text += ",f=" + WriteHex(e.flags ^ standard);
+        if (e.flags2) text += ",f2=" + WriteHex(e.flags2);
+        if (e.hostReserved) text += ",hr=" + std::to_string(e.hostReserved);
+        return text;
+    }
+
+    // The entries of one measure on one line.
+    std::string Measure(const std::vector<EXENTRY>& entries, const music::KeySig& key) {
+        int count = int(entries.size());
+        std::vector<EXENTRY> derived = entries;
+        frames::DeriveTiming(derived.data(), count,
+                             [](const EXENTRY& e, int) { return frames::ReadTuplets(e.entryNumber); });
+        std::vector<bool> inTwo(static_cast<size_t>(count), false);
+        for (int i = 1; i < count; ++i)
+            inTwo[size_t(i)] = entries[size_t(i)].flags & EF_VOICE2;
+        // Bracketed tuplets: those that start on one entry and end exactly where their notated time is
+        // used up within their voice (others are written as tuplet= settings).
+        std::vector<int> closeTwo(static_cast<size_t>(count), 0), closeOne(static_cast<size_t>(count), 0);
+        std::vector<bool> bracketed(static_cast<size_t>(count), false);
+        std::vector<std::vector<frames::TupletRatio>> tuplets(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            if (entries[size_t(i)].flags & EF_TUPLET)
+                tuplets[size_t(i)] = frames::ReadTuplets(entries[size_t(i)].entryNumber);
+        for (int i = 0; i < count; ++i) {
+            const auto& t = tuplets[size_t(i)];
+            if (t.size() != 1 || !t[0].Valid() || entries[size_t(i)].flags & EF_GRACE) continue;
+            const bool two = inTwo[size_t(i)];
+            long long target = (long long)t[0].count * t[0].unit, sum = 0;
+            int last = i;
+            for (int j = i; j < count && sum < target; ++j) {
+                if (inTwo[size_t(j)] != two) {
+                    if (two) break; // a voice-2 tuplet ends with its run
+                    continue;       // voice 1 passes over a run
+                }
+                if (j > i && (!tuplets[size_t(j)].empty() || (two && !inTwo[size_t(j - 1)]))) break;
+                if (!(entries[size_t(j)].flags & EF_GRACE)) sum += entries[size_t(j)].duration;
+                last = j;
+            }
+            if (sum != target) continue;
+            bracketed[size_t(i)] = true;
+            if (two) {
+                ++closeTwo[size_t(last)];
+            } else {
+                while (last + 1 < count && inTwo[size_t(last + 1)])
+                    ++last; // closes after the launcher's run
+                ++closeOne[size_t(last)];
+            }
+        }
+        std::string line;
+        bool glue = false; // "(" and "[..." hold on to the next word, ")" and "]" to the one before
+        auto add = [&](const std::string& word) {
+            bool closing = word == ")" || word == "]";
+            line += (line.empty() || glue || closing ? "" : " ") + word;
+            glue = word == "(";
+        };
+        auto closing = [&](int n) {
+            for (int k = 0; k < n; ++k)
+                add("]");
+        };
+        for (int i = 0; i < count; ++i) {
+            const EXENTRY& e = entries[size_t(i)];
+            const bool two = inTwo[size_t(i)];
+            if (two && !inTwo[size_t(i - 1)]) add("(");
+            uint32_t structural = two ? EF_VOICE2 : 0;
+            if (!two && i + 1 < count && inTwo[size_t(i + 1)]) structural |= EF_V2LAUNCH;
+            if (bracketed[size_t(i)]) {
+                const auto& t = tuplets[size_t(i)][0];
+                add(t.unit == t.refUnit ? "[" + std::to_string(t.count) + ":" + std::to_string(t.refCount) +
+                                              "/" + WriteDuration(t.unit)
+                                        : "[" + std::to_string(t.count) + "/" + WriteDuration(t.unit) + ":" +
+                                              std::to_string(t.refCount) + "/" + WriteDuration(t.refUnit));
+            }
+            add(Entry(e, derived[size_t(i)], structural, bracketed[size_t(i)], tuplets[size_t(i)], key));
+            closing(closeTwo[size_t(i)]);
+            if (two && (i + 1 == count || !inTwo[size_t(i + 1)])) add(")");
+            closing(closeOne[size_t(i)]);
+        }
+        return line;
+    }
+};
+
+} // namespace
+
+std::string Dump() {
+    const Store& store = TheStore();
+    Writer w;
+    std::string& out = w.out;
+    out += "# muvora score\n";
+    std::vector<int> staves;
+    std::map<int, int> slotOf;
+    for (const auto& [key, bytes] : store.Records(TAG_STAFF_LIST_SLOT)) {
+        if (key.major != 0) break;
+        int16_t staff = Read<int16_t>(&bytes);
+        if (staff <= 0 || slotOf.count(staff)) continue;
+        slotOf[staff] = int(staves.size());
+        staves.push_back(staff);
+    }
+    for (int staff : staves) {
+        auto spec = Read<EDTStaffSpec2014>(store.Find(TAG_STAFF_SPEC, {uint32_t(staff), 0, 0}));
+        out += "staff " + std::to_string(staff);
+        std::string name = BlockText(spec.fullName), abbr = BlockText(spec.abbrevName);
+        if (!name.empty()) out += " name " + Quote(name);
+        if (!abbr.empty()) out += " abbr " + Quote(abbr);
+        out += " clef " + WriteClef(spec.word12 & 0xF);
+        if (spec.transposition) out += " transpose " + WriteTransposition(spec.transposition);
+        out += "\n";
+    }
+    std::vector<int> keys;
+    int measures = store.MeasureCount();
+    for (int m = 1; m <= measures;) {
+        auto spec = Read<EDTMeasureSpec2014>(store.Find(TAG_MEASURE_SPEC, {uint32_t(m), 0, 0}));
+        int last = m;
+        while (last < measures) {
+            auto next = Read<EDTMeasureSpec2014>(store.Find(TAG_MEASURE_SPEC, {uint32_t(last + 1), 0, 0}));
+            if (next.key != spec.key || next.beats != spec.beats || next.beatDuration != spec.beatDuration)
+                break;
+            ++last;
+        }
+        out += "measure " + std::to_string(m) + (last > m ? "-" + std::to_string(last) : "") + " time " +
+               std::to_string(spec.beats) + "/" + WriteDuration(spec.beatDuration) + " key " +
+               WriteKey(spec.key) + "\n";
+        for (; m <= last; ++m)
+            keys.push_back(spec.key);
+    }
+    // Cells by staff slot, then layer, then measure.
+    std::map<std::tuple<int, int, int>, frames::CellKey> cells;
+    for (const auto& [key, bytes] : store.Records(frames::TAG_FRAME_CELL)) {
+        frames::CellKey cell{int(key.major), int(key.minor), key.inci};
+        auto slot = slotOf.find(cell.staff);
+        if (slot == slotOf.end() || cell.measure < 1 || cell.measure > measures) continue;
+        cells[{slot->second, cell.layer, cell.measure}] = cell;
+    }
+    for (auto it = cells.begin(); it != cells.end();) {
+        auto [slot, layer, first] = it->first;
+        out += "music " + std::to_string(staves[size_t(slot)]) + " " + std::to_string(first);
+        if (layer) out += " layer " + std::to_string(layer + 1);
+        out += "\n";
+        int measure = first;
+        for (; it != cells.end() && std::get<0>(it->first) == slot && std::get<1>(it->first) == layer; ++it) {
+            int m = std::get<2>(it->first);
+            for (; measure < m; ++measure)
+                out += "  |\n";
+            std::vector<EXENTRY> entries = frames::ReadCell(it->second);
+            music::KeySig key = music::decodeKey(keys[size_t(m - 1)]);
+            out += "  " + w.Measure(entries, key);
+            ++measure;
+            auto next = std::next(it);
+            bool more =
+                next != cells.end() && std::get<0>(next->first) == slot && std::get<1>(next->first) == layer;
+            out += more ? " |\n" : "\n";
+        }
+    }
+    return out;
+}
+
+} // namespace host::scoretext

@@ -1,0 +1,551 @@
+// Reading a score text into a Score, with the line and column of the first problem.
+#include <map>
+#include <set>
+
+#include "scoretext/scoretext.h"
+#include "scoretext/scorewords.h"
+
+namespace host::scoretext {
+
+std::string ParseError::Text() const {
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
+}
+
+namespace {
+
+struct Token {
+    std::string text;
+    int line = 0, column = 0;
+    bool quoted = false;
+};
+
+struct Failure {
+    ParseError error;
+};
+
+[[noreturn]] void Fail(const Token& at, const std::string& message) {
+    throw Failure{{at.line, at.column, message}};
+}
+
+// Splits the text into words, quoted texts and the single characters ( ) ] |.
+std::vector<Token> Tokenize(std::string_view text) {
+    std::vector<Token> tokens;
+    int line = 1, column = 1;
+    size_t i = 0;
+    auto advance = [&] {
+        if (text[i] == '\n')
+            ++line, column = 1;
+        else
+            ++column;
+        ++i;
+    };
+    auto single = [](char c) { return c == '(' || c == ')' || c == ']' || c == '|'; };
+    while (i < text.size()) {
+        char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            advance();
+            continue;
+        }
+        Token t{"", line, column, false};
+        if (c == '#') {
+            while (i < text.size() && text[i] != '\n')
+                advance();
+            continue;
+        }
+        if (c == '"') {
+            t.quoted = true;
+            advance();
+            for (;;) {
+                if (i >= text.size() || text[i] == '\n') Fail(t, "expected the closing quote of this text");
+                if (text[i] == '"') {
+                    advance();
+                    break;
+                }
+                if (text[i] == '\\') {
+                    advance();
+                    if (i >= text.size() || (text[i] != '"' && text[i] != '\\'))
+                        Fail({"", line, column}, "expected \\\" or \\\\ after a backslash");
+                }
+                t.text += text[i];
+                advance();
+            }
+        } else if (single(c)) {
+            t.text = c;
+            advance();
+        } else {
+            while (i < text.size() && !single(text[i]) && text[i] != ' ' && text[i] != '\t' &&
+                   text[i] != '\r' && text[i] != '\n' && text[i] != '"') {
+                t.text += text[i];
+                advance();
+            }
+        }
+        tokens.push_back(std::move(t));
+    }
+    return tokens;
+}
+
+bool IsKeyword(const Token& t) {
+    return !t.quoted && (t.text == "staff" || t.text == "measure" || t.text == "music");
+}
+
+struct MeasureLine {
+    std::optional<std::pair<int, int>> time;
+    std::optional<int> key;
+};
+
+// An entry while its cell is read: the flag bits to flip once the structure is known.
+struct Pending {
+    Entry entry;
+    uint32_t flip = 0;
+    bool inVoice2 = false;
+};
+
+struct OpenTuplet {
+    frames::TupletRatio ratio;
+    long long sum = 0;
+    int depth = 0;       // paren depth it was opened at
+    int firstEntry = -1; // index in the cell
+    Token at;
+};
+
+class Parser {
+  public:
+    explicit Parser(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
+
+    Score Run() {
+        while (pos_ < tokens_.size()) {
+            const Token& t = tokens_[pos_];
+            if (t.text == "staff" && !t.quoted)
+                StaffLine();
+            else if (t.text == "measure" && !t.quoted)
+                MeasureLineAt();
+            else if (t.text == "music" && !t.quoted)
+                Music();
+            else
+                Fail(t, "expected staff, measure or music");
+        }
+        Finish();
+        return std::move(score_);
+    }
+
+  private:
+    const Token& Next(const char* what) {
+        if (pos_ >= tokens_.size()) Fail(End(), std::string("expected ") + what);
+        return tokens_[pos_++];
+    }
+    bool AtWord(const char* word) const {
+        return pos_ < tokens_.size() && !tokens_[pos_].quoted && tokens_[pos_].text == word;
+    }
+    Token End() const {
+        if (tokens_.empty()) return {"", 1, 1};
+        Token last = tokens_.back();
+        last.column += int(last.text.size());
+        return last;
+    }
+    int Number(const char* what, long long low, long long high) {
+        const Token& t = Next(what);
+        auto n = ReadInteger(t.text);
+        if (t.quoted || !n || *n < low || *n > high)
+            Fail(t, std::string("expected ") + what + " (" + std::to_string(low) + " to " +
+                        std::to_string(high) + ")");
+        return int(*n);
+    }
+
+    void StaffLine() {
+        const Token& keyword = Next("staff");
+        Staff staff;
+        staff.number = Number("a staff number", 1, 32767);
+        for (const Staff& s : score_.staves)
+            if (s.number == staff.number)
+                Fail(keyword, "staff " + std::to_string(staff.number) + " is already defined");
+        while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
+            const Token& option = Next("a staff setting");
+            if (option.text == "name" || option.text == "abbr") {
+                const Token& text = Next("a quoted text");
+                if (!text.quoted) Fail(text, "expected a quoted text");
+                (option.text == "name" ? staff.name : staff.abbr) = text.text;
+            } else if (option.text == "clef") {
+                const Token& clef = Next("a clef");
+                auto c = ReadClef(clef.text);
+                if (!c)
+                    Fail(clef, "expected a clef (treble, alto, tenor, bass, percussion, treble8vb, bass8vb "
+                               "or 0..15)");
+                staff.clef = *c;
+            } else if (option.text == "transpose") {
+                staff.transposition = Transposition();
+            } else {
+                Fail(option, "expected name, abbr, clef or transpose");
+            }
+        }
+        score_.staves.push_back(staff);
+    }
+
+    uint16_t Transposition() {
+        const Token& t = Next("a transposition");
+        if (auto named = NamedTransposition(t.text)) return *named;
+        if (t.text == "key") {
+            int sharps = Number("the sharps the key adds", -32, 31);
+            int steps = Number("the diatonic steps", -32, 31);
+            return KeyTransposition(sharps, steps);
+        }
+        if (t.text == "chromatic") {
+            int steps = Number("the diatonic steps", -128, 127);
+            int alteration = Number("the alteration", -8, 7);
+            return ChromaticTransposition(steps, alteration);
+        }
+        if (t.text == "word") {
+            const Token& w = Next("a transposition word");
+            auto v = ReadHex(w.text);
+            if (!v || *v > 0xFFFF) Fail(w, "expected a transposition word 0x0000..0xFFFF");
+            return uint16_t(*v);
+        }
+        Fail(t, "expected a transposition (none, Bb, A, Eb, F, key, chromatic or word)");
+    }
+
+    void MeasureLineAt() {
+        Next("measure");
+        const Token& range = Next("a measure or a range of measures");
+        int first = 0, last = 0;
+        size_t dash = range.text.find('-', 1);
+        auto a = ReadInteger(range.text.substr(0, dash));
+        auto b = dash == std::string::npos ? a : ReadInteger(range.text.substr(dash + 1));
+        if (!a || !b || *a < 1 || *b < *a || *b > 32767)
+            Fail(range, "expected a measure number or a range such as 1-8");
+        first = int(*a), last = int(*b);
+        MeasureLine line;
+        while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
+            const Token& option = Next("a measure setting");
+            if (option.text == "time") {
+                const Token& t = Next("a time signature");
+                size_t slash = t.text.find('/');
+                auto beats = ReadInteger(t.text.substr(0, slash));
+                auto unit =
+                    slash == std::string::npos ? std::nullopt : ReadDuration(t.text.substr(slash + 1));
+                if (!beats || *beats < 1 || *beats > 999 || !unit)
+                    Fail(t, "expected a time signature such as 4/4, 6/8 or 2/4.");
+                line.time = {int(*beats), *unit};
+            } else if (option.text == "key") {
+                const Token& k = Next("a key");
+                if (k.text == "word") {
+                    const Token& w = Next("a key word");
+                    auto v = ReadHex(w.text);
+                    if (!v || *v > 0xFFFF) Fail(w, "expected a key word 0x0000..0xFFFF");
+                    line.key = int(*v);
+                } else {
+                    auto key = ReadKey(k.text);
+                    if (!key) Fail(k, "expected a key such as C, Bb, F#m or -3");
+                    line.key = *key;
+                }
+            } else {
+                Fail(option, "expected time or key");
+            }
+        }
+        for (int m = first; m <= last; ++m)
+            measureLines_[m] = line;
+        highestMeasure_ = std::max(highestMeasure_, last);
+    }
+
+    void Music() {
+        const Token& keyword = Next("music");
+        int staff = Number("a staff number", 1, 32767);
+        int measure = Number("a measure number", 1, 32767);
+        int layer = 1;
+        if (AtWord("layer")) {
+            ++pos_;
+            layer = Number("a layer", 1, 4);
+        }
+        musicAt_.push_back({staff, keyword});
+        for (;;) {
+            Cell cell{staff, measure, layer - 1, {}};
+            if (!usedCells_.insert({staff, measure, layer}).second)
+                Fail(keyword, "measure " + std::to_string(measure) + " of staff " + std::to_string(staff) +
+                                  " layer " + std::to_string(layer) + " already has entries");
+            bool more = CellEntries(cell);
+            highestMeasure_ = std::max(highestMeasure_, measure);
+            score_.cells.push_back(std::move(cell));
+            if (!more) break;
+            if (++measure > 32767) Fail(tokens_[pos_ - 1], "too many measures");
+        }
+    }
+
+    // Reads entries up to "|" (true) or the end of the section (false).
+    bool CellEntries(Cell& cell) {
+        std::vector<Pending> pending;
+        std::vector<OpenTuplet> tuplets;
+        int depth = 0;
+        Token parenAt;
+        size_t parenFirst = 0;
+        bool more = false;
+        while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
+            const Token& t = tokens_[pos_++];
+            if (t.quoted) Fail(t, "expected an entry");
+            if (t.text == "|") {
+                more = true;
+                break;
+            }
+            if (t.text == "(") {
+                if (depth) Fail(t, "voice 2 cannot hold voice 2");
+                if (pending.empty() || pending.back().inVoice2)
+                    Fail(t, "expected an entry to launch voice 2 before (");
+                pending.back().entry.entry.flags |= EF_V2LAUNCH;
+                depth = 1;
+                parenAt = t;
+                parenFirst = pending.size();
+                continue;
+            }
+            if (t.text == ")") {
+                if (!depth) Fail(t, "expected ( before )");
+                if (!tuplets.empty() && tuplets.back().depth == depth)
+                    Fail(t, "expected ] to close the tuplet first");
+                if (pending.size() == parenFirst) Fail(t, "expected voice-2 entries between ( and )");
+                depth = 0;
+                continue;
+            }
+            if (t.text[0] == '[') {
+                OpenTuplet open;
+                open.at = t;
+                open.depth = depth;
+                auto ratio = ReadTupletSpec(std::string_view(t.text).substr(1));
+                if (!ratio) Fail(t, "expected a tuplet such as [3:2/8");
+                open.ratio = *ratio;
+                tuplets.push_back(open);
+                continue;
+            }
+            if (t.text == "]") {
+                if (tuplets.empty() || tuplets.back().depth != depth) Fail(t, "expected [ before ]");
+                OpenTuplet done = tuplets.back();
+                tuplets.pop_back();
+                if (done.firstEntry < 0) Fail(t, "expected entries inside the tuplet");
+                long long target = (long long)done.ratio.count * done.ratio.unit;
+                if (done.sum != target)
+                    Fail(t, "the tuplet holds " + std::to_string(done.sum) + " EDU, expected " +
+                                std::to_string(target));
+                Contribute(tuplets, depth, (long long)done.ratio.refCount * done.ratio.refUnit);
+                continue;
+            }
+            Pending p = ReadEntry(t);
+            p.inVoice2 = depth > 0;
+            if (p.inVoice2) p.entry.entry.flags |= EF_VOICE2;
+            int index = int(pending.size());
+            for (OpenTuplet& open : tuplets) {
+                if (open.depth != depth || open.firstEntry >= 0) continue;
+                if (p.entry.entry.flags & EF_GRACE) Fail(t, "a tuplet cannot start on a grace note");
+                open.firstEntry = index;
+                p.entry.tuplets.push_back(open.ratio);
+                p.entry.entry.flags |= EF_TUPLET;
+            }
+            if (!(p.entry.entry.flags & EF_GRACE)) Contribute(tuplets, depth, p.entry.entry.duration);
+            pending.push_back(std::move(p));
+        }
+        if (depth) Fail(parenAt, "expected ) to close voice 2 in this measure");
+        if (!tuplets.empty()) Fail(tuplets.back().at, "expected ] to close the tuplet in this measure");
+        for (Pending& p : pending) {
+            p.entry.entry.flags ^= p.flip;
+            cell.entries.push_back(std::move(p.entry));
+        }
+        return more;
+    }
+
+    static void Contribute(std::vector<OpenTuplet>& tuplets, int depth, long long edu) {
+        for (size_t i = tuplets.size(); i-- > 0;) {
+            if (tuplets[i].depth != depth) continue;
+            tuplets[i].sum += edu;
+            return;
+        }
+    }
+
+    static std::optional<frames::TupletRatio> ReadTupletSpec(std::string_view spec) {
+        size_t colon = spec.find(':');
+        if (colon == std::string_view::npos) return std::nullopt;
+        std::string_view left = spec.substr(0, colon), right = spec.substr(colon + 1);
+        size_t ls = left.find('/'), rs = right.find('/');
+        if (rs == std::string_view::npos) return std::nullopt;
+        auto count = ReadInteger(left.substr(0, ls));
+        auto refCount = ReadInteger(right.substr(0, rs));
+        auto refUnit = ReadDuration(right.substr(rs + 1));
+        auto unit = ls == std::string_view::npos ? refUnit : ReadDuration(left.substr(ls + 1));
+        if (!count || !refCount || !unit || !refUnit || *count < 1 || *count > 999 || *refCount < 1 ||
+            *refCount > 999)
+            return std::nullopt;
+        return frames::TupletRatio{int32_t(*count), *unit, int32_t(*refCount), *refUnit};
+    }
+
+    Pending ReadEntry(const Token& t) {
+        Pending p;
+        EXENTRY& e = p.entry.entry;
+        std::string_view s = t.text;
+        size_t i = 0;
+        auto fail = [&](const std::string& what) {
+            Fail({t.text, t.line, t.column + int(i)}, "expected " + what);
+        };
+        e.flags = EF_BEAMSTART;
+        if (s[i] == '=') {
+            e.flags = 0;
+            ++i;
+        }
+        bool rest = false;
+        if (i < s.size() && s[i] == 'r') {
+            rest = true;
+            ++i;
+            if (i < s.size() && s[i] == '@')
+                ++i;
+            else
+                e.flags |= EF_RESTDEFAULT;
+        } else {
+            e.flags |= EF_NOTE;
+        }
+        if (!rest || !(e.flags & EF_RESTDEFAULT)) {
+            for (;;) {
+                if (e.numNotes == EXENTRY_MAX_NOTES) fail("at most 12 notes");
+                EXNOTE& n = e.notes[e.numNotes];
+                uint32_t ties = 0;
+                if (i < s.size() && s[i] == '~') ties |= NF_TIEEND, ++i;
+                size_t used = 0;
+                auto pitch = ReadPitch(s.substr(i), &used);
+                if (!pitch) fail("a pitch such as C4, F#5 or Bb3");
+                i += used;
+                if (i < s.size() && s[i] == '~') ties |= NF_TIESTART, ++i;
+                int id = e.numNotes + 1;
+                uint32_t flip = 0;
+                if (i < s.size() && s[i] == '{') {
+                    size_t close = s.find('}', i);
+                    if (close == std::string_view::npos) fail("} to close the note's settings");
+                    std::string_view inner = s.substr(i + 1, close - i - 1);
+                    while (!inner.empty()) {
+                        size_t comma = inner.find(',');
+                        std::string_view item = inner.substr(0, comma);
+                        if (item.starts_with("id=")) {
+                            auto v = ReadInteger(item.substr(3));
+                            if (!v || *v < 0 || *v > 65535) fail("a note ID 0..65535");
+                            id = int(*v);
+                        } else if (item.starts_with("f=")) {
+                            auto v = ReadHex(item.substr(2));
+                            if (!v || *v > 0xFFFFFFFFull) fail("note flag bits such as f=0x80000000");
+                            flip = uint32_t(*v);
+                        } else {
+                            fail("id= or f= in the note's settings");
+                        }
+                        inner =
+                            comma == std::string_view::npos ? std::string_view{} : inner.substr(comma + 1);
+                    }
+                    i = close + 1;
+                }
+                n.harmLev = int16_t(pitch->step);
+                n.harmAlt = int16_t(pitch->alteration);
+                n.noteID = uint16_t(id);
+                n.flags = ((uint32_t(id) << 16) & NF_IDCOPY) | ties;
+                n.flags ^= flip;
+                ++e.numNotes;
+                if (i < s.size() && s[i] == '+') {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+        }
+        if (i >= s.size() || s[i] != ':') fail(": and a duration");
+        ++i;
+        size_t comma = s.find(',', i);
+        auto duration =
+            ReadDuration(s.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i));
+        if (!duration) fail("a duration such as 4, 8., 16 or e768");
+        e.duration = int16_t(*duration);
+        std::optional<uint32_t> number;
+        while (comma != std::string_view::npos) {
+            i = comma + 1;
+            comma = s.find(',', i);
+            std::string_view a =
+                s.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i);
+            auto value = [&](size_t prefix, long long low, long long high, const char* what) {
+                auto v = ReadInteger(a.substr(prefix));
+                if (!v || *v < low || *v > high) fail(what);
+                return *v;
+            };
+            auto hex = [&](size_t prefix, unsigned long long high, const char* what) {
+                auto v = ReadHex(a.substr(prefix));
+                if (!v || *v > high) fail(what);
+                return *v;
+            };
+            if (a == "grace")
+                e.flags |= EF_GRACE;
+            else if (a == "up")
+                e.flags |= EF_STEMUP;
+            else if (a == "frozen")
+                e.flags |= EF_FREEZESTEM;
+            else if (a.starts_with("id="))
+                number = uint32_t(value(3, 1, 0xFFFFFFFFll, "an entry number id=1 or more"));
+            else if (a.starts_with("at="))
+                p.entry.at = int32_t(value(3, INT32_MIN, INT32_MAX, "a position at=<EDU>"));
+            else if (a.starts_with("play="))
+                p.entry.play = int32_t(value(5, INT32_MIN, INT32_MAX, "play=<EDU>"));
+            else if (a.starts_with("x="))
+                e.posi = int16_t(value(2, -32768, 32767, "an offset x=-32768..32767"));
+            else if (a.starts_with("hr="))
+                e.hostReserved = uint16_t(value(3, 0, 65535, "hr=0..65535"));
+            else if (a.starts_with("f="))
+                p.flip = uint32_t(hex(2, 0xFFFFFFFFull, "entry flag bits f=0x.."));
+            else if (a.starts_with("f2="))
+                e.flags2 = uint16_t(hex(3, 0xFFFF, "second flag word f2=0x.."));
+            else if (a.starts_with("tuplet=")) {
+                auto ratio = ReadTupletSpec(a.substr(7));
+                if (!ratio) fail("a tuplet such as tuplet=3:2/8");
+                p.entry.tuplets.push_back(*ratio);
+                e.flags |= EF_TUPLET;
+            } else
+                fail("an entry setting (grace, up, frozen, id=, at=, play=, x=, f=, f2=, hr=, tuplet=)");
+        }
+        if (number) {
+            if (!numbers_.insert(*number).second)
+                Fail(t, "entry number " + std::to_string(*number) + " is already used");
+            e.entryNumber = *number;
+        } else {
+            if (highestNumber_ == 0xFFFFFFFFu) Fail(t, "no entry numbers left");
+            e.entryNumber = highestNumber_ + 1;
+            if (!numbers_.insert(uint32_t(e.entryNumber)).second)
+                Fail(t, "entry number " + std::to_string(e.entryNumber) + " is already used");
+        }
+        highestNumber_ = std::max(highestNumber_, uint32_t(e.entryNumber));
+        return p;
+    }
+
+    void Finish() {
+        std::set<int> staves;
+        for (const Staff& s : score_.staves)
+            staves.insert(s.number);
+        for (const auto& [staff, at] : musicAt_)
+            if (!staves.count(staff)) Fail(at, "staff " + std::to_string(staff) + " is not defined");
+        Measure current;
+        for (int m = 1; m <= highestMeasure_; ++m) {
+            auto it = measureLines_.find(m);
+            if (it != measureLines_.end()) {
+                if (it->second.time)
+                    current.beats = it->second.time->first, current.beatDuration = it->second.time->second;
+                if (it->second.key) current.key = *it->second.key;
+            }
+            score_.measures.push_back(current);
+        }
+    }
+
+    std::vector<Token> tokens_;
+    size_t pos_ = 0;
+    Score score_;
+    std::map<int, MeasureLine> measureLines_;
+    int highestMeasure_ = 0;
+    std::vector<std::pair<int, Token>> musicAt_;
+    std::set<std::tuple<int, int, int>> usedCells_;
+    std::set<uint32_t> numbers_;
+    uint32_t highestNumber_ = 0;
+};
+
+} // namespace
+
+std::optional<Score> Parse(std::string_view text, ParseError* error) {
+    try {
+        return Parser(Tokenize(text)).Run();
+    } catch (const Failure& f) {
+        if (error) *error = f.error;
+        return std::nullopt;
+    }
+}
+
+} // namespace host::scoretext

@@ -1,0 +1,182 @@
+// Scores written by hand: parsing, the records they build, the canonical dump, round trips and the
+// refusal of malformed text.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "framesfixture.h"
+#include "frames/framecell.h"
+#include "scoretext/scoretext.h"
+
+using host::scoretext::BuildFromText;
+using host::scoretext::Dump;
+using host::scoretext::ParseError;
+
+namespace {
+
+using ScoreText = FramesStore;
+
+std::string ReadExample(const char* name) {
+    const char* root = std::getenv("MUVORA_SOURCE_DIR");
+    std::ifstream in(std::string(root ? root : ".") + "/examples/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Builds the text into an empty store and returns the dump; fails the test on a parse error.
+std::string BuildAndDump(const std::string& text) {
+    FreshStore::Reset();
+    host::frames::ForgetFrames();
+    ParseError error;
+    bool built = BuildFromText(text, &error);
+    EXPECT_TRUE(built) << error.Text();
+    return Dump();
+}
+
+TEST_F(ScoreText, ExampleRoundTripsThroughTheDump) {
+    std::string example = ReadExample("trio.txt");
+    ASSERT_FALSE(example.empty());
+    std::string dump = BuildAndDump(example);
+    host::Store built = host::TheStore();
+    ExpectSound();
+    EXPECT_EQ(BuildAndDump(dump), dump);
+    EXPECT_TRUE(host::TheStore().SameRecords(built));
+}
+
+TEST_F(ScoreText, BuildsTheRecordsItDescribes) {
+    ASSERT_TRUE(BuildFromText(R"(
+        staff 4 name "Clarinet" clef treble transpose Bb
+        staff 2 clef bass
+        measure 1 time 6/8 key G
+        music 4 1
+          F#5~:4. =~F#5+A5:8 [3:2/16 =G4:16 =G4:16 =G4:16] |
+          r@D5:4,id=20 E4:4,frozen,up (C4:8 D4:8)
+    )",
+                              nullptr));
+    EXPECT_EQ(FX_GetKeySig(1, 4, 1, nullptr, FX_VERSION), 3); // G major shows as A major
+    auto m1 = Read(1, 1, 0);
+    ASSERT_EQ(m1.size(), 5u);
+    EXPECT_EQ(+m1[0].notes[0].harmLev, 6); // F#5 is the seventh above the tonic G4, natural to the key
+    EXPECT_EQ(+m1[0].notes[0].harmAlt, 0);
+    EXPECT_EQ(+m1[0].notes[0].flags, NF_TIESTART | 0x10000u);
+    EXPECT_EQ(+m1[1].notes[0].flags, NF_TIEEND | 0x10000u);
+    EXPECT_EQ(+m1[1].flags, EF_NOTE); // beamed to the one before
+    EXPECT_EQ(+m1[2].flags, EF_NOTE | EF_TUPLET);
+    int32_t positions[] = {0, 1536, 2048, 2218, 2389};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(+m1[i].entryNumber, uint32_t(i + 1));
+        EXPECT_EQ(+m1[i].elldur, positions[i]);
+    }
+    EXPECT_EQ(host::frames::ReadTuplets(3).size(), 1u);
+    auto m2 = Read(1, 2, 0);
+    ASSERT_EQ(m2.size(), 4u);
+    EXPECT_EQ(+m2[0].flags, EF_BEAMSTART); // a rest placed by its note
+    EXPECT_EQ(+m2[0].entryNumber, 20u);
+    EXPECT_EQ(+m2[1].flags, EF_NOTE | EF_BEAMSTART | EF_FREEZESTEM | EF_STEMUP | EF_V2LAUNCH);
+    EXPECT_EQ(+m2[2].flags, EF_NOTE | EF_BEAMSTART | EF_VOICE2);
+    EXPECT_EQ(+m2[3].entryNumber, 23u);
+    EXPECT_EQ(+m2[3].elldur, 1536);
+    EXPECT_EQ(host::frames::StaffAtSlot(0, 1), 4);
+    EXPECT_EQ(host::frames::StaffAtSlot(0, 2), 2);
+    EXPECT_EQ(host::TheStore().MeasureCount(), 2);
+    ExpectSound();
+}
+
+TEST_F(ScoreText, MalformedTextIsRefusedWithItsPlace) {
+    struct {
+        const char* text;
+        int line, column;
+        const char* expected;
+    } cases[] = {
+        {"stave 1", 1, 1, "expected staff, measure or music"},
+        {"staff 0", 1, 7, "expected a staff number"},
+        {"staff 1 name Flute", 1, 14, "expected a quoted text"},
+        {"staff 1 name \"Flute", 1, 14, "closing quote"},
+        {"staff 1 clef banjo", 1, 14, "expected a clef"},
+        {"staff 1\nstaff 1", 2, 1, "already defined"},
+        {"staff 1 transpose up", 1, 19, "expected a transposition"},
+        {"measure 3-1", 1, 9, "range"},
+        {"measure 1 time 4/5", 1, 16, "time signature"},
+        {"measure 1 key H", 1, 15, "expected a key"},
+        {"measure 1 key G#", 1, 15, "expected a key"}, // eight sharps
+        {"music 2 1\n  C4:4", 1, 1, "staff 2 is not defined"},
+        {"staff 1\nmusic 1 1\n  C4", 3, 5, "expected : and a duration"},
+        {"staff 1\nmusic 1 1\n  C4:3", 3, 6, "expected a duration"},
+        {"staff 1\nmusic 1 1\n  H4:4", 3, 3, "expected a pitch"},
+        {"staff 1\nmusic 1 1\n  C4:4,loud", 3, 8, "expected an entry setting"},
+        {"staff 1\nmusic 1 1\n  (C4:4)", 3, 3, "launch voice 2"},
+        {"staff 1\nmusic 1 1\n  C4:4 (D4:4", 3, 8, "expected ) to close"},
+        {"staff 1\nmusic 1 1\n  [3:2/8 C4:8 D4:8]", 3, 19, "holds 1024 EDU, expected 1536"},
+        {"staff 1\nmusic 1 1\n  [3:2/8 C4:8 | D4:8]", 3, 3, "expected ] to close"},
+        {"staff 1\nmusic 1 1\n  C4:4,id=2 D4:4,id=2", 3, 13, "entry number 2 is already used"},
+        {"staff 1\nmusic 1 1\n  C4:4\nmusic 1 1\n  D4:4", 4, 1, "already has entries"},
+        {"staff 1\nmusic 1 1 layer 5", 2, 17, "expected a layer"},
+        {"staff 1\nmusic 1 1\n  C4+D4+E4+F4+G4+A4+B4+C5+D5+E5+F5+G5+A5:4", 3, 39, "at most 12 notes"},
+    };
+    for (const auto& c : cases) {
+        FreshStore::Reset();
+        ParseError error;
+        EXPECT_FALSE(BuildFromText(c.text, &error)) << c.text;
+        EXPECT_EQ(error.line, c.line) << c.text << " -> " << error.Text();
+        EXPECT_EQ(error.column, c.column) << c.text << " -> " << error.Text();
+        EXPECT_NE(error.message.find(c.expected), std::string::npos) << c.text << " -> " << error.Text();
+        EXPECT_EQ(host::TheStore().Size(), 0u) << c.text; // nothing half-built
+    }
+}
+
+TEST_F(ScoreText, DumpsWhatToolsLeaveAndReadsItBackExactly) {
+    // Documents edited through the frame calls carry flags, numbers and timing the syntax has no word
+    // for; the dump must still rebuild them record for record.
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        FreshStore::Reset();
+        host::frames::ForgetFrames();
+        ASSERT_TRUE(BuildFromText("staff 1 name \"A \\\"b\\\"\"\nstaff 3 transpose word 0x4042\n"
+                                  "measure 1-3 time 3/8 key Ebm\n",
+                                  nullptr));
+        for (int n = 0; n < 12; ++n) {
+            std::vector<EXENTRY> entries;
+            int count = int(random() % 5) + 1;
+            for (int i = 0; i < count; ++i) {
+                EXENTRY e =
+                    Entry(int16_t(int(random() % 8 + 1) * 128), uint32_t(random()), int(random() % 4));
+                e.flags &= ~EF_TUPLET;
+                e.posi = int16_t(random() % 3) - 1;
+                e.flags2 = uint16_t(random() % 2 ? random() : 0);
+                for (int k = 0; k < e.numNotes; ++k) {
+                    e.notes[k].harmAlt = int16_t(int(random() % 5) - 2);
+                    e.notes[k].harmLev = int16_t(int(random() % 30) - 15);
+                    e.notes[k].flags = uint32_t(random());
+                    e.notes[k].noteID = uint16_t(random() % 4);
+                }
+                entries.push_back(e);
+            }
+            ASSERT_TRUE(Append(int(random() % 2) + 1, int(random() % 3) + 1, int(random() % 4), entries));
+        }
+        // Tuplets on some entries, and positions that disagree with the derivation.
+        auto cells = host::TheStore().Records(host::frames::TAG_FRAME_CELL);
+        for (const auto& [key, bytes] : cells) {
+            host::frames::CellKey cell{int(key.major), int(key.minor), key.inci};
+            auto entries = host::frames::ReadCell(cell);
+            for (EXENTRY& e : entries) {
+                if (random() % 4 == 0) {
+                    e.flags |= EF_TUPLET;
+                    host::frames::WriteTuplets(e.entryNumber, {{3, e.duration, 2, e.duration}});
+                }
+                if (random() % 5 == 0) e.elldur += 7;
+            }
+            host::frames::WriteCell(cell, entries.data(), int(entries.size()));
+        }
+        std::string dump = Dump();
+        host::Store before = host::TheStore();
+        std::string again = BuildAndDump(dump);
+        EXPECT_EQ(again, dump);
+        ASSERT_TRUE(host::TheStore().SameRecords(before)) << dump;
+    }
+}
+
+} // namespace
