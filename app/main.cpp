@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "command.h"
+#include "optionscommand.h"
 #include "edits/edits.h"
 
 namespace {
@@ -25,6 +26,12 @@ const Command kCommands[] = {
      {"--tag"},
      1,
      app::DumpCommand},
+    {"options",
+     "TOOL [--variant 1|2] [--lang en|de]",
+     "list a tool's option items: number, label, kind, range, default, dependency",
+     {"--variant", "--lang"},
+     1,
+     app::OptionsCommand},
 };
 
 int Usage(FILE* out) {

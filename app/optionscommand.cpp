@@ -2,6 +2,9 @@
 // dependency, tab-separated. A read-only view: no document and no preferences are touched.
 #include "optionscommand.h"
 
+#include <cstdio>
+#include <optional>
+
 #include "ddef.h"
 #include "fielddeps.h"
 #include "optionstring.h"
@@ -99,47 +102,29 @@ bool Number(const char* text, int& value) {
     return ec == std::errc() && p == end && p != text;
 }
 
-int Usage(FILE* err) {
-    std::fputs("usage: muvora options TOOL [--variant 1|2] [--lang en|de]\n", err);
-    return 2;
-}
-
 } // namespace
 
-int OptionsCommand(int argc, char** argv, FILE* out, FILE* err) {
-    int tool = -1, variant = 1, lang = 0;
-    bool haveTool = false;
-    for (int i = 0; i < argc; ++i) {
-        const char* a = argv[i];
-        if (!std::strcmp(a, "--variant") && i + 1 < argc) {
-            if (!Number(argv[++i], variant) || variant < 1 || variant > 2) {
-                std::fprintf(err, "muvora options: the variant must be 1 or 2, not '%s'\n", argv[i]);
-                return 2;
-            }
-        } else if (!std::strcmp(a, "--lang") && i + 1 < argc) {
-            const char* l = argv[++i];
-            if (!std::strcmp(l, "en"))
-                lang = 0;
-            else if (!std::strcmp(l, "de"))
-                lang = 1;
-            else {
-                std::fprintf(err, "muvora options: the language must be en or de, not '%s'\n", l);
-                return 2;
-            }
-        } else if (!haveTool && Number(a, tool)) {
-            haveTool = true;
-        } else {
-            return Usage(err);
-        }
+int app::OptionsCommand(const Args& args) {
+    FILE* out = stdout;
+    int tool = -1;
+    if (!Number(args.positional[0].c_str(), tool))
+        return Fail(kUsage, "the tool must be a number, not '" + args.positional[0] + "'");
+    std::optional<int> variant = IntOption(args, "--variant", 1, 1, 2);
+    if (!variant) return kUsage;
+    int lang = 0;
+    if (std::optional<std::string> l = args.Option("--lang")) {
+        if (*l == "de")
+            lang = 1;
+        else if (*l != "en")
+            return Fail(kUsage, "the language must be en or de, not '" + *l + "'");
     }
-    if (!haveTool) return Usage(err);
     if (!IsTool(tool)) {
-        std::fprintf(err, "muvora options: no tool %d (tools are 0 to %d)\n", tool, DialogTools - 1);
-        return 2;
+        return Fail(kUsage, "no tool " + std::to_string(tool) + " (tools are 0 to " +
+                                std::to_string(DialogTools - 1) + ")");
     }
     const int keep = language;
     language = lang;
-    const int optionsVariant = OptionsVariant(tool, variant);
+    const int optionsVariant = OptionsVariant(tool, *variant);
     TData set[kOptionValues];
     DataDefaults(Dialog[tool], tool, optionsVariant, set);
     const ddef* row = Dialog[tool];
@@ -155,5 +140,5 @@ int OptionsCommand(int argc, char** argv, FILE* out, FILE* err) {
                      Range(d).c_str(), def.c_str(), Dependency(tool, i).c_str());
     }
     language = keep;
-    return 0;
+    return kOk;
 }

@@ -1,6 +1,7 @@
-// `muvora options TOOL [--variant N] [--lang en|de]`: the option items of a tool, one per line.
+// `muvora options TOOL [--variant 1|2] [--lang en|de]`: the option items of a tool, one per line.
 #pragma once
-#include <cstdio>
+#include "command.h"
 
-// argv holds the arguments after "options"; prints to out, errors to err; the exit status.
-int OptionsCommand(int argc, char** argv, FILE* out, FILE* err);
+namespace app {
+int OptionsCommand(const Args& args);
+}

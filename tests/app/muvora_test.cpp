@@ -76,6 +76,11 @@ TEST_F(Cli, ExitStatusesAndMessages) {
         {"dump " + File("cut.json"), 1, "cut.json: line 2, column"},
         {"dump " + doc + " --tag SOMSX", 2, "--tag takes four characters"},
         {"dump " + doc + " --tag SOMS", 0, ""},
+        {"options 21", 0, ""},
+        {"options 90", 2, "no tool 90"},
+        {"options x", 2, "the tool must be a number"},
+        {"options 1 --variant 3", 2, "--variant takes a whole number"},
+        {"options 1 --lang fr", 2, "the language must be en or de"},
     };
     for (const Case& c : cases) {
         Outcome r = Muvora(c.args);
@@ -86,6 +91,16 @@ TEST_F(Cli, ExitStatusesAndMessages) {
         }
     }
     EXPECT_NE(Muvora("--help").out.find("muvora dump FILE"), std::string::npos);
+}
+
+TEST_F(Cli, OptionsListsATool) {
+    // The general options in German: the first item opens its tab sheet, defaults as stored.
+    Outcome de = Muvora("options 21 --lang de");
+    ASSERT_EQ(de.status, 0) << de.err;
+    EXPECT_EQ(de.out.substr(0, de.out.find('\n')),
+              "1\t/Allgemeines/Bei Bedarf automatisch das Layout erneuern?\tcheck box\t0..1\t1\talways");
+    // A tool with separate options for variant 2 shows that variant's defaults.
+    EXPECT_NE(Muvora("options 5 --variant 2").out, Muvora("options 5").out);
 }
 
 } // namespace
