@@ -146,11 +146,13 @@ extern "C" fxresult FX_CreateEData(EXTAG tag, EDataID* key, const void* buffer, 
     if (!key) return 0;
     Target t = Resolve(tag, *key);
     if (t.view) return 0;
+    bool hostChosen = t.key.major == 0xFFFF || t.key.minor == 0xFFFF || t.key.inci == -1;
     std::optional<RecordKey> chosen = ChooseKey(t);
     if (!chosen) return 0;
     t.key = *chosen;
     if (!Write(t, buffer, size, version)) return 0;
     *key = IDFromKey(t.info.form, t.key);
+    RunCreateHooks(t.tag, t.key, hostChosen);
     return 1;
 }
 

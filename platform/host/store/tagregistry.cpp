@@ -170,6 +170,22 @@ void AddTagSource(TagSource source) {
     if (source) Sources().push_back(source);
 }
 
+namespace {
+std::vector<CreateHook>& CreateHooks() {
+    static std::vector<CreateHook> hooks;
+    return hooks;
+}
+} // namespace
+
+void AddCreateHook(CreateHook hook) {
+    if (hook) CreateHooks().push_back(hook);
+}
+
+void RunCreateHooks(EXTAG tag, const RecordKey& key, bool hostChosen) {
+    for (CreateHook hook : CreateHooks())
+        hook(tag, key, hostChosen);
+}
+
 std::span<const TagInfo> KnownTags() {
     return Table();
 }

@@ -41,6 +41,15 @@ void AddTagSource(TagSource source);
 struct TagSourceRegistrar {
     explicit TagSourceRegistrar(TagSource source) { AddTagSource(source); }
 };
+// Host concerns that follow records the suite creates (a new staff specification joins the staff
+// lists) register a hook, called after every successful FX_CreateEData with the key written back;
+// `hostChosen` when the caller asked the host for the number. Register at start-up only.
+using CreateHook = void (*)(EXTAG tag, const RecordKey& key, bool hostChosen);
+void AddCreateHook(CreateHook hook);
+void RunCreateHooks(EXTAG tag, const RecordKey& key, bool hostChosen);
+struct CreateHookRegistrar {
+    explicit CreateHookRegistrar(CreateHook hook) { AddCreateHook(hook); }
+};
 // Every tag of the table, in tag order.
 std::span<const TagInfo> KnownTags();
 // Whether a field is one of the tag's named fields (not a generated word or byte).

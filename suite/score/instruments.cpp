@@ -1,0 +1,216 @@
+// Staff lists: loading, saving, lookups and the edits with their vertical-gap arithmetic.
+#include "instruments.h"
+
+#include "fxcalls.h"
+#include "fxgeneric.h"
+#include "fxrecords.h"
+#include "instname.h"
+#include "pdk_records_specs.h"
+#include "rawtext.h"
+#include "textblock.h"
+
+#include <algorithm>
+#include <string>
+
+// The user-interface language (0 English, 1 German), kept by the shell.
+extern int language;
+
+namespace {
+
+constexpr unsigned int TAG_STAFFSPEC = MAKETAG('S', 'O', 'I', 'S');
+constexpr int MAX_SLOTS = 1000;
+// Gaps closer than this are taken for a missing neighbour.
+constexpr int MIN_GAP = -100;
+
+eu16string DefaultStaffName(int staff) {
+    std::string text = (language == 1 ? "[System " : "[Staff ") + std::to_string(staff) + "]";
+    return eu16string(text.c_str());
+}
+
+int Spread(int d) {
+    return d > MIN_GAP ? DEFAULT_STAFF_DISTANCE : d;
+}
+
+// Gives the staff its own copy of a name text block; 0 stays 0.
+short CopyNameBlock(short block) {
+    if (block == 0) return 0;
+    EDTTextBlock2004 tb;
+    eu16string text(fx_gettextblock2004_utf16(block, false, &tb));
+    short copy = -1;
+    tb.rawText = -1;
+    tb.textType = TEXTTYPE_BLOCK;
+    if (!fx_puttextblock2004(copy, tb, text.c_str(), TAG_RAWTEXT_BLOCK)) return 0;
+    return copy;
+}
+
+} // namespace
+
+TInstruments::TInstruments(short list) {
+    LoadSystem(static_cast<unsigned short>(list), 30);
+}
+
+int TInstruments::LoadSystem(unsigned short list, int) {
+    listId = list;
+    staves.clear();
+    for (short i = 0; i < MAX_SLOTS - 1; ++i) {
+        TInstrRec r;
+        if (!fx_loadIU(list, i, r.rec)) break;
+        r.name = eu16string(fx_getinstname_utf16(r.rec.inst));
+        if (r.name.empty()) r.name = DefaultStaffName(r.rec.inst);
+        r.flag = false;
+        staves.push_back(std::move(r));
+    }
+    count = Size();
+    return count;
+}
+
+bool TInstruments::CheckUpdate(int staff) {
+    if (staves.empty()) return false;
+    int index = staff < 0 ? Size() - 1 : InstToSlot(unsigned(staff)) - 1;
+    if (index < 0) return false;
+    EDTInstrumentUsed probe;
+    if (fx_loadIU(listId, short(index), probe)) return false;
+    LoadSystem(listId, 30);
+    return true;
+}
+
+void TInstruments::SaveSystem(unsigned short list) {
+    listId = list;
+    short n = short(Size());
+    for (short k = 0; k < n; ++k)
+        fx_saveIU(list, k, staves[size_t(k)].rec);
+    // The host closes the gap on each delete; a refused delete ends the tail.
+    EDTInstrumentUsed tail;
+    while (fx_loadIU(list, n, tail))
+        if (!fx_deleteIU(list, n)) break;
+}
+
+int TInstruments::InstToSlot(unsigned int staff) const {
+    for (size_t i = 0; i < staves.size(); ++i)
+        if (unsigned(staves[i].Staff()) == staff) return int(i) + 1;
+    return 0;
+}
+
+int TInstruments::SlotToInst(unsigned int slot) const {
+    if (slot == 0 || slot > staves.size()) return 0;
+    return staves[slot - 1].Staff();
+}
+
+bool TInstruments::HasGroupInst(const EDTGroupSpec& group, unsigned int staff) const {
+    int a = InstToSlot(unsigned(group.startInst)), b = InstToSlot(unsigned(group.endInst));
+    int s = InstToSlot(staff);
+    return a > 0 && b > 0 && s > 0 && a <= s && s <= b;
+}
+
+eu16string TInstruments::InstName(unsigned int staff) const {
+    int s = InstToSlot(staff);
+    return s > 0 ? staves[size_t(s - 1)].name : eu16string();
+}
+
+bool TInstruments::ShrinkGroup(EDTGroupSpec& group, const TInstruments& full) const {
+    int a = full.InstToSlot(unsigned(group.startInst)), b = full.InstToSlot(unsigned(group.endInst));
+    if (a == 0 || b == 0) return false;
+    while (!HasInst(unsigned(full.SlotToInst(unsigned(a))))) {
+        if (a >= b) return false;
+        ++a;
+    }
+    while (!HasInst(unsigned(full.SlotToInst(unsigned(b))))) {
+        if (a >= b) return false;
+        --b;
+    }
+    group.startInst = int16_t(full.SlotToInst(unsigned(a)));
+    group.endInst = int16_t(full.SlotToInst(unsigned(b)));
+    return true;
+}
+
+void TInstruments::MoveFrom(int index, int by) {
+    for (size_t i = size_t(std::max(index, 0)); i < staves.size(); ++i)
+        staves[i].SetPosition(staves[i].Position() + by);
+}
+
+bool TInstruments::NewStaff(int afterSlot, bool copyNeighbour, bool clearWord12) {
+    int n = Size();
+    afterSlot = std::min(afterSlot, n);
+    EDTStaffSpec2014 spec;
+    int staff = 65535, inci = 0;
+    if (!fx_createother(TAG_STAFFSPEC, staff, inci, &spec, sizeof spec)) return false;
+
+    if (afterSlot >= 1) {
+        if (fx_loadother(TAG_STAFFSPEC, SlotToInst(unsigned(afterSlot)), 0, &spec, sizeof spec)) {
+            short full = copyNeighbour ? CopyNameBlock(spec.fullName) : 0;
+            short abbrev = copyNeighbour ? CopyNameBlock(spec.abbrevName) : 0;
+            spec.fullName = full;
+            spec.abbrevName = abbrev;
+            if (clearWord12) spec.word12 = 0;
+            fx_saveother(TAG_STAFFSPEC, staff, 0, &spec, sizeof spec);
+        }
+    }
+
+    // The host appends the new staff to its lists; take it out to place it.
+    LoadSystem(listId, 30);
+    TInstrRec added;
+    int found = InstToSlot(unsigned(staff));
+    if (found > 0) {
+        added = staves[size_t(found - 1)];
+        staves.erase(staves.begin() + (found - 1));
+    } else {
+        added.rec.inst = int16_t(staff);
+        added.name = eu16string(fx_getinstname_utf16(short(staff)));
+        if (added.name.empty()) added.name = DefaultStaffName(staff);
+    }
+    n = Size();
+    int at = std::max(afterSlot, 0);
+
+    if (copyNeighbour && at < n) {
+        int d = DEFAULT_STAFF_DISTANCE;
+        if (at >= 1)
+            d = PositionAt(at + 1) - PositionAt(at);
+        else if (n > 1)
+            d = PositionAt(2) - PositionAt(1);
+        added.SetPosition(PositionAt(at + 1));
+        MoveFrom(at, d);
+    }
+    staves.insert(staves.begin() + at, std::move(added));
+    SaveSystem(listId);
+    return true;
+}
+
+void TInstruments::Remove(unsigned int staff) {
+    count = std::max(count, Size());
+    int slot = InstToSlot(staff);
+    if (slot == 0) return;
+    int d = slot < Size() ? PositionAt(slot + 1) - PositionAt(slot) : 0;
+    staves.erase(staves.begin() + (slot - 1));
+    MoveFrom(slot - 1, -d);
+}
+
+void TInstruments::Insert(TInstrRec rec, unsigned int afterStaff, const TInstruments& full) {
+    int s = full.InstToSlot(unsigned(rec.Staff()));
+    int fullSize = full.Size();
+    int gapBelowInFull =
+        s >= 1 && s < fullSize ? full.PositionAt(s + 1) - full.PositionAt(s) : DEFAULT_STAFF_DISTANCE;
+    int p = afterStaff ? InstToSlot(afterStaff) : 0;
+    int n = Size();
+
+    if (p > 0) {
+        // After the last staff there is no staff below: the reference list's fallback stands in.
+        bool last = p == n;
+        int gapBelow = last ? DEFAULT_STAFF_DISTANCE : PositionAt(p + 1) - PositionAt(p);
+        int gapAbove = p >= 2 ? PositionAt(p) - PositionAt(p - 1) : gapBelow;
+        int gapAboveInFull = s >= 2 ? full.PositionAt(s) - full.PositionAt(s - 1) : gapBelowInFull;
+        int d = Spread((gapAboveInFull + gapAbove) / 2);
+        rec.SetPosition(PositionAt(p) + d);
+        if (!last) {
+            int shift = Spread((gapBelowInFull + gapBelow) / 2 + (rec.Position() - PositionAt(p + 1)));
+            MoveFrom(p, shift);
+        }
+        staves.insert(staves.begin() + p, std::move(rec));
+    } else if (n > 0) {
+        rec.SetPosition(PositionAt(1));
+        MoveFrom(0, Spread(gapBelowInFull));
+        staves.insert(staves.begin(), std::move(rec));
+    } else {
+        if (s >= 1) rec.SetPosition(full.PositionAt(s));
+        staves.push_back(std::move(rec));
+    }
+}
