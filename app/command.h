@@ -25,6 +25,7 @@ struct Command {
     std::vector<std::string> options; // the options it takes, each with a value
     int positional;                   // how many positional arguments it needs
     int (*run)(const Args& args);
+    std::vector<std::string> flags = {}; // options that take no value (their value reads "")
 };
 
 // Reports an error on stderr as "muvora: ..." and returns the status given.
@@ -34,5 +35,8 @@ std::optional<int> IntOption(const Args& args, const std::string& name, int fall
 
 int NewCommand(const Args& args);
 int DumpCommand(const Args& args);
+// Score texts (scorecommands.cpp): `new --from SCORE.txt` and `dump --score`.
+int NewFromScore(const Args& args);
+int DumpScore(const Args& args);
 
 } // namespace app

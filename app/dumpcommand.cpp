@@ -10,6 +10,7 @@
 namespace app {
 
 int DumpCommand(const Args& args) {
+    if (args.Option("--score")) return DumpScore(args);
     std::optional<EXTAG> tag;
     if (std::optional<std::string> text = args.Option("--tag")) {
         tag = host::ParseTag(*text);

@@ -1,5 +1,6 @@
 // muvora: runs the suite's tools on a document through the replacement host.
 // Each subcommand is one row of kCommands; its routine lives in a file of its own.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,17 +16,18 @@ using app::Command;
 
 const Command kCommands[] = {
     {"new",
-     "FILE [--staves N] [--measures M]",
-     "write an empty document (1 staff, 1 measure by default)",
-     {"--staves", "--measures"},
+     "FILE [--staves N] [--measures M] [--from SCORE.txt]",
+     "write an empty document (1 staff, 1 measure by default), or the score written in SCORE.txt",
+     {"--staves", "--measures", "--from"},
      1,
      app::NewCommand},
     {"dump",
-     "FILE [--tag TAG]",
-     "print every record (or one tag's), one per line, in key order",
+     "FILE [--tag TAG] [--score]",
+     "print every record (or one tag's), one per line, in key order; --score: the score text",
      {"--tag"},
      1,
-     app::DumpCommand},
+     app::DumpCommand,
+     {"--score"}},
     {"options",
      "TOOL [--variant 1|2] [--lang en|de]",
      "list a tool's option items: number, label, kind, range, default, dependency",
@@ -61,6 +63,8 @@ int Parse(const Command& c, int argc, char** argv, app::Args& args) {
         if (eq != std::string::npos) {
             name = a.substr(0, eq);
             value = a.substr(eq + 1);
+        } else if (std::find(c.flags.begin(), c.flags.end(), name) != c.flags.end()) {
+            value = "";
         } else if (i + 1 < argc) {
             value = argv[++i];
         } else {
@@ -68,6 +72,8 @@ int Parse(const Command& c, int argc, char** argv, app::Args& args) {
         }
         bool known = false;
         for (const std::string& o : c.options)
+            known = known || o == name;
+        for (const std::string& o : c.flags)
             known = known || o == name;
         if (!known) return CommandUsage(c, "unknown option " + name);
         if (args.options.count(name)) return CommandUsage(c, name + " given twice");

@@ -10,6 +10,7 @@
 namespace app {
 
 int NewCommand(const Args& args) {
+    if (args.Option("--from")) return NewFromScore(args);
     std::optional<int> staves = IntOption(args, "--staves", 1, 1, host::kMaxNewStaves);
     std::optional<int> measures = IntOption(args, "--measures", 1, 1, host::kMaxNewMeasures);
     if (!staves || !measures) return kUsage;

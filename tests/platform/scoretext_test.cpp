@@ -9,6 +9,7 @@
 
 #include "framesfixture.h"
 #include "frames/framecell.h"
+#include "doc/document.h"
 #include "scoretext/scoretext.h"
 
 using host::scoretext::BuildFromText;
@@ -177,6 +178,26 @@ TEST_F(ScoreText, DumpsWhatToolsLeaveAndReadsItBackExactly) {
         EXPECT_EQ(again, dump);
         ASSERT_TRUE(host::TheStore().SameRecords(before)) << dump;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScoreText, ShippedDocumentIsTheExampleScore) {
+    std::string dump = BuildAndDump(ReadExample("trio.txt"));
+    host::Store built = host::TheStore();
+    FreshStore::Reset();
+    const char* root = std::getenv("MUVORA_SOURCE_DIR");
+    std::string error;
+    ASSERT_TRUE(host::OpenDocument(std::string(root ? root : ".") + "/examples/trio.json", error)) << error;
+    EXPECT_TRUE(host::TheStore().SameRecords(built));
+    EXPECT_EQ(Dump(), dump);
+    // Through the document file and back.
+    std::string text = host::DocumentText(host::TheStore());
+    host::Store read;
+    ASSERT_TRUE(host::ReadDocumentText(text, read, error)) << error;
+    EXPECT_TRUE(read.SameRecords(built));
 }
 
 } // namespace

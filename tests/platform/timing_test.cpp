@@ -46,7 +46,7 @@ TEST_P(Timing, DerivesPositionsAndPlayedDurations) {
         entries.push_back(e);
     }
     auto source = [&](const EXENTRY&, int index) { return tuplets[index]; };
-    EXPECT_EQ(DerivedDuration(entries.data(), int(entries.size()), source), c.duration);
+    EXPECT_EQ(DerivedDuration(entries.data(), int(entries.size()), source), +c.duration);
     DeriveTiming(entries.data(), int(entries.size()), source);
     std::vector<int32_t> positions, played;
     for (const EXENTRY& e : entries) {

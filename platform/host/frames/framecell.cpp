@@ -6,6 +6,7 @@
 
 #include "pdk_records_entries.h"
 #include "store/store.h"
+#include "store/tagregistry.h"
 
 namespace host::frames {
 
