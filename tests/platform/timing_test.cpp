@@ -50,8 +50,8 @@ TEST_P(Timing, DerivesPositionsAndPlayedDurations) {
     DeriveTiming(entries.data(), int(entries.size()), source);
     std::vector<int32_t> positions, played;
     for (const EXENTRY& e : entries) {
-        positions.push_back(e.elldur);
-        played.push_back(e.actdur);
+        positions.push_back(int32_t(e.elldur));
+        played.push_back(int32_t(e.actdur));
     }
     EXPECT_EQ(positions, c.positions);
     EXPECT_EQ(played, c.played);
