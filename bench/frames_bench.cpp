@@ -86,7 +86,11 @@ void LoadAndSaveEveryFrame(benchmark::State& state) {
     host::TheStore().Clear();
 }
 
-BENCHMARK(LoadAndSaveEveryFrame)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(LoadAndSaveEveryFrame)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 } // namespace
 

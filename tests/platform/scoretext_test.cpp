@@ -201,3 +201,20 @@ TEST_F(ScoreText, ShippedDocumentIsTheExampleScore) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScoreText, EveryTranspositionWordAndKeyWordReadsBack) {
+    struct {
+        const char* words;
+    } cases[] = {{"transpose word 0x0042"}, {"transpose word 0x2021"}, {"transpose word 0x2FFF"},
+                 {"transpose word 0x4042"}, {"transpose word 0x0FFF"}, {"transpose word 0x9001"}};
+    for (const auto& c : cases) {
+        std::string dump = BuildAndDump(std::string("staff 1 ") + c.words + "\nmeasure 1 key word 0xC003\n");
+        host::Store built = host::TheStore();
+        EXPECT_EQ(BuildAndDump(dump), dump) << c.words;
+        EXPECT_TRUE(host::TheStore().SameRecords(built)) << dump;
+    }
+}
+
+} // namespace

@@ -103,8 +103,7 @@ struct Writer {
         if (!tuplets.empty()) standard |= EF_TUPLET;
         if (!bracketed)
             for (const auto& t : tuplets)
-                text += ",tuplet=" + std::to_string(t.count) + "/" + WriteDuration(t.unit) + ":" +
-                        std::to_string(t.refCount) + "/" + WriteDuration(t.refUnit);
+                text += ",tuplet=" + WriteTuplet(t.count, t.unit, t.refCount, t.refUnit);
         if (e.entryNumber != highest + 1) text += ",id=" + std::to_string(e.entryNumber);
         highest = std::max(highest, uint32_t(e.entryNumber));
         if (e.elldur != derived.elldur) text += ",at=" + std::to_string(e.elldur);
@@ -177,10 +176,7 @@ struct Writer {
             if (!two && i + 1 < count && inTwo[size_t(i + 1)]) structural |= EF_V2LAUNCH;
             if (bracketed[size_t(i)]) {
                 const auto& t = tuplets[size_t(i)][0];
-                add(t.unit == t.refUnit ? "[" + std::to_string(t.count) + ":" + std::to_string(t.refCount) +
-                                              "/" + WriteDuration(t.unit)
-                                        : "[" + std::to_string(t.count) + "/" + WriteDuration(t.unit) + ":" +
-                                              std::to_string(t.refCount) + "/" + WriteDuration(t.refUnit));
+                add("[" + WriteTuplet(t.count, t.unit, t.refCount, t.refUnit));
             }
             add(Entry(e, derived[size_t(i)], structural, bracketed[size_t(i)], tuplets[size_t(i)], key));
             closing(closeTwo[size_t(i)]);

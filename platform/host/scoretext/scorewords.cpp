@@ -107,6 +107,13 @@ std::string WriteDuration(int edu) {
     return "e" + std::to_string(edu);
 }
 
+std::string WriteTuplet(int count, int unit, int refCount, int refUnit) {
+    if (unit == refUnit)
+        return std::to_string(count) + ":" + std::to_string(refCount) + "/" + WriteDuration(unit);
+    return std::to_string(count) + "/" + WriteDuration(unit) + ":" + std::to_string(refCount) + "/" +
+           WriteDuration(refUnit);
+}
+
 std::optional<Pitch> ReadPitch(std::string_view text, size_t* used) {
     if (text.empty()) return std::nullopt;
     int letter = LetterIndex(text[0]);
@@ -205,7 +212,7 @@ std::string WriteTransposition(uint16_t word) {
     for (const auto& t : kTranspositions)
         if (word == t.word) return t.name;
     music::Transposition t = music::decodeTransposition(word);
-    if (!(word & 0xD000)) return "key " + std::to_string(t.keyOffset) + " " + std::to_string(t.steps);
+    if (!(word & 0xF000)) return "key " + std::to_string(t.keyOffset) + " " + std::to_string(t.steps);
     if ((word & 0xF000) == 0x2000)
         return "chromatic " + std::to_string(t.steps) + " " + std::to_string(t.alteration);
     return "word " + WriteHex(word);

@@ -32,6 +32,9 @@ std::string WriteTransposition(uint16_t word); // "Bb", "key 2 1", "chromatic -1
 uint16_t KeyTransposition(int sharps, int steps);
 uint16_t ChromaticTransposition(int steps, int alteration);
 
+// A tuplet as the text writes it: "3:2/8" when both values agree, else "5/16:4/8".
+std::string WriteTuplet(int count, int unit, int refCount, int refUnit);
+
 // Whole decimal integers (an optional sign); hex with 0x for the flag words.
 std::optional<long long> ReadInteger(std::string_view text);
 std::optional<unsigned long long> ReadHex(std::string_view text);

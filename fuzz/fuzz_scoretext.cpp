@@ -1,0 +1,35 @@
+// Fuzzing the score text: any input is parsed or refused with a place; a refused text builds
+// nothing, and a parsed one builds a document whose dump parses again to the same dump.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "frames/entryframes.h"
+#include "frames/frameinvariants.h"
+#include "scoretext/scoretext.h"
+#include "store/store.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 1 << 16) return 0;
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    host::Store& store = host::TheStore();
+    store.Clear();
+    host::frames::ForgetFrames();
+    host::scoretext::ParseError error;
+    auto score = host::scoretext::Parse(text, &error);
+    if (!score) {
+        if (error.line < 1 || error.column < 1 || error.message.empty()) std::abort();
+        return 0;
+    }
+    if (score->measures.size() > 400 || score->staves.size() > 200) return 0; // keep runs short
+    host::scoretext::Build(*score);
+    if (!host::frames::CheckFrameInvariants().empty()) std::abort();
+    std::string dump = host::scoretext::Dump();
+    store.Clear();
+    if (!host::scoretext::BuildFromText(dump, &error)) std::abort();
+    if (host::scoretext::Dump() != dump) std::abort();
+    store.Clear();
+    return 0;
+}
