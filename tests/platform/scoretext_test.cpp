@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -20,9 +21,15 @@ namespace {
 
 using ScoreText = FramesStore;
 
-std::string ReadExample(const char* name) {
+// The source tree: from the environment, else from where this file lies.
+std::string SourceDir() {
     const char* root = std::getenv("MUVORA_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/examples/" + name);
+    if (root && *root) return root;
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
+}
+
+std::string ReadExample(const char* name) {
+    std::ifstream in(SourceDir() + "/examples/" + name);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -188,9 +195,8 @@ TEST_F(ScoreText, ShippedDocumentIsTheExampleScore) {
     std::string dump = BuildAndDump(ReadExample("trio.txt"));
     host::Store built = host::TheStore();
     FreshStore::Reset();
-    const char* root = std::getenv("MUVORA_SOURCE_DIR");
     std::string error;
-    ASSERT_TRUE(host::OpenDocument(std::string(root ? root : ".") + "/examples/trio.json", error)) << error;
+    ASSERT_TRUE(host::OpenDocument(SourceDir() + "/examples/trio.json", error)) << error;
     EXPECT_TRUE(host::TheStore().SameRecords(built));
     EXPECT_EQ(Dump(), dump);
     // Through the document file and back.
