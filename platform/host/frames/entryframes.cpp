@@ -42,7 +42,9 @@ EXENTRY* NewArray(int capacity) {
     return new EXENTRY[size_t(std::max(capacity, 1))]();
 }
 
-std::vector<TupletRatio> TupletsOf(const EXENTRY& entry, int) { return ReadTuplets(entry.entryNumber); }
+std::vector<TupletRatio> TupletsOf(const EXENTRY& entry, int) {
+    return ReadTuplets(entry.entryNumber);
+}
 
 // Whether a loaded frame of `cell` other than `except` still holds entry `number`; `any` tells
 // whether the cell has a loaded frame at all.
