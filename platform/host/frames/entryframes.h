@@ -40,10 +40,6 @@ size_t DropOrphanDetails();
 // The highest entry number any entry or entry detail uses.
 uint32_t HighestEntryNumber();
 
-} // namespace host::frames
-
-namespace host::frames {
-
 // Frees every frame still handed out (a new document, a test's end).
 void ForgetFrames();
 
