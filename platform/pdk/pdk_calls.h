@@ -3,6 +3,7 @@
 // Add new calls to the list of their concern; keep signatures exactly as the host exports them.
 #pragma once
 #include "pdk_types.h"
+#include "pdk_events.h"
 #include "pdk_records_frames.h"
 
 // Record store.
@@ -103,7 +104,43 @@
 // Fonts: the document's number of a font name (0 when unknown).
 #define PDK_CALLS_FONTS(X) X(FX_FontNameToNum_UTF16, int16_t, (const uint16_t* name, uint32_t version))
 
+// Menus (stand-ins for the platform's menu and menu-item objects). Indexes are 0-based. An item
+// sits in at most one menu: append refuses an item that is still in a menu (remove it first).
+// GetTitle gives the title's length in units and copies at most room - 1 units and a zero (none
+// with a null buffer). A new item has no action; the host's own items and the plug-in's items
+// keep theirs wherever they are moved.
+#define PDK_CALLS_MENUS(X)                                                                                   \
+    X(MacMenu_Main, void*, (uint32_t version))                                                               \
+    X(MacMenu_New, void*, (const uint16_t* title, uint32_t version))                                        \
+    X(MacMenu_Count, int32_t, (void* menu, uint32_t version))                                               \
+    X(MacMenu_ItemAt, void*, (void* menu, int32_t index, uint32_t version))                                 \
+    X(MacMenu_Append, fxresult, (void* menu, void* item, uint32_t version))                                 \
+    X(MacMenu_Remove, fxresult, (void* menu, void* item, uint32_t version))                                 \
+    X(MacMenuItem_New, void*, (const uint16_t* title, const uint16_t* keyEquivalent, uint32_t version))      \
+    X(MacMenuItem_NewSeparator, void*, (uint32_t version))                                                  \
+    X(MacMenuItem_GetTitle, int32_t, (void* item, uint16_t* buffer, int32_t room, uint32_t version))         \
+    X(MacMenuItem_SetTitle, fxresult, (void* item, const uint16_t* title, uint32_t version))                \
+    X(MacMenuItem_Submenu, void*, (void* item, uint32_t version))                                           \
+    X(MacMenuItem_SetSubmenu, fxresult, (void* item, void* menu, uint32_t version))
+
+// The host's clock and its timers (stand-ins for the event-loop timers): the first tick comes after
+// delay seconds, then every interval seconds (interval 0: once). Timers fire while the host idles.
+#define PDK_CALLS_CLOCK(X)                                                                                   \
+    X(MacClock_Now, double, (uint32_t version))                                                             \
+    X(MacTimer_Install, void*,                                                                              \
+      (double delay, double interval, MacTimerProc proc, void* userData, uint32_t version))                 \
+    X(MacTimer_Remove, fxresult, (void* timer, uint32_t version))
+
+// The application's key-event monitors: the handler sees every event whose type bit is in mask.
+#define PDK_CALLS_KEYS(X)                                                                                    \
+    X(MacKeys_AddMonitor, void*, (uint64_t mask, MacKeyMonitor handler, uint32_t version))                  \
+    X(MacKeys_RemoveMonitor, fxresult, (void* monitor, uint32_t version))
+
+// Parts: the extracted part shown (0 = the score).
+#define PDK_CALLS_PARTS(X) X(FX_GetCurrentPartID, int32_t, (uint32_t version))
+
 // Every call the kit offers; later concerns append their lists here.
 #define PDK_ALL_CALLS(X)                                                                                     \
     PDK_CALLS_STORE(X) PDK_CALLS_EDITS(X) PDK_CALLS_RESOURCES(X) PDK_CALLS_FRAMES(X) PDK_CALLS_MUSIC(X)      \
-    PDK_CALLS_PEOPLE(X) PDK_CALLS_MACOS(X) PDK_CALLS_LAYOUT(X) PDK_CALLS_SELECTION(X) PDK_CALLS_FONTS(X)
+    PDK_CALLS_PEOPLE(X) PDK_CALLS_MACOS(X) PDK_CALLS_LAYOUT(X) PDK_CALLS_SELECTION(X) PDK_CALLS_FONTS(X)    \
+    PDK_CALLS_MENUS(X) PDK_CALLS_CLOCK(X) PDK_CALLS_KEYS(X) PDK_CALLS_PARTS(X)

@@ -1,0 +1,93 @@
+// muvora menu: start the host with the plug-in, let the menu spy run, print the menus that hold
+// the plug-in's commands, shut down.
+#include "menucommand.h"
+
+#include <cstdio>
+#include <string>
+
+#include "extensions.h"
+#include "loader/plugin.h"
+#include "people/clock.h"
+#include "people/headlesswindow.h"
+#include "people/menus.h"
+
+namespace app {
+namespace {
+
+namespace menus = host::menus;
+
+constexpr int kTitleColumn = 66;       // tool codes line up after the titles
+constexpr double kLongestSpyRun = 130; // seconds; the spy gives up after 121 ticks
+
+// Code points, for lining up titles with letters outside ASCII.
+size_t Width(const std::string& utf8) {
+    size_t n = 0;
+    for (unsigned char c : utf8)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// The tool code of a plug-in command, as the suite's table gives it for the command's index.
+std::string CodeOf(const menus::Action& action) {
+    const int index = action.index;
+    if (index < 0 || index >= extcount || index >= kExtensionSlots) return "?";
+    const int record = PIxref[index];
+    if (record < 0 || record >= kExtensionSlots) return "?";
+    return std::to_string(extensions[size_t(record)].code);
+}
+
+bool HoldsPluginCommands(void* menu) {
+    for (const menus::Line& line : menus::Lines(menu))
+        if (line.action.kind == menus::Action::Plugin) return true;
+    return false;
+}
+
+void PrintMenu(const std::string& title, void* menu) {
+    std::printf("\n%s\n", title.c_str());
+    for (const menus::Line& line : menus::Lines(menu)) {
+        std::string text(size_t(2 * (line.depth + 1)), ' ');
+        if (line.separator) {
+            std::printf("%s----\n", text.c_str());
+            continue;
+        }
+        text += menus::Utf8(line.title);
+        if (line.hasSubmenu) text += " >";
+        if (line.action.kind == menus::Action::Plugin) {
+            text += std::string(kTitleColumn > Width(text) ? kTitleColumn - Width(text) : 1, ' ');
+            text += CodeOf(line.action);
+        }
+        std::printf("%s\n", text.c_str());
+    }
+}
+
+} // namespace
+
+int MenuCommand(const Args& args) {
+    const std::string lang = args.Option("--lang").value_or("en");
+    if (lang != "en" && lang != "de") return Fail(kUsage, "--lang takes en or de, not '" + lang + "'");
+    menus::StandardMainMenu(lang);
+    host::clock::Reset();
+
+    host::loader::Plugin plugin;
+    std::string error;
+    const std::string path =
+        host::loader::PluginPath(args.Option("--plugin").value_or(""), MUVORA_DEFAULT_PLUGIN);
+    if (!plugin.Open(path, error)) return Fail(kFailed, error);
+    OpaqueCocoaWindow* window = host::windows::CreateDialog({});
+    if (!plugin.Start(window, error)) return Fail(kFailed, error);
+    host::clock::RunUntilQuiet(kLongestSpyRun);
+
+    std::string bar;
+    for (void* item : menus::Items(menus::MainMenu()))
+        bar += (bar.empty() ? "" : " | ") + menus::Utf8(menus::Title(item));
+    std::printf("%s\n", bar.c_str());
+    for (void* item : menus::Items(menus::MainMenu()))
+        if (void* sub = menus::Submenu(item); sub && HoldsPluginCommands(sub))
+            PrintMenu(menus::Utf8(menus::Title(item)), sub);
+
+    plugin.Terminate();
+    host::windows::DestroyDialog(window);
+    return std::fflush(stdout) == 0 ? kOk : Fail(kFailed, "cannot write the menu");
+}
+
+} // namespace app

@@ -1,0 +1,133 @@
+// Opening, starting and shutting down a plug-in library.
+#include "loader/plugin.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+
+#include "people/menus.h"
+
+namespace host::loader {
+namespace {
+
+// A name field of the record, up to its terminator and never past its room.
+std::u16string NameAt(const uint16_t* units, size_t room) {
+    std::u16string out;
+    for (size_t i = 0; i < room && units[i] != 0; ++i)
+        out.push_back(char16_t(units[i]));
+    return out;
+}
+
+template <typename Fn> bool Bind(void* library, const char* name, Fn& fn, std::string& missing) {
+    fn = reinterpret_cast<Fn>(dlsym(library, name));
+    if (!fn) missing += missing.empty() ? name : std::string(", ") + name;
+    return fn != nullptr;
+}
+
+} // namespace
+
+std::string PluginPath(const std::string& given, const std::string& fallback) {
+    if (!given.empty()) return given;
+    if (const char* env = std::getenv("MUVORA_PLUGIN"); env && *env) return env;
+    return fallback;
+}
+
+Plugin::~Plugin() {
+    Close();
+}
+
+bool Plugin::Open(const std::string& path, std::string& error) {
+    Close();
+    dlerror();
+    library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library_) {
+        const char* why = dlerror();
+        error = "cannot load the plug-in " + path + ": " + (why ? why : "unknown error");
+        return false;
+    }
+    std::string missing;
+    const char* const* n = pdk::kEntryPointNames;
+    Bind(library_, n[0], version_, missing);
+    Bind(library_, n[1], init_, missing);
+    Bind(library_, n[2], enumerate_, missing);
+    Bind(library_, n[3], enumerateUTF16_, missing);
+    Bind(library_, n[4], menuStatus_, missing);
+    Bind(library_, n[5], invoke_, missing);
+    Bind(library_, n[6], terminate_, missing);
+    if (!missing.empty()) {
+        error = "the plug-in " + path + " is refused: it lacks the entry point(s) " + missing;
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool Plugin::Start(OpaqueCocoaWindow* window, std::string& error, uint32_t version) {
+    if (!library_) {
+        error = "no plug-in is open";
+        return false;
+    }
+    if (started_) return true;
+    window_ = window;
+    version_(version);
+    uint32_t ok = 0;
+    if (init_(window, &ok) == 0 || ok == 0) {
+        error = "the plug-in did not start";
+        return false;
+    }
+    started_ = true;
+    commands_.clear();
+    void* pluginMenu = menus::PluginMenu();
+    for (int index = 0; index < kMaxCommands; ++index) {
+        FXEnumRecord record{};
+        uint16_t units[sizeof(FXEnumRecord) / 2] = {};
+        if (enumerateUTF16_(window, int16_t(index), units) == 0) break;
+        std::memcpy(&record, units, sizeof record);
+        Command c;
+        c.index = index;
+        c.name = NameAt(units, 128);
+        c.shortName = NameAt(units + 128, 128);
+        c.hostFlag = record.hostFlag;
+        commands_.push_back(c);
+        if (pluginMenu) {
+            menus::Action action;
+            action.kind = menus::Action::Plugin;
+            action.index = index;
+            menus::AddItem(pluginMenu, c.name, action);
+        }
+    }
+    return true;
+}
+
+int16_t Plugin::MenuStatus(int index) const {
+    return started_ ? menuStatus_(int16_t(index)) : 0;
+}
+
+int16_t Plugin::Invoke(int index, const EREGION* selection, const EREGION& document) {
+    if (!started_ || index < 0 || index > INT16_MAX) return 0;
+    // The plug-in may write to the regions it is given; it gets copies.
+    EREGION sel = selection ? *selection : EREGION{};
+    EREGION doc = document;
+    return invoke_(window_, int16_t(index), selection ? &sel : nullptr, &doc);
+}
+
+void Plugin::Terminate() {
+    if (!started_) return;
+    started_ = false;
+    terminate_(window_);
+}
+
+void Plugin::Close() {
+    Terminate();
+    if (library_) dlclose(library_);
+    library_ = nullptr;
+    version_ = nullptr;
+    init_ = nullptr;
+    enumerate_ = nullptr;
+    enumerateUTF16_ = nullptr;
+    menuStatus_ = nullptr;
+    invoke_ = nullptr;
+    terminate_ = nullptr;
+}
+
+} // namespace host::loader

@@ -1,0 +1,25 @@
+// Score or part.
+#include "detectscoreorpart.h"
+
+#include "finaleversion.h"
+#include "fxcalls.h"
+
+int CurrentPartID = 0;
+bool inscore = true;
+bool inpart = false;
+
+namespace {
+constexpr uint32_t kPartsFrom = 0x0C010000;
+}
+
+void DetectScoreOrPart() {
+    if (FinVersion >= kPartsFrom) {
+        CurrentPartID = FX_GetCurrentPartID(FX_VERSION);
+        inscore = CurrentPartID == 0;
+        inpart = !inscore;
+    } else {
+        inscore = true;
+        inpart = false;
+        CurrentPartID = 0;
+    }
+}

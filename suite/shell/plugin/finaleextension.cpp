@@ -1,0 +1,158 @@
+// The plug-in's entry points: the host reports its version, initialises the suite, lists its
+// commands, asks whether one is enabled, invokes one, and shuts the suite down.
+#include "pdk_entrypoints.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "commandglobals.h"
+#include "commandnotavailable.h"
+#include "ddef.h"
+#include "eu16string.h"
+#include "extensions.h"
+#include "finaleedit.h"
+#include "finaleversion.h"
+#include "finaleversionyear.h"
+#include "hostboundary.h"
+#include "installeventhook.h"
+#include "lookintomenu.h"
+#include "macprefs.h"
+#include "optionstring.h"
+#include "shortcutspy.h"
+#include "suiteglobals.h"
+#include "tdata.h"
+
+namespace {
+
+constexpr int kOptionsTool = 21;
+constexpr int kLastRecord = 80;
+
+// Preferences slot 5 holds one '0' or '1' per menu record: padded to the records in use, reset to
+// all '1' when it holds anything else, and never without one command (code 100 or more) on.
+void TidyMenuFlags() {
+    AnsiString& flags = MacConfig.slot[kSlotMenuFlags];
+    while (flags.Length() < extcount)
+        flags += AnsiString("1");
+    int on = 0;
+    bool bad = false;
+    for (int i = 1; i <= extcount; ++i) {
+        const char c = flags[i];
+        if (c != '0' && c != '1') {
+            bad = true;
+            break;
+        }
+        if (c == '1' && extensions[size_t(i - 1)].code >= 100) ++on;
+    }
+    if (bad)
+        for (int i = 1; i <= extcount; ++i)
+            flags[i] = '1';
+    if (on == 0 && extcount > 0) flags[1] = '1';
+}
+
+// Writes units into the record at a byte offset (the record is the host's buffer of UTF-16 units).
+void Put(uint16_t* record, size_t offset, const unsigned short* units, size_t count) {
+    std::memcpy(reinterpret_cast<unsigned char*>(record) + offset, units, count * sizeof(uint16_t));
+}
+
+void PutName(uint16_t* record, size_t offset, const eu16string& name) {
+    const size_t n = std::min(name.size(), size_t(kEnumNameUnits - 1));
+    Put(record, offset, name.data(), n);
+    const unsigned short zero = 0;
+    Put(record, offset + n * sizeof(uint16_t), &zero, 1);
+}
+
+void PutUnit(uint16_t* record, size_t offset, uint16_t value) {
+    Put(record, offset, &value, 1);
+}
+
+int16_t EndEnumeration(OpaqueCocoaWindow* window) {
+    InstallEventHook(window);
+    return 0;
+}
+
+} // namespace
+
+extern "C" uint32_t FinaleExtensionVersion(uint32_t version) {
+    FinVersion = version;
+    FinaleVersion = FinaleVersionYear(version);
+    return version;
+}
+
+extern "C" uint32_t FinaleExtensionInit(OpaqueCocoaWindow* window, uint32_t* ok) {
+    AtHostBoundary([&] {
+        if (MVVersion.IsEmpty() || MVVersion[1] != ' ') MVVersion = AnsiString(" ") + MVVersion;
+        if (ok) *ok = 1;
+        hMainWindow = window;
+        MacConfig.Load();
+        LoadOptions(Dialog[kOptionsTool], kOptionsTool, 1, Options, nullptr, nullptr, nullptr);
+        LookIntoMenu(true, false);
+        TidyMenuFlags();
+    });
+    // Initialisation always succeeds: missing preferences or options leave the defaults.
+    if (ok) *ok = 1;
+    return 1;
+}
+
+extern "C" int16_t FinaleExtensionEnumerate(OpaqueCocoaWindow*, int16_t, void*) {
+    return 0;
+}
+
+extern "C" int16_t FinaleExtensionEnumerate_UTF16(OpaqueCocoaWindow* window, int16_t index,
+                                                  uint16_t* record) {
+    return AtHostBoundary(int16_t(0), [&]() -> int16_t {
+        // A negative index or no record is the host's mistake: nothing is listed and nothing changes.
+        if (index < 0 || !record) return 0;
+        if (index == 0) enumeratedlanguage = language;
+        if (index >= extcount) return EndEnumeration(window);
+        PIxref[index] = index;
+        const eu16string name(gettoolname(index));
+        if (name.empty() || index > kLastRecord) {
+            extcount = index;
+            return EndEnumeration(window);
+        }
+        eu16string shortName = name;
+        shortName.AnsiDelete(1, 3);
+        const int amp = shortName.AnsiPos(eu16string(L"&"));
+        if (amp > 0) shortName.AnsiDelete(unsigned(amp), 1);
+        PutName(record, offsetof(FXEnumRecord, fullName), name);
+        PutName(record, offsetof(FXEnumRecord, shortName), shortName);
+        PutName(record, offsetof(FXEnumRecord, shortName2), shortName);
+        PutUnit(record, offsetof(FXEnumRecord, hostFlag), extensions[size_t(index)].hostFlag);
+        PutUnit(record, offsetof(FXEnumRecord, zero770), 0);
+        PutUnit(record, offsetof(FXEnumRecord, zero774), 0);
+        PutUnit(record, offsetof(FXEnumRecord, zero776), 0);
+        return 1;
+    });
+}
+
+extern "C" int16_t FinaleExtensionGetMenuStatus(int16_t) {
+    return 1;
+}
+
+extern "C" int16_t FinaleExtensionInvoke(OpaqueCocoaWindow* window, int16_t index, EREGION* selection,
+                                         EREGION* document) {
+    return AtHostBoundary(int16_t(0), [&]() -> int16_t {
+        if (!MenuCreated) LookIntoMenu(false, false);
+        if (index < 0 || index >= extcount) return 0;
+        HalvrenPresent = true;
+        const int r = PIxref[index];
+        if (r < 0 || r >= extcount) return 0;
+        const int code = extensions[size_t(r)].code;
+        if (selection) {
+            _SelRegion = *selection;
+            PSelRegion = &_SelRegion;
+        } else {
+            PSelRegion = nullptr;
+        }
+        if (document) _DocRegion = *document;
+        const int result = CommandNotAvailableYet(window, code);
+        FX_EndAllFinaleEdit();
+        return int16_t(result);
+    });
+}
+
+extern "C" void FinaleExtensionTerminate(OpaqueCocoaWindow*) {
+    HalvrenPresent = false;
+    AtHostBoundary([] { MacConfig.Save(); });
+    AtHostBoundary([] { RemoveShortcutSpy(); }); // also when the preferences could not be saved
+}
