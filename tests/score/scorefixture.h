@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "eu16string.h"
 #include "freshstore.h"
 #include "pdk_records_layout.h"
 #include "pdk_records_score.h"
