@@ -32,9 +32,10 @@ function(muvora_test name dir)
   target_link_options(${name} PRIVATE -Wl,--no-as-needed)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   muvora_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    # Preferences that a test writes to disk stay in the build tree, never in the user's folder.
-    PROPERTIES ENVIRONMENT "MUVORA_PLUGIN=$<TARGET_FILE:muvora_suite>;MUVORA_SOURCE_DIR=${PROJECT_SOURCE_DIR};MUVORA_PREFS_DIR=${PROJECT_BINARY_DIR}/test-prefs")
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/testenv.cpp)
+  target_compile_definitions(${name} PRIVATE MUVORA_TEST_PLUGIN="$<TARGET_FILE:muvora_suite>"
+    MUVORA_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MUVORA_TEST_PREFS_DIR="${PROJECT_BINARY_DIR}/test-prefs")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # Shared libraries must resolve every symbol themselves (clang's sanitizer runtime lives in the
