@@ -2,6 +2,8 @@
 // and their place in the journal.
 #include <gtest/gtest.h>
 
+#include "edits/edits.h"
+
 #include <cstring>
 
 #include "framesfixture.h"
@@ -172,6 +174,24 @@ TEST_F(EntryFrames, DeletedEntriesLoseTheirRecordsAndTheirDetailsWhenSwept) {
     // A later entry never takes the number of a deleted one.
     ASSERT_TRUE(Append(1, 1, 0, {Entry(1024)}));
     EXPECT_EQ(+Read(1, 1, 0)[1].entryNumber, 3u);
+    ExpectSound();
+}
+
+TEST_F(EntryFrames, TheOutermostUndoEditDropsTheDetailsOfDeletedEntries) {
+    MakeScore(1, 1);
+    ASSERT_TRUE(Append(1, 1, 0, {Entry(1024), Entry(1024)}));
+    const EXTAG tag = MAKETAG('e', 'd', 'I', 'M');
+    ASSERT_TRUE(SaveBytes(tag, EntryKey(1, 0), std::vector<uint8_t>(12, 1)));
+    host::StartUndoEdit("outer");
+    host::StartUndoEdit("inner");
+    EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+    ASSERT_TRUE(FX_DeleteEXENTRY(f, 0, 1, FX_VERSION));
+    ASSERT_TRUE(FX_SaveTGF(f, FX_VERSION));
+    FX_FreeTGF(f, FX_VERSION);
+    ASSERT_TRUE(host::EndUndoEdit());
+    EXPECT_FALSE(LoadBytes(tag, EntryKey(1, 0)).empty()); // an inner edit keeps them
+    ASSERT_TRUE(host::EndUndoEdit());
+    EXPECT_TRUE(LoadBytes(tag, EntryKey(1, 0)).empty());
     ExpectSound();
 }
 

@@ -66,6 +66,11 @@ int InnermostUndo() {
     return -1;
 }
 
+std::vector<void (*)()>& EndOfEditSweeps() {
+    static std::vector<void (*)()> sweeps;
+    return sweeps;
+}
+
 int MassIndex(FXMassEditHandle handle) {
     Resync();
     const auto& open = State().open;
@@ -85,6 +90,11 @@ int StartUndoEdit(std::string name) {
 bool EndUndoEdit() {
     int i = InnermostUndo();
     if (i < 0) return false;
+    // The sweeps run inside the outermost edit, so its journal holds what they remove.
+    const auto& open = State().open;
+    if (std::none_of(open.begin(), open.begin() + i, [](const OpenEdit& e) { return e.undo; }))
+        for (void (*sweep)() : EndOfEditSweeps())
+            sweep();
     CloseFrom(size_t(i), false);
     return true;
 }
@@ -94,6 +104,10 @@ bool CancelUndoEdit() {
     if (i < 0) return false;
     CloseFrom(size_t(i), true);
     return true;
+}
+
+void AddEndOfEditSweep(void (*sweep)()) {
+    if (sweep) EndOfEditSweeps().push_back(sweep);
 }
 
 int UndoDepth() {

@@ -17,6 +17,9 @@ int StartUndoEdit(std::string name);
 bool EndUndoEdit();    // false when no undo edit is open
 bool CancelUndoEdit(); // rolls the innermost undo edit back; false when none is open
 int UndoDepth();
+// Work that runs when the outermost undo edit ends, inside it (the entry frames drop the details
+// no entry holds any more).
+void AddEndOfEditSweep(void (*sweep)());
 // Names of the committed undo edits, in the order they ended.
 const std::vector<std::string>& CommittedEdits();
 

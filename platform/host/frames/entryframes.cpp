@@ -9,6 +9,7 @@
 
 #include "frames/timing.h"
 #include "store/kitcalls.h"
+#include "edits/edits.h"
 #include "store/store.h"
 #include "store/tagregistry.h"
 
@@ -164,6 +165,14 @@ uint32_t HighestEntryNumber() {
     }
     return highest;
 }
+
+namespace {
+// Details of deleted entries go when the command's edit ends; those of moved entries stay.
+const bool kDropsOrphansAtEditEnd = [] {
+    AddEndOfEditSweep([] { DropOrphanDetails(); });
+    return true;
+}();
+} // namespace
 
 size_t DropOrphanDetails() {
     Store& store = TheStore();
