@@ -9,6 +9,7 @@
 #include "fielddeps.h"
 #include "optionstring.h"
 #include "suiteglobals.h"
+#include "textencoding.h"
 #include "tooltables.h"
 
 #include <charconv>
@@ -17,29 +18,16 @@
 
 namespace {
 
+// One line per item: line breaks and tabs inside a label are shown escaped.
 std::string Utf8(const char32_t* text) {
     std::string out;
-    for (const char32_t* p = text; p && *p; ++p) {
-        char32_t c = *p;
-        if (c == U'\n') {
+    for (char c : Utf8FromUtf32(text)) {
+        if (c == '\n')
             out += "\\n";
-        } else if (c == U'\t') {
+        else if (c == '\t')
             out += "\\t";
-        } else if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
+        else
+            out += c;
     }
     return out;
 }

@@ -3,6 +3,7 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
+#include <unicode/ustring.h>
 
 #include <array>
 #include <climits>
@@ -87,4 +88,20 @@ bool EncodeText(TextEncoding enc, const unsigned short* units, std::size_t n, st
     if (U_FAILURE(err) || got < 0) return false;
     out.assign(buf.data(), static_cast<std::size_t>(got));
     return true;
+}
+
+std::string Utf8FromUtf32(const char32_t* text) {
+    if (!text) return {};
+    std::u32string in(text);
+    std::vector<UChar> units(in.size() * 2 + 1);
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF32WithSub(units.data(), int32_t(units.size()), &length,
+                          reinterpret_cast<const UChar32*>(in.data()), int32_t(in.size()), 0xFFFD, nullptr,
+                          &status);
+    std::string out;
+    if (U_FAILURE(status)) return out;
+    EncodeText(TextEncoding::UTF8, reinterpret_cast<const unsigned short*>(units.data()), size_t(length), out,
+               Unmappable::Question);
+    return out;
 }

@@ -25,3 +25,7 @@ bool DecodeText(TextEncoding enc, const char* bytes, std::size_t n, eu16string& 
 // Unmappable::Fail a character without a form gives false and an empty out.
 bool EncodeText(TextEncoding enc, const unsigned short* units, std::size_t n, std::string& out,
                 Unmappable how);
+
+// A zero-terminated UTF-32 text (the option table's labels) as UTF-8; invalid code points become
+// U+FFFD. A null text gives the empty text.
+std::string Utf8FromUtf32(const char32_t* text);

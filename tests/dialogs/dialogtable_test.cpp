@@ -1,5 +1,6 @@
 // The option table `Dialog`: invariants every row must keep, and exact entries of a few tools.
 #include "ddef.h"
+#include "textencoding.h"
 
 #include <gtest/gtest.h>
 
@@ -30,26 +31,7 @@ std::set<int> conditions(int d) {
 }
 
 std::string utf8(const char32_t* s) {
-    std::string out;
-    for (; s && *s; ++s) {
-        char32_t c = *s;
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return Utf8FromUtf32(s);
 }
 
 std::string where(int tool, int k) {
