@@ -1,0 +1,100 @@
+// The host's loader: a plug-in is refused unless it has all seven entry points; a started one has
+// the host's version, lists its commands in the host's plug-in menu, runs commands and shuts down.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+
+#include "commandglobals.h"
+#include "freshlifecycle.h"
+#include "loader/plugin.h"
+#include "store/kitcalls.h"
+
+namespace menus = host::menus;
+using host::loader::Plugin;
+
+namespace {
+
+std::string SuitePath() {
+    const char* p = std::getenv("MUVORA_PLUGIN");
+    return p ? p : "";
+}
+
+// The host's own library: it has every kit call and no entry point.
+std::string HostPath() {
+    Dl_info info{};
+    dladdr(reinterpret_cast<void*>(&MacMenu_Main), &info);
+    return info.dli_fname ? info.dli_fname : "";
+}
+
+using Loader = FreshLifecycle;
+
+TEST_F(Loader, RefusesWhatIsNoPlugIn) {
+    struct Case {
+        std::string path, reason;
+    };
+    for (const Case& c :
+         {Case{HostPath(), "lacks the entry point(s) FinaleExtensionVersion, FinaleExtensionInit"},
+          Case{"/nonexistent/libnothing.so", "cannot load the plug-in"}}) {
+        Plugin p;
+        std::string error;
+        EXPECT_FALSE(p.Open(c.path, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_FALSE(p.Start(nullptr, error));
+    }
+}
+
+TEST_F(Loader, StartsTheSuiteAndListsItsCommandsInThePlugInMenu) {
+    Plugin p;
+    std::string error;
+    ASSERT_TRUE(p.Open(SuitePath(), error)) << error;
+    ASSERT_TRUE(p.Start(nullptr, error)) << error;
+    EXPECT_EQ(FinaleVersion, 2025); // the host always tells its version
+    ASSERT_EQ(p.Commands().size(), 75u);
+    EXPECT_EQ(p.Commands()[1].name, u"MV Harmonics...");
+    EXPECT_EQ(p.Commands()[1].shortName, u"Harmonics...");
+    const auto items = menus::Items(menus::PluginMenu());
+    ASSERT_EQ(items.size(), 75u);
+    for (size_t i = 0; i < items.size(); ++i) {
+        auto action = menus::ActionOf(items[i]);
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->kind, menus::Action::Plugin);
+        EXPECT_EQ(action->index, int(i));
+        EXPECT_EQ(menus::Title(items[i]), p.Commands()[i].name);
+    }
+    EXPECT_EQ(host::keys::MonitorCount(), 1u);
+    EXPECT_EQ(host::clock::TimerCount(), 1u);
+}
+
+TEST_F(Loader, RunsCommandsOnCopiesOfTheRegionsAndShutsDownOnce) {
+    Plugin p;
+    std::string error;
+    ASSERT_TRUE(p.Open(SuitePath(), error));
+    ASSERT_TRUE(p.Start(nullptr, error));
+    EXPECT_EQ(p.MenuStatus(0), 1);
+    EREGION sel{{0, 1, 1, 0}, {0, 2, 4, 0}}, doc{{0, 1, 1, 0}, {0, 2, 8, 0}};
+    EXPECT_EQ(p.Invoke(73, &sel, doc), 0);
+    EXPECT_EQ(alerts.Transcript().back().text, "The command 121 is not available yet.");
+    EXPECT_EQ(_SelRegion.end.measure, 4);
+    EXPECT_EQ(p.Invoke(-1, &sel, doc), 0);
+
+    InstallShortcutSpy();
+    p.Terminate();
+    EXPECT_EQ(host::clock::TimerCount(), 0u);
+    EXPECT_FALSE(p.Started());
+    p.Terminate();
+    EXPECT_EQ(p.Invoke(73, &sel, doc), 0);
+    EXPECT_EQ(alerts.Transcript().size(), 1u) << "nothing runs after shut-down";
+}
+
+TEST_F(Loader, AHostWithoutAPlugInMenuStillStartsTheSuite) {
+    menus::Reset();
+    Plugin p;
+    std::string error;
+    ASSERT_TRUE(p.Open(SuitePath(), error));
+    ASSERT_TRUE(p.Start(nullptr, error));
+    EXPECT_EQ(p.Commands().size(), 75u);
+    EXPECT_EQ(host::clock::RunUntilQuiet(200), size_t(kSpyMostTicks));
+}
+
+} // namespace
