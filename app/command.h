@@ -38,5 +38,7 @@ int DumpCommand(const Args& args);
 // Score texts (scorecommands.cpp): `new --from SCORE.txt` and `dump --score`.
 int NewFromScore(const Args& args);
 int DumpScore(const Args& args);
+// The score's structure (layoutcommand.cpp): `dump --layout`.
+int DumpLayout(const Args& args);
 
 } // namespace app

@@ -10,6 +10,7 @@
 namespace app {
 
 int DumpCommand(const Args& args) {
+    if (args.Option("--layout")) return DumpLayout(args);
     if (args.Option("--score")) return DumpScore(args);
     std::optional<EXTAG> tag;
     if (std::optional<std::string> text = args.Option("--tag")) {

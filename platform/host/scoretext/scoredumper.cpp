@@ -35,28 +35,6 @@ std::string Quote(const std::string& text) {
     return out + "\"";
 }
 
-std::string BlockText(int16_t block) {
-    const Store& store = TheStore();
-    const Bytes* image = block > 0 ? store.Find(TAG_TEXT_BLOCK, {uint32_t(block), 0, 0}) : nullptr;
-    if (!image) return "";
-    auto tb = Read<EDTTextBlock2004>(image);
-    const Bytes* raw = store.Find(TAG_RAW_BLOCK_TEXT, {uint32_t(uint16_t(tb.rawText)), 0, 0});
-    if (!raw) return "";
-    icu::UnicodeString text;
-    for (size_t i = 0; i + 1 < raw->size(); i += 2) {
-        char16_t unit;
-        std::memcpy(&unit, raw->data() + i, 2);
-        if (!unit) break;
-        text.append(unit);
-    }
-    std::string utf8;
-    text.toUTF8String(utf8);
-    // Line breaks cannot stand in a one-line text.
-    std::replace(utf8.begin(), utf8.end(), '\n', ' ');
-    std::replace(utf8.begin(), utf8.end(), '\r', ' ');
-    return utf8;
-}
-
 struct Writer {
     std::string out;
     uint32_t highest = 0;
@@ -188,6 +166,28 @@ struct Writer {
 };
 
 } // namespace
+
+std::string BlockText(int16_t block) {
+    const Store& store = TheStore();
+    const Bytes* image = block > 0 ? store.Find(TAG_TEXT_BLOCK, {uint32_t(block), 0, 0}) : nullptr;
+    if (!image) return "";
+    auto tb = Read<EDTTextBlock2004>(image);
+    const Bytes* raw = store.Find(TAG_RAW_BLOCK_TEXT, {uint32_t(uint16_t(tb.rawText)), 0, 0});
+    if (!raw) return "";
+    icu::UnicodeString text;
+    for (size_t i = 0; i + 1 < raw->size(); i += 2) {
+        char16_t unit;
+        std::memcpy(&unit, raw->data() + i, 2);
+        if (!unit) break;
+        text.append(unit);
+    }
+    std::string utf8;
+    text.toUTF8String(utf8);
+    // Line breaks cannot stand in a one-line text.
+    std::replace(utf8.begin(), utf8.end(), '\n', ' ');
+    std::replace(utf8.begin(), utf8.end(), '\r', ' ');
+    return utf8;
+}
 
 std::string Dump() {
     const Store& store = TheStore();

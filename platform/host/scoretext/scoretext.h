@@ -110,4 +110,7 @@ bool BuildFromText(std::string_view text, ParseError* error);
 // The open document as canonical score text.
 std::string Dump();
 
+// The text of a text block ('SOTX' {block, 0}) as one line of UTF-8; empty when it has none.
+std::string BlockText(int16_t block);
+
 } // namespace host::scoretext
