@@ -10,6 +10,8 @@
 
 namespace {
 
+// Per record: code; English and German label (null: the tool's name); host flag; separator after;
+// English and German submenu title (a record that opens a submenu); ends submenu; host item.
 // clang-format off
 constexpr std::array<TExtension, kExtensionSlots> kInitial = {{
     {170, {nullptr, nullptr}, 0, 1, {nullptr, nullptr}, 0, nullptr}, // 0

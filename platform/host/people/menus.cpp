@@ -119,7 +119,7 @@ void Walk(uintptr_t menu, int depth, std::vector<Line>& out) {
     }
 }
 
-struct MenuSpec {
+struct MenuPlan {
     const char16_t* title;
     std::vector<std::pair<const char16_t*, const char*>> items; // title (null: separator), command
 };
@@ -133,7 +133,7 @@ void Reset() {
 }
 
 bool StandardMainMenu(const std::string& lang) {
-    static const std::map<std::string, std::vector<MenuSpec>> kMenus = {
+    static const std::map<std::string, std::vector<MenuPlan>> kMenus = {
         {"en",
          {{u"Muvora Host", {{u"About Muvora Host", "abou"}, {u"Quit Muvora Host", "quit"}}},
           {u"File",
@@ -210,10 +210,10 @@ bool StandardMainMenu(const std::string& lang) {
     auto it = kMenus.find(lang);
     if (it == kMenus.end()) return false;
     Reset();
-    for (const MenuSpec& spec : it->second) {
-        void* menu = AddMenu(spec.title);
-        if (std::u16string(spec.title).find(u"Plug") != std::u16string::npos) SetPluginMenu(menu);
-        for (const auto& [title, command] : spec.items) {
+    for (const MenuPlan& plan : it->second) {
+        void* menu = AddMenu(plan.title);
+        if (std::u16string(plan.title).find(u"Plug") != std::u16string::npos) SetPluginMenu(menu);
+        for (const auto& [title, command] : plan.items) {
             if (!title) {
                 AddSeparator(menu);
                 continue;
