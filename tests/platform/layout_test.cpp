@@ -148,8 +148,8 @@ TEST_F(Layout, KeepsWhatTheToolsWrote) {
     host::layout::UpdateLayout();
     // Systems after the second copy it.
     EXPECT_EQ(Systems(), (Ranges{{1, 11}, {11, 18}, {18, 25}, {25, 31}}));
-    EXPECT_EQ(Read<EDTStaffSystemSpec2005>(host::TAG_SYSTEM_SPEC, 4).percent, 77);
-    EXPECT_EQ(Read<EDTPageSpec>(TAG_PAGE_SPEC, 1).width, 2688);
+    EXPECT_EQ(+Read<EDTStaffSystemSpec2005>(host::TAG_SYSTEM_SPEC, 4).percent, 77);
+    EXPECT_EQ(+Read<EDTPageSpec>(TAG_PAGE_SPEC, 1).width, 2688);
 }
 
 TEST_F(Layout, SystemsComeAndGoWithTheirStaffLists) {

@@ -217,8 +217,8 @@ TEST_F(StaffListTest, ShrinkGroupNarrowsToTheStavesOfTheList) {
         g.startInst = int16_t(c.first);
         g.endInst = int16_t(c.last);
         EXPECT_EQ(list.ShrinkGroup(g, full), c.ok) << c.first << "-" << c.last;
-        EXPECT_EQ(g.startInst, c.newFirst);
-        EXPECT_EQ(g.endInst, c.newLast);
+        EXPECT_EQ(+g.startInst, c.newFirst);
+        EXPECT_EQ(+g.endInst, c.newLast);
         host::TheStore().Clear();
         full = Loaded(0, {{1, 0}, {2, -288}, {3, -576}, {4, -864}, {5, -1152}});
     }

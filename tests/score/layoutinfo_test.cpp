@@ -55,44 +55,44 @@ TEST_F(LayoutInfoTest, FillsTheRecordFromTheHost) {
     HVX_LAYOUTINFO info;
     std::memset(&info, 0x5A, sizeof info);
     ASSERT_EQ(pHVX_GetLayoutInfo(1, &info, 1), HVX_OK);
-    EXPECT_EQ(info.size, 108);
-    EXPECT_EQ(info.unused2, 0x5A5A); // not written
-    EXPECT_EQ(info.systemWord20, -10);
-    EXPECT_EQ(info.leftMargin, 50);
-    EXPECT_EQ(info.rightMargin, -30);
+    EXPECT_EQ(+info.size, 108);
+    EXPECT_EQ(+info.unused2, 0x5A5A); // not written
+    EXPECT_EQ(+info.systemWord20, -10);
+    EXPECT_EQ(+info.leftMargin, 50);
+    EXPECT_EQ(+info.rightMargin, -30);
     // Extent 300 of the visible staves, top offset 100, above 100 and below 80.
-    EXPECT_EQ(info.staffExtent, 300);
-    EXPECT_EQ(info.height, 580);
-    EXPECT_EQ(info.above, 200);
-    EXPECT_EQ(info.below, 80);
-    EXPECT_EQ(info.percent, 100);
-    EXPECT_EQ(info.ownStaffList, 1);
-    EXPECT_EQ(info.measureFlag, 1);
-    EXPECT_EQ(info.staffList, 1);
-    EXPECT_EQ(info.staffCount, 2);
-    EXPECT_EQ(info.firstVisible, 0);
-    EXPECT_EQ(info.lastVisible, 1);
-    EXPECT_EQ(info.firstMeasure, 1);
-    EXPECT_EQ(info.lastMeasure, 4);
-    EXPECT_EQ(info.measureCount, 4);
-    EXPECT_EQ(info.page, 1);
-    EXPECT_EQ(info.pageWidth, 2448);
-    EXPECT_EQ(info.pageHeight, 3168);
-    EXPECT_EQ(info.pageInnerWidth, 2160);
-    EXPECT_EQ(info.pageInnerHeight, 2880);
-    EXPECT_EQ(info.pageFirstSystem, 1);
-    EXPECT_EQ(info.pageSystems, 2);
-    EXPECT_EQ(info.pageLastSystem, 2);
-    EXPECT_EQ(info.systemWidth, 2080); // 2160 less the system margins 50 and 30
+    EXPECT_EQ(+info.staffExtent, 300);
+    EXPECT_EQ(+info.height, 580);
+    EXPECT_EQ(+info.above, 200);
+    EXPECT_EQ(+info.below, 80);
+    EXPECT_EQ(+info.percent, 100);
+    EXPECT_EQ(+info.ownStaffList, 1);
+    EXPECT_EQ(+info.measureFlag, 1);
+    EXPECT_EQ(+info.staffList, 1);
+    EXPECT_EQ(+info.staffCount, 2);
+    EXPECT_EQ(+info.firstVisible, 0);
+    EXPECT_EQ(+info.lastVisible, 1);
+    EXPECT_EQ(+info.firstMeasure, 1);
+    EXPECT_EQ(+info.lastMeasure, 4);
+    EXPECT_EQ(+info.measureCount, 4);
+    EXPECT_EQ(+info.page, 1);
+    EXPECT_EQ(+info.pageWidth, 2448);
+    EXPECT_EQ(+info.pageHeight, 3168);
+    EXPECT_EQ(+info.pageInnerWidth, 2160);
+    EXPECT_EQ(+info.pageInnerHeight, 2880);
+    EXPECT_EQ(+info.pageFirstSystem, 1);
+    EXPECT_EQ(+info.pageSystems, 2);
+    EXPECT_EQ(+info.pageLastSystem, 2);
+    EXPECT_EQ(+info.systemWidth, 2080); // 2160 less the system margins 50 and 30
 
     // Half-hidden staves count for the library.
     ASSERT_EQ(pHVX_GetLayoutInfo(2, &info, 0), HVX_OK);
-    EXPECT_EQ(info.staffCount, 3);
-    EXPECT_EQ(info.staffExtent, 900);
-    EXPECT_EQ(info.lastVisible, 3);
-    EXPECT_EQ(info.page, 0); // without page data the record starts zeroed
-    EXPECT_EQ(info.systemWidth, 0);
-    EXPECT_EQ(info.unused2, 0);
+    EXPECT_EQ(+info.staffCount, 3);
+    EXPECT_EQ(+info.staffExtent, 900);
+    EXPECT_EQ(+info.lastVisible, 3);
+    EXPECT_EQ(+info.page, 0); // without page data the record starts zeroed
+    EXPECT_EQ(+info.systemWidth, 0);
+    EXPECT_EQ(+info.unused2, 0);
 }
 
 TEST_F(LayoutInfoTest, HeightByHostYearAndScaling) {
@@ -121,10 +121,10 @@ TEST_F(LayoutInfoTest, HeightByHostYearAndScaling) {
         });
         HVX_LAYOUTINFO info;
         ASSERT_EQ(pHVX_GetLayoutInfo(1, &info, 0), HVX_OK);
-        EXPECT_EQ(info.height, c.height) << c.year << " flags " << c.flags << " size " << c.staffSize;
-        EXPECT_EQ(info.above, c.above) << c.year;
-        EXPECT_EQ(info.measureFlag, c.measureFlag) << c.year;
-        EXPECT_EQ(info.flag1, c.flags ? 1 : 0);
+        EXPECT_EQ(+info.height, c.height) << c.year << " flags " << c.flags << " size " << c.staffSize;
+        EXPECT_EQ(+info.above, c.above) << c.year;
+        EXPECT_EQ(+info.measureFlag, c.measureFlag) << c.year;
+        EXPECT_EQ(+info.flag1, c.flags ? 1 : 0);
     }
 }
 
@@ -172,15 +172,15 @@ TEST_F(LayoutInfoTest, FromTheLoadedLists) {
     ASSERT_TRUE(systems.GetLayoutInfo(1, &info, true, staves, pages));
     ASSERT_EQ(pHVX_GetLayoutInfo(1, &library, 1), HVX_OK);
     // Only staves with neither hiding bit count, named by staff number; the count follows the library.
-    EXPECT_EQ(info.staffExtent, 300);
-    EXPECT_EQ(info.firstVisible, 1);
-    EXPECT_EQ(info.lastVisible, 2);
-    EXPECT_EQ(info.staffCount, 3);
-    EXPECT_EQ(info.staffList, 2);
-    EXPECT_EQ(info.height, library.height);
-    EXPECT_EQ(info.systemWidth, library.systemWidth);
-    EXPECT_EQ(info.pageInnerHeight, library.pageInnerHeight);
-    EXPECT_EQ(info.measureFlag, 1);
+    EXPECT_EQ(+info.staffExtent, 300);
+    EXPECT_EQ(+info.firstVisible, 1);
+    EXPECT_EQ(+info.lastVisible, 2);
+    EXPECT_EQ(+info.staffCount, 3);
+    EXPECT_EQ(+info.staffList, 2);
+    EXPECT_EQ(+info.height, +library.height);
+    EXPECT_EQ(+info.systemWidth, +library.systemWidth);
+    EXPECT_EQ(+info.pageInnerHeight, +library.pageInnerHeight);
+    EXPECT_EQ(+info.measureFlag, 1);
 
     TInstruments none;
     EXPECT_FALSE(systems.GetLayoutInfo(1, &info, false, none, pages));

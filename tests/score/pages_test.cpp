@@ -68,7 +68,7 @@ TEST_F(PagesTest, InsertedPagesReachTheHostOnSaveAll) {
     EXPECT_EQ(fixture::HostPages(), (std::vector<int>{1, 3, 5}));
     pages.SaveAll();
     EXPECT_EQ(fixture::HostPages(), (std::vector<int>{1, -1, 3, 5}));
-    EXPECT_EQ(pages.pages[1].width, pages.pages[0].width);
+    EXPECT_EQ(+pages.pages[1].width, +pages.pages[0].width);
 }
 
 } // namespace

@@ -225,7 +225,7 @@ TEST_F(StaffSystemsTest, SplitMovesTheStaffListsAlongAndTakesMargins) {
     TStaffSystems systems(nullptr);
     ASSERT_TRUE(systems.SplitSystem(1, 2, false, 0, true));
     EXPECT_EQ(Of(systems), (Ranges{{1, 3}, {3, 5}, {5, 7}, {7, 10}}));
-    EXPECT_EQ(systems.systems[1].leftMargin, 0); // system 3 (the old 2) had no margin
+    EXPECT_EQ(+systems.systems[1].leftMargin, 0); // system 3 (the old 2) had no margin
     EXPECT_EQ(fixture::HostList(1), (std::vector<Slot>{{1, 0}, {2, -300}}));
     EXPECT_EQ(fixture::HostList(2), (std::vector<Slot>{{1, 0}, {2, -300}}));
     EXPECT_EQ(fixture::HostList(3), (std::vector<Slot>{{3, 0}}));
