@@ -1,8 +1,6 @@
 // The kit's undo-edit and mass-edit calls.
 #include <string>
 
-#include <unicode/ustring.h>
-
 #include "edits/edits.h"
 #include "store/kitcalls.h"
 #include "texts/macroman.h"
@@ -10,14 +8,7 @@
 namespace {
 // Titles come in the system encoding (Mac OS Roman) or as UTF-16; the host keeps UTF-8.
 std::string Utf8(const std::u16string& text) {
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = 0;
-    u_strToUTF8WithSub(nullptr, 0, &length, text.data(), int32_t(text.size()), 0xFFFD, nullptr, &status);
-    std::string out(size_t(length), '\0');
-    status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(out.data(), length, nullptr, text.data(), int32_t(text.size()), 0xFFFD, nullptr,
-                       &status);
-    return U_SUCCESS(status) ? out : std::string();
+    return host::Utf8FromUtf16(text);
 }
 } // namespace
 

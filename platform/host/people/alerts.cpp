@@ -66,14 +66,7 @@ void fail(const std::string& why) {
 }
 
 std::string Utf8(std::u16string_view text) {
-    std::string out(text.size() * 3 + 1, '\0');
-    int32_t n = 0;
-    UErrorCode err = U_ZERO_ERROR;
-    u_strToUTF8WithSub(out.data(), int32_t(out.size()), &n, reinterpret_cast<const UChar*>(text.data()),
-                       int32_t(text.size()), 0xFFFD, nullptr, &err);
-    if (U_FAILURE(err)) return {};
-    out.resize(size_t(n));
-    return out;
+    return host::Utf8FromUtf16(text);
 }
 
 // 8-bit texts are in the system encoding, Mac OS Roman.

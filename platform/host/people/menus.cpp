@@ -1,5 +1,6 @@
 // The host's menu tree and its kit calls.
 #include "people/menus.h"
+#include "texts/macroman.h"
 
 #include <cstdint>
 #include <map>
@@ -300,14 +301,7 @@ void* MenuTitled(const std::u16string& title) {
 }
 
 std::string Utf8(const std::u16string& title) {
-    std::string out(title.size() * 3 + 1, '\0');
-    int32_t n = 0;
-    UErrorCode err = U_ZERO_ERROR;
-    u_strToUTF8WithSub(out.data(), int32_t(out.size()), &n, reinterpret_cast<const UChar*>(title.data()),
-                       int32_t(title.size()), 0xFFFD, nullptr, &err);
-    if (U_FAILURE(err)) return {};
-    out.resize(size_t(n));
-    return out;
+    return Utf8FromUtf16(title);
 }
 
 std::vector<Line> Lines(void* menu) {

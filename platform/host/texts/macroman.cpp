@@ -65,4 +65,15 @@ std::u16string Utf16FromUtf8(std::string_view text) {
     return out;
 }
 
+std::string Utf8FromUtf16(std::u16string_view text) {
+    std::string out(text.size() * 3 + 1, '\0');
+    int32_t n = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strToUTF8WithSub(out.data(), int32_t(out.size()), &n, reinterpret_cast<const UChar*>(text.data()),
+                       int32_t(text.size()), 0xFFFD, nullptr, &status);
+    if (U_FAILURE(status)) return {};
+    out.resize(size_t(n));
+    return out;
+}
+
 } // namespace host

@@ -12,5 +12,7 @@ std::string MacRomanFromUtf16(std::u16string_view text);
 std::u16string Utf16FromMacRoman(std::string_view bytes);
 // Invalid sequences become U+FFFD.
 std::u16string Utf16FromUtf8(std::string_view text);
+// Lone surrogates become U+FFFD.
+std::string Utf8FromUtf16(std::u16string_view text);
 
 } // namespace host
