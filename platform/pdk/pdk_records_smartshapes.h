@@ -58,9 +58,17 @@ struct EDTSmartShapeNative {
     int16_t endNote = 0;         // +78 the note of the end entry a glissando ends on
     uint8_t reserved80[12] = {}; // +80
     bool IsEntryBasedSmartShape() const;
+    // Old hosts keep the flag word and both end positions with their 16-bit halves swapped. Defined
+    // by the suite, which knows the host's version; a no-op on current hosts.
+    void SwapWords();
 };
+// The same record under the name the shape list reads it by (always as the host delivers it).
+using EDTOldSmartShape = EDTSmartShapeNative;
 constexpr uint32_t SSF_HIDDEN = 0x1;
 constexpr uint32_t SSF_ENTRYBASED = 0x40000000;
+constexpr EXTAG ot_smartshapemeasmark = MAKETAG('o', 't', 'M', 'x');
+constexpr EXTAG ed_smartshapeentmark = MAKETAG('e', 'd', 'E', 'x');
+constexpr EXTAG dt_centershape = MAKETAG('D', '\x03', 'C', 'x');
 inline bool EDTSmartShapeNative::IsEntryBasedSmartShape() const {
     return (flags & SSF_ENTRYBASED) != 0;
 }
