@@ -5,6 +5,7 @@
 #include "pdk_types.h"
 #include "pdk_events.h"
 #include "pdk_records_frames.h"
+#include "pdk_records_docwindow.h"
 
 // Record store.
 #define PDK_CALLS_STORE(X)                                                                                   \
@@ -139,8 +140,14 @@
 // Parts: the extracted part shown (0 = the score).
 #define PDK_CALLS_PARTS(X) X(FX_GetCurrentPartID, int32_t, (uint32_t version))
 
+// Document windows: how many are open, and the front one.
+#define PDK_CALLS_DOCWINDOW(X)                                                                               \
+    X(FX_GetWindowCount, int32_t, (uint32_t version))                                                       \
+    X(FX_GetCurrentWindowInfo, fxresult, (EXDocWindow25 * info, uint32_t version))
+
 // Every call the kit offers; later concerns append their lists here.
 #define PDK_ALL_CALLS(X)                                                                                     \
     PDK_CALLS_STORE(X) PDK_CALLS_EDITS(X) PDK_CALLS_RESOURCES(X) PDK_CALLS_FRAMES(X) PDK_CALLS_MUSIC(X)      \
     PDK_CALLS_PEOPLE(X) PDK_CALLS_MACOS(X) PDK_CALLS_LAYOUT(X) PDK_CALLS_SELECTION(X) PDK_CALLS_FONTS(X)    \
-    PDK_CALLS_MENUS(X) PDK_CALLS_CLOCK(X) PDK_CALLS_KEYS(X) PDK_CALLS_PARTS(X)
+    PDK_CALLS_MENUS(X) PDK_CALLS_CLOCK(X) PDK_CALLS_KEYS(X) PDK_CALLS_PARTS(X)    \
+    PDK_CALLS_DOCWINDOW(X)
