@@ -1,5 +1,6 @@
 // Staff lists: loading, saving, lookups and the edits with their vertical-gap arithmetic.
 #include "instruments.h"
+#include "uilanguage.h"
 
 #include "fxcalls.h"
 #include "fxgeneric.h"
@@ -12,8 +13,6 @@
 #include <algorithm>
 #include <string>
 
-// The user-interface language (0 English, 1 German), kept by the shell.
-extern int language;
 
 namespace {
 

@@ -1,7 +1,5 @@
 // The suite-wide globals of the shell.
 #include "suiteglobals.h"
-
-int language = 0;
 OpaqueCocoaWindow* hMainWindow = nullptr;
 AnsiString MVVersion(" 3.00rc11");
 eu16string MVVersionUnicode = eu16string(" ") + eu16string("3.00rc11");

@@ -5,7 +5,7 @@
 #include "eu16string.h"
 #include "pdk_types.h"
 
-extern int language;                   // 0 English, 1 German: picks every text pair of the suite
+#include "uilanguage.h"                // language
 extern OpaqueCocoaWindow* hMainWindow; // the host window given at start-up; owner of the alerts
 extern AnsiString MVVersion;           // the version text, with one leading blank: " 3.00rc11"
 extern eu16string MVVersionUnicode;    // the same text in UTF-16

@@ -1,0 +1,3 @@
+#include "uilanguage.h"
+
+int language = 0;
