@@ -15,16 +15,13 @@ template <typename T> Bytes Image(const T& rec) {
     return b;
 }
 
-// Staves lie 288 EVPU apart, downward, in the score's list.
-constexpr int32_t kStaffDistance = -288;
-
 } // namespace
 
 bool NewDocument(Store& store, int staves, int measures) {
     if (staves < 1 || staves > kMaxNewStaves || measures < 1 || measures > kMaxNewMeasures) return false;
     Store fresh;
     EDTMeasureSpec2014 spec;
-    spec.width = 240;
+    spec.width = kNewMeasureWidth;
     spec.beats = 4;
     spec.beatDuration = 1024;
     for (int m = 1; m <= measures; ++m)
@@ -34,7 +31,7 @@ bool NewDocument(Store& store, int staves, int measures) {
         // The score's staff-list slot: +0 staff number, +8 vertical position; 24 bytes.
         Bytes slot(24, 0);
         WriteField(slot, 0, FieldType::I16, s);
-        WriteField(slot, 8, FieldType::I32, int64_t(s - 1) * kStaffDistance);
+        WriteField(slot, 8, FieldType::I32, int64_t(s - 1) * kNewStaffDistance);
         fresh.Put(TAG_STAFF_LIST_SLOT, {0, 0, s - 1}, std::move(slot));
     }
     store = std::move(fresh);

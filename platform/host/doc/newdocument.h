@@ -5,6 +5,10 @@
 
 namespace host {
 
+// What a new score's records hold unless told otherwise.
+constexpr int kNewMeasureWidth = 240;   // EVPU
+constexpr int kNewStaffDistance = -288; // EVPU from one staff's top line to the next, downward
+
 constexpr int kMaxNewStaves = 9999;
 constexpr int kMaxNewMeasures = 32767;
 // Replaces what `store` holds; false (and `store` untouched) for counts outside 1..the maximum.

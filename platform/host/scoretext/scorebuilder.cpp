@@ -3,11 +3,13 @@
 
 #include <unicode/unistr.h>
 
+#include "doc/newdocument.h"
 #include "frames/framecell.h"
 #include "music/keysignature.h"
 #include "pdk_records_specs.h"
 #include "pdk_records_text.h"
 #include "scoretext/scoretext.h"
+
 #include "store/store.h"
 #include "store/tagregistry.h"
 
@@ -51,6 +53,7 @@ void Build(const Score& score) {
     Store& store = TheStore();
     for (size_t m = 0; m < score.measures.size(); ++m) {
         EDTMeasureSpec2014 spec;
+        spec.width = kNewMeasureWidth;
         spec.key = uint16_t(score.measures[m].key);
         spec.beats = int16_t(score.measures[m].beats);
         spec.beatDuration = int16_t(score.measures[m].beatDuration);
@@ -62,6 +65,8 @@ void Build(const Score& score) {
         Bytes used(24, 0);
         int16_t number = int16_t(staff.number);
         std::memcpy(used.data(), &number, 2);
+        const int32_t position = int32_t(slot) * kNewStaffDistance; // +8: the staff's vertical position
+        std::memcpy(used.data() + 8, &position, 4);
         store.Put(TAG_STAFF_LIST_SLOT, {0, 0, int32_t(slot)}, std::move(used));
         EDTStaffSpec2014 spec;
         spec.word12 = int16_t(staff.clef & 0xF);
