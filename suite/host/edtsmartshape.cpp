@@ -100,16 +100,7 @@ bool EDTSmartShape::FullErase(unsigned short shape) const {
 }
 
 void EDTSmartShape::CreateCenterShapesAndMarkers(unsigned short shape) const {
-    int first = termSeg1.endPt.meas, last = termSeg2.endPt.meas;
-    for (int m = first; m <= last; ++m) {
-        if (m == first || m == last) {
-            short index = -1;
-            EDTSmartShapeMeasMark(shape, 0).Create(static_cast<unsigned short>(m), index);
-        } else {
-            unsigned short center = 0xFFFF;
-            EDTCenterShape().FullCreate(static_cast<unsigned short>(m), shape, center);
-        }
-    }
+    EDTSmartShapeMeasMark::CreateOverMeasures(shape, termSeg1.endPt.meas, termSeg2.endPt.meas);
     if (!IsEntryBasedSmartShape()) return;
     for (uint32_t entry : {termSeg1.endPt.GetEntryNum(), termSeg2.endPt.GetEntryNum()}) {
         short index = -1;
@@ -198,6 +189,18 @@ bool EDTSmartShapeMeasMark::Next(unsigned short measure, short& index) {
     static_cast<EDTSmartShapeMeasMarkNative&>(*this) = found;
     index = static_cast<short>(inci);
     return true;
+}
+
+void EDTSmartShapeMeasMark::CreateOverMeasures(unsigned short shape, int first, int last) {
+    for (int m = first; m <= last; ++m) {
+        if (m == first || m == last) {
+            short index = -1;
+            EDTSmartShapeMeasMark(shape, 0).Create(static_cast<unsigned short>(m), index);
+        } else {
+            unsigned short center = 0xFFFF;
+            EDTCenterShape().FullCreate(static_cast<unsigned short>(m), shape, center);
+        }
+    }
 }
 
 bool EDTSmartShapeMeasMark::FindAndEraseWithCenterShapes(short measure, unsigned short shape) {

@@ -47,6 +47,9 @@ struct EDTSmartShapeMeasMark : EDTSmartShapeMeasMarkNative {
     // Remove every mark of the shape in the measure (with the center shapes they name); true.
     static bool FindAndEraseWithCenterShapes(short measure, unsigned short shape);
     static bool FindAndEraseMarkOnly(short measure, unsigned short shape);
+    // Marks the shape in measures first..last: center 0 at both ends, a new center shape and a mark
+    // naming it in between (no mark where the center shape is refused).
+    static void CreateOverMeasures(unsigned short shape, int first, int last);
 };
 
 // A shape's mark on one of its end entries (entry number, index).
