@@ -287,6 +287,22 @@ TEST_F(GetDurationTest, InconsistentPositionsGiveOneSecondAndAMessage) {
     }
 }
 
+TEST_F(GetDurationTest, BackwardReadStopsAtTheNearestChangeBeforeTheRegion) {
+    fixture::PutMeasures(6);
+    PutPrefs(1024, 120);
+    Put({Tempo::Absolute, 1, 0, 60});
+    Put({Tempo::Absolute, 3, 1024, 90});
+    Put({Tempo::Absolute, 5, 2048, 30}); // inside the region: the read goes on past it
+    Put({Tempo::Absolute, 6, 0, 45});    // after the region: never read
+    TGetDuration d(0);
+    EREGION r = Region(5, 0, 5, kWhole);
+    ASSERT_TRUE(d.ReadTempoChanges(r, nullptr));
+    ASSERT_EQ(d.changes.size(), 2u);
+    EXPECT_EQ(d.changes[0].measure, 3);
+    EXPECT_EQ(d.changes[1].measure, 5);
+    EXPECT_DOUBLE_EQ(d.GetDuration(r, false, nullptr), 2048 * 60.0 / 90 / 1024 + 2048 * 60.0 / 30 / 1024);
+}
+
 TEST_F(GetDurationTest, CancelStopsTheReadAndRollsBack) {
     fixture::PutMeasures(6);
     PutPrefs(1024, 120);

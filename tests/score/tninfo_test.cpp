@@ -352,25 +352,22 @@ TEST_F(TNInfoTest, MultiLayerPositioning) {
 struct Staves {
     std::vector<std::unique_ptr<std::vector<EXENTRY>>> entries;
     std::vector<std::unique_ptr<EXTGF2005a>> owned;
-    std::vector<std::array<EXTGF2005a*, 4>> cells;
-    explicit Staves(const std::vector<Layers>& staves) {
-        for (const Layers& layers : staves) {
-            std::array<EXTGF2005a*, 4> cell{};
-            for (size_t l = 0; l < layers.size(); ++l) {
-                entries.push_back(std::make_unique<std::vector<EXENTRY>>(layers[l]));
+    size_t n;
+    std::unique_ptr<EXTGF2005a*[][FRAME_LAYERS]> cells;
+    explicit Staves(const std::vector<Layers>& staves)
+        : n(staves.size()), cells(std::make_unique<EXTGF2005a*[][FRAME_LAYERS]>(staves.size())) {
+        for (size_t k = 0; k < n; ++k)
+            for (size_t l = 0; l < staves[k].size(); ++l) {
+                entries.push_back(std::make_unique<std::vector<EXENTRY>>(staves[k][l]));
                 owned.push_back(std::make_unique<EXTGF2005a>());
                 owned.back()->entries = entries.back()->data();
-                owned.back()->count = int16_t(layers[l].size());
-                cell[l] = owned.back().get();
+                owned.back()->count = int16_t(staves[k][l].size());
+                cells[k][l] = owned.back().get();
             }
-            cells.push_back(cell);
-        }
     }
-    EXTGF2005a* (*Array())[FRAME_LAYERS] {
-        return reinterpret_cast<EXTGF2005a*(*)[FRAME_LAYERS]>(cells.data());
-    }
-    EXTGF2005a* (&Cell(size_t k))[FRAME_LAYERS] { return Array()[k]; }
-    int N() const { return int(cells.size()); }
+    EXTGF2005a* (*Array())[FRAME_LAYERS] { return cells.get(); }
+    EXTGF2005a* (&Cell(size_t k))[FRAME_LAYERS] { return cells[k]; }
+    int N() const { return int(n); }
 };
 
 TEST(TNInfoPositions, NeighbouringPositionsOverStaves) {
