@@ -6,6 +6,7 @@
 #include "pdk_events.h"
 #include "pdk_records_frames.h"
 #include "pdk_records_docwindow.h"
+#include "pdk_dialogs.h"
 
 // Record store.
 #define PDK_CALLS_STORE(X)                                                                                   \
@@ -145,9 +146,70 @@
     X(FX_GetWindowCount, int32_t, (uint32_t version))                                                       \
     X(FX_GetCurrentWindowInfo, fxresult, (EXDocWindow25 * info, uint32_t version))
 
+// Dialog items (headless dialogs): every item has a text, an integer value, enabled and shown
+// flags. ItemVal and CntlVal read and write the value whatever the kind (a check box's state, a
+// chosen index). ItemUser writes a number into the item's text and reads the text back as a number
+// (0 when it is none; the unit mode is not applied). GetDlgString copies at most size - 1 bytes and
+// a zero, in Mac OS Roman. FX_IsCocoaFXDLG: whether the host manages the dialog's items.
+// FX_Dialog opens dialog resource `resource` (modal when flags hold kDlgFlagModal, returning after
+// it ended); 0 when there is no such resource.
+#define PDK_CALLS_DIALOGS(X)                                                                                 \
+    X(FX_IsCocoaFXDLG, fxresult, (OpaqueCocoaWindow * dialog, uint32_t version))                              \
+    X(FX_GetDlgItemVal, int32_t, (OpaqueCocoaWindow * dialog, int16_t item, int16_t kind, uint32_t version))  \
+    X(FX_SetDlgItemVal, fxresult,                                                                            \
+      (OpaqueCocoaWindow * dialog, int16_t item, int16_t kind, int32_t value, uint32_t version))             \
+    X(FX_GetDlgCntlVal, int32_t,                                                                             \
+      (OpaqueCocoaWindow * dialog, int16_t item, int16_t kind, int32_t reserved, uint32_t version))          \
+    X(FX_SetDlgCntlVal, fxresult,                                                                            \
+      (OpaqueCocoaWindow * dialog, int16_t item, int16_t kind, int32_t value, uint32_t version))             \
+    X(FX_EnableDlgItem, fxresult, (OpaqueCocoaWindow * dialog, int16_t item, int16_t on, uint32_t version))   \
+    X(FX_ShowHideDlgItem, fxresult, (OpaqueCocoaWindow * dialog, int16_t item, int16_t show, uint32_t version)) \
+    X(FX_SetDlgString, fxresult, (OpaqueCocoaWindow * dialog, int16_t item, const char* text, uint32_t version)) \
+    X(FX_SetDlgString_UTF16, fxresult,                                                                       \
+      (OpaqueCocoaWindow * dialog, int16_t item, const uint16_t* text, uint32_t version))                   \
+    X(FX_GetDlgString, fxresult,                                                                             \
+      (OpaqueCocoaWindow * dialog, int16_t item, char* buffer, int32_t size, uint32_t version))             \
+    X(FX_SetDlgItemUser, fxresult,                                                                           \
+      (OpaqueCocoaWindow * dialog, int16_t item, int16_t mode, double value, uint32_t version))             \
+    X(FX_GetDlgItemUser, fxresult,                                                                           \
+      (OpaqueCocoaWindow * dialog, int16_t item, int16_t mode, double* value, uint32_t version))            \
+    X(FX_Dialog, fxresult,                                                                                   \
+      (int16_t resource, FXDialogProc proc, OpaqueCocoaWindow* parent, int16_t flags, void* user,           \
+       uint32_t version))                                                                                    \
+    X(FX_EndDialog, fxresult, (OpaqueCocoaWindow * dialog, uint32_t version))
+
+// Controls and the list view (stand-ins for the platform's view objects; handles from
+// FX_GetDlgCntl). ClassName copies at most room - 1 bytes and a zero and gives the name's length.
+// SizeToFit gives a control the width of its text (7 points a unit plus 20) and height 22.
+// The list view's rows are numbered from 0: RowText gives the row's length in units and copies at
+// most room - 1 units and a zero, -1 for a row that is no string or does not exist. SelectRows
+// selects first..last (rows that exist), added to the selection when `extend`, else replacing it.
+// SelectedRow: the row selected last that is still selected, else the first selected, -1 for none.
+#define PDK_CALLS_CONTROLS(X)                                                                                \
+    X(MacView_ClassName, int32_t, (void* view, char* buffer, int32_t room, uint32_t version))                \
+    X(MacControl_GetFrame, fxresult,                                                                         \
+      (void* control, double* x, double* y, double* w, double* h, uint32_t version))                         \
+    X(MacControl_SetFrameOrigin, fxresult, (void* control, double x, double y, uint32_t version))            \
+    X(MacControl_SetTitle, fxresult, (void* control, const uint16_t* title, uint32_t version))               \
+    X(MacControl_SizeToFit, fxresult, (void* control, uint32_t version))                                     \
+    X(MacListView_Count, int32_t, (void* list, uint32_t version))                                            \
+    X(MacListView_RowText, int32_t, (void* list, int32_t row, uint16_t* buffer, int32_t room, uint32_t version)) \
+    X(MacListView_RemoveAll, fxresult, (void* list, uint32_t version))                                       \
+    X(MacListView_Reload, fxresult, (void* list, uint32_t version))                                          \
+    X(MacListView_Append, fxresult, (void* list, const uint16_t* text, uint32_t version))                    \
+    X(MacListView_SelectedCount, int32_t, (void* list, uint32_t version))                                    \
+    X(MacListView_IsSelected, fxresult, (void* list, int32_t row, uint32_t version))                         \
+    X(MacListView_SelectRows, fxresult,                                                                      \
+      (void* list, int32_t first, int32_t last, int16_t extend, uint32_t version))                           \
+    X(MacListView_DeselectRow, fxresult, (void* list, int32_t row, uint32_t version))                        \
+    X(MacListView_SelectAll, fxresult, (void* list, uint32_t version))                                       \
+    X(MacListView_DeselectAll, fxresult, (void* list, uint32_t version))                                     \
+    X(MacListView_SelectedRow, int32_t, (void* list, uint32_t version))                                      \
+    X(MacListView_ScrollToRow, fxresult, (void* list, int32_t row, uint32_t version))
+
 // Every call the kit offers; later concerns append their lists here.
 #define PDK_ALL_CALLS(X)                                                                                     \
     PDK_CALLS_STORE(X) PDK_CALLS_EDITS(X) PDK_CALLS_RESOURCES(X) PDK_CALLS_FRAMES(X) PDK_CALLS_MUSIC(X)      \
     PDK_CALLS_PEOPLE(X) PDK_CALLS_MACOS(X) PDK_CALLS_LAYOUT(X) PDK_CALLS_SELECTION(X) PDK_CALLS_FONTS(X)    \
     PDK_CALLS_MENUS(X) PDK_CALLS_CLOCK(X) PDK_CALLS_KEYS(X) PDK_CALLS_PARTS(X)    \
-    PDK_CALLS_DOCWINDOW(X)
+    PDK_CALLS_DOCWINDOW(X) PDK_CALLS_DIALOGS(X) PDK_CALLS_CONTROLS(X)

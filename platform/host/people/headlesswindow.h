@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "controlstate.h"
+
 namespace host::windows {
 
 struct PlatformWindow {
@@ -18,6 +20,7 @@ struct PlatformWindow {
 struct Control {
     PlatformWindow* window; // the window holding the control
     int item;
+    ControlState state{};
 };
 
 } // namespace host::windows

@@ -1,0 +1,37 @@
+// What a headless dialog item holds: its text, value and flags, the frame of its control, and,
+// for a list view, its rows and their selection.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host::windows {
+
+// The class a control reports; a list view reports "FXList".
+inline constexpr const char* kButtonClass = "NSButton";
+inline constexpr const char* kListClass = "FXList";
+
+struct ControlState {
+    std::string className = kButtonClass;
+    std::u16string text;
+    int value = 0;
+    bool enabled = true, shown = true;
+    double x = 0, y = 0, w = 80, h = 22; // frame in the window
+    // List view: a row without text is an entry that is no string.
+    std::vector<std::optional<std::u16string>> rows;
+    std::vector<bool> selected; // one flag per row
+    int lastSelected = -1;      // the row selected last
+    int scrolledTo = -1;        // the row last scrolled into view
+    int reloads = 0;
+};
+
+// A zero-terminated UTF-16 text handed over by the suite (null reads as empty).
+inline std::u16string UnitsText(const uint16_t* text) {
+    std::u16string t;
+    for (const uint16_t* p = text; p && *p; ++p)
+        t += char16_t(*p);
+    return t;
+}
+
+} // namespace host::windows
