@@ -1,0 +1,32 @@
+// The tool kernel's construction, destruction and score lists.
+#include "tmisckernel.h"
+
+// A full chart's cumulative positions run from cum[0] to cum[N + 1].
+static_assert(sizeof(TMiscKernel::effPos) / sizeof(int32_t) == BEATCHART_MAX_ELEMENTS + 2);
+
+TMiscKernel::TMiscKernel() = default;
+
+TMiscKernel::~TMiscKernel() {
+    DisposeOfLists();
+}
+
+void TMiscKernel::MacListAdd(eu16string) {}
+void TMiscKernel::MacClearList() {}
+void TMiscKernel::InitButtons() {}
+void TMiscKernel::StartTimer() {}
+
+void TMiscKernel::LoadLists() {
+    DisposeOfLists();
+    systems = new TStaffSystems(nullptr);
+    instruments = new TInstruments(0);
+    groups = new TGroups(0, true, false);
+}
+
+void TMiscKernel::DisposeOfLists() {
+    delete instruments;
+    instruments = nullptr;
+    delete groups;
+    groups = nullptr;
+    delete systems;
+    systems = nullptr;
+}

@@ -1,0 +1,145 @@
+// The tool kernel: one object carries one tool run (tool, variant, page, the thirty option values,
+// the score lists loaded for the run, the open host edits) and the buffers tools keep between
+// their steps. The tool routines are its methods and read these members directly.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "ansistring.h"
+#include "eu16string.h"
+#include "groups.h"
+#include "instruments.h"
+#include "pdk_records_expressions.h"
+#include "pdk_records_fonts.h"
+#include "pdk_records_spacing.h"
+#include "pdk_records_specs.h"
+#include "pdk_types.h"
+#include "staffsystems.h"
+#include "tdata.h"
+#include "tentryrecord.h"
+#include "tnspchanges.h"
+#include "tpitch.h"
+#include "transferrecords.h"
+#include "tscoreexpressions.h"
+#include "ttextexpressions2012.h"
+
+// Slots of the kernel's beat-chart buffers: the header and up to 1999 elements.
+constexpr int kBeatChartSlots = BEATCHART_MAX_ELEMENTS + 1;
+
+// The document's slur-contour preferences ('O\x0252' {-2, 0}; 24 bytes): short, medium and long
+// slur as (span, inset, height), then three words the slur tools do not read.
+struct TSlurContour {
+    int16_t words[12] = {};
+};
+static_assert(sizeof(TSlurContour) == 24);
+
+class TMiscKernel {
+  public:
+    TMiscKernel();
+    // Frees the loaded score lists. Kernels are destroyed through their own concrete type.
+    ~TMiscKernel();
+    TMiscKernel(const TMiscKernel&) = delete;
+    TMiscKernel& operator=(const TMiscKernel&) = delete;
+
+    // The result list of the dialog; nothing in a kernel without one.
+    virtual void MacListAdd(eu16string text);
+    virtual void MacClearList();
+    // The dialog's Go and Close buttons and its timer; nothing in a kernel without a dialog.
+    virtual void InitButtons();
+    virtual void StartTimer();
+
+    // Loads the staff systems, the score's staff list and its groups anew (each owned).
+    void LoadLists();
+    // Deletes the loaded lists and sets them to null.
+    void DisposeOfLists();
+
+    // Options of the run
+    TData data[kOptionValues];       // option k is data[k - 1]
+    TData subData[2][kOptionValues]; // the sub-dialog's ("More..."); the first set is filled at start
+    uint64_t curMeasure = 0;         // the measure a region driver works on
+    int32_t tool = 0;                // 0 to 89
+    int32_t variant = 0;             // of the menu code (code / 100)
+    int32_t optionsVariant = 0;
+    int32_t listCount = 0; // lines added to the result list
+
+    // Kept between passes and steps
+    std::vector<TNSPchanges> spacingChanges; // New Spacing's entry-pass changes
+    AnsiString documentName;                 // the document the run began on
+    std::vector<TBeatChartElement> savedBeatCharts;
+    std::vector<EDTMeasureSpec2014> savedMeasureSpecs;
+    std::vector<TEntryRecord> entryRecords; // Compare Entries' source entries
+    std::vector<TFitMeasures> fitMeasures;
+    std::vector<int32_t> timeSigs; // Compare Entries: beats * 65536 + beat duration per measure
+    std::vector<EDTShortcut> shortcuts;
+    std::vector<TPageGraphics> pageGraphics;
+    std::vector<TPageTextU> pageTexts;
+    std::vector<TPitch> pitches;
+    std::vector<int32_t> pitchCounts;
+    TTextExpressions2012 textExpressions;
+    TScoreExpressions scoreExpressions;
+    TSlurContour slurContour;
+
+    // The run's host edits and region
+    FXMassEditHandle massEdit = nullptr;
+    EREGION savedRegion{}; // New Spacing's first-step region
+    int32_t measureCount = 0;
+
+    // Beat charts
+    int32_t removedHandles = 0;
+    bool beatChartLoaded = false;
+    bool layerPlaybackSet = false; // LP_PLAYBACK already set on the four layers in this run
+    int32_t changedCharts = 0;
+    int32_t rhythmStep = 0; // New Spacing's complementary-rhythm step; -1000 = not computed
+    EDTBeatChartElement beatChart[kBeatChartSlots] = {};
+    // Cumulative positions cum[0] .. cum[N + 1]: one more than the chart has slots.
+    int32_t effPos[kBeatChartSlots + 1] = {};
+    uint8_t marks[kBeatChartSlots] = {}; // marked for removal
+    int32_t changedCharts2 = 0;
+    int32_t chartMeasure = 0;
+    int32_t refreshChart = 0;
+    int32_t refreshMeasure = 0;
+    int32_t chartCount = 0;
+    EDTMeasureSpec2014 measureSpec;
+    std::vector<int32_t> eduLog2, addedSpace, scales, ratios, meanRatios;
+
+    // Playback and Transfer
+    std::vector<int32_t> playedKeys;
+    std::vector<AnsiString> fontNames; // the Transfer source document's fonts 0 to 255
+
+    // Score lists, loaded on demand and owned
+    TStaffSystems* systems = nullptr;
+    TInstruments* instruments = nullptr;
+    TGroups* groups = nullptr;
+
+    TTransferPrefs transferPrefs;
+    bool transferLoaded[10] = {};
+    bool transferEmpty = true;
+
+    // Dialog list and enclosures
+    std::vector<int32_t> selection; // per list line: chosen (nonzero)
+    EDTEnclosure enclosure;
+    bool enclosureValid = false;
+    uint32_t playLayers = 0; // bit per layer in which the playback tools made notes
+
+    // Run state
+    int32_t page = 1; // the dialog page (1-based tab) shown when the tool ran
+    bool modeless = false;
+    bool spacingStep2 = false;
+    bool deleteEntry = false; // the driver deletes the current entry
+    bool playbackWritten = false;
+    bool askedAnswer = false;
+    bool asked = false;
+    bool restart = false; // the engine runs the tool once more
+
+    // Chord tools
+    EEnigmaFont chordFont;
+    EEnigmaFont suffixFont;
+    uint8_t chordPrefs[12] = {}; // 'pfcp'
+
+    // Re-spacing after the run
+    bool respace = false;
+    int32_t respaceFirst = 0;
+    int32_t respaceLast = 0;
+
+    OpaqueCocoaWindow* window = nullptr; // the options dialog of the run, or null
+};
