@@ -22,13 +22,6 @@ std::string Hex(unsigned int v) {
     return b;
 }
 
-EREGION Region(int slot1, int measure1, int edu1, int slot2, int measure2, int edu2) {
-    EREGION r{};
-    r.start = {0, int16_t(slot1), int16_t(measure1), edu1};
-    r.end = {0, int16_t(slot2), int16_t(measure2), edu2};
-    return r;
-}
-
 // Writes down every callback: "start", "S inst/meas/layer flags", "e meas@edu flags >next-edu",
 // "E inst/meas/layer", "finish".
 struct Recorder : CRegionEnum {

@@ -178,3 +178,11 @@ inline std::u16string U16(const eu16string& s) {
 struct ScoreTest : FreshStore {
     ScriptedAlerts alerts;
 };
+
+// A region of the score's staff list from (slot1, measure1, edu1) to (slot2, measure2, edu2).
+inline EREGION Region(int slot1, int measure1, int edu1, int slot2, int measure2, int edu2) {
+    EREGION r{};
+    r.start = {0, int16_t(slot1), int16_t(measure1), edu1};
+    r.end = {0, int16_t(slot2), int16_t(measure2), edu2};
+    return r;
+}

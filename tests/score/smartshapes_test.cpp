@@ -25,13 +25,6 @@ std::vector<int> Numbers(TSmartShapes& list) {
     return out;
 }
 
-EREGION Region(int slot1, int measure1, int edu1, int slot2, int measure2, int edu2) {
-    EREGION r{};
-    r.start = {0, int16_t(slot1), int16_t(measure1), edu1};
-    r.end = {0, int16_t(slot2), int16_t(measure2), edu2};
-    return r;
-}
-
 struct SmartShapesTest : ScoreTest {
     TSmartShapes list;
     // A shape with its marks in every measure it covers.
