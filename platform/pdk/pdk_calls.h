@@ -207,9 +207,20 @@
     X(MacListView_SelectedRow, int32_t, (void* list, uint32_t version))                                      \
     X(MacListView_ScrollToRow, fxresult, (void* list, int32_t row, uint32_t version))
 
+// Keyboard state (stand-ins for the platform's key map and the current modifier flags): the map is
+// 16 bytes, key code k in bit (k & 7) of byte k >> 3; the flags are the kMacMod* bits of the
+// modifier keys held.
+#define PDK_CALLS_KEYSTATE(X)                                                                                \
+    X(MacKeys_GetKeyMap, fxresult, (uint8_t * map, uint32_t version))                                        \
+    X(MacKeys_ModifierFlags, uint64_t, (uint32_t version))
+
+// Web addresses for the user's browser: the host records each one and launches nothing.
+// Nonzero when the address (length bytes, not terminated) was handed over.
+#define PDK_CALLS_URLS(X) X(MacURL_Launch, fxresult, (const char* address, int32_t length, uint32_t version))
+
 // Every call the kit offers; later concerns append their lists here.
 #define PDK_ALL_CALLS(X)                                                                                     \
     PDK_CALLS_STORE(X) PDK_CALLS_EDITS(X) PDK_CALLS_RESOURCES(X) PDK_CALLS_FRAMES(X) PDK_CALLS_MUSIC(X)      \
     PDK_CALLS_PEOPLE(X) PDK_CALLS_MACOS(X) PDK_CALLS_LAYOUT(X) PDK_CALLS_SELECTION(X) PDK_CALLS_FONTS(X)    \
     PDK_CALLS_MENUS(X) PDK_CALLS_CLOCK(X) PDK_CALLS_KEYS(X) PDK_CALLS_PARTS(X)    \
-    PDK_CALLS_DOCWINDOW(X) PDK_CALLS_DIALOGS(X) PDK_CALLS_CONTROLS(X)
+    PDK_CALLS_DOCWINDOW(X) PDK_CALLS_KEYSTATE(X) PDK_CALLS_URLS(X) PDK_CALLS_DIALOGS(X) PDK_CALLS_CONTROLS(X)
