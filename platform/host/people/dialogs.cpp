@@ -84,8 +84,9 @@ void Script(int resource, std::vector<Step> steps) {
 }
 
 bool Play(OpaqueCocoaWindow* dialog, const Step& step) {
-    if (!IsOpen(dialog)) return false;
-    const int resource = state().open[dialog].resource;
+    // Any live dialog takes the steps; only one opened from a resource hears of them.
+    if (!windows::IsDialog(dialog)) return false;
+    const int resource = IsOpen(dialog) ? state().open[dialog].resource : 0;
     if (step.kind == Step::CloseBox) {
         Send(dialog, kDlgMsgSystemCommand, kDlgCloseBox, 0);
         CloseIfEnded(dialog);

@@ -53,7 +53,8 @@ inline Step PressCloseBox() {
 // The steps for the next opening of that resource (each opening takes the next list in turn).
 void Script(int resource, std::vector<Step> steps);
 
-// Plays one step on an open dialog; false when the dialog is not open.
+// Plays one step on a dialog (messages go only to a dialog opened by FX_Dialog that is still
+// open); false when there is no such dialog.
 bool Play(OpaqueCocoaWindow* dialog, const Step& step);
 inline bool Click(OpaqueCocoaWindow* dialog, int item) {
     return Play(dialog, ClickItem(item));
