@@ -81,6 +81,7 @@ TEST_F(Documents, BadDocumentsAreRefusedWithTheirPlace) {
         {"", "line 1, column 1"},
         {"{\"muvora\": \"document\",\n \"format\": 1, \"records\": [}", "line 2, column 27"},
         {"[]", "/: "},
+        {R"({"muvora": "document", "format": 1e4444, "records": []})", "not a document: "},
         {R"({"muvora": "doc", "format": 1, "records": []})", "/muvora: "},
         {R"({"muvora": "document", "format": 2, "records": []})", "/format: "},
         {R"({"muvora": "document", "format": 1, "records": {}})", "/records: "},

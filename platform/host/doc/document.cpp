@@ -223,6 +223,10 @@ bool ReadDocumentText(std::string_view text, Store& out, std::string& error) {
         error = Where(text, e.byte > 0 ? e.byte - 1 : 0) + ": " +
                 (colon == std::string::npos ? what : what.substr(colon + 2));
         return false;
+    } catch (const Json::exception& e) {
+        // A number too large for any field, found while parsing; the parser gives no position.
+        error = std::string("not a document: ") + e.what();
+        return false;
     }
     Store store;
     try {
