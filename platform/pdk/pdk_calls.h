@@ -7,6 +7,7 @@
 #include "pdk_records_frames.h"
 #include "pdk_records_docwindow.h"
 #include "pdk_dialogs.h"
+#include "pdk_records_textstyle.h"
 
 // Record store.
 #define PDK_CALLS_STORE(X)                                                                                   \
@@ -218,9 +219,23 @@
 // Nonzero when the address (length bytes, not terminated) was handed over.
 #define PDK_CALLS_URLS(X) X(MacURL_Launch, fxresult, (const char* address, int32_t length, uint32_t version))
 
+// Caret commands and font names. The parser reads the one caret command at `text` ("^size(12)",
+// "^font(Times)", "^nfx(2)", "^efx(1)"; any other word leaves the style alone), updates the style
+// and returns the position after the command (after its ')' or, without an argument, after its
+// word; the text's end for an argument without ')'); null when `text` is not at a caret. The tag
+// and the value are the caller's and are not read. FX_FontNumToName_UTF16 copies the font's name,
+// terminated, into `units` units; 0 when the font is unknown or its name does not fit.
+#define PDK_CALLS_CARETS(X)                                                                                  \
+    X(FX_ParseCaretCommand_UTF16, const uint16_t*,                                                           \
+      (const uint16_t* text, EXTAG tag, int16_t value, ETextStyle* style, uint32_t version))                 \
+    X(FX_ParseCaretCommand, const char*,                                                                     \
+      (const char* text, EXTAG tag, int16_t value, ETextStyle* style, uint32_t version))                     \
+    X(FX_FontNumToName_UTF16, fxresult, (int16_t font, uint16_t* name, int32_t units, uint32_t version))
+
 // Every call the kit offers; later concerns append their lists here.
 #define PDK_ALL_CALLS(X)                                                                                     \
     PDK_CALLS_STORE(X) PDK_CALLS_EDITS(X) PDK_CALLS_RESOURCES(X) PDK_CALLS_FRAMES(X) PDK_CALLS_MUSIC(X)      \
     PDK_CALLS_PEOPLE(X) PDK_CALLS_MACOS(X) PDK_CALLS_LAYOUT(X) PDK_CALLS_SELECTION(X) PDK_CALLS_FONTS(X)    \
     PDK_CALLS_MENUS(X) PDK_CALLS_CLOCK(X) PDK_CALLS_KEYS(X) PDK_CALLS_PARTS(X)    \
-    PDK_CALLS_DOCWINDOW(X) PDK_CALLS_KEYSTATE(X) PDK_CALLS_URLS(X) PDK_CALLS_DIALOGS(X) PDK_CALLS_CONTROLS(X)
+    PDK_CALLS_DOCWINDOW(X) PDK_CALLS_KEYSTATE(X) PDK_CALLS_URLS(X) PDK_CALLS_DIALOGS(X) PDK_CALLS_CONTROLS(X)    \
+    PDK_CALLS_CARETS(X)

@@ -1,0 +1,21 @@
+// The document's fonts by number. A document without font records of its own knows the standard
+// fonts below; a font record ('otFN' {number, 0}, the name's UTF-16 units) adds or renames one.
+// Names are matched exactly.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "pdk_types.h"
+
+namespace host::fonts {
+
+constexpr EXTAG TAG_FONT_NAME = MAKETAG('o', 't', 'F', 'N');
+
+// The name of a font number; empty when the document has no such font.
+std::u16string FontName(int number);
+// The number of a font name; 0 when the document has no such font.
+int FontNumber(std::u16string_view name);
+// Adds or renames a font of the open document (journaled like every record).
+void SetFontName(int number, std::u16string_view name);
+
+} // namespace host::fonts
