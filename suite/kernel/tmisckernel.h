@@ -53,6 +53,14 @@ class TMiscKernel {
     // Deletes the loaded lists and sets them to null.
     void DisposeOfLists();
 
+    // The result list: emptied, or one more line (in the system text encoding; a line it cannot
+    // represent shows empty). The line count grows by one per line, whichever kernel shows it.
+    void ClearList();
+    void ListAdd(AnsiString line);
+    // The number the text begins with (after white space), 0 when it begins with none; the other
+    // arguments are not read.
+    double Evaluate(AnsiString text, double, double, double, double, bool&, bool&);
+
     // Options of the run
     TData data[kOptionValues];       // option k is data[k - 1]
     TData subData[2][kOptionValues]; // the sub-dialog's ("More..."); the first set is filled at start
