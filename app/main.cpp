@@ -16,8 +16,12 @@ namespace {
 using app::Command;
 
 const Command kCommands[] = {
-    {"menu", "[--lang en|de] [--plugin PATH]", "load the suite and print its menu, each command with its tool code",
-     {"--lang", "--plugin"}, 0, app::MenuCommand},
+    {"menu",
+     "[--lang en|de] [--plugin PATH]",
+     "load the suite and print its menu, each command with its tool code",
+     {"--lang", "--plugin"},
+     0,
+     app::MenuCommand},
     {"new",
      "FILE [--staves N] [--measures M] [--from SCORE.txt]",
      "write an empty document (1 staff, 1 measure by default), or the score written in SCORE.txt",

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <string>
 
-
 namespace {
 
 constexpr unsigned int TAG_STAFFSPEC = MAKETAG('S', 'O', 'I', 'S');

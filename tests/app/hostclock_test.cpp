@@ -77,7 +77,8 @@ TEST_F(HostClock, ATimerMayRemoveItselfOrAnotherWhileFiring) {
 TEST_F(HostClock, BadTimersAreRefusedAndTinyIntervalsCannotRunAway) {
     char tiny[] = "tiny";
     EXPECT_EQ(MacTimer_Install(0.0, 1.0, nullptr, nullptr, FX_VERSION), nullptr);
-    EXPECT_EQ(MacTimer_Install(0.0, std::numeric_limits<double>::infinity(), Record, tiny, FX_VERSION), nullptr);
+    EXPECT_EQ(MacTimer_Install(0.0, std::numeric_limits<double>::infinity(), Record, tiny, FX_VERSION),
+              nullptr);
     MacTimer_Install(0.0, 1e-12, Record, tiny, FX_VERSION);
     EXPECT_LE(clk::Advance(1.0), 1001u);
     EXPECT_EQ(clk::RunUntilQuiet(5.0), 5000u) << "stops at the limit with a timer left";

@@ -70,7 +70,6 @@ std::string TagText(EXTAG tag) {
     return text;
 }
 
-
 std::optional<EXTAG> ParseTag(std::string_view text) {
     EXTAG tag = 0;
     int chars = 0;
