@@ -41,30 +41,6 @@ TSmartShape* ShapeAt(std::vector<TExpression*>& items, size_t i) {
     return static_cast<TSmartShape*>(items[i]);
 }
 
-// Vertical position of the top or bottom note of an entry found by number in the staff's layers; its
-// EDU position to eduOut. 0 (and eduOut 0) when no layer holds it.
-int EntryY(int staff, int measure, int entryNumber, bool transposed, int* eduOut, bool top) {
-    int16_t s = static_cast<int16_t>(staff), m = static_cast<int16_t>(measure);
-    int key = FX_GetKeySig(m, s, 0, nullptr, FX_VERSION);
-    int displayKey = transposed ? FX_GetKeySig(m, s, 1, nullptr, FX_VERSION) : key;
-    int16_t slot = FX_InstToSlot(s, 0, FX_VERSION);
-    for (int layer = 0; layer < FRAME_LAYERS; ++layer) {
-        EXTGF2005a* frame = FX_LoadTGF(0, slot, m, static_cast<int16_t>(layer), 0, FX_VERSION);
-        if (!frame) continue;
-        for (int i = 0; frame->entries && i < frame->count; ++i) {
-            const EXENTRY& e = frame->entries[i];
-            if (e.entryNumber != static_cast<uint32_t>(entryNumber)) continue;
-            EXENTRY found = e;
-            FX_FreeTGF(frame, FX_VERSION);
-            if (eduOut) *eduOut = found.elldur;
-            return GetEntryY(staff, measure, found, key, transposed, nullptr, top, displayKey);
-        }
-        FX_FreeTGF(frame, FX_VERSION);
-    }
-    if (eduOut) *eduOut = 0;
-    return 0;
-}
-
 // Visits the marks of a measure from index 0; `visit` answers whether it deleted the mark (the next
 // one then moves into its index). A delete the host refuses moves on, so the walk always ends.
 template <typename Visit> void WalkMarks(int measure, Visit visit) {
@@ -336,8 +312,8 @@ void TSmartShapes::CalcOther(int from, int to, EREGION region, int lines, int st
         s.refY = limit;
         if (s.EntryBased()) {
             int edu = 0;
-            s.refY =
-                EntryY(staff, s.StartMeasure(), static_cast<int>(s.StartPosition()), entryFlag, &edu, true);
+            s.refY = GetEntryY(staff, s.StartMeasure(), static_cast<int>(s.StartPosition()), entryFlag,
+                               nullptr, &edu, true);
             if (!InRegion(s.StartMeasure(), edu, region, 0)) {
                 s.skip = true;
                 continue;
