@@ -104,6 +104,18 @@
 // Selection: the region that becomes the host's current selection.
 #define PDK_CALLS_SELECTION(X) X(FX_SetCurERegionMac, fxresult, (const EREGION* region, uint32_t version))
 
+// The host's regions: the current one (the selection, else the document region), the selection
+// (start measure 0 when nothing is selected) and the document region (every slot of the score's
+// list, every measure). Any pointer may be null.
+#define PDK_CALLS_SELECTION2(X)                                                                              \
+    X(FX_GetCurERegions, fxresult, (EREGION * current, EREGION * selected, EREGION * document, uint32_t version))
+
+// Classic resources of the plug-in (stand-in for the Resource Manager's Get1Resource): a null
+// buffer asks for the size; at most *size bytes are copied and *size receives the resource's size;
+// 0 when there is no such resource.
+#define PDK_CALLS_CLASSICRES(X)                                                                              \
+    X(MacRes_Get1Resource, fxresult, (EXTAG type, int16_t id, void* buffer, int32_t* size, uint32_t version))
+
 // Fonts: the document's number of a font name (0 when unknown).
 #define PDK_CALLS_FONTS(X) X(FX_FontNameToNum_UTF16, int16_t, (const uint16_t* name, uint32_t version))
 
@@ -238,4 +250,4 @@
     PDK_CALLS_PEOPLE(X) PDK_CALLS_MACOS(X) PDK_CALLS_LAYOUT(X) PDK_CALLS_SELECTION(X) PDK_CALLS_FONTS(X)    \
     PDK_CALLS_MENUS(X) PDK_CALLS_CLOCK(X) PDK_CALLS_KEYS(X) PDK_CALLS_PARTS(X)    \
     PDK_CALLS_DOCWINDOW(X) PDK_CALLS_KEYSTATE(X) PDK_CALLS_URLS(X) PDK_CALLS_DIALOGS(X) PDK_CALLS_CONTROLS(X)    \
-    PDK_CALLS_CARETS(X)
+    PDK_CALLS_CARETS(X) PDK_CALLS_SELECTION2(X) PDK_CALLS_CLASSICRES(X)

@@ -1,0 +1,11 @@
+// The host utility library's resources: menu-string packets and the names of measurement units.
+#pragma once
+#include "pdk_records_menustrings.h"
+
+// Copies the 'FXMP' resource of that id into the packet; false when there is none.
+bool FXUtilEnumerateIndString(short id, FXT_MENUSTRING_PACKET* packet);
+
+// The name of a measurement unit (resource string 21000 + unit), in the buffers of
+// GetResourceCString and GetResourceCString_UTF16.
+const char* GetEnigmaUnitNameFromResource(int unit);
+const unsigned short* GetEnigmaUnitNameFromResource_UTF16(int unit);
