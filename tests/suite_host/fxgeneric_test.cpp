@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "recordkeys.h"
+
 #include <cstring>
 #include <vector>
 
@@ -30,28 +32,6 @@ fxresult AnsweringNext(EXTAG, EDataID* key, void*, int32_t*, uint32_t) {
     return gResult;
 }
 
-EDataID Other(uint16_t cmper, int16_t inci) {
-    EDataID k{};
-    k.other.cmper = cmper;
-    k.other.inci = inci;
-    return k;
-}
-
-EDataID Detail(uint16_t c1, uint16_t c2, int16_t inci) {
-    EDataID k{};
-    k.detail.cmper1 = c1;
-    k.detail.cmper2 = c2;
-    k.detail.inci = inci;
-    return k;
-}
-
-EDataID EntryDetail(uint32_t entry, int16_t inci) {
-    EDataID k{};
-    k.entryDetail.entryNumber = entry;
-    k.entryDetail.inci = inci;
-    return k;
-}
-
 struct FakeRecordHost : testing::Test {
     FakeKit kit;
     void SetUp() override {
@@ -74,7 +54,7 @@ TEST_F(FakeRecordHost, CreateOtherResetsTheInciOnlyForANewCmper) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cmper << "/" << c.inci);
-        gAnswer = Other(40000, -3);
+        gAnswer = OtherKey(40000, -3);
         int cmper = c.cmper, inci = c.inci;
         char data[4] = {};
         EXPECT_TRUE(fx_createother(MAKETAG('o', 't', 'X', 'X'), cmper, inci, data, 4));
@@ -87,7 +67,7 @@ TEST_F(FakeRecordHost, CreateOtherResetsTheInciOnlyForANewCmper) {
 }
 
 TEST_F(FakeRecordHost, CreateOtherWithVersionPassesTheVersion) {
-    gAnswer = Other(2, 0);
+    gAnswer = OtherKey(2, 0);
     int cmper = 65535, inci = 5;
     EXPECT_TRUE(fx_createotherwithversion(1, cmper, inci, nullptr, 0, FX_VERSION_2009));
     EXPECT_EQ(gVersion, 0xE000000u);
@@ -95,7 +75,7 @@ TEST_F(FakeRecordHost, CreateOtherWithVersionPassesTheVersion) {
 }
 
 TEST_F(FakeRecordHost, DetailAndEntryDetailCreatorsWriteBackTheirParts) {
-    gAnswer = Detail(7, 9, 4);
+    gAnswer = DetailKey(7, 9, 4);
     {
         int inci = -1;
         unsigned cmper2 = 65535;
@@ -109,7 +89,7 @@ TEST_F(FakeRecordHost, DetailAndEntryDetailCreatorsWriteBackTheirParts) {
         EXPECT_EQ(cmper1, 3);
         EXPECT_EQ(cmper2, 5);
         EXPECT_EQ(inci, 4);
-        EDataID sent = Detail(3, 5, -1);
+        EDataID sent = DetailKey(3, 5, -1);
         EXPECT_EQ(std::memcmp(&gSent, &sent, sizeof gSent), 0);
     }
     {
@@ -118,7 +98,7 @@ TEST_F(FakeRecordHost, DetailAndEntryDetailCreatorsWriteBackTheirParts) {
         EXPECT_EQ(inci, 4);
     }
 
-    gAnswer = EntryDetail(88, 2);
+    gAnswer = EntryKey(88, 2);
     {
         int inci = -1;
         EXPECT_TRUE(fx_createentrydetail(1, 70u, inci, nullptr, 0, FX_VERSION_2002));
@@ -142,7 +122,7 @@ TEST_F(FakeRecordHost, DetailAndEntryDetailCreatorsWriteBackTheirParts) {
 }
 
 TEST_F(FakeRecordHost, NextWritesBackTheWholeKeyReached) {
-    gAnswer = Other(65000, 3);
+    gAnswer = OtherKey(65000, 3);
     int cmper = 4, inci = 1;
     EXPECT_TRUE(fx_nextother(1, cmper, inci, nullptr, 0));
     EXPECT_EQ(gSent.other.cmper, 4);
@@ -150,7 +130,7 @@ TEST_F(FakeRecordHost, NextWritesBackTheWholeKeyReached) {
     EXPECT_EQ(cmper, 65000);
     EXPECT_EQ(inci, 3);
 
-    gAnswer = Detail(8, 2, 6);
+    gAnswer = DetailKey(8, 2, 6);
     int c1 = 1, c2 = 1;
     inci = 0;
     EXPECT_TRUE(fx_nextdetail(1, c1, c2, nullptr, 0, inci));
@@ -161,7 +141,7 @@ TEST_F(FakeRecordHost, NextWritesBackTheWholeKeyReached) {
 
 TEST_F(FakeRecordHost, ARefusedCallIsFalse) {
     gResult = 0;
-    gAnswer = Other(1, 0);
+    gAnswer = OtherKey(1, 0);
     int cmper = 65535, inci = 0;
     EXPECT_FALSE(fx_createother(1, cmper, inci, nullptr, 0));
     EXPECT_FALSE(fx_nextother(1, cmper, inci, nullptr, 0));

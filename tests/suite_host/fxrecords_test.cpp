@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "recordkeys.h"
+
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -17,26 +19,6 @@
 extern "C" int FXHost_Withdraw(const char* name, bool withdrawn);
 
 namespace {
-
-EDataID Other(uint16_t cmper, int16_t inci) {
-    EDataID k{};
-    k.other.cmper = cmper;
-    k.other.inci = inci;
-    return k;
-}
-EDataID Detail(uint16_t c1, uint16_t c2, int16_t inci) {
-    EDataID k{};
-    k.detail.cmper1 = c1;
-    k.detail.cmper2 = c2;
-    k.detail.inci = inci;
-    return k;
-}
-EDataID Entry(uint32_t entry, int16_t inci) {
-    EDataID k{};
-    k.entryDetail.entryNumber = entry;
-    k.entryDetail.inci = inci;
-    return k;
-}
 
 // Whether the host holds a record of `size` bytes under tag and key.
 bool HostHas(EXTAG tag, const EDataID& key, int32_t size) {
@@ -67,39 +49,40 @@ TEST_F(HostRecords, EachWrapperWritesItsRecordKind) {
         int32_t size;
     } cases[] = {
         {"staff-list slot", [] { return fx_saveIU(3, 2, EDTInstrumentUsed{}); }, MAKETAG('S', 'O', 'I', 'u'),
-         Other(3, 2), 24},
+         OtherKey(3, 2), 24},
         {"group", [] { return fx_savegroupspec(0, 5, EDTGroupSpec{}); }, MAKETAG('S', 'D', 'N', 'G'),
-         Detail(0, 5, 0), 36},
+         DetailKey(0, 5, 0), 36},
         {"enclosure", [] { return fx_saveenclosure(9, EDTEnclosure{}); }, MAKETAG('o', 't', 'D', 'e'),
-         Other(9, 0), 12},
+         OtherKey(9, 0), 12},
         {"shortcut",
          [] {
              EDTShortcut s;
              return fx_saveshortcut(50, s, MAKETAG('o', 't', '&', 'a'));
          },
-         MAKETAG('o', 't', '&', 'a'), Other(50, 0), 12},
+         MAKETAG('o', 't', '&', 'a'), OtherKey(50, 0), 12},
         {"secondary beam break",
          [] {
              EDTSecBeamBreak b;
              return fx_savesecbeambreak(77, b);
          },
-         MAKETAG('e', 'd', 's', 'B'), Entry(77, 0), 10},
+         MAKETAG('e', 'd', 's', 'B'), EntryKey(77, 0), 10},
         {"tuplet",
          [] {
              EDTTuplet2005 t;
              return fx_savetuplet(77, 1, t);
          },
-         MAKETAG('E', '\x03', 'T', 'P'), Entry(77, 1), 30},
-        {"entry", [] { return fx_saveentry(77, EDTEntry{}); }, MAKETAG('e', 't', 'e', 'E'), Entry(77, 0), 52},
+         MAKETAG('E', '\x03', 'T', 'P'), EntryKey(77, 1), 30},
+        {"entry", [] { return fx_saveentry(77, EDTEntry{}); }, MAKETAG('e', 't', 'e', 'E'), EntryKey(77, 0),
+         52},
         {"smart shape", [] { return fx_savesmartshape(4, EDTSmartShapeNative{}); }, ot_smartshape,
-         Other(4, 0), 92},
+         OtherKey(4, 0), 92},
         {"expression assignment",
          [] {
              EDTScoreExpressionWrap w;
              w.setdynumber(3);
              return w.fxsave(2, 0);
          },
-         MAKETAG('S', 'O', 'D', 'Y'), Other(2, 0), 24},
+         MAKETAG('S', 'O', 'D', 'Y'), OtherKey(2, 0), 24},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "edits/edits.h"
+#include "recordkeys.h"
 #include "store/kitcalls.h"
 #include "store/store.h"
 
@@ -19,32 +20,6 @@ struct FreshStore : testing::Test {
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
 };
-
-// Keys in the kit's forms.
-inline EDataID OtherKey(uint16_t cmper, int16_t inci) {
-    EDataID k{};
-    k.other.cmper = cmper;
-    k.other.inci = inci;
-    return k;
-}
-inline EDataID DetailKey(uint16_t cmper1, uint16_t cmper2, int16_t inci) {
-    EDataID k{};
-    k.detail.cmper1 = cmper1;
-    k.detail.cmper2 = cmper2;
-    k.detail.inci = inci;
-    return k;
-}
-inline EDataID EntryKey(uint32_t entry, int16_t inci) {
-    EDataID k{};
-    k.entryDetail.entryNumber = entry;
-    k.entryDetail.inci = inci;
-    return k;
-}
-inline EDataID GlobalKey(uint32_t id) {
-    EDataID k{};
-    k.global.id = id;
-    return k;
-}
 
 inline bool SaveBytes(EXTAG tag, EDataID key, std::vector<uint8_t> bytes, uint32_t version = FX_VERSION) {
     return FX_SaveEData(tag, &key, bytes.data(), int32_t(bytes.size()), version) != 0;
