@@ -14,6 +14,7 @@
 #define PDK_OWN_FX_SaveTGF ~,
 #define PDK_OWN_FX_InsertEXENTRY ~,
 #define PDK_OWN_FX_DeleteEXENTRY ~,
+#define PDK_OWN_FX_DeleteEXENTRY_PreservingEnharmonics ~,
 
 // PDK_OWN_<name> expands to "~," for the names above, which shifts the declaration out of the pick.
 #define PDK_PICK_SECOND(first, second, ...) second
@@ -31,3 +32,4 @@ PDK_ALL_CALLS(PDK_USING_CALL)
 #undef PDK_OWN_FX_SaveTGF
 #undef PDK_OWN_FX_InsertEXENTRY
 #undef PDK_OWN_FX_DeleteEXENTRY
+#undef PDK_OWN_FX_DeleteEXENTRY_PreservingEnharmonics

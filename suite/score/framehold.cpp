@@ -2,8 +2,10 @@
 #include "framehold.h"
 
 #include "fxcalls.h"
+#include "finaleversion.h"
 #include "fxgeneric.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -33,9 +35,12 @@ TFrameHold& TFrameHold::operator=(const TFrameHold& other) {
 }
 
 bool TFrameHold::Load(int staff, int measure) {
-    uint8_t stored[FRAMEHOLD_STORED_SIZE] = {};
+    // The whole record goes to the host with our array in it, so a host that fills the frame
+    // numbers can; of what comes back only the stored words are taken, and the pointer stays ours.
+    uint8_t stored[sizeof(EDTGfhold2004)] = {};
+    uint16_t* own = frameNumbers.data();
+    std::memcpy(stored + offsetof(EDTGfhold2004, frames), &own, sizeof own);
     if (!fx_loaddetail(TAG_FRAMEHOLD, staff, measure, stored, sizeof stored, 0)) return false;
-    // Only the stored words are taken: the frame-number pointer stays this record's own.
     uint16_t words[3];
     std::memcpy(words, stored, sizeof words);
     rec.clefID = words[0];
@@ -49,4 +54,21 @@ bool TFrameHold::Save(int staff, int measure) const {
     uint8_t stored[FRAMEHOLD_STORED_SIZE];
     std::memcpy(stored, words, sizeof stored);
     return fx_savedetail(TAG_FRAMEHOLD, staff, measure, stored, sizeof stored, 0);
+}
+
+void RemoveFramePickupRec(int measure, EREGION region) {
+    if (FinaleVersion < 2004) return;
+    const int layers = FX_GetMaxLayers(FX_VERSION);
+    for (int slot = 1; slot <= region.end.slot; ++slot) {
+        const int staff = FX_SlotToInst(int16_t(slot), region.start.staffList, FX_VERSION);
+        TFrameHold hold;
+        hold.Load(staff, measure);
+        for (int layer = 0; layer < layers && size_t(layer) < hold.frameNumbers.size(); ++layer) {
+            // A layer without a frame has number 0.
+            const int frame = hold.frameNumbers[size_t(layer)];
+            EDTFrameRecord rec;
+            if (frame != 0 && fx_loadother(TAG_FRAMERECORD, frame, 0, &rec, sizeof rec) && rec.word10 == 2048)
+                fx_deleteother(TAG_FRAMERECORD, frame, 0);
+        }
+    }
 }

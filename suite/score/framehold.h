@@ -19,3 +19,7 @@ struct TFrameHold {
     bool Save(int staff, int measure) const;
     bool HasClefList() const { return (rec.flags & GF_CLEFLIST) != 0; }
 };
+
+// Deletes the pickup frame records ('otFR' with +10 = 2048) of the layers of the region's staves in
+// one measure; hosts of 2004 and later only.
+void RemoveFramePickupRec(int measure, EREGION region);
