@@ -1,0 +1,32 @@
+// Lyric texts grow one syllable at a time.
+#include "addsyllable.h"
+
+#include "fxcalls.h"
+#include "rawtext.h"
+
+#include <cstring>
+#include <vector>
+
+bool AddSyllable(unsigned int textTag, int textId, const char* syllable) {
+    if (!syllable) return false;
+    EDataID key = OtherRecordKey(textId, 0);
+    int32_t size = 0;
+    const bool exists = FX_LoadEData(textTag, &key, nullptr, &size, FX_VERSION) != 0 && size > 0;
+    if (!exists) size = 0;
+    const size_t had = static_cast<size_t>(size) / 2;
+    const size_t add = std::strlen(syllable);
+    std::vector<unsigned short> units(had + add + 3, 0);
+    size_t at = 0;
+    if (exists && had > 0) {
+        int32_t got = static_cast<int32_t>(had * 2);
+        if (FX_LoadEData(textTag, &key, units.data(), &got, FX_VERSION) == 0) return false;
+        // Appending starts at the terminator; a record without one is appended to at its end.
+        while (at < had && units[at] != 0)
+            ++at;
+        if (at > 0 && units[at - 1] != ' ' && units[at - 1] != '\t') units[at++] = ' ';
+    }
+    for (size_t k = 0; k < add; ++k)
+        units[at++] = static_cast<unsigned char>(syllable[k]);
+    units[at++] = 0;
+    return FX_SaveEData(textTag, &key, units.data(), static_cast<int32_t>(at * 2), FX_VERSION) != 0;
+}
