@@ -1,0 +1,4 @@
+// The transposed-view switch.
+#include "transposedview.h"
+
+bool transposed = false;
