@@ -244,10 +244,13 @@
       (const char* text, EXTAG tag, int16_t value, ETextStyle* style, uint32_t version))                     \
     X(FX_FontNumToName_UTF16, fxresult, (int16_t font, uint16_t* name, int32_t units, uint32_t version))
 
+// The music-font test: nonzero when the font follows the standard music-font layout (SMuFL).
+#define PDK_CALLS_MUSICFONTS(X) X(FX_IsSMuFLFont, fxresult, (int16_t font, uint32_t version))
+
 // Every call the kit offers; later concerns append their lists here.
 #define PDK_ALL_CALLS(X)                                                                                     \
     PDK_CALLS_STORE(X) PDK_CALLS_EDITS(X) PDK_CALLS_RESOURCES(X) PDK_CALLS_FRAMES(X) PDK_CALLS_MUSIC(X)      \
     PDK_CALLS_PEOPLE(X) PDK_CALLS_MACOS(X) PDK_CALLS_LAYOUT(X) PDK_CALLS_SELECTION(X) PDK_CALLS_FONTS(X)    \
     PDK_CALLS_MENUS(X) PDK_CALLS_CLOCK(X) PDK_CALLS_KEYS(X) PDK_CALLS_PARTS(X)    \
     PDK_CALLS_DOCWINDOW(X) PDK_CALLS_KEYSTATE(X) PDK_CALLS_URLS(X) PDK_CALLS_DIALOGS(X) PDK_CALLS_CONTROLS(X)    \
-    PDK_CALLS_CARETS(X) PDK_CALLS_SELECTION2(X) PDK_CALLS_CLASSICRES(X)
+    PDK_CALLS_CARETS(X) PDK_CALLS_SELECTION2(X) PDK_CALLS_CLASSICRES(X) PDK_CALLS_MUSICFONTS(X)
