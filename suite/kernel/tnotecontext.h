@@ -1,0 +1,28 @@
+// The notes before and after a note of one staff and layer, across measure bounds: two measure
+// caches, one for looking back and one for looking ahead.
+#pragma once
+#include "pdk_records_frames.h"
+#include "tmeasurecontents.h"
+
+class TNoteContext {
+  public:
+    TNoteContext(int staff, int list, int slot, int layer);
+
+    // From note `note` of entry `entry` of `frame` (measure `measure`, the caller's): the second
+    // earlier note spelled otherwise than the one after it (any earlier note with `anyPitch`), or
+    // null; the first earlier note goes to `first`. A note's key pair is overwritten only when the
+    // walk enters another measure while seeking it; the caller presets both pairs.
+    EXNOTE* GetPrevTwoNotesDP(EXTGF2005a* frame, int entry, int note, int measure, int& key1,
+                              int& displayKey1, int& key2, int& displayKey2, bool anyPitch, EXNOTE*& first);
+    // The same walk forward up to the document's end measure; notes spelled like the one before
+    // them are always passed over.
+    EXNOTE* GetNextTwoNotesDP(EXTGF2005a* frame, int entry, int note, int measure, int& key1,
+                              int& displayKey1, int& key2, int& displayKey2, EXNOTE*& first);
+
+    TMeasureContents back;
+    TMeasureContents ahead;
+
+  private:
+    EXNOTE* Walk(int step, EXTGF2005a* frame, int entry, int note, int measure, int& key1, int& displayKey1,
+                 int& key2, int& displayKey2, bool anyPitch, EXNOTE*& first);
+};
