@@ -8,6 +8,8 @@
 #include "pdk_records_docwindow.h"
 #include "pdk_dialogs.h"
 #include "pdk_records_textstyle.h"
+#include "pdk_records_metrics.h"
+#include "pdk_records_fonts.h"
 
 // Record store.
 #define PDK_CALLS_STORE(X)                                                                                   \
@@ -247,10 +249,17 @@
 // The music-font test: nonzero when the font follows the standard music-font layout (SMuFL).
 #define PDK_CALLS_MUSICFONTS(X) X(FX_IsSMuFLFont, fxresult, (int16_t font, uint32_t version))
 
+// Text metrics: the extent of a text (UTF-16, terminated) set in a font, size and effects, at a
+// scale in percent (the second group of `out`; the first is at 100). Nonzero when filled; 0 for a
+// null text, font or record, or a scale not above 0.
+#define PDK_CALLS_METRICS(X)                                                                                 \
+    X(FX_GetTextMetrics_UTF16, fxresult,                                                                     \
+      (const uint16_t* text, const EEnigmaFont* font, ETextMetrics* out, double scale, uint32_t version))
+
 // Every call the kit offers; later concerns append their lists here.
 #define PDK_ALL_CALLS(X)                                                                                     \
     PDK_CALLS_STORE(X) PDK_CALLS_EDITS(X) PDK_CALLS_RESOURCES(X) PDK_CALLS_FRAMES(X) PDK_CALLS_MUSIC(X)      \
     PDK_CALLS_PEOPLE(X) PDK_CALLS_MACOS(X) PDK_CALLS_LAYOUT(X) PDK_CALLS_SELECTION(X) PDK_CALLS_FONTS(X)    \
     PDK_CALLS_MENUS(X) PDK_CALLS_CLOCK(X) PDK_CALLS_KEYS(X) PDK_CALLS_PARTS(X)    \
     PDK_CALLS_DOCWINDOW(X) PDK_CALLS_KEYSTATE(X) PDK_CALLS_URLS(X) PDK_CALLS_DIALOGS(X) PDK_CALLS_CONTROLS(X)    \
-    PDK_CALLS_CARETS(X) PDK_CALLS_SELECTION2(X) PDK_CALLS_CLASSICRES(X) PDK_CALLS_MUSICFONTS(X)
+    PDK_CALLS_CARETS(X) PDK_CALLS_SELECTION2(X) PDK_CALLS_CLASSICRES(X) PDK_CALLS_MUSICFONTS(X) PDK_CALLS_METRICS(X)
