@@ -5,6 +5,7 @@
 #include "../score/scorefixture.h"
 #include "entryframes.h"
 #include "scoretext/scoretext.h"
+#include "uilanguage.h"
 
 #include <string>
 #include <vector>
@@ -67,6 +68,18 @@ TEST_F(RepairV2sTest, MovesVoiceTwoBackBehindItsLauncher) {
     EXPECT_EQ(Describe(2, 1), "6/L 7/v2 8/v2 9");
     EXPECT_EQ(Describe(1, 1), source);
     EXPECT_TRUE(alerts.Transcript().empty());
+}
+
+TEST_F(RepairV2sTest, TheGermanMessageNamesTheMeasure) {
+    Build(kTwoStaves);
+    language = 1;
+    EXPECT_FALSE(Repair(1, 2, 9));
+    language = 0;
+    ASSERT_EQ(alerts.Transcript().size(), 1u);
+    const std::string text = alerts.Transcript()[0].text;
+    EXPECT_EQ(text.rfind("Es konnte nicht kopiert werden.  Bitte \u00dcberpr\u00fcfen Sie", 0), 0u) << text;
+    EXPECT_NE(text.find("r\u00fcckg\u00e4ngig machen. Der Fehler ist in Takt 1 passiert."), std::string::npos)
+        << text;
 }
 
 TEST_F(RepairV2sTest, AStaffInOrderIsLeftAsItIs) {
