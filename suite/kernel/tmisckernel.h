@@ -23,6 +23,9 @@
 #include "tscoreexpressions.h"
 #include "ttextexpressions2012.h"
 
+struct TEntryStep;
+enum class TEntryOutcome : int;
+
 // Slots of the kernel's beat-chart buffers: the header and up to 1999 elements.
 constexpr int kBeatChartSlots = BEATCHART_MAX_ELEMENTS + 1;
 
@@ -60,6 +63,13 @@ class TMiscKernel {
     // The number the text begins with (after white space), 0 when it begins with none; the other
     // arguments are not read.
     double Evaluate(AnsiString text, double, double, double, double, bool&, bool&);
+
+    // The region driver: walks the run's region measure by measure, staff by staff and over the
+    // shown layers, runs the tool's entry hooks, saves changed frames and frees every frame. False
+    // when the user cancelled in the progress display (or there is no region to walk).
+    bool MainLoop(int param);
+    // The current tool's work on one entry of the walk, in the tools' fixed order.
+    virtual TEntryOutcome EntryHooks(TEntryStep& step);
 
     // Options of the run
     TData data[kOptionValues];       // option k is data[k - 1]

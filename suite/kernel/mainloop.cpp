@@ -1,0 +1,144 @@
+// The region driver MainLoop: measures, then staves, then the shown layers of each staff; every
+// frame is loaded once, saved when a hook changed it and always freed before the next one.
+#include "mainloop.h"
+
+#include <algorithm>
+
+#include "cleantgf.h"
+#include "commandglobals.h"
+#include "fxcalls.h"
+#include "fxrecords.h"
+#include "layeroptimization.h"
+#include "recordhelpers.h"
+#include "tmisckernel.h"
+#include "transposedview.h"
+
+namespace {
+
+constexpr int kWholeMeasureEnd = 0x7FFFFFFF;
+
+// Tools that read the staff's specification or its keys in their entry hooks.
+bool ReadsStaffSpec(const TMiscKernel& k) {
+    return k.tool == 57 || k.tool == 69 || (k.tool == 20 && k.rhythmStep == -1000);
+}
+bool ReadsKeys(int tool) {
+    static constexpr int kTools[] = {20, 32, 57, 60, 61, 63, 65, 67, 69, 76, 82};
+    return std::find(std::begin(kTools), std::end(kTools), tool) != std::end(kTools);
+}
+
+bool IsGrace(const EXTGF2005a* frame, int index) {
+    return index >= 0 && index < frame->count && (frame->entries[index].flags & EF_GRACE) != 0;
+}
+
+// The entries of one loaded frame. EndRun when a hook ended the whole walk (the frame is then
+// already freed).
+TEntryOutcome WalkFrame(TMiscKernel& k, TEntryStep& step) {
+    step.changed = step.reduce = step.tremoloStart = step.tremoloEnd = false;
+    // The count is read again before every entry: hooks insert and delete entries.
+    for (step.index = 0; step.index < step.frame->count; ++step.index) {
+        const int e = step.index;
+        step.spacing = TNSPchanges{};
+        k.deleteEntry = false;
+        step.previousIsGrace = IsGrace(step.frame, e - 1);
+        step.nextIsGrace = IsGrace(step.frame, e + 1);
+        const int32_t position = step.Entry().elldur;
+        if (position < step.start || position > step.end) continue;
+        const TEntryOutcome outcome = k.EntryHooks(step);
+        if (outcome == TEntryOutcome::EndRun) {
+            FX_FreeTGF(step.frame, FX_VERSION);
+            step.frame = nullptr;
+            return outcome;
+        }
+        if (outcome == TEntryOutcome::StopFrame) break;
+        if (k.deleteEntry && step.index >= 0 && step.index < step.frame->count) {
+            FX_DeleteEXENTRY_PreservingEnharmonics(step.frame, short(step.index), 1);
+            --step.index; // the entry that moved into its place comes next
+            step.changed = true;
+        }
+    }
+    // The reduce flag is only set by the rest tool's hooks, which come later; its entry reduction
+    // goes here, before the save.
+    if (step.changed) FX_SaveTGF(step.frame, FX_VERSION);
+    FX_FreeTGF(step.frame, FX_VERSION);
+    step.frame = nullptr;
+    return TEntryOutcome::Next;
+}
+
+} // namespace
+
+void HandlePartialMeasureSelection(int measure, int staff, EREGION region, int& start, int& end,
+                                   int measureDuration) {
+    start = 0;
+    end = kWholeMeasureEnd;
+    const EMUSICPOINT first = region.start, last = region.end;
+    const bool isStart = measure == first.measure;
+    const bool isEnd = measure == last.measure && last.eduPosition != kWholeMeasureEnd;
+    if (!isStart && !isEnd) return;
+    // A negative score duration would flip the window and 0 would divide by zero: take the host's.
+    const int64_t score = measureDuration > 0 ? measureDuration : SafeGetMeasureDuration(0, short(measure));
+    const int64_t own = SafeGetMeasureDuration(short(staff), short(measure));
+    auto scaled = [&](int32_t edu) {
+        const int64_t v = int64_t(edu) * own / score;
+        return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    if (isStart) start = scaled(first.eduPosition);
+    if (isEnd) end = scaled(last.eduPosition);
+}
+
+bool MV_GetShowLayer(int layer) {
+    return int16_t(FX_GetShowLayer(int16_t(layer), FX_VERSION)) != 0;
+}
+
+// The tools' entry work comes with the tools; until then no tool has any here.
+TEntryOutcome TMiscKernel::EntryHooks(TEntryStep&) {
+    return TEntryOutcome::Next;
+}
+
+bool TMiscKernel::MainLoop(int) {
+    // The param matters only to Compare Entries (3 = read the source region), which comes later,
+    // as do the tools' preparation steps, measure hooks and result-list steps.
+    if (!PSelRegion) return false;
+    const EREGION region = *PSelRegion;
+    const uint16_t list = region.start.staffList;
+    for (curMeasure = uint64_t(int64_t(region.start.measure)); int64_t(curMeasure) <= region.end.measure;
+         ++curMeasure) {
+        const int m = int(int64_t(curMeasure));
+        if (!FX_MassEditProgress(massEdit, 1, 0, m, -1, FX_VERSION)) return false;
+        const int scoreDuration = FX_GetMeasureDuration(0, int16_t(m), FX_VERSION);
+        // The measure hook runs on a loaded specification; the walk goes on without one.
+        fx_loadmeasurespec(short(m), measureSpec);
+        bool trillMade = false;
+        for (int s = region.start.slot; s <= region.end.slot; ++s) {
+            TEntryStep step;
+            step.measure = m;
+            step.measureIndex = m - region.start.measure;
+            step.slot = s;
+            step.staffList = list;
+            step.staff = FX_SlotToInst(int16_t(s), list, FX_VERSION);
+            HandlePartialMeasureSelection(m, step.staff, region, step.start, step.end, scoreDuration);
+            if (ReadsStaffSpec(*this)) fx_loadcurrstaffspec(step.staff, m, 0, step.staffSpec);
+            // The join-rests and extracted-parts tools work per staff; they come later.
+            if (ReadsKeys(tool)) {
+                step.concertKey =
+                    int16_t(FX_GetKeySig(int16_t(m), int16_t(step.staff), 0, nullptr, FX_VERSION));
+                step.displayedKey = int16_t(
+                    FX_GetKeySig(int16_t(m), int16_t(step.staff), transposed ? 1 : 0, nullptr, FX_VERSION));
+            }
+            for (int layer = 0; layer < 4; ++layer) {
+                if (!MV_GetShowLayer(layer)) continue;
+                step.frame = FX_LoadTGF(list, int16_t(s), int16_t(m), int16_t(layer), 1, FX_VERSION);
+                if (!step.frame) continue;
+                step.layer = layer;
+                const bool ended = WalkFrame(*this, step) == TEntryOutcome::EndRun;
+                trillMade = trillMade || step.trillMade;
+                if (ended) return true;
+            }
+        }
+        if (trillMade) {
+            respace = true;
+            if (respaceFirst == 0) respaceFirst = m;
+            respaceLast = std::max(respaceLast, m);
+        }
+    }
+    return true;
+}
