@@ -13,6 +13,7 @@
 #include "mainloop.h"
 #include "scoretext/scoretext.h"
 #include "tmisckernel.h"
+#include "transposedview.h"
 
 namespace {
 
@@ -249,5 +250,47 @@ TEST_F(MainLoopTest, NoRegionWalksNothing) {
     EXPECT_FALSE(kernel.MainLoop(1));
     EXPECT_TRUE(kernel.visits.empty());
 }
+
+} // namespace
+
+namespace {
+
+struct KeyCase {
+    const char* name;
+    int tool;
+    bool transposedView;
+    int concert, displayed;
+};
+
+const KeyCase kKeys[] = {
+    {"TransposeReadsBothKeys", 82, true, 1, 3},
+    {"ConcertViewShowsConcertKey", 82, false, 1, 1},
+    {"ToolWithoutKeysGetsZero", 1, true, 0, 0},
+};
+
+struct KeyTest : MainLoopTest, testing::WithParamInterface<KeyCase> {
+    void TearDown() override {
+        transposed = false;
+        MainLoopTest::TearDown();
+    }
+};
+
+TEST_P(KeyTest, KeysHandedToTheHooks) {
+    const KeyCase& c = GetParam();
+    Build("staff 1 transpose Bb\nmeasure 1 key G\nmusic 1 1\n G4:1\n");
+    kernel.tool = c.tool;
+    transposed = c.transposedView;
+    std::vector<std::pair<int, int>> keys;
+    kernel.hook = [&keys](TEntryStep& s) {
+        keys.push_back({s.concertKey, s.displayedKey});
+        return TEntryOutcome::Next;
+    };
+    EXPECT_TRUE(Run(Region(1, 1, 0, 1, 1, kAll)));
+    const std::vector<std::pair<int, int>> expected = {{c.concert, c.displayed}};
+    EXPECT_EQ(keys, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyTest, testing::ValuesIn(kKeys),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
