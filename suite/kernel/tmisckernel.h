@@ -25,6 +25,7 @@
 
 struct TEntryStep;
 enum class TEntryOutcome : int;
+struct TLoop2Step;
 
 // Slots of the kernel's beat-chart buffers: the header and up to 1999 elements.
 constexpr int kBeatChartSlots = BEATCHART_MAX_ELEMENTS + 1;
@@ -70,6 +71,11 @@ class TMiscKernel {
     bool MainLoop(int param);
     // The current tool's work on one entry of the walk, in the tools' fixed order.
     virtual TEntryOutcome EntryHooks(TEntryStep& step);
+    // The second region driver (staves, shown layers, then measures) with its own mass edit; false
+    // when the user cancelled.
+    bool MainLoop2();
+    // A tool's work on one entry of MainLoop2; true when it changed the entry or the frame.
+    virtual bool Loop2EntryWork(TLoop2Step& step);
 
     // Options of the run
     TData data[kOptionValues];       // option k is data[k - 1]
