@@ -2,6 +2,8 @@
 // voice-2 runs.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 #include <vector>
 
@@ -26,6 +28,11 @@ struct Case {
     std::vector<int32_t> played;
     int32_t duration;
 };
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 
 const TupletRatio kTripletEighths{3, 512, 2, 512};
 const TupletRatio kTripletQuarters{3, 1024, 2, 1024};
