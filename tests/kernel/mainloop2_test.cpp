@@ -189,4 +189,22 @@ TEST_P(FillTest, Fill) {
 INSTANTIATE_TEST_SUITE_P(Cases, FillTest, testing::ValuesIn(kFill),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The playback pass alters durations of every entry except a legato one (its first note tied on).
+TEST_F(MainLoop2Test, PlaybackAltersDurationsExceptLegato) {
+    Build("staff 1\nmeasure 1\nmusic 1 1\n C4~:4 C4:4 D4:2\n");
+    kernel.data[26].val = 1;  // alter note durations
+    kernel.data[27].val = 70; // percentage
+    EXPECT_TRUE(Run(Region(1, 1, 0, 1, 1, kAll), 67));
+    EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+    ASSERT_NE(f, nullptr);
+    std::vector<bool> perf;
+    for (int i = 0; i < f->count; ++i) {
+        const uint32_t flags = f->entries[i].flags;
+        perf.push_back((flags & EF_PERFDATA) != 0);
+    }
+    FX_FreeTGF(f, FX_VERSION);
+    EXPECT_EQ(perf, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(host::frames::LiveFrameCount(), 0u);
+}
+
 } // namespace
