@@ -3,6 +3,8 @@
 // that no exception crosses into the host.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <dlfcn.h>
 #include <stdexcept>
@@ -140,6 +142,11 @@ struct EnumCase {
     const wchar_t* label; // replaces the record's label when given
     std::u16string full, shortName;
 };
+
+// Cases print as language and index, not as their bytes.
+void PrintTo(const EnumCase& c, std::ostream* os) {
+    *os << (c.lang ? "de" : "en") << " item " << c.index << (c.label ? " (own label)" : "");
+}
 
 class EnumerationRecord : public FreshLifecycle, public testing::WithParamInterface<EnumCase> {};
 
