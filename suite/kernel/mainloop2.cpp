@@ -141,11 +141,9 @@ bool TMiscKernel::MainLoop2() {
                 s.displayedKey = int16_t(
                     FX_GetKeySig(int16_t(m), int16_t(s.staff), transposed ? 1 : 0, nullptr, FX_VERSION));
                 s.swapKey = transposed ? s.displayedKey : s.concertKey;
-                // Chord renaming on hosts from 2010 works on the measure's chords, not its frame.
-                if (tool == 15 && FinaleVersion >= 2010) {
-                    Loop2EntryWork(s);
-                    continue;
-                }
+                // Chord renaming on hosts from 2010 works on the measure's chords, not its frame; that
+                // work comes with the chord tools.
+                if (tool == 15 && FinaleVersion >= 2010) continue;
                 s.frame = FX_LoadTGF(list, int16_t(slot), int16_t(m), int16_t(layer), 1, FX_VERSION);
                 s.previousMeasure = EXENTRY{};
                 if (!s.frame) continue;

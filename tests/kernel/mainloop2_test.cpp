@@ -8,6 +8,7 @@
 #include "../score/scorefixture.h"
 #include "commandglobals.h"
 #include "edits/edits.h"
+#include "finaleversion.h"
 #include "frames/entryframes.h"
 #include "frames/shownlayers.h"
 #include "mainloop2.h"
@@ -21,8 +22,10 @@ constexpr int kAll = 0x7FFFFFFF;
 // Notes every entry given to the tools' entry work as "s<slot> l<layer> m<measure> #<entry>".
 struct ProbeKernel : TMiscKernel {
     std::vector<std::string> visits;
+    std::vector<std::pair<uint32_t, uint32_t>> previous; // entry number before, in measure and on staff
     bool Loop2EntryWork(TLoop2Step& s) override {
         const uint32_t number = s.Entry().entryNumber;
+        previous.push_back({s.previousMeasure.entryNumber, s.previousStaff.entryNumber});
         visits.push_back("s" + std::to_string(s.slot) + " l" + std::to_string(s.layer) + " m" +
                          std::to_string(s.measure) + " #" + std::to_string(number));
         return false;
@@ -79,11 +82,16 @@ TEST_F(MainLoop2Test, WalksStavesThenLayersThenMeasuresInsideTheWindow) {
           "music 1 1 layer 2\n C5:2,id=7 D5:2,id=8 | E5:1,id=9\n"
           "music 2 1\n C3:1,id=10 | D3:2,id=11 E3:2,id=12\n");
     host::SetLayerShown(2, false);
-    // From beat 2 of measure 1 to beat 3 of measure 2: entries on both edges are taken.
-    EXPECT_TRUE(Run(Region(1, 1, 1024, 2, 2, 2048)));
-    const std::vector<std::string> expected = {"s1 l0 m1 #2", "s1 l0 m1 #3", "s1 l0 m2 #5",  "s1 l0 m2 #6",
-                                               "s1 l1 m1 #8", "s1 l1 m2 #9", "s2 l0 m2 #11", "s2 l0 m2 #12"};
+    // From beat 2 of measure 1 to beat 2 of measure 2: entries on both edges are taken; those past
+    // the end do not become previous entries.
+    EXPECT_TRUE(Run(Region(1, 1, 1024, 2, 2, 1024)));
+    const std::vector<std::string> expected = {"s1 l0 m1 #2", "s1 l0 m1 #3", "s1 l0 m2 #5",
+                                               "s1 l1 m1 #8", "s1 l1 m2 #9", "s2 l0 m2 #11"};
     EXPECT_EQ(kernel.visits, expected);
+    // The staff's previous entry carries over measures and layers, the measure's does not.
+    const std::vector<std::pair<uint32_t, uint32_t>> previous = {{0, 0}, {2, 2}, {0, 3},
+                                                                 {0, 5}, {0, 8}, {0, 0}};
+    EXPECT_EQ(kernel.previous, previous);
     EXPECT_EQ(host::frames::LiveFrameCount(), 0u);
     EXPECT_EQ(host::MassEditDepth(), 0);
     EXPECT_EQ(kernel.massEdit, nullptr);
@@ -188,6 +196,18 @@ TEST_P(FillTest, Fill) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FillTest, testing::ValuesIn(kFill),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainLoop2Test, ChordRenamingFromHostYear2010LoadsNoFrame) {
+    Build("staff 1\nmeasure 1\nmusic 1 1\n C4:1,id=1\n");
+    const int year = FinaleVersion;
+    for (const auto& [host, visits] : {std::pair{2009, 1u}, std::pair{2010, 0u}}) {
+        FinaleVersion = host;
+        kernel.visits.clear();
+        EXPECT_TRUE(Run(Region(1, 1, 0, 1, 1, kAll), 15));
+        EXPECT_EQ(kernel.visits.size(), visits) << host;
+    }
+    FinaleVersion = year;
+}
 
 // The playback pass alters durations of every entry except a legato one (its first note tied on).
 TEST_F(MainLoop2Test, PlaybackAltersDurationsExceptLegato) {
