@@ -25,7 +25,8 @@ struct ProbeKernel : TMiscKernel {
     std::vector<std::pair<uint32_t, uint32_t>> previous; // entry number before, in measure and on staff
     bool Loop2EntryWork(TLoop2Step& s) override {
         const uint32_t number = s.Entry().entryNumber;
-        previous.push_back({s.previousMeasure.entryNumber, s.previousStaff.entryNumber});
+        const uint32_t inMeasure = s.previousMeasure.entryNumber, onStaff = s.previousStaff.entryNumber;
+        previous.push_back({inMeasure, onStaff});
         visits.push_back("s" + std::to_string(s.slot) + " l" + std::to_string(s.layer) + " m" +
                          std::to_string(s.measure) + " #" + std::to_string(number));
         return false;
