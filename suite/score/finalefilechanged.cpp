@@ -9,6 +9,7 @@
 
 #include "fxcalls.h"
 #include "pdk_records_docwindow.h"
+#include "textencoding.h"
 
 AnsiString FinaleWindowTitle;
 
@@ -40,18 +41,6 @@ std::string LastComponent(std::string url) {
     return out;
 }
 
-// UTF-8 to UTF-16; false for text that is not valid UTF-8.
-bool FromUtf8(const std::string& text, std::u16string& out) {
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t n = 0;
-    out.assign(text.size() + 1, u'\0');
-    u_strFromUTF8(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()), &n, text.data(),
-                  int32_t(text.size()), &status);
-    if (U_FAILURE(status)) return false;
-    out.resize(size_t(n));
-    return true;
-}
-
 } // namespace
 
 bool FinaleFileChanged(AnsiString& remembered) {
@@ -61,9 +50,11 @@ bool FinaleFileChanged(AnsiString& remembered) {
     if (!FX_GetCurrentWindowInfo(&info, FX_VERSION)) return false;
     info.fileURL[sizeof info.fileURL - 1] = 0;
     std::string name = LastComponent(info.fileURL);
-    std::u16string now, before;
-    if (name.empty() || !FromUtf8(name, now)) return false;
-    if (!FromUtf8(remembered.c_str(), before)) return false; // an unreadable memory counts as unchanged
+    eu16string now, before;
+    if (name.empty() || !DecodeText(TextEncoding::UTF8, name.data(), name.size(), now)) return false;
+    const char* memory = remembered.c_str();
+    if (!DecodeText(TextEncoding::UTF8, memory, std::strlen(memory), before))
+        return false; // an unreadable memory counts as unchanged
     UErrorCode status = U_ZERO_ERROR;
     if (u_strCaseCompare(reinterpret_cast<const UChar*>(now.data()), int32_t(now.size()),
                          reinterpret_cast<const UChar*>(before.data()), int32_t(before.size()),
