@@ -4,8 +4,6 @@
 #include "pdk_calls.h"
 #include "texts/macroman.h"
 
-#include <unicode/ustring.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <map>
-#include <unicode/ustring.h>
 
 #include "store/kitcalls.h"
 

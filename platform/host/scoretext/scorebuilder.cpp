@@ -1,8 +1,6 @@
 // Turning a parsed score into the document's records.
 #include <cstring>
 
-#include <unicode/unistr.h>
-
 #include "doc/newdocument.h"
 #include "frames/framecell.h"
 #include "music/keysignature.h"
@@ -11,6 +9,7 @@
 #include "scoretext/scoretext.h"
 
 #include "store/store.h"
+#include "texts/macroman.h"
 #include "store/tagregistry.h"
 
 namespace host::scoretext {
@@ -30,12 +29,9 @@ template <typename T> Bytes Image(const T& record) {
 int16_t AddTextBlock(const std::string& utf8, int16_t& next) {
     if (utf8.empty()) return 0;
     int16_t number = next++;
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
-    Bytes raw(size_t(text.length()) * 2);
-    for (int32_t i = 0; i < text.length(); ++i) {
-        char16_t unit = text.charAt(i);
-        std::memcpy(raw.data() + 2 * i, &unit, 2);
-    }
+    std::u16string text = Utf16FromUtf8(utf8);
+    Bytes raw(text.size() * 2);
+    if (!text.empty()) std::memcpy(raw.data(), text.data(), raw.size());
     Store& store = TheStore();
     store.Put(TAG_RAW_BLOCK_TEXT, {uint32_t(number), 0, 0}, std::move(raw));
     EDTTextBlock2004 block;

@@ -3,8 +3,6 @@
 #include <cstring>
 #include <map>
 
-#include <unicode/unistr.h>
-
 #include "frames/framecell.h"
 #include "music/keysignature.h"
 #include "pdk_records_specs.h"
@@ -12,6 +10,7 @@
 #include "scoretext/scoretext.h"
 #include "scoretext/scorewords.h"
 #include "store/store.h"
+#include "texts/macroman.h"
 #include "store/tagregistry.h"
 
 namespace host::scoretext {
@@ -174,15 +173,14 @@ std::string BlockText(int16_t block) {
     auto tb = Read<EDTTextBlock2004>(image);
     const Bytes* raw = store.Find(TAG_RAW_BLOCK_TEXT, {uint32_t(uint16_t(tb.rawText)), 0, 0});
     if (!raw) return "";
-    icu::UnicodeString text;
+    std::u16string text;
     for (size_t i = 0; i + 1 < raw->size(); i += 2) {
         char16_t unit;
         std::memcpy(&unit, raw->data() + i, 2);
         if (!unit) break;
-        text.append(unit);
+        text += unit;
     }
-    std::string utf8;
-    text.toUTF8String(utf8);
+    std::string utf8 = Utf8FromUtf16(text);
     // Line breaks cannot stand in a one-line text.
     std::replace(utf8.begin(), utf8.end(), '\n', ' ');
     std::replace(utf8.begin(), utf8.end(), '\r', ' ');
