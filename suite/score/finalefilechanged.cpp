@@ -4,9 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include <unicode/uchar.h>
-#include <unicode/ustring.h>
-
 #include "fxcalls.h"
 #include "pdk_records_docwindow.h"
 #include "textencoding.h"
@@ -55,11 +52,10 @@ bool FinaleFileChanged(AnsiString& remembered) {
     const char* memory = remembered.c_str();
     if (!DecodeText(TextEncoding::UTF8, memory, std::strlen(memory), before))
         return false; // an unreadable memory counts as unchanged
-    UErrorCode status = U_ZERO_ERROR;
-    if (u_strCaseCompare(reinterpret_cast<const UChar*>(now.data()), int32_t(now.size()),
-                         reinterpret_cast<const UChar*>(before.data()), int32_t(before.size()),
-                         U_FOLD_CASE_DEFAULT, &status) == 0)
-        return false;
+    auto view = [](const eu16string& s) {
+        return std::u16string_view(reinterpret_cast<const char16_t*>(s.data()), s.size());
+    };
+    if (CompareIgnoringCase(view(now), view(before)) == 0) return false;
     if (name.size() < 256) remembered = AnsiString(name.c_str());
     return true;
 }

@@ -1,12 +1,11 @@
 // List boxes through the host's list-view calls.
 #include "listbox.h"
+#include "textencoding.h"
 
 #include "eu16string.h"
 #include "fxcalls.h"
 
 #include <string>
-#include <unicode/uchar.h>
-#include <unicode/ustring.h>
 
 namespace {
 
@@ -203,10 +202,7 @@ int GetClosestMatchingItem(void* control, int first, int last, const unsigned sh
     std::u16string row;
     for (int r = first < 0 ? 0 : first; r < count && (last < 0 || r <= last); ++r) {
         if (!RowText(list, r, row)) continue;
-        UErrorCode err = U_ZERO_ERROR;
-        const int32_t order = u_strCaseCompare(wanted.data(), int32_t(wanted.size()), row.data(),
-                                               int32_t(row.size()), U_FOLD_CASE_DEFAULT, &err);
-        if (U_SUCCESS(err) && order <= 0) return r;
+        if (CompareIgnoringCase(wanted, row) <= 0) return r;
     }
     return -1;
 }

@@ -3,6 +3,7 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
+#include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
 #include <array>
@@ -104,4 +105,11 @@ std::string Utf8FromUtf32(const char32_t* text) {
     EncodeText(TextEncoding::UTF8, reinterpret_cast<const unsigned short*>(units.data()), size_t(length), out,
                Unmappable::Question);
     return out;
+}
+
+int CompareIgnoringCase(std::u16string_view a, std::u16string_view b) {
+    UErrorCode status = U_ZERO_ERROR;
+    return u_strCaseCompare(reinterpret_cast<const UChar*>(a.data()), int32_t(a.size()),
+                            reinterpret_cast<const UChar*>(b.data()), int32_t(b.size()), U_FOLD_CASE_DEFAULT,
+                            &status);
 }

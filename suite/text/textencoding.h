@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "eu16string.h"
 
@@ -29,3 +30,7 @@ bool EncodeText(TextEncoding enc, const unsigned short* units, std::size_t n, st
 // A zero-terminated UTF-32 text (the option table's labels) as UTF-8; invalid code points become
 // U+FFFD. A null text gives the empty text.
 std::string Utf8FromUtf32(const char32_t* text);
+
+// Orders two UTF-16 texts ignoring letter case (Unicode case folding: "ß" matches "SS"):
+// negative, 0 or positive.
+int CompareIgnoringCase(std::u16string_view a, std::u16string_view b);
