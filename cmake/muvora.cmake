@@ -1,8 +1,19 @@
 # Shared settings for the project's own targets.
 
-# Warnings as errors in our own code only.
+# Warnings in our own code only; as errors unless MUVORA_WERROR is off (a compiler we do not
+# build with may warn of new things, which should not break a user's build).
 function(muvora_warnings tgt)
-  target_compile_options(${tgt} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter)
+  target_compile_options(${tgt} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(MUVORA_WERROR)
+    target_compile_options(${tgt} PRIVATE -Werror)
+  endif()
+  # GCC 12 warns falsely of overlapping copies inside libstdc++'s inlined std::string
+  # concatenation (GCC bug 105329/105651) once it inlines (-O2 and up); the warning says
+  # nothing about our code there.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${tgt} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # A layer (object library): every .cpp in DIR, its headers public under DIR, linking only

@@ -37,7 +37,7 @@ TEST(FormatText, IntegerConversions) {
              Case{FormatString("%+d|% d|%.3d|%.0d|%8.3d", 5, 5, 7, 0, -7), "+5| 5|007||    -007"},
              Case{FormatString("%u|%x|%X|%#x|%#o|%o", 4294967295u, 255u, 255u, 255u, 8u, 0u),
                   "4294967295|ff|FF|0xff|010|0"},
-             Case{FormatString("%hd|%hu|%hhd|%ld|%lu", 70000, 70000, 300, LONG_MIN, ULONG_MAX),
+             Case{Unchecked("%hd|%hu|%hhd|%ld|%lu", 70000, 70000, 300, LONG_MIN, ULONG_MAX),
                   "4464|4464|44|-9223372036854775808|18446744073709551615"},
              Case{FormatString("%lld|%zu|%*d|%-*d|%.*d", LLONG_MIN, sizeof(int), 4, 1, 3, 2, 3, 9),
                   "-9223372036854775808|4|   1|2  |009"},
