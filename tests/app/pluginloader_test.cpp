@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include <filesystem>
+#include <optional>
 
 #include "commandglobals.h"
 #include "freshlifecycle.h"
@@ -95,6 +97,35 @@ TEST_F(Loader, AHostWithoutAPlugInMenuStillStartsTheSuite) {
     ASSERT_TRUE(p.Start(nullptr, error));
     EXPECT_EQ(p.Commands().size(), 75u);
     EXPECT_EQ(host::clock::RunUntilQuiet(200), size_t(kSpyMostTicks));
+}
+
+// The given path, then $MUVORA_PLUGIN, then the fallback; a relative fallback lies beside the
+// program, so an installed or moved tree finds its own plug-in.
+TEST(PluginPath, GivenThenEnvironmentThenFallbackFromTheProgramsFolder) {
+    const char* saved = std::getenv("MUVORA_PLUGIN");
+    const std::optional<std::string> keep = saved ? std::optional<std::string>(saved) : std::nullopt;
+    const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe").parent_path();
+    struct Case {
+        const char *given, *env, *fallback;
+        std::string want;
+    };
+    for (const Case& c : {
+             Case{"/a/given.so", "/b/env.so", "x.so", "/a/given.so"},
+             Case{"rel/given.so", "", "x.so", "rel/given.so"},
+             Case{"", "/b/env.so", "x.so", "/b/env.so"},
+             Case{"", "", "/c/built.so", "/c/built.so"},
+             Case{"", "", "../lib/muvora/p.so", (program.parent_path() / "lib/muvora/p.so").string()},
+             Case{"", "", "p.so", (program / "p.so").string()},
+             Case{"", "", "", ""},
+         }) {
+        setenv("MUVORA_PLUGIN", c.env, 1);
+        EXPECT_EQ(host::loader::PluginPath(c.given, c.fallback), c.want)
+            << c.given << "|" << c.env << "|" << c.fallback;
+    }
+    if (keep)
+        setenv("MUVORA_PLUGIN", keep->c_str(), 1);
+    else
+        unsetenv("MUVORA_PLUGIN");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
 
 #include "people/menus.h"
 
@@ -29,7 +30,13 @@ template <typename Fn> bool Bind(void* library, const char* name, Fn& fn, std::s
 std::string PluginPath(const std::string& given, const std::string& fallback) {
     if (!given.empty()) return given;
     if (const char* env = std::getenv("MUVORA_PLUGIN"); env && *env) return env;
-    return fallback;
+    const std::filesystem::path path(fallback);
+    if (path.empty() || path.is_absolute()) return fallback;
+    // Relative to the running program, so an installed or moved tree finds its own plug-in.
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return fallback;
+    return (program.parent_path() / path).lexically_normal().string();
 }
 
 Plugin::~Plugin() {

@@ -10,7 +10,8 @@
 
 namespace host::loader {
 
-// The plug-in to load: the given path, else $MUVORA_PLUGIN, else the fallback.
+// The plug-in to load: the given path, else $MUVORA_PLUGIN, else the fallback; a relative
+// fallback is taken from the folder of the running program.
 std::string PluginPath(const std::string& given, const std::string& fallback);
 
 // One enumerated command, as the plug-in described it.
