@@ -4,6 +4,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "disk/readfile.h"
+#include "doc/document.h"
 
 namespace app {
 
@@ -30,6 +34,44 @@ std::optional<int> IntOption(const Args& args, const std::string& name, int fall
         return std::nullopt;
     }
     return int(v);
+}
+
+namespace {
+int gOutError = 0; // the first failure writing to stdout
+} // namespace
+
+bool WriteOut(std::string_view text) {
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && !gOutError)
+        gOutError = errno ? errno : EIO;
+    return !gOutError && !std::ferror(stdout);
+}
+
+int FinishOutput() {
+    errno = 0;
+    if (std::fflush(stdout) != 0 && !gOutError) gOutError = errno ? errno : EIO;
+    if (!gOutError && std::ferror(stdout)) gOutError = EIO;
+    if (!gOutError) return kOk;
+    return Fail(kFailed, std::string("cannot write to standard output: ") + std::strerror(gOutError));
+}
+
+int PrintOut(std::string_view text) {
+    WriteOut(text);
+    return FinishOutput();
+}
+
+std::string InputPath(const std::string& file) {
+    return file == "-" ? "/dev/stdin" : file;
+}
+
+bool OpenInputDocument(const std::string& file, std::string& error) {
+    const std::string path = InputPath(file);
+    return host::disk::NotADirectory(path, error) && host::OpenDocument(path, error);
+}
+
+int SaveOutputDocument(const std::string& file) {
+    if (file == "-") return PrintOut(host::DocumentText(host::TheStore()));
+    std::string error;
+    return host::SaveDocument(file, error) ? kOk : Fail(kFailed, error);
 }
 
 } // namespace app

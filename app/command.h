@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -32,6 +33,24 @@ struct Command {
 int Fail(int status, const std::string& message);
 // An option's value as a whole number in [lo, hi]; nothing (after reporting) when it is not one.
 std::optional<int> IntOption(const Args& args, const std::string& name, int fallback, int lo, int hi);
+
+// Standard output, checked: a write that does not get through (a full disk, a closed pipe) makes
+// the command fail with a message instead of ending as if all was printed.
+// Writes `text`; false once anything written to stdout has failed.
+bool WriteOut(std::string_view text);
+// Flushes stdout: kOk when everything printed (by WriteOut or printf) got out, else kFailed with
+// a message.
+int FinishOutput();
+// WriteOut, then FinishOutput.
+int PrintOut(std::string_view text);
+
+// Input and output files as the user names them: "-" is stdin for a file read, stdout for a
+// document written.
+std::string InputPath(const std::string& file);
+// Opens a document to read (a directory is refused by name); false with the reason in `error`.
+bool OpenInputDocument(const std::string& file, std::string& error);
+// Saves the open document to `file`, or prints it for "-"; the exit status.
+int SaveOutputDocument(const std::string& file);
 
 int NewCommand(const Args& args);
 int DumpCommand(const Args& args);

@@ -1,8 +1,6 @@
 // muvora dump FILE [--tag TAG]: every record (or one tag's), one per line, in key order.
 #include "command.h"
 
-#include <cstdio>
-
 #include "doc/document.h"
 #include "doc/dump.h"
 #include "store/recordkey.h"
@@ -18,10 +16,8 @@ int DumpCommand(const Args& args) {
         if (!tag) return Fail(kUsage, "--tag takes four characters (\\xNN for others), not '" + *text + "'");
     }
     std::string error;
-    if (!host::OpenDocument(args.positional[0], error)) return Fail(kFailed, error);
-    std::string dump = host::DumpRecords(host::TheStore(), tag);
-    std::fwrite(dump.data(), 1, dump.size(), stdout);
-    return std::fflush(stdout) == 0 ? kOk : Fail(kFailed, "cannot write the dump");
+    if (!OpenInputDocument(args.positional[0], error)) return Fail(kFailed, error);
+    return PrintOut(host::DumpRecords(host::TheStore(), tag));
 }
 
 } // namespace app

@@ -1,15 +1,17 @@
 // muvora: runs the suite's tools on a document through the replacement host.
-// Each subcommand is one row of kCommands; its routine lives in a file of its own.
-#include <algorithm>
+// Each subcommand is one row of kCommands; its routine lives in a file of its own. The arguments
+// after the command's name are read by ParseArguments (commandline.cpp).
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 
 #include "command.h"
+#include "commandline.h"
 #include "menucommand.h"
 #include "optionscommand.h"
 #include "edits/edits.h"
+#include "pdk_types.h"
+#include "suiteglobals.h"
 
 namespace {
 
@@ -44,53 +46,45 @@ const Command kCommands[] = {
      app::OptionsCommand},
 };
 
+const Command* Find(const std::string& name) {
+    for (const Command& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+// The list of commands: on stdout when asked for, else on stderr after a usage error.
 int Usage(FILE* out) {
     std::fputs("usage: muvora <command> [arguments]\n"
-               "       muvora --help\n\ncommands:\n",
+               "       muvora help [COMMAND]\n"
+               "       muvora --version\n\n"
+               "commands:\n",
                out);
     for (const Command& c : kCommands)
         std::fprintf(out, "  muvora %s %s\n      %s\n", c.name, c.usage, c.summary);
-    return out == stdout ? app::kOk : app::kUsage;
+    std::fputs("\n\"--\" ends a command's options; \"-\" as FILE is stdin (dump, --from) or stdout (new).\n",
+               out);
+    return out == stdout ? app::FinishOutput() : app::kUsage;
 }
 
-int CommandUsage(const Command& c, const std::string& problem) {
-    std::fprintf(stderr, "muvora: %s\nusage: muvora %s %s\n", problem.c_str(), c.name, c.usage);
-    return app::kUsage;
+int UsageError(const std::string& problem) {
+    app::Fail(app::kUsage, problem);
+    return Usage(stderr);
 }
 
-// Options take a value, as "--name value" or "--name=value"; everything else is positional.
-int Parse(const Command& c, int argc, char** argv, app::Args& args) {
-    for (int i = 0; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a.rfind("--", 0) != 0 || a == "--") {
-            args.positional.push_back(a);
-            continue;
-        }
-        std::string name = a, value;
-        size_t eq = a.find('=');
-        if (eq != std::string::npos) {
-            name = a.substr(0, eq);
-            value = a.substr(eq + 1);
-        } else if (std::find(c.flags.begin(), c.flags.end(), name) != c.flags.end()) {
-            value = "";
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        } else {
-            return CommandUsage(c, name + " needs a value");
-        }
-        bool known = false;
-        for (const std::string& o : c.options)
-            known = known || o == name;
-        for (const std::string& o : c.flags)
-            known = known || o == name;
-        if (!known) return CommandUsage(c, "unknown option " + name);
-        if (args.options.count(name)) return CommandUsage(c, name + " given twice");
-        args.options[name] = value;
-    }
-    if (int(args.positional.size()) != c.positional)
-        return CommandUsage(c, "expected " + std::to_string(c.positional) + " argument(s), got " +
-                                   std::to_string(args.positional.size()));
-    return app::kOk;
+// muvora help [COMMAND], muvora --help [COMMAND].
+int Help(int argc, char** argv) {
+    if (argc == 0) return Usage(stdout);
+    if (argc > 1) return UsageError("help takes at most one command");
+    const Command* c = Find(argv[0]);
+    if (!c) return UsageError(std::string("unknown command '") + argv[0] + "'");
+    app::PrintCommandUsage(stdout, *c);
+    return app::FinishOutput();
+}
+
+int Version(int argc) {
+    if (argc > 0) return UsageError("--version takes no arguments");
+    std::printf("muvora %s (kit version 0x%08X)\n", MVVersion.Trim().c_str(), unsigned(FX_VERSION));
+    return app::FinishOutput();
 }
 
 // A person at a terminal sees long runs advance; pipes and tests stay quiet.
@@ -106,18 +100,23 @@ void ShowProgressOnTerminal() {
 
 int main(int argc, char** argv) {
     if (argc < 2) return Usage(stderr);
-    if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) return Usage(stdout);
-    for (const Command& c : kCommands) {
-        if (std::strcmp(argv[1], c.name) != 0) continue;
-        if (argc == 3 && (!std::strcmp(argv[2], "--help") || !std::strcmp(argv[2], "-h"))) {
-            std::printf("usage: muvora %s %s\n  %s\n", c.name, c.usage, c.summary);
-            return app::kOk;
-        }
-        app::Args args;
-        if (int status = Parse(c, argc - 2, argv + 2, args)) return status;
-        ShowProgressOnTerminal();
-        return c.run(args);
+    const std::string first = argv[1];
+    if (first == "help" || first == "--help" || first == "-h") return Help(argc - 2, argv + 2);
+    if (first == "--version") return Version(argc - 2);
+    const Command* c = Find(first);
+    if (!c) {
+        if (first.size() > 1 && first.front() == '-') return UsageError("unknown option " + first);
+        return UsageError("unknown command '" + first + "'");
     }
-    std::fprintf(stderr, "muvora: unknown command '%s'\n", argv[1]);
-    return Usage(stderr);
+    app::Args args;
+    switch (app::ParseArguments(*c, argc - 2, argv + 2, args)) {
+    case app::Parsed::Help:
+        return app::FinishOutput();
+    case app::Parsed::Usage:
+        return app::kUsage;
+    case app::Parsed::Go:
+        break;
+    }
+    ShowProgressOnTerminal();
+    return c->run(args);
 }

@@ -7,6 +7,7 @@
 
 #include "extensions.h"
 #include "loader/plugin.h"
+#include "macos/prefsdomain.h"
 #include "people/clock.h"
 #include "people/headlesswindow.h"
 #include "people/menus.h"
@@ -65,6 +66,8 @@ void PrintMenu(const std::string& title, void* menu) {
 int MenuCommand(const Args& args) {
     const std::string lang = args.Option("--lang").value_or("en");
     if (lang != "en" && lang != "de") return Fail(kUsage, "--lang takes en or de, not '" + lang + "'");
+    // Showing the menu changes nothing the user chose; the suite's save at shutdown stays here.
+    host::prefs::KeepWritesInMemory();
     menus::StandardMainMenu(lang);
     host::clock::Reset();
 
@@ -87,7 +90,7 @@ int MenuCommand(const Args& args) {
 
     plugin.Terminate();
     host::windows::DestroyDialog(window);
-    return std::fflush(stdout) == 0 ? kOk : Fail(kFailed, "cannot write the menu");
+    return FinishOutput();
 }
 
 } // namespace app

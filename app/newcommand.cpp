@@ -1,10 +1,8 @@
-// muvora new FILE [--staves N] [--measures M]: writes an empty document.
+// muvora new FILE [--staves N] [--measures M]: writes an empty document (FILE "-": to stdout).
 #include "command.h"
 
-#include <string>
-
-#include "doc/document.h"
 #include "doc/newdocument.h"
+#include "store/store.h"
 #include "edits/edits.h"
 
 namespace app {
@@ -16,9 +14,7 @@ int NewCommand(const Args& args) {
     if (!staves || !measures) return kUsage;
     host::ResetEdits();
     host::NewDocument(host::TheStore(), *staves, *measures);
-    std::string error;
-    if (!host::SaveDocument(args.positional[0], error)) return Fail(kFailed, error);
-    return kOk;
+    return SaveOutputDocument(args.positional[0]);
 }
 
 } // namespace app

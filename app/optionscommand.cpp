@@ -128,5 +128,5 @@ int app::OptionsCommand(const Args& args) {
                      Range(d).c_str(), def.c_str(), Dependency(tool, i).c_str());
     }
     language = keep;
-    return kOk;
+    return FinishOutput();
 }

@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +45,18 @@ TEST(MenuCommand, PrintsTheSuitesMenuInEitherLanguage) {
         EXPECT_EQ(r.status, 0) << r.out;
         EXPECT_EQ(r.out, Golden(c.golden)) << c.args;
     }
+}
+
+TEST(MenuCommand, ShowingTheMenuWritesNoPreferences) {
+    const std::string keep = std::getenv("MUVORA_PREFS_DIR");
+    char tmpl[] = "/tmp/muvora-menu-prefs-XXXXXX";
+    const std::filesystem::path prefs = mkdtemp(tmpl);
+    setenv("MUVORA_PREFS_DIR", prefs.c_str(), 1);
+    Outcome r = Muvora("menu");
+    setenv("MUVORA_PREFS_DIR", keep.c_str(), 1);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(std::filesystem::is_empty(prefs));
+    std::filesystem::remove_all(prefs);
 }
 
 TEST(MenuCommand, RefusesAnotherLanguageOrAMissingPlugIn) {

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -18,11 +20,15 @@ struct Outcome {
     std::string out, err;
 };
 
-Outcome Muvora(const std::string& args) {
+// Runs muvora through the shell; `args` may end in a "<" redirection, `stdoutTo` takes stdout
+// elsewhere (what was printed then reads empty).
+Outcome Muvora(const std::string& args, const std::string& stdoutTo = "") {
     fs::path dir = fs::temp_directory_path() / ("muvora-cli-" + std::to_string(getpid()));
     fs::create_directories(dir);
     std::string out = (dir / "out").string(), err = (dir / "err").string();
-    int raw = std::system((std::string(MUVORA_BIN) + " " + args + " >" + out + " 2>" + err).c_str());
+    int raw = std::system(
+        (std::string(MUVORA_BIN) + " " + args + " >" + (stdoutTo.empty() ? out : stdoutTo) + " 2>" + err)
+            .c_str());
     auto read = [](const std::string& p) {
         std::ifstream in(p);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -59,19 +65,46 @@ TEST_F(Cli, ExitStatusesAndMessages) {
     ASSERT_EQ(Muvora("new " + doc).status, 0);
     std::ofstream(File("cut.json"))
         << "{\"muvora\": \"document\", \"format\": 1, \"records\": [\n  {\"tag\": \"SO";
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(mkfifo(File("fifo").c_str(), 0644), 0);
     struct Case {
         std::string args;
         int status;
         std::string err; // part of stderr
     } cases[] = {
         {"--help", 0, ""},
+        {"help", 0, ""},
+        {"help dump", 0, ""},
+        {"dump --help", 0, ""},
+        {"--version", 0, ""},
         {"", 2, "usage: muvora"},
         {"frobnicate", 2, "unknown command 'frobnicate'"},
+        {"help frobnicate", 2, "unknown command 'frobnicate'"},
+        {"help new dump", 2, "help takes at most one command"},
+        {"--version 2", 2, "--version takes no arguments"},
+        {"--bogus", 2, "unknown option --bogus"},
+        {"menu --bogus", 2, "unknown option --bogus"},
+        {"menu -x", 2, "unknown option -x"},
         {"new", 2, "expected 1 argument"},
+        {"new a.json b.json", 2, "expected 1 argument(s), got 2"},
         {"new " + doc + " --staves", 2, "--staves needs a value"},
+        {"new " + doc + " --staves=", 2, "--staves needs a value"},
         {"new " + doc + " --staves x", 2, "--staves takes a whole number"},
+        {"new " + doc + " --staves=x", 2, "--staves takes a whole number"},
+        {"new " + doc + " --staves 2 --staves=3", 2, "--staves given twice"},
         {"new " + doc + " --colour 3", 2, "unknown option --colour"},
+        {"new " + doc + " --colour=3", 2, "unknown option --colour"},
+        {"dump " + doc + " --score=no", 2, "--score takes no value, not 'no'"},
+        {"dump " + doc + " --layout --layout", 2, "--layout given twice"},
+        {"dump -- --score", 1, "cannot open --score"}, // after "--", a file name
         {"new " + File("no/such/dir.json"), 1, "cannot save"},
+        {"new " + File("folder"), 1, "cannot save " + File("folder") + ": it is a directory"},
+        {"new " + File("fifo"), 1, "cannot save " + File("fifo") + ": it is a FIFO"},
+        {"new " + File("made.json") + " --from " + dir.string(), 1,
+         "cannot read " + dir.string() + ": it is a directory"},
+        {"dump " + dir.string(), 1, "cannot read " + dir.string() + ": it is a directory"},
+        {"dump " + dir.string() + " --score", 1, "it is a directory"},
+        {"dump - <" + File("cut.json"), 1, "line 2, column"},
         {"dump " + File("missing.json"), 1, "cannot open"},
         {"dump " + File("cut.json"), 1, "cut.json: line 2, column"},
         {"dump " + doc + " --tag SOMSX", 2, "--tag takes four characters"},
@@ -91,6 +124,41 @@ TEST_F(Cli, ExitStatusesAndMessages) {
         }
     }
     EXPECT_NE(Muvora("--help").out.find("muvora dump FILE"), std::string::npos);
+    EXPECT_EQ(Muvora("help dump").out, Muvora("dump --help").out);
+    EXPECT_EQ(Muvora("help dump").out.rfind("usage: muvora dump FILE", 0), 0u);
+    EXPECT_EQ(Muvora("--version").out.rfind("muvora 3.", 0), 0u);
+    EXPECT_FALSE(fs::exists(File("made.json")));
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+}
+
+TEST_F(Cli, ADashIsStandardInputOrOutput) {
+    std::string doc = File("doc.json"), score = File("score.txt");
+    ASSERT_EQ(Muvora("new " + doc + " --measures 2").status, 0);
+    Outcome printed = Muvora("new - --measures 2");
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    std::ifstream in(doc);
+    EXPECT_EQ(printed.out, std::string(std::istreambuf_iterator<char>(in), {}));
+    Outcome read = Muvora("dump - --tag SOMS <" + doc);
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.out, Muvora("dump " + doc + " --tag SOMS").out);
+    std::ofstream(score) << Muvora("dump " + doc + " --score").out;
+    Outcome fromStdin = Muvora("new - --from - <" + score);
+    ASSERT_EQ(fromStdin.status, 0) << fromStdin.err;
+    EXPECT_EQ(fromStdin.out, Muvora("new - --from " + score).out);
+}
+
+TEST_F(Cli, AFullStandardOutputFails) {
+    std::string doc = File("doc.json");
+    ASSERT_EQ(Muvora("new " + doc + " --staves 4 --measures 400").status, 0);
+    for (const std::string& args :
+         std::vector<std::string>{"dump " + doc, "dump " + doc + " --score", "dump " + doc + " --layout",
+                                  "new - --measures 400", "options 21", "--help", "--version"}) {
+        Outcome r = Muvora(args, "/dev/full");
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_NE(r.err.find("cannot write to standard output: No space left on device"), std::string::npos)
+            << args << "\n"
+            << r.err;
+    }
 }
 
 TEST_F(Cli, OptionsListsATool) {

@@ -3,6 +3,7 @@
 #include "pdk_calls.h"
 #include "macos/prefsdomain.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +109,38 @@ TEST(PrefsDomainFiles, AnUnreadableFileIsNoDomainAndIsKeptAsideOnWrite) {
     ASSERT_TRUE(host::prefs::Set("dom", "k", {7}));
     EXPECT_EQ(host::prefs::Copy("dom", "k"), Bytes{7});
     EXPECT_TRUE(fs::exists(folder.path / "dom.json.corrupt"));
+    host::prefs::UseMemory();
+}
+
+TEST(PrefsDomainFiles, KeptWritesAreReadBackButNeverReachTheDisk) {
+    TempFolder folder;
+    host::prefs::UseFolder(folder.path.string());
+    ASSERT_TRUE(host::prefs::Set("dom", "k", {1}));
+    std::ofstream(folder.path / "bad.json") << "not json";
+    const std::vector<std::string> files = {"bad.json", "dom.json"};
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (auto& e : fs::directory_iterator(folder.path))
+            out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const fs::file_time_type written = fs::last_write_time(folder.path / "dom.json");
+    host::prefs::KeepWritesInMemory();
+    EXPECT_EQ(host::prefs::Copy("dom", "k"), Bytes{1}); // reads still come from the folder
+    ASSERT_TRUE(host::prefs::Set("dom", "k", {2}));
+    ASSERT_TRUE(host::prefs::Set("dom", "other", {3}));
+    ASSERT_TRUE(host::prefs::Set("new", "k", {4}));
+    ASSERT_TRUE(host::prefs::Set("bad", "k", {5}));
+    EXPECT_EQ(host::prefs::Copy("dom", "k"), Bytes{2});
+    EXPECT_EQ(host::prefs::Copy("dom", "other"), Bytes{3});
+    EXPECT_EQ(host::prefs::Copy("new", "k"), Bytes{4});
+    EXPECT_EQ(names(), files); // no new domain, the unreadable one not moved aside
+    EXPECT_EQ(fs::last_write_time(folder.path / "dom.json"), written);
+    // The folder chosen again: only what was on disk.
+    host::prefs::UseFolder(folder.path.string());
+    EXPECT_EQ(host::prefs::Copy("dom", "k"), Bytes{1});
+    EXPECT_FALSE(host::prefs::Copy("new", "k"));
     host::prefs::UseMemory();
 }
 

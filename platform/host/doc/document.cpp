@@ -5,13 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "disk/atomicsave.h"
 #include "edits/edits.h"
 #include "store/tagregistry.h"
 
@@ -243,38 +241,7 @@ bool ReadDocumentText(std::string_view text, Store& out, std::string& error) {
 }
 
 bool SaveDocument(const std::string& path, std::string& error) {
-    std::string text = DocumentText(TheStore());
-    std::string temp = path + ".tmp-XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error = "cannot save " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    // The new file keeps the old one's permissions, else the usual ones for a document.
-    struct stat old;
-    fchmod(fd, stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    const char* p = text.data();
-    size_t left = text.size();
-    int failure = 0;
-    while (!failure && left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            failure = n < 0 ? errno : EIO;
-        } else {
-            p += n;
-            left -= size_t(n);
-        }
-    }
-    if (!failure && fsync(fd) != 0) failure = errno;
-    if (close(fd) != 0 && !failure) failure = errno;
-    if (!failure && std::rename(temp.c_str(), path.c_str()) != 0) failure = errno;
-    if (failure) {
-        unlink(temp.c_str());
-        error = "cannot save " + path + ": " + std::strerror(failure);
-        return false;
-    }
-    return true;
+    return disk::SaveFileAtomically(path, DocumentText(TheStore()), error);
 }
 
 bool OpenDocument(const std::string& path, std::string& error) {

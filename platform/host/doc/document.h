@@ -19,8 +19,8 @@ std::string DocumentText(const Store& store);
 // says where: "line 3, column 17: ..." for malformed JSON, "/records/2/key/cmper: ..." otherwise.
 bool ReadDocumentText(std::string_view text, Store& out, std::string& error);
 
-// Writes the open document through a temporary file in the same folder, renamed over `path`, so a
-// failed save leaves any existing file whole.
+// Writes the open document to `path` atomically (disk::SaveFileAtomically): only a regular file is
+// written, a link's target in its place; a failed save leaves any existing file whole.
 bool SaveDocument(const std::string& path, std::string& error);
 // Opens a document: on success it replaces the open one (open edits are rolled back first); on
 // any failure the open document is left as it was.

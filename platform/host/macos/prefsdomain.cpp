@@ -1,7 +1,9 @@
 // Preferences domains: memory or one JSON file per domain ({"key": "hex bytes", ...}).
 #include "prefsdomain.h"
 
+#include "disk/atomicsave.h"
 #include "pdk_calls.h"
+#include "store/recordlayout.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #define PREFS_DECLARE(name, result, params) extern "C" result name params;
 PDK_CALLS_MACOS(PREFS_DECLARE)
@@ -24,8 +25,9 @@ namespace fs = std::filesystem;
 struct Backend {
     bool chosen = false;
     bool memory = false;
+    bool keepWrites = false; // a folder's writes stay in `domains`
     std::string folder;
-    std::map<std::string, Dictionary> domains; // the memory backend's contents
+    std::map<std::string, Dictionary> domains; // the memory backend's contents, or a folder's kept writes
 };
 
 Backend& backend() {
@@ -35,36 +37,6 @@ Backend& backend() {
         b.folder = DefaultFolder();
     }
     return b;
-}
-
-std::string hex(const Bytes& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string s;
-    s.reserve(bytes.size() * 2);
-    for (uint8_t b : bytes) {
-        s += digits[b >> 4];
-        s += digits[b & 15];
-    }
-    return s;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<Bytes> unhex(const std::string& s) {
-    if (s.size() % 2) return std::nullopt;
-    Bytes out;
-    out.reserve(s.size() / 2);
-    for (size_t i = 0; i < s.size(); i += 2) {
-        int hi = hexDigit(s[i]), lo = hexDigit(s[i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        out.push_back(uint8_t(hi * 16 + lo));
-    }
-    return out;
 }
 
 fs::path fileOf(const std::string& folder, const std::string& domain) {
@@ -82,9 +54,9 @@ FileState readFile(const fs::path& file, Dictionary& out) {
     if (j.is_discarded() || !j.is_object()) return FileState::Corrupt;
     for (auto& [key, value] : j.items()) {
         if (!value.is_string() || !ValidKey(key)) return FileState::Corrupt;
-        auto bytes = unhex(value.get<std::string>());
-        if (!bytes) return FileState::Corrupt;
-        out[key] = std::move(*bytes);
+        Bytes bytes;
+        if (!ParseHex(value.get<std::string>(), bytes)) return FileState::Corrupt;
+        out[key] = std::move(bytes);
     }
     return FileState::Read;
 }
@@ -95,27 +67,9 @@ bool writeFile(const fs::path& file, const Dictionary& values) {
     if (ec) return false;
     nlohmann::json j = nlohmann::json::object();
     for (auto& [key, bytes] : values)
-        j[key] = hex(bytes);
-    // A temporary file beside the target, then a rename: a reader never sees half a domain.
-    fs::path tmp = file;
-    tmp += ".tmp." + std::to_string(getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << j.dump(1) << '\n';
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
+        j[key] = HexText(bytes);
+    std::string error;
+    return disk::SaveFileAtomically(file.string(), j.dump(1) + "\n", error);
 }
 
 } // namespace
@@ -123,6 +77,7 @@ bool writeFile(const fs::path& file, const Dictionary& values) {
 void UseMemory() {
     Backend& b = backend();
     b.memory = true;
+    b.keepWrites = false;
     b.folder.clear();
     b.domains.clear();
 }
@@ -130,8 +85,13 @@ void UseMemory() {
 void UseFolder(const std::string& folder) {
     Backend& b = backend();
     b.memory = false;
+    b.keepWrites = false;
     b.folder = folder;
     b.domains.clear();
+}
+
+void KeepWritesInMemory() {
+    backend().keepWrites = true;
 }
 
 std::string DefaultFolder() {
@@ -160,11 +120,8 @@ bool ValidKey(std::string_view key) {
 std::optional<Dictionary> Domain(const std::string& domain) {
     if (!ValidDomainName(domain)) return std::nullopt;
     Backend& b = backend();
-    if (b.memory) {
-        auto it = b.domains.find(domain);
-        if (it == b.domains.end()) return std::nullopt;
-        return it->second;
-    }
+    if (auto it = b.domains.find(domain); it != b.domains.end()) return it->second;
+    if (b.memory) return std::nullopt;
     Dictionary values;
     if (readFile(fileOf(b.folder, domain), values) != FileState::Read) return std::nullopt;
     return values;
@@ -183,7 +140,7 @@ bool SetDomain(const std::string& domain, const Dictionary& values) {
     for (auto& [key, bytes] : values)
         if (!ValidKey(key)) return false;
     Backend& b = backend();
-    if (b.memory) {
+    if (b.memory || b.keepWrites) {
         b.domains[domain] = values;
         return true;
     }
@@ -194,17 +151,19 @@ bool Set(const std::string& domain, const std::string& key, const Bytes& value) 
     if (!ValidDomainName(domain) || !ValidKey(key)) return false;
     Backend& b = backend();
     Dictionary values;
-    if (b.memory) {
-        values = b.domains[domain];
-    } else {
+    if (auto it = b.domains.find(domain); it != b.domains.end()) {
+        values = it->second;
+    } else if (!b.memory) {
         fs::path file = fileOf(b.folder, domain);
         if (readFile(file, values) == FileState::Corrupt) {
             // Keep the unreadable file for a person to look at; start the domain afresh.
-            std::error_code ec;
-            fs::path aside = file;
-            aside += ".corrupt";
-            fs::rename(file, aside, ec);
             values.clear();
+            if (!b.keepWrites) {
+                std::error_code ec;
+                fs::path aside = file;
+                aside += ".corrupt";
+                fs::rename(file, aside, ec);
+            }
         }
     }
     values[key] = value;

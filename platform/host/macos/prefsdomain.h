@@ -1,6 +1,6 @@
 // The persistent preferences domains (the stand-in for the platform's user defaults): per domain,
 // a dictionary of key to raw bytes. Kept in one file per domain under a folder, written
-// atomically, or in memory only (tests).
+// atomically (disk::SaveFileAtomically), or in memory only (tests).
 #pragma once
 #include <cstdint>
 #include <map>
@@ -17,6 +17,10 @@ using Dictionary = std::map<std::string, Bytes>;
 // Where the domains live. Until one is chosen, the folder of DefaultFolder().
 void UseMemory(); // a fresh, empty set of domains that never touches the disk
 void UseFolder(const std::string& folder);
+// From now until a backend is chosen again, writes are held in memory, where later reads see
+// them, and never reach the disk; reads of other domains go on to the folder. For runs that only
+// look and must leave the user's preferences as they were.
+void KeepWritesInMemory();
 // $MUVORA_PREFS_DIR when set, else $XDG_CONFIG_HOME/muvora, else $HOME/.config/muvora.
 std::string DefaultFolder();
 // The folder in use; empty for memory.
