@@ -112,7 +112,9 @@ std::optional<std::string> FollowLinks(std::string path) {
 
 // What every temporary name of `name` begins with.
 std::string TempStem(const std::string& name) {
-    return "." + name.substr(0, kTempNameRoom) + kTempMark;
+    std::string stem = ".";
+    stem.append(name, 0, kTempNameRoom);
+    return stem + kTempMark;
 }
 
 // Removes the temporary files of earlier saves of `name` in `folder` whose process has ended.
