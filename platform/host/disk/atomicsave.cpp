@@ -25,10 +25,13 @@ char gTempPath[PATH_MAX];
 volatile std::sig_atomic_t gTempArmed = 0;
 struct sigaction gOldInt, gOldTerm;
 
+// Removes the file, then hands the signal to whatever was there before (by default, the end).
 extern "C" void RemoveTempAndResend(int signal) {
+    const int saved = errno;
     if (gTempArmed) unlink(gTempPath);
     sigaction(signal, signal == SIGINT ? &gOldInt : &gOldTerm, nullptr);
     raise(signal);
+    errno = saved;
 }
 
 // Catches SIGINT and SIGTERM while it lives, unless they are ignored; the file named by Arm is
