@@ -4,16 +4,15 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace app {
 namespace {
 
-int CommandUsage(const Command& c, const std::string& problem) {
+Parsed Refuse(const Command& c, const std::string& problem) {
     std::fprintf(stderr, "muvora: %s\nusage: muvora %s %s\n", problem.c_str(), c.name, c.usage);
-    return kUsage;
+    return Parsed::Usage;
 }
 
 // Our words for what CLI11 refused.
@@ -39,16 +38,12 @@ void PrintCommandUsage(FILE* out, const Command& c) {
 Parsed ParseArguments(const Command& c, int argc, char** argv, Args& args) {
     CLI::App parser(c.summary, std::string("muvora ") + c.name);
     parser.set_help_flag("-h,--help");
-    // One value per use; a second use is reported below rather than overriding the first.
+    // Every use of an option is kept, so that a second one is reported below instead of
+    // silently winning.
     std::vector<std::pair<std::string, CLI::Option*>> valued, switches;
-    std::vector<std::unique_ptr<std::vector<std::string>>> values;
-    for (const std::string& name : c.options) {
-        values.push_back(std::make_unique<std::vector<std::string>>());
-        CLI::Option* o = parser.add_option(name, *values.back())
-                             ->expected(1)
-                             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-        valued.emplace_back(name, o);
-    }
+    for (const std::string& name : c.options)
+        valued.emplace_back(
+            name, parser.add_option(name)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll));
     for (const std::string& name : c.flags)
         switches.emplace_back(name, parser.add_flag(name));
     std::vector<std::string> positional;
@@ -62,43 +57,28 @@ Parsed ParseArguments(const Command& c, int argc, char** argv, Args& args) {
         PrintCommandUsage(stdout, c);
         return Parsed::Help;
     } catch (const CLI::ParseError& e) {
-        CommandUsage(c, Problem(e, c, parser));
-        return Parsed::Usage;
+        return Refuse(c, Problem(e, c, parser));
     }
 
-    for (size_t i = 0; i < valued.size(); ++i) {
-        const auto& [name, option] = valued[i];
+    for (const auto& [name, option] : valued) {
         if (option->count() == 0) continue;
-        if (values[i]->size() != 1) {
-            CommandUsage(c, name + " given twice");
-            return Parsed::Usage;
-        }
-        if (values[i]->front().empty()) {
-            CommandUsage(c, name + " needs a value");
-            return Parsed::Usage;
-        }
-        args.options[name] = values[i]->front();
+        const std::vector<std::string>& given = option->results();
+        if (given.size() != 1) return Refuse(c, name + " given twice");
+        if (given.front().empty()) return Refuse(c, name + " needs a value");
+        args.options[name] = given.front();
     }
     for (const auto& [name, option] : switches) {
         if (option->count() == 0) continue;
         // A switch reads "true" unless a value was attached to it ("--score=x"): refuse that.
         for (const std::string& given : option->results())
-            if (given != "true") {
-                CommandUsage(c, name + " takes no value, not '" + given + "'");
-                return Parsed::Usage;
-            }
-        if (option->count() > 1) {
-            CommandUsage(c, name + " given twice");
-            return Parsed::Usage;
-        }
+            if (given != "true") return Refuse(c, name + " takes no value, not '" + given + "'");
+        if (option->count() > 1) return Refuse(c, name + " given twice");
         args.options[name] = "";
     }
     args.positional = positional;
-    if (int(args.positional.size()) != c.positional) {
-        CommandUsage(c, "expected " + std::to_string(c.positional) + " argument(s), got " +
-                            std::to_string(args.positional.size()));
-        return Parsed::Usage;
-    }
+    if (int(args.positional.size()) != c.positional)
+        return Refuse(c, "expected " + std::to_string(c.positional) + " argument(s), got " +
+                             std::to_string(args.positional.size()));
     return Parsed::Go;
 }
 

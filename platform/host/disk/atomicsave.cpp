@@ -25,10 +25,13 @@ char gTempPath[PATH_MAX];
 volatile std::sig_atomic_t gTempArmed = 0;
 struct sigaction gOldInt, gOldTerm;
 
+// Removes the file, then hands the signal to whatever was there before (by default, the end).
 extern "C" void RemoveTempAndResend(int signal) {
+    const int saved = errno;
     if (gTempArmed) unlink(gTempPath);
     sigaction(signal, signal == SIGINT ? &gOldInt : &gOldTerm, nullptr);
     raise(signal);
+    errno = saved;
 }
 
 // Catches SIGINT and SIGTERM while it lives, unless they are ignored; the file named by Arm is
@@ -112,7 +115,9 @@ std::optional<std::string> FollowLinks(std::string path) {
 
 // What every temporary name of `name` begins with.
 std::string TempStem(const std::string& name) {
-    return "." + name.substr(0, kTempNameRoom) + kTempMark;
+    std::string stem = ".";
+    stem.append(name, 0, kTempNameRoom);
+    return stem + kTempMark;
 }
 
 // Removes the temporary files of earlier saves of `name` in `folder` whose process has ended.
