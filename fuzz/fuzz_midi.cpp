@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         Check(e.text.Length() <= TMidiRead::kMetaRoom && e.marker.Length() <= TMidiRead::kMetaRoom);
         if (i > 0) Check(reader.queue[i - 1].tick <= e.tick);
     }
-    // Per track at most a handful of messages, never one per byte.
-    Check(doc.alerts <= 8 + 6 * (reader.tracks + 1));
+    // Each message at most once a file, never one per byte or event.
+    Check(doc.alerts <= 20);
     return 0;
 }

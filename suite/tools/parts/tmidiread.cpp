@@ -42,6 +42,8 @@ TMidiRead::TMidiRead(const char* bytes, int size, TMidiDocument* doc)
 }
 
 void TMidiRead::Warn(const char* english) {
+    // A hostile file could repeat a fault thousands of times; each message is shown once a file.
+    if (!shownMessages.insert(english).second) return;
     document->Alert(english, english);
 }
 
@@ -50,8 +52,7 @@ void TMidiRead::Read(unsigned char* out, int count) {
         unsigned char b = 0;
         if (position >= 0 && position < length) {
             b = static_cast<unsigned char>(data[position]);
-        } else if (!reportedEof) {
-            reportedEof = true;
+        } else {
             Warn("Parsing error - trying to read beyond EOF.");
         }
         ++position;
@@ -120,10 +121,7 @@ void TMidiRead::TerminateChunk() {
 
 void TMidiRead::SkipInChunk(uint32_t count) {
     const int64_t end = std::min<int64_t>(position + int64_t(count), chunkEnd);
-    if (position + int64_t(count) > length && !reportedEof) {
-        reportedEof = true;
-        Warn("Parsing error - trying to read beyond EOF.");
-    }
+    if (position + int64_t(count) > length) Warn("Parsing error - trying to read beyond EOF.");
     if (end > position) {
         bytesInTrack += end - position;
         bytesTotal += end - position;
@@ -241,10 +239,7 @@ int TMidiRead::MeasureTPM(int measure, int track, bool useDocument, bool trackHa
 bool TMidiRead::LoadTrack(int track, bool useDocumentTimeSignatures) {
     for (;;) {
         if (position + 8 > length) {
-            if (!reportedMissingTracks) {
-                reportedMissingTracks = true;
-                Warn("The file holds fewer tracks than its header names.");
-            }
+            Warn("The file holds fewer tracks than its header names.");
             return true;
         }
         StartChunk();

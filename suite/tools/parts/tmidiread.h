@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "ansistring.h"
@@ -103,8 +105,7 @@ class TMidiRead {
 
     TMidiDocument ownDocument;
     TMidiDocument* document;
-    bool reportedEof = false;
-    bool reportedMissingTracks = false;
+    std::set<std::string> shownMessages;
     unsigned char meta[kMetaRoom + 1] = {};
     std::map<int, int> previousTrackTPM; // per measure, gathered when a track starts
 };

@@ -298,6 +298,13 @@ TEST(TMidiRead, HostileFiles) {
             EXPECT_LE(e.measure, TMidiRead::kLastMeasure);
         }
     }
+    // A fault repeated on every event is reported once.
+    std::string tempi;
+    for (int i = 0; i < 50; ++i)
+        tempi += Tempo(1, 0) + TimeSig(0, 0, 2);
+    Reading repeated(Header(0, 1, 96) + Track(tempi));
+    EXPECT_EQ(repeated.doc.alerts.size(), 2u);
+
     // Every truncation of a good file: no more events than the whole, one EOF message at most.
     Reading whole(good);
     ASSERT_TRUE(whole.ok);
