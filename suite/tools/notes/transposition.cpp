@@ -1,6 +1,7 @@
 #include "transposition.h"
 
 #include "fxutilpitch.h"
+#include "rateinterval.h"
 
 namespace {
 
@@ -85,4 +86,8 @@ bool iTranspose(int& step, int& alteration, AnsiString interval, bool normalise,
     step = newStep;
     alteration = alt;
     return true;
+}
+
+bool IsEditableKey(short key) {
+    return !IsPredefinedKey(key);
 }

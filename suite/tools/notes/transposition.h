@@ -15,3 +15,7 @@ int ChromaticPitch(int step, int alteration, short key = 0);
 // reaches the target.
 bool iTranspose(int& step, int& alteration, AnsiString interval, bool normalise, int unitsPerSemitone,
                 short key = 0);
+
+// A key whose alterations count in smaller units than semitones: any key the host does not
+// predefine.
+bool IsEditableKey(short key);

@@ -94,6 +94,14 @@ TEST(Transposition, MinorKeysCountTheirLevelsFromTheTonic) {
     EXPECT_EQ(ChromaticPitch(7, -1), 11);
 }
 
+TEST(Transposition, EditableKeys) {
+    EXPECT_FALSE(IsEditableKey(0));
+    EXPECT_FALSE(IsEditableKey(0x0103)); // F sharp minor
+    EXPECT_FALSE(IsEditableKey(short(0x01FE)));
+    EXPECT_TRUE(IsEditableKey(0x0200)); // a linear key of another mode
+    EXPECT_TRUE(IsEditableKey(short(0x4000)));
+}
+
 using TranspositionInKeys = FreshStore;
 
 int Sounding(int level, int alt, int key) {
