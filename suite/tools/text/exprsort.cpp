@@ -61,6 +61,7 @@ std::string TextForm(const TExprSortRec& r) {
 } // namespace
 
 void TExprSorter::PrepareSortRec(TExprSortRec& record, int position) {
+    sortKeysPrepared = true;
     if (options.numberOrder) {
         record.sortText = AnsiString();
         record.sortKey = Padded(record.number);
@@ -115,7 +116,6 @@ void TExprSorter::PrepareSortRec(TExprSortRec& record, int position) {
 void TExprSorter::PrepareSortRecs() {
     for (size_t i = 0; i < records.size(); ++i)
         PrepareSortRec(records[i], int(i));
-    sortKeysPrepared = true;
 }
 
 int ExprCompare(const TExprSortRec* a, const TExprSortRec* b) {
