@@ -1,6 +1,8 @@
 #include "tcsorttables.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "commandglobals.h"
 #include "fontnames.h"
@@ -106,30 +108,10 @@ void TCSortTables::Load(const AnsiString& additionalFonts, const TFontNameOf& fo
 }
 
 bool isDynamicsChar(int code, const AnsiString& fontName) {
+    // The dynamics glyphs of the legacy music fonts: f p s z in both cases and their ligatures.
+    static constexpr int kDynamics[] = {0x46, 0x50, 0x53, 0x5A, 0x66, 0x70, 0x73, 0x7A, 0x82, 0x8D,
+                                        0xA7, 0xAF, 0xB6, 0xB8, 0xB9, 0xC4, 0xEA, 0xEB, 0xEC};
     if (fontName == "Toccata" && code == 110) return true;
     if (GUsingStandardMusicFontLayout) return code >= 0xE520 && code <= 0xE53D;
-    switch (code & 0xFF) {
-    case 0x46:
-    case 0x50:
-    case 0x53:
-    case 0x5A:
-    case 0x66:
-    case 0x70:
-    case 0x73:
-    case 0x7A:
-    case 0x82:
-    case 0x8D:
-    case 0xA7:
-    case 0xAF:
-    case 0xB6:
-    case 0xB8:
-    case 0xB9:
-    case 0xC4:
-    case 0xEA:
-    case 0xEB:
-    case 0xEC:
-        return true;
-    default:
-        return false;
-    }
+    return std::find(std::begin(kDynamics), std::end(kDynamics), code & 0xFF) != std::end(kDynamics);
 }
