@@ -1,0 +1,87 @@
+// Film-cue lists as the scoring program Auricle saves them (8-bit text, one cue event a line, ten
+// comma-separated fields), read into what the import places: texts at measures and positions,
+// meters over measure ranges and streamer lines leading into hits. Nothing here touches the document.
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "ansistring.h"
+
+constexpr int kCueFields = 10;
+// Longest field kept: every text made from fields stays well under the catalogue's 1000-byte read.
+constexpr int kCueFieldRoom = 200;
+// Largest cue list read.
+constexpr long long kCueListMaxBytes = 16 * 1024 * 1024;
+
+struct TCueLine {
+    int number = 0;                 // 1-based; blank lines do not count
+    std::vector<AnsiString> fields; // at most ten, as written
+    // Field k (1-based), empty when the line ends before it.
+    AnsiString Field(int k) const;
+    bool Has(int k) const { return k >= 1 && k <= int(fields.size()); }
+};
+
+// Lines are runs of bytes from 32 up; a leading UTF-8 byte-order mark is dropped.
+std::vector<TCueLine> SplitCueList(const char* data, size_t size);
+
+// A field's decimal number after optional blanks, saturated to the int range; the default when the
+// field holds no number.
+int CueNumber(const AnsiString& field, int def);
+
+// Options 2 to 8 and 10 of the import page; a vertical position of 0 switches that kind of text off.
+struct TCueOptions {
+    bool improved = true;
+    int hits = 160, tempo = 169, elapsed = -120, smpte = -176, visuals = 0, streamers = 248;
+    int fontSize = 12;
+    int streamerLength = 1024; // EDU
+};
+
+// The document as the import sees it: its measure count and each measure's duration in EDU.
+struct TCueDocument {
+    int measureCount = 0;
+    std::function<int(int measure)> measureDuration;
+};
+
+enum class TCueBox { None, Header, Hit, HitName };
+
+struct TCueText {
+    int line = 0;
+    int measure = 1;
+    int position = 0; // EDU in the measure
+    AnsiString text;
+    int effects = 0;
+    int size = 12;
+    int vertical = 0;
+    TCueBox box = TCueBox::None;
+    int flags = 0; // the definition's flag word: 0x1001 for tempo marks
+    int word2 = 0; // tempo marks: the tempo
+    int word3 = 0; // tempo marks: the beat unit in EDU
+};
+
+// Measures first..last get beats of beatDuration EDU.
+struct TCueMeter {
+    int first = 1, last = 1;
+    int beats = 4, beatDuration = 1024;
+};
+
+// Two streamer lines from the start point to the hit.
+struct TCueStreamer {
+    int startMeasure = 1, startPosition = 0;
+    int measure = 1, position = 0;
+    int vertical = 0;
+};
+
+struct TCuePlan {
+    std::vector<TCueText> texts;
+    std::vector<TCueMeter> meters;
+    std::vector<TCueStreamer> streamers;
+    int skipped = 0; // lines and hits outside the document
+};
+
+TCuePlan PlanCueImport(const std::vector<TCueLine>& lines, const TCueOptions& options,
+                       const TCueDocument& document);
+
+// The notice for skipped lines and hits, "%1" standing for their count.
+extern const char* const kCueSkippedEnglish;
+extern const char* const kCueSkippedGerman;

@@ -1,0 +1,19 @@
+#include "filebytes.h"
+
+#include <fstream>
+
+bool ReadFileBytes(const char* path, std::vector<char>& out, int64_t maxBytes) {
+    out.clear();
+    if (!path || !*path) return false;
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) return false;
+    const std::streamoff size = file.tellg();
+    if (size < 0 || size > maxBytes) return false;
+    out.resize(size_t(size));
+    file.seekg(0);
+    if (size > 0 && !file.read(out.data(), size)) {
+        out.clear();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,225 @@
+// The film-cue list reader and what its import places, on small cue-list texts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cuelist.h"
+
+namespace {
+
+std::vector<std::vector<std::string>> Fields(const std::string& text) {
+    std::vector<std::vector<std::string>> out;
+    for (const TCueLine& line : SplitCueList(text.data(), text.size())) {
+        out.emplace_back();
+        for (const AnsiString& f : line.fields)
+            out.back().push_back(f.std_str());
+    }
+    return out;
+}
+
+TEST(CueList, LinesAndFields) {
+    using F = std::vector<std::vector<std::string>>;
+    struct Case {
+        const char* name;
+        std::string text;
+        F fields;
+    } const cases[] = {
+        {"line feeds", "a,b\nc", F{{"a", "b"}, {"c"}}},
+        {"CR LF and blank lines", "a,b\r\n\r\n\r\nc\r\n", F{{"a", "b"}, {"c"}}},
+        {"byte-order mark",
+         "\xEF\xBB\xBF"
+         "a\n",
+         F{{"a"}}},
+        {"blanks stay", " - ,x", F{{" - ", "x"}}},
+        {"empty fields", ",,", F{{"", "", ""}}},
+        {"ten fields at most", "1,2,3,4,5,6,7,8,9,10,11,12",
+         F{{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}}},
+        {"control characters end a line", "a\tb", F{{"a"}, {"b"}}},
+        {"nothing", "\r\n\n", F{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Fields(c.text), c.fields);
+    }
+    const std::string lines = "\n\nx\n\ny";
+    EXPECT_EQ(SplitCueList(lines.data(), lines.size()).back().number, 2);
+    const std::string longField = std::string(5000, 'z') + ",b";
+    EXPECT_EQ(Fields(longField), (F{{std::string(kCueFieldRoom, 'z'), "b"}}));
+    EXPECT_TRUE(SplitCueList(nullptr, 10).empty());
+}
+
+TEST(CueList, Numbers) {
+    struct Case {
+        const char* text;
+        int def, value;
+    } const cases[] = {
+        {"12", 1, 12},
+        {"  7x", 1, 7},
+        {"", 5, 5},
+        {"abc", 5, 5},
+        {"-3", 1, -3},
+        {"+4", 1, 4},
+        {"96.50", 0, 96},
+        {"99999999999", 0, 2147483647},
+        {"-99999999999", 0, -2147483647 - 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CueNumber(c.text, c.def), c.value) << c.text;
+}
+
+struct Import {
+    TCuePlan plan;
+    Import(const std::string& text, TCueOptions options = {}, int measures = 8, int duration = 4096) {
+        TCueDocument doc;
+        doc.measureCount = measures;
+        doc.measureDuration = [duration](int) { return duration; };
+        plan = PlanCueImport(SplitCueList(text.data(), text.size()), options, doc);
+    }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> out;
+        for (const auto& t : plan.texts)
+            out.push_back(t.text.std_str());
+        return out;
+    }
+    const TCueText* Find(const std::string& text) const {
+        for (const auto& t : plan.texts)
+            if (t.text.std_str() == text) return &t;
+        return nullptr;
+    }
+};
+
+const char* kHeader = "Cue: 1M1,Project: Film,12/01/26\n";
+
+TEST(CueImport, HeaderTexts) {
+    Import in(kHeader);
+    ASSERT_EQ(in.plan.texts.size(), 2u);
+    EXPECT_EQ(in.Texts(), (std::vector<std::string>{"File: Film 1M1", "Date: 12/01/26"}));
+    EXPECT_EQ(in.plan.texts[0].vertical, 122);
+    EXPECT_EQ(in.plan.texts[1].vertical, 66);
+    EXPECT_EQ(in.plan.texts[0].box, TCueBox::Header);
+    Import shortDate("Cue: A,Project: B,x\n");
+    EXPECT_EQ(shortDate.Texts(), (std::vector<std::string>{"File: B A", "Date: x  "}));
+}
+
+TEST(CueImport, MeasureLines) {
+    // kind, measure, beat, meter, -, tempo, SMPTE, elapsed, visual, streamer
+    Import in(std::string(kHeader) + "-,1,-,4|4,,96.50,01:00:00:00,0012.345,,5-FLTR\n" +
+              "-,2,1,-,,80,01:00:02:00,0014.000,,\n");
+    EXPECT_EQ(in.Texts(), (std::vector<std::string>{"File: Film 1M1", "Date: 12/01/26", "MM 96",
+                                                    "Start: 01:00:00:00", "12"}));
+    const TCueText* tempo = in.Find("MM 96");
+    ASSERT_NE(tempo, nullptr);
+    EXPECT_EQ(tempo->word2, 96);
+    EXPECT_EQ(tempo->word3, 1024);
+    EXPECT_EQ(tempo->flags, 0x1001);
+    EXPECT_EQ(in.Find("12")->size, 14);
+
+    TCueOptions plain;
+    plain.improved = false;
+    Import old(std::string(kHeader) + "-,1,-,-,,96,01:00:00:00,0012.345,,\n" + "-,3,-,-,,100,,,,STR\n",
+               plain);
+    EXPECT_NE(old.Find("0012.34"), nullptr);
+    EXPECT_NE(old.Find("01:00:00:00"), nullptr);
+    EXPECT_EQ(old.Find("01:00:00:00")->vertical, plain.smpte);
+    EXPECT_NE(old.Find("MM 100"), nullptr); // every tempo change placed
+    EXPECT_NE(old.Find("STR"), nullptr);
+}
+
+TEST(CueImport, Meters) {
+    struct Case {
+        const char* name;
+        std::string lines;
+        std::vector<std::vector<int>> meters; // first, last, beats, beat duration
+    } const cases[] = {
+        {"7|8", "-,2,-,7|8\n", {{2, 8, 7, 512}}},
+        {"a meter holds until the next",
+         "-,2,-,3|4\n-,3,-,-\n-,5,-,2|4\n-,6,-,-\n",
+         {{2, 4, 3, 1024}, {5, 8, 2, 1024}}},
+        {"a denominator that is no number counts as 4", "-,3,-,5|x\n", {{3, 8, 5, 1024}}},
+        {"dash keeps the meter", "-,3,-,5|-\n", {}},
+        {"denominator 0 keeps the meter", "-,3,-,3|0\n", {}},
+        {"denominator 3 keeps the meter", "-,3,-,3|3\n", {}},
+        {"numerator 0 keeps the meter", "-,3,-,0|4\n", {}},
+        {"a hit line is no meter line", "HIT,3,1,3|4\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Import in(std::string(kHeader) + c.lines);
+        std::vector<std::vector<int>> got;
+        for (const auto& m : in.plan.meters)
+            got.push_back({m.first, m.last, m.beats, m.beatDuration});
+        EXPECT_EQ(got, c.meters);
+    }
+}
+
+TEST(CueImport, Hits) {
+    // A tempo before, a streamer note for the next hit, then hits.
+    Import in(std::string(kHeader) + "-,1,-,6|8,,120,,,,\n" + "-,2,-,-,,,,,,Red\n" +
+              "HIT,2,3,00:00:04:12,,Door,Slam,,,\n" + "HIT,1,1,00:00:01:00,,Early,Knock,,,\n");
+    // In 6/8 the beats of hits count in quarters.
+    const TCueText* code = in.Find(" 00:04:12 MM 120");
+    ASSERT_NE(code, nullptr) << testing::PrintToString(in.Texts());
+    EXPECT_EQ(code->measure, 2);
+    EXPECT_EQ(code->position, 2048);
+    EXPECT_EQ(code->box, TCueBox::Hit);
+    const TCueText* second = in.Find(" Slam/Red" + std::string(15 - 8, ' '));
+    ASSERT_NE(second, nullptr) << testing::PrintToString(in.Texts());
+    EXPECT_EQ(second->vertical, 160 - 56);
+    const TCueText* name = in.Find(" Door ");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->size, 16);
+    EXPECT_EQ(name->box, TCueBox::HitName);
+    EXPECT_EQ(in.Find(" Knock"), nullptr); // no hits in measure 1
+    ASSERT_EQ(in.plan.streamers.size(), 1u);
+    EXPECT_EQ(in.plan.streamers[0].startMeasure, 2);
+    EXPECT_EQ(in.plan.streamers[0].startPosition, 1024);
+    EXPECT_EQ(in.plan.streamers[0].vertical, 193);
+}
+
+TEST(CueImport, StreamersReachIntoThePreviousMeasure) {
+    Import in(std::string(kHeader) + "HIT,2,1,1:00,,A,B\n" + "HIT,3,1,2:00,,C,-\n", {}, 8, 3072);
+    ASSERT_EQ(in.plan.streamers.size(), 1u); // no streamer for "-"
+    EXPECT_EQ(in.plan.streamers[0].startMeasure, 1);
+    EXPECT_EQ(in.plan.streamers[0].startPosition, 3072 - 1024);
+    EXPECT_EQ(in.plan.streamers[0].measure, 2);
+}
+
+TEST(CueImport, EmptyFieldsPlaceNoTexts) {
+    Import in(std::string(kHeader) + "-,2,-,-,,,,,,\n" + "-,3,-,-,,,,,,Red\n" + "HIT,3,1,1:00,,A,B,,,\n");
+    EXPECT_EQ(in.plan.texts.size(), 2u + 3u) << testing::PrintToString(in.Texts());
+    EXPECT_NE(in.Find(" 1:00 "), nullptr); // no tempo text was made of the empty field
+    EXPECT_NE(in.Find(" B/Red"), nullptr);
+}
+
+TEST(CueImport, EventLinesPlaceNoTimes) {
+    Import in(std::string(kHeader) + "-,2,3,-,,90,01:00:00:00,0001.00,,\n");
+    EXPECT_EQ(in.plan.texts.size(), 2u);
+}
+
+TEST(CueImport, LinesAndHitsOutsideTheDocumentAreSkippedAndCounted) {
+    Import in(std::string(kHeader) + "-,0,-,3|4\n" + "-,9,-,3|4\n" + "-,99999999999,-,3|4\n" +
+                  "HIT,2,5,1:00,,A,B\n" + "HIT,2,0,1:00,,A,B\n" + "HIT,2,-99999999999,1:00,,A,B\n" +
+                  "HIT,2,4,1:00,,In,B\n",
+              {}, 8, 4096);
+    EXPECT_EQ(in.plan.skipped, 6);
+    EXPECT_TRUE(in.plan.meters.empty());
+    EXPECT_NE(in.Find(" In "), nullptr);
+    EXPECT_EQ(in.plan.streamers.size(), 1u);
+}
+
+TEST(CueImport, SwitchedOffKindsPlaceNothing) {
+    TCueOptions off;
+    off.hits = off.tempo = off.elapsed = off.smpte = off.visuals = off.streamers = 0;
+    off.improved = false;
+    Import in(std::string(kHeader) + "-,1,-,-,,96,01:00,0001.00,Vis,Str\n" + "HIT,2,1,1:00,,A,B,,Vis\n", off);
+    EXPECT_EQ(in.plan.texts.size(), 2u);
+    EXPECT_TRUE(in.plan.streamers.empty());
+    TCueOptions visuals;
+    visuals.visuals = 30;
+    Import shown(std::string(kHeader) + "HIT,1,1,1:00,,A,B,,Vis\n", visuals);
+    ASSERT_NE(shown.Find("Vis"), nullptr);
+    EXPECT_EQ(shown.Find("Vis")->vertical, 30);
+}
+
+} // namespace
