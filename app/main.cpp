@@ -9,6 +9,7 @@
 #include "command.h"
 #include "menucommand.h"
 #include "optionscommand.h"
+#include "runcommand.h"
 #include "edits/edits.h"
 
 namespace {
@@ -37,11 +38,20 @@ const Command kCommands[] = {
      app::DumpCommand,
      {"--score", "--layout"}},
     {"options",
-     "TOOL [--variant 1|2] [--lang en|de]",
-     "list a tool's option items: number, label, kind, range, default, dependency",
+     "COMMAND [--variant 1|2] [--lang en|de]",
+     "list a command's option items: number, label, kind, range, default, dependency",
      {"--variant", "--lang"},
      1,
      app::OptionsCommand},
+    {"run",
+     "DOC COMMAND [--select SLOTS:MEASURES|all] [--set ITEM=VALUE]... [--answer ANSWER]... [--lang en|de] "
+     "[--keys option,shift,command] [--part N] [--cancel-at N] [-o OUT]",
+     "run a menu command on the document; it is written (to OUT or in place) only when the command ran",
+     {"--select", "--lang", "--keys", "--part", "--cancel-at", "--output", "--plugin"},
+     2,
+     app::RunCommand,
+     {},
+     {"--set", "--answer"}},
 };
 
 int Usage(FILE* out) {
@@ -62,6 +72,7 @@ int CommandUsage(const Command& c, const std::string& problem) {
 int Parse(const Command& c, int argc, char** argv, app::Args& args) {
     for (int i = 0; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "-o") a = "--output"; // the one short option
         if (a.rfind("--", 0) != 0 || a == "--") {
             args.positional.push_back(a);
             continue;
@@ -83,7 +94,13 @@ int Parse(const Command& c, int argc, char** argv, app::Args& args) {
             known = known || o == name;
         for (const std::string& o : c.flags)
             known = known || o == name;
+        for (const std::string& o : c.repeatable)
+            if (o == name) {
+                args.lists[name].push_back(value);
+                known = true;
+            }
         if (!known) return CommandUsage(c, "unknown option " + name);
+        if (args.lists.count(name)) continue;
         if (args.options.count(name)) return CommandUsage(c, name + " given twice");
         args.options[name] = value;
     }

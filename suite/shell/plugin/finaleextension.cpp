@@ -9,6 +9,7 @@
 #include "commandglobals.h"
 #include "callform.h"
 #include "commandqueue.h"
+#include "invokecommand.h"
 #include "ddef.h"
 #include "eu16string.h"
 #include "extensions.h"
@@ -135,8 +136,8 @@ extern "C" int16_t FinaleExtensionGetMenuStatus(int16_t) {
     return 1;
 }
 
-extern "C" int16_t FinaleExtensionInvoke(OpaqueCocoaWindow* window, int16_t index, EREGION* selection,
-                                         EREGION* document) {
+int16_t InvokeCommand(OpaqueCocoaWindow* window, int16_t index, EREGION* selection, EREGION* document,
+                      TData (*preset)[kOptionValues]) {
     return AtHostBoundary(int16_t(0), [&]() -> int16_t {
         if (!MenuCreated) LookIntoMenu(false, false);
         if (index < 0 || index >= extcount) return 0;
@@ -163,7 +164,8 @@ extern "C" int16_t FinaleExtensionInvoke(OpaqueCocoaWindow* window, int16_t inde
                 PSelRegion = nullptr;
             }
             if (document) _DocRegion = *document;
-            result = callform(window, code, false, skipoptions, true, nullptr, true) ? 1 : 0;
+            // Preset options run without the dialog, as the hot keys run theirs.
+            result = callform(window, code, false, preset ? true : skipoptions, true, preset, true) ? 1 : 0;
         } catch (const std::exception&) {
             ShowGeneralError();
             result = 0;
@@ -173,6 +175,11 @@ extern "C" int16_t FinaleExtensionInvoke(OpaqueCocoaWindow* window, int16_t inde
         FX_EndAllFinaleEdit();
         return int16_t(result);
     });
+}
+
+extern "C" int16_t FinaleExtensionInvoke(OpaqueCocoaWindow* window, int16_t index, EREGION* selection,
+                                         EREGION* document) {
+    return InvokeCommand(window, index, selection, document, nullptr);
 }
 
 extern "C" void FinaleExtensionTerminate(OpaqueCocoaWindow*) {
