@@ -15,8 +15,10 @@ constexpr int kUsage = 2;
 
 struct Args {
     std::vector<std::string> positional;
-    std::map<std::string, std::string> options; // "--staves" -> "3"
+    std::map<std::string, std::string> options;            // "--staves" -> "3"
+    std::map<std::string, std::vector<std::string>> lists; // options that may be given again, in order
     std::optional<std::string> Option(const std::string& name) const;
+    std::vector<std::string> All(const std::string& name) const;
 };
 
 struct Command {
@@ -26,11 +28,14 @@ struct Command {
     std::vector<std::string> options; // the options it takes, each with a value
     int positional;                   // how many positional arguments it needs
     int (*run)(const Args& args);
-    std::vector<std::string> flags = {}; // options that take no value (their value reads "")
+    std::vector<std::string> flags = {};      // options that take no value (their value reads "")
+    std::vector<std::string> repeatable = {}; // options that may be given more than once
 };
 
 // Reports an error on stderr as "muvora: ..." and returns the status given.
 int Fail(int status, const std::string& message);
+// The text as a whole number (decimal, nothing else around it); nothing when it is not one.
+std::optional<int> WholeNumber(const std::string& text);
 // An option's value as a whole number in [lo, hi]; nothing (after reporting) when it is not one.
 std::optional<int> IntOption(const Args& args, const std::string& name, int fallback, int lo, int hi);
 

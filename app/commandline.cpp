@@ -46,10 +46,20 @@ Parsed ParseArguments(const Command& c, int argc, char** argv, Args& args) {
             name, parser.add_option(name)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll));
     for (const std::string& name : c.flags)
         switches.emplace_back(name, parser.add_flag(name));
+    std::vector<std::pair<std::string, CLI::Option*>> repeated;
+    for (const std::string& name : c.repeatable)
+        repeated.emplace_back(
+            name, parser.add_option(name)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll));
     std::vector<std::string> positional;
     parser.add_option("arguments", positional)->expected(0, -1);
 
     std::vector<std::string> tokens(argv, argv + argc);
+    // "-o" is the one short option: the output file of commands that take one.
+    if (std::find(c.options.begin(), c.options.end(), "--output") != c.options.end())
+        for (std::string& t : tokens) {
+            if (t == "--") break;
+            if (t == "-o") t = "--output";
+        }
     std::reverse(tokens.begin(), tokens.end()); // CLI11 takes them last first
     try {
         parser.parse(tokens);
@@ -67,6 +77,9 @@ Parsed ParseArguments(const Command& c, int argc, char** argv, Args& args) {
         if (given.front().empty()) return Refuse(c, name + " needs a value");
         args.options[name] = given.front();
     }
+    for (const auto& [name, option] : repeated)
+        for (const std::string& given : option->results())
+            args.lists[name].push_back(given);
     for (const auto& [name, option] : switches) {
         if (option->count() == 0) continue;
         // A switch reads "true" unless a value was attached to it ("--score=x"): refuse that.

@@ -9,6 +9,7 @@
 #include "commandline.h"
 #include "menucommand.h"
 #include "optionscommand.h"
+#include "runcommand.h"
 #include "edits/edits.h"
 #include "pdk_types.h"
 #include "suiteglobals.h"
@@ -39,11 +40,20 @@ const Command kCommands[] = {
      app::DumpCommand,
      {"--score", "--layout"}},
     {"options",
-     "TOOL [--variant 1|2] [--lang en|de]",
-     "list a tool's option items: number, label, kind, range, default, dependency",
+     "COMMAND [--variant 1|2] [--lang en|de]",
+     "list a command's option items: number, label, kind, range, default, dependency",
      {"--variant", "--lang"},
      1,
      app::OptionsCommand},
+    {"run",
+     "DOC COMMAND [--select SLOTS:MEASURES|all] [--set ITEM=VALUE]... [--answer ANSWER]... [--lang en|de] "
+     "[--keys option,shift,command] [--part N] [--cancel-at N] [-o OUT]",
+     "run a menu command on the document; it is written (to OUT or in place) only when the command ran",
+     {"--select", "--lang", "--keys", "--part", "--cancel-at", "--output", "--plugin"},
+     2,
+     app::RunCommand,
+     {},
+     {"--set", "--answer"}},
 };
 
 const Command* Find(const std::string& name) {

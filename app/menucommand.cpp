@@ -28,13 +28,15 @@ size_t Width(const std::string& utf8) {
     return n;
 }
 
-// The tool code of a plug-in command, as the suite's table gives it for the command's index.
+// The code of a plug-in command, as the suite's table gives it for the command's index, and the
+// tool it runs: "code 142 tool 42" (a code below 100 opens a dialog of its own and names no tool).
 std::string CodeOf(const menus::Action& action) {
     const int index = action.index;
     if (index < 0 || index >= extcount || index >= kExtensionSlots) return "?";
     const int record = PIxref[index];
     if (record < 0 || record >= kExtensionSlots) return "?";
-    return std::to_string(extensions[size_t(record)].code);
+    const int code = extensions[size_t(record)].code;
+    return "code " + std::to_string(code) + (code >= 100 ? " tool " + std::to_string(code % 100) : "");
 }
 
 bool HoldsPluginCommands(void* menu) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "accidentals.h"
 #include "changedurations.h"
 #include "cleantgf.h"
 #include "commandglobals.h"
@@ -17,6 +18,7 @@
 #include "mainloop.h"
 #include "padrests.h"
 #include "random.h"
+#include "respellnotes.h"
 #include "smartshapes.h"
 #include "tmisckernel.h"
 #include "transposedview.h"
@@ -80,9 +82,31 @@ int FillLength(int gap, int percent, int deviation, int coin) {
     return int(std::min<int64_t>(length - length % 512, INT32_MAX - 511));
 }
 
-// Per-entry work of the tools that come with their own subsystems; none here yet.
-bool TMiscKernel::Loop2EntryWork(TLoop2Step&) {
-    return false;
+namespace {
+
+// The accidental rules as the tool's dialog items give them (items 1 to 9, in order).
+TAccidentalsOptions AccidentalsOptionsOf(const TMiscKernel& k) {
+    TAccidentalsOptions o;
+    bool* fields[] = {&o.unfreeze,   &o.check,      &o.sharpsFlats,       &o.naturals,      &o.removeRepeats,
+                      &o.wholeChord, &o.removeTied, &o.systemSharpsFlats, &o.systemNaturals};
+    for (int i = 0; i < 9; ++i)
+        *fields[i] = k.data[i].val != 0;
+    return o;
+}
+
+} // namespace
+
+// Each tool's work on one entry of the walk. Chord renaming, articulation playback and Cross-Staff
+// join here with their tools.
+bool TMiscKernel::Loop2EntryWork(TLoop2Step& step) {
+    switch (tool) {
+    case 41:
+        return AccidentalsEntry(step, AccidentalsOptionsOf(*this), step.systems);
+    case 42:
+        return RespellEntry(step);
+    default:
+        return false;
+    }
 }
 
 bool TMiscKernel::MainLoop2() {
@@ -107,6 +131,7 @@ bool TMiscKernel::MainLoop2() {
     }
     for (int slot = region.start.slot; slot <= region.end.slot && !cancelled; ++slot) {
         TLoop2Step s;
+        s.systems = staffSystems.get();
         s.slot = slot;
         s.staffList = list;
         s.staff = FX_SlotToInst(int16_t(slot), list, FX_VERSION);

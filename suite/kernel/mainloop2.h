@@ -8,8 +8,11 @@
 #include "pdk_records_specs.h"
 #include "tnotecontext.h"
 
+class TStaffSystems;
+
 // What the driver hands to a tool's per-entry work.
 struct TLoop2Step {
+    const TStaffSystems* systems = nullptr; // the document's, for the run
     int measure = 0;
     int slot = 0;
     int staff = 0;

@@ -65,6 +65,28 @@ class TMiscKernel {
     // arguments are not read.
     double Evaluate(AnsiString text, double, double, double, double, bool&, bool&);
 
+    // A tool run: re-reads the host's regions (rereadRegions), opens the undo edit named after the
+    // tool (startUndo), runs the tool here or through CallUtility, closes the edit, reports removed
+    // beat-chart handles, restarts when asked and refreshes a changed beat-chart display. param is
+    // the button that started the run (1 Go). Nonzero when the tool ran.
+    int Engine(int tool, int variant, int param, bool startUndo, bool rereadRegions);
+    // Opens the host undo edit titled after the tool, unless one is open.
+    void DoStartFinaleEdit(int tool, int variant);
+    // Pitch-name options become the host's MIDI key numbers.
+    void PrepareData();
+    // Document facts refreshed before every run.
+    void BasicInit();
+    // Every tool the engine does not run itself: preconditions, region, mass edit, routine. 0 when a
+    // precondition failed or the region question was declined, -1 for a region of no measures, else
+    // 1 (also when the routine failed: that only rolls the mass edit back).
+    int CallUtility(int tool, int variant, int param);
+    // The routine of the tool by the dispatch table; true when it succeeded.
+    bool RunToolRoutine(int param);
+    // A progress text as the title of the kernel's dialog; nothing without a dialog.
+    void TitleMsg(const char* text);
+    void TitleMsg(const AnsiString& text);
+    void TitleMsg(const eu16string& text);
+
     // The region driver: walks the run's region measure by measure, staff by staff and over the
     // shown layers, runs the tool's entry hooks, saves changed frames and frees every frame. False
     // when the user cancelled in the progress display (or there is no region to walk).
@@ -153,7 +175,8 @@ class TMiscKernel {
     bool playbackWritten = false;
     bool askedAnswer = false;
     bool asked = false;
-    bool restart = false; // the engine runs the tool once more
+    bool restart = false;       // the engine runs the tool once more
+    bool routineFailed = false; // the last CallUtility rolled its mass edit back
 
     // Chord tools
     EEnigmaFont chordFont;

@@ -21,7 +21,7 @@ endforeach()
 # The loader's own report names the file it opens as the plug-in.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=MUVORA_PLUGIN MUVORA_PREFS_DIR=${WORK}/prefs
   LD_DEBUG=files ${program} menu RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "Harmonics\\.\\.\\. +1\n")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "Harmonics\\.\\.\\. +code 1\n")
   message(FATAL_ERROR "the installed muvora menu failed (${rc}):\n${out}${err}")
 endif()
 string(REGEX MATCH "file=([^ ]*) \\[0\\]; +dynamically loaded" opened "${err}")

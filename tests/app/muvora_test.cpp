@@ -110,10 +110,12 @@ TEST_F(Cli, ExitStatusesAndMessages) {
         {"dump " + doc + " --tag SOMSX", 2, "--tag takes four characters"},
         {"dump " + doc + " --tag SOMS", 0, ""},
         {"options 21", 0, ""},
-        {"options 90", 2, "no tool 90"},
-        {"options x", 2, "the tool must be a number"},
-        {"options 1 --variant 3", 2, "--variant takes a whole number"},
-        {"options 1 --lang fr", 2, "the language must be en or de"},
+        {"options 90", 2, "no command has code or tool number 90"},
+        {"options Respel", 2, "no command 'Respel'; did you mean:\n  Music/Respell Notes"},
+        {"options 1", 2, "1 names more than one command"},
+        {"options 121 --variant 3", 2, "--variant takes a whole number"},
+        {"options 121 --lang fr", 2, "the language must be en or de"},
+        {"options Music/Harmonics", 1, "has a dialog of its own"},
     };
     for (const Case& c : cases) {
         Outcome r = Muvora(c.args);
@@ -168,7 +170,12 @@ TEST_F(Cli, OptionsListsATool) {
     EXPECT_EQ(de.out.substr(0, de.out.find('\n')),
               "1\t/Allgemeines/Bei Bedarf automatisch das Layout erneuern?\tcheck box\t0..1\t1\talways");
     // A tool with separate options for variant 2 shows that variant's defaults.
-    EXPECT_NE(Muvora("options 5 --variant 2").out, Muvora("options 5").out);
+    EXPECT_NE(Muvora("options 105 --variant 2").out, Muvora("options 105").out);
+    EXPECT_EQ(Muvora("options 205").out, Muvora("options 105 --variant 2").out);
+    // The same command by its label path in either language, by its code and by its tool number.
+    const std::string accidentals = Muvora("options 141").out;
+    for (const char* designation : {"Music/Accidentals...", "\"Noten/Vorzeichen\"", "accidentals", "41"})
+        EXPECT_EQ(Muvora(std::string("options ") + designation).out, accidentals) << designation;
 }
 
 } // namespace

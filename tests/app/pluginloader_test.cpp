@@ -76,7 +76,8 @@ TEST_F(Loader, RunsCommandsOnCopiesOfTheRegionsAndShutsDownOnce) {
     EXPECT_EQ(p.MenuStatus(0), 1);
     EREGION sel{{0, 1, 1, 0}, {0, 2, 4, 0}}, doc{{0, 1, 1, 0}, {0, 2, 8, 0}};
     EXPECT_EQ(p.Invoke(73, &sel, doc), 0);
-    EXPECT_EQ(alerts.Transcript().back().text, "The command 121 is not available yet.");
+    EXPECT_EQ(alerts.Transcript().back().text,
+              "\"MV Options\" needs its dialog, which is not available yet.");
     EXPECT_EQ(_SelRegion.end.measure, 4);
     EXPECT_EQ(p.Invoke(-1, &sel, doc), 0);
 

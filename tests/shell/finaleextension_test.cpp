@@ -255,7 +255,7 @@ TEST_F(ShutDown, SavesThePreferencesAndStopsTheSpy) {
 
 using Invoke = FreshLifecycle;
 
-TEST_F(Invoke, RecordsTheRegionsAndSaysTheCommandIsNotAvailableYet) {
+TEST_F(Invoke, RecordsTheRegionsAndRunsTheItemsCommand) {
     Record r;
     for (int i = 0; FinaleExtensionEnumerate_UTF16(nullptr, int16_t(i), r.units()); ++i) {
     }
@@ -266,7 +266,9 @@ TEST_F(Invoke, RecordsTheRegionsAndSaysTheCommandIsNotAvailableYet) {
     EXPECT_EQ(std::memcmp(&_SelRegion, &sel, sizeof sel), 0);
     EXPECT_EQ(std::memcmp(DocRegion, &doc, sizeof doc), 0);
     ASSERT_EQ(alerts.Transcript().size(), 1u);
-    EXPECT_EQ(alerts.Transcript()[0].text, "The command 141 is not available yet."); // item 5's code
+    // Item 5 is Accidentals (code 141), whose dialog is not skipped without the Option key.
+    EXPECT_EQ(alerts.Transcript()[0].text,
+              "\"MV Accidentals\" needs its dialog, which is not available yet.");
 
     EXPECT_EQ(FinaleExtensionInvoke(nullptr, 6, nullptr, &doc), 0);
     EXPECT_EQ(PSelRegion, nullptr);

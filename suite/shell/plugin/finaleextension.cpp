@@ -4,15 +4,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "commandglobals.h"
-#include "commandnotavailable.h"
+#include "callform.h"
+#include "commandqueue.h"
+#include "invokecommand.h"
 #include "ddef.h"
 #include "eu16string.h"
 #include "extensions.h"
 #include "finaleedit.h"
 #include "finaleversion.h"
 #include "finaleversionyear.h"
+#include "finalefilechanged.h"
+#include "issmufl.h"
+#include "mvmsgs.h"
 #include "hostboundary.h"
 #include "installeventhook.h"
 #include "lookintomenu.h"
@@ -25,6 +31,7 @@
 namespace {
 
 constexpr int kOptionsTool = 21;
+constexpr int kOptionKeySkips = 4; // general option 5, "Option key skips dialog boxes"
 constexpr int kLastRecord = 80;
 
 // Preferences slot 5 holds one '0' or '1' per menu record: padded to the records in use, reset to
@@ -129,26 +136,50 @@ extern "C" int16_t FinaleExtensionGetMenuStatus(int16_t) {
     return 1;
 }
 
-extern "C" int16_t FinaleExtensionInvoke(OpaqueCocoaWindow* window, int16_t index, EREGION* selection,
-                                         EREGION* document) {
+int16_t InvokeCommand(OpaqueCocoaWindow* window, int16_t index, EREGION* selection, EREGION* document,
+                      TData (*preset)[kOptionValues]) {
     return AtHostBoundary(int16_t(0), [&]() -> int16_t {
         if (!MenuCreated) LookIntoMenu(false, false);
         if (index < 0 || index >= extcount) return 0;
+        GUsingStandardMusicFontLayout = UsingStandardMusicFontLayout();
         HalvrenPresent = true;
         const int r = PIxref[index];
         if (r < 0 || r >= extcount) return 0;
         const int code = extensions[size_t(r)].code;
-        if (selection) {
-            _SelRegion = *selection;
-            PSelRegion = &_SelRegion;
-        } else {
-            PSelRegion = nullptr;
+        int result = 0;
+        try {
+            const TInvokeKeys keys = ReadInvokeKeys();
+            if (keys.command) {
+                skipoptions = macrobuttons = false;
+            } else {
+                skipoptions = keys.option && Options[kOptionKeySkips].val != 0;
+                macrobuttons = keys.shift && keys.option;
+                if (macrobuttons) skipoptions = false;
+            }
+            FinaleFileChanged(FinaleWindowTitle);
+            if (selection) {
+                _SelRegion = *selection;
+                PSelRegion = &_SelRegion;
+            } else {
+                PSelRegion = nullptr;
+            }
+            if (document) _DocRegion = *document;
+            // Preset options run without the dialog, as the hot keys run theirs.
+            result = callform(window, code, false, preset ? true : skipoptions, true, preset, true) ? 1 : 0;
+        } catch (const std::exception&) {
+            ShowGeneralError();
+            result = 0;
         }
-        if (document) _DocRegion = *document;
-        const int result = CommandNotAvailableYet(window, code);
+        // Whatever happened, the queued host commands run and no edit stays open.
+        CheckSimulateMenuNum();
         FX_EndAllFinaleEdit();
         return int16_t(result);
     });
+}
+
+extern "C" int16_t FinaleExtensionInvoke(OpaqueCocoaWindow* window, int16_t index, EREGION* selection,
+                                         EREGION* document) {
+    return InvokeCommand(window, index, selection, document, nullptr);
 }
 
 extern "C" void FinaleExtensionTerminate(OpaqueCocoaWindow*) {

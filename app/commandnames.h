@@ -1,0 +1,27 @@
+// The designations of a menu command on the command line, shared by `run` and `options`: its label
+// path as `muvora menu` prints it ("Music/Respell Notes", "Noten/Enharmonik korrigieren"), its label
+// alone where no other command has it, its code (142), or its tool number (42) where only one
+// command runs that tool.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct SuiteCommand {
+    int record = 0;      // the menu record, which is also the command's index in the host's plug-in menu
+    int code = 0;        // tool + 100 x variant; below 100 a command with a dialog of its own
+    std::string path[2]; // "Music/Respell Notes", in English and German
+    int Tool() const { return code % 100; }
+    int Variant() const { return code / 100; }
+};
+
+// The suite's menu commands, in menu order.
+std::vector<SuiteCommand> SuiteCommands();
+
+// The command meant, or nothing with the reason in `error`: an unknown or ambiguous designation
+// lists the commands it comes near.
+std::optional<SuiteCommand> ResolveCommand(const std::string& designation, std::string& error);
+
+} // namespace app

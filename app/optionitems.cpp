@@ -1,0 +1,137 @@
+// Option items: kinds, ranges, labels, values.
+#include "optionitems.h"
+
+#include <cctype>
+
+#include "command.h"
+#include "eu16string.h"
+#include "textencoding.h"
+#include "tooltables.h"
+
+namespace app {
+namespace {
+
+bool IsList(const ddef& d) {
+    return !d.isText && d.min != kindRadio && d.min != kindRadio2 && d.min < -1000000;
+}
+
+int Low(const ddef& d) {
+    return d.min == kindRadio || d.min == kindRadio2 ? 0 : d.min;
+}
+
+std::string Folded(std::string text) {
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    while (!text.empty() &&
+           (text.back() == '.' || text.back() == ':' || text.back() == ' ' || text.back() == '?'))
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+const char* KindName(const ddef& d) {
+    if (d.isText) {
+        if (d.min == kindPitchName || d.editKind == editPitchName) return "pitch name";
+        if (d.editKind == editFileBrowse) return "file name";
+        if (d.min == kindShortText || d.editKind == editShortText) return "short text";
+        return "text";
+    }
+    switch (d.min) {
+    case kindRadio:
+        return "radio";
+    case kindRadio2:
+        return "radio (second form)";
+    case kindStaffList:
+        return "staff list";
+    case kindGroupList:
+        return "group list";
+    case kindMeasureList:
+        return "measure-result list";
+    case kindExpressionList:
+        return "text-expression list";
+    case kindFontList:
+        return "font list";
+    case kindFileList:
+        return "file list";
+    default:
+        break;
+    }
+    if (d.isCheck || (d.min == 0 && d.max == 1)) return "check box";
+    return d.editKind == editEVPU ? "EVPU distance" : "number";
+}
+
+std::string Range(const ddef& d) {
+    if (d.isText || IsList(d)) return "-";
+    return std::to_string(Low(d)) + ".." + std::to_string(d.max);
+}
+
+std::string ItemLabel(const ddef& d, int lang) {
+    std::string out;
+    for (char c : Utf8FromUtf32(d.label[lang == 1 ? 1 : 0])) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::optional<int> FindItem(int tool, const std::string& name, std::string& error) {
+    const ddef* row = Dialog[tool];
+    int items = 0;
+    while (items < DialogItems && ItemExists(row, items))
+        ++items;
+    if (std::optional<int> n = WholeNumber(name)) {
+        if (*n >= 1 && *n <= items) return *n - 1;
+        error = "tool " + std::to_string(tool) + " has items 1 to " + std::to_string(items) + ", not " + name;
+        return std::nullopt;
+    }
+    const std::string wanted = Folded(name);
+    std::optional<int> found;
+    for (int i = 0; i < items; ++i)
+        for (int lang = 0; lang < 2; ++lang) {
+            // A label's last line is what the dialog shows beside the control.
+            std::string label = Utf8FromUtf32(row[i].label[lang]);
+            if (size_t nl = label.rfind('\n'); nl != std::string::npos) label = label.substr(nl + 1);
+            if (Folded(label) != wanted) continue;
+            if (found && *found != i) {
+                error = "'" + name + "' is the label of more than one item; use its number";
+                return std::nullopt;
+            }
+            found = i;
+        }
+    if (!found) error = "tool " + std::to_string(tool) + " has no item '" + name + "' (see muvora options)";
+    return found;
+}
+
+bool ParseItemValue(const ddef& d, const std::string& value, TData& out, std::string& error) {
+    if (IsList(d)) {
+        error = std::string("a ") + KindName(d) + " is chosen in the dialog, not set";
+        return false;
+    }
+    if (d.isText) {
+        eu16string text(reinterpret_cast<const unsigned char*>(value.c_str()));
+        if (text.empty() != value.empty()) {
+            error = "'" + value + "' is not UTF-8 text";
+            return false;
+        }
+        out.str = AnsiString(text);
+        return true;
+    }
+    std::optional<int> n = WholeNumber(value);
+    if (!n && (Folded(value) == "on" || Folded(value) == "yes")) n = 1;
+    if (!n && (Folded(value) == "off" || Folded(value) == "no")) n = 0;
+    const int lo = Low(d), hi = d.max;
+    if (!n || *n < lo || *n > hi) {
+        error = "takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" +
+                value + "'";
+        return false;
+    }
+    out.val = *n;
+    return true;
+}
+
+} // namespace app

@@ -1,0 +1,25 @@
+// A tool's option items as the command line shows and sets them: kind, range, and a value given
+// as text checked against the item.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "ddef.h"
+#include "tdata.h"
+
+namespace app {
+
+// "check box", "number", "radio", "text", "pitch name", "staff list", ...
+const char* KindName(const ddef& item);
+// "lo..hi", or "-" for texts and lists.
+std::string Range(const ddef& item);
+// The item's label in the language, as UTF-8 on one line.
+std::string ItemLabel(const ddef& item, int lang);
+
+// The item (0-based) of the tool named by its number (from 1) or its label in either language
+// (case and trailing dots and colons aside); nothing with the reason in `error`.
+std::optional<int> FindItem(int tool, const std::string& name, std::string& error);
+// Sets `out` to the value checked against the item's kind and range; false with the reason.
+bool ParseItemValue(const ddef& item, const std::string& value, TData& out, std::string& error);
+
+} // namespace app

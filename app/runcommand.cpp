@@ -1,0 +1,228 @@
+// muvora run: open the document, start the host with the plug-in, set the selection, the keyboard
+// and the script of answers, invoke the command (with preset options when items are set), print
+// the run's transcript, and write the document only when the command ran.
+#include "command.h"
+#include "runcommand.h"
+
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "commandnames.h"
+#include "commands/hostcommands.h"
+#include "doc/document.h"
+#include "doc/selection.h"
+#include "edits/edits.h"
+#include "invokecommand.h"
+#include "loader/plugin.h"
+#include "optionitems.h"
+#include "optionstring.h"
+#include "people/alerts.h"
+#include "people/clock.h"
+#include "people/headlesswindow.h"
+#include "people/keystate.h"
+#include "people/menus.h"
+#include "tooltables.h"
+
+namespace app {
+namespace {
+
+namespace alerts = host::alerts;
+
+constexpr int32_t kEndOfMeasure = 0x7FFFFFFF;
+
+// "A" or "A-B" of numbers; positions "M@EDU" where edu is allowed.
+bool Span(const std::string& text, bool withEdu, int& first, int& last, int& firstEdu, int& lastEdu) {
+    const size_t dash = text.find('-');
+    const std::string a = text.substr(0, dash), b = dash == std::string::npos ? a : text.substr(dash + 1);
+    auto point = [&](const std::string& p, int& n, int& edu, int fallback) {
+        const size_t at = p.find('@');
+        edu = fallback;
+        if (at != std::string::npos) {
+            if (!withEdu) return false;
+            std::optional<int> e = WholeNumber(p.substr(at + 1));
+            if (!e || *e < 0) return false;
+            edu = *e;
+        }
+        std::optional<int> v = WholeNumber(p.substr(0, at));
+        if (!v || *v < 1 || *v > 32767) return false;
+        n = *v;
+        return true;
+    };
+    int unused = 0;
+    return point(a, first, withEdu ? firstEdu : unused, 0) &&
+           point(b, last, withEdu ? lastEdu : unused, kEndOfMeasure);
+}
+
+// --select SLOTS:MEASURES ("1-3:2-5", EDU positions as "2@512-5@1024") or "all".
+bool ParseSelection(const std::string& text, EREGION& region, std::string& error) {
+    if (text == "all") {
+        region = host::selection::DocumentRegion();
+        if (region.start.measure != 0 && host::selection::Select(region)) return true;
+        error = "the document has no music to select";
+        return false;
+    }
+    const size_t colon = text.find(':');
+    int s1 = 0, s2 = 0, m1 = 0, m2 = 0, e1 = 0, e2 = kEndOfMeasure, unused1 = 0, unused2 = 0;
+    if (colon == std::string::npos || !Span(text.substr(0, colon), false, s1, s2, unused1, unused2) ||
+        !Span(text.substr(colon + 1), true, m1, m2, e1, e2)) {
+        error = "--select takes SLOTS:MEASURES (like 1-2:3-4 or 1:2@512-2@1024) or all, not '" + text + "'";
+        return false;
+    }
+    region.start = EMUSICPOINT{0, int16_t(s1), int16_t(m1), e1};
+    region.end = EMUSICPOINT{0, int16_t(s2), int16_t(m2), e2};
+    if (!host::selection::Select(region)) {
+        error = "the selection " + text + " does not fit the document";
+        return false;
+    }
+    return true;
+}
+
+// --answer yes (the next question), --answer 11=no (message number), --answer "TEXT=yes".
+bool ScriptAnswer(const std::string& text, std::string& error) {
+    const size_t eq = text.rfind('=');
+    const std::string word = eq == std::string::npos ? text : text.substr(eq + 1);
+    const int button = alerts::ParseButton(word);
+    if (button == 0) {
+        error = "--answer takes yes, no, ok, cancel (or WHICH=yes), not '" + text + "'";
+        return false;
+    }
+    if (eq == std::string::npos)
+        alerts::AnswerNext(button);
+    else if (std::optional<int> n = WholeNumber(text.substr(0, eq)))
+        alerts::AnswerNumber(*n, button);
+    else
+        alerts::AnswerText(text.substr(0, eq), button);
+    return true;
+}
+
+bool PressKeys(const std::string& list, std::string& error) {
+    size_t from = 0;
+    while (from <= list.size()) {
+        const size_t comma = list.find(',', from);
+        const std::string key =
+            list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        if (key == "option")
+            host::keystate::Press(host::keystate::kKeyOption);
+        else if (key == "shift")
+            host::keystate::Press(host::keystate::kKeyShift);
+        else if (key == "command")
+            host::keystate::Press(host::keystate::kKeyCommand);
+        else {
+            error = "--keys takes option, shift and command, not '" + key + "'";
+            return false;
+        }
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    return true;
+}
+
+// The tool's saved options with the items given laid over them; the user's saved options stay.
+bool PresetOptions(const SuiteCommand& command, const std::vector<std::string>& items,
+                   TData (&set)[kOptionValues], std::string& error) {
+    const int tool = command.Tool();
+    LoadOptions(Dialog[tool], tool, OptionsVariant(tool, command.Variant()), set, nullptr, nullptr, nullptr);
+    for (const std::string& item : items) {
+        const size_t eq = item.find('=');
+        if (eq == std::string::npos) {
+            error = "--set takes ITEM=VALUE, not '" + item + "'";
+            return false;
+        }
+        std::string why;
+        std::optional<int> index = FindItem(tool, item.substr(0, eq), why);
+        if (!index || !ParseItemValue(Dialog[tool][*index], item.substr(eq + 1), set[*index], why)) {
+            error = "--set " + item + ": " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
+void PrintTranscript(size_t editsBefore) {
+    const std::vector<std::string>& edits = host::CommittedEdits();
+    for (size_t i = editsBefore; i < edits.size(); ++i)
+        std::fprintf(stderr, "undo edit: %s\n", edits[i].c_str());
+    std::fputs(alerts::TranscriptText().c_str(), stderr);
+    for (const host::commands::Executed& e : host::commands::Log())
+        std::fprintf(stderr, "host command: %s\n", e.name.c_str());
+}
+
+} // namespace
+
+int RunCommand(const Args& args) {
+    const std::string document = args.positional[0];
+    const std::string lang = args.Option("--lang").value_or("en");
+    if (lang != "en" && lang != "de") return Fail(kUsage, "--lang takes en or de, not '" + lang + "'");
+    std::string error;
+    std::optional<SuiteCommand> command = ResolveCommand(args.positional[1], error);
+    if (!command) return Fail(kUsage, error);
+    std::optional<int> cancelAt = IntOption(args, "--cancel-at", 0, 0, 1000000);
+    std::optional<int> part = IntOption(args, "--part", 0, 0, 32767);
+    if (!cancelAt || !part) return kUsage;
+
+    if (!host::OpenDocument(document, error)) return Fail(kFailed, error);
+    host::menus::StandardMainMenu(lang);
+    host::clock::Reset();
+    host::commands::Reset();
+    host::keystate::Reset();
+    alerts::Reset();
+    alerts::SetUnanswered(alerts::Unanswered::Fail);
+    host::commands::SetCurrentPart(*part);
+
+    EREGION selection{};
+    host::selection::Clear();
+    if (std::optional<std::string> s = args.Option("--select"))
+        if (!ParseSelection(*s, selection, error)) return Fail(kUsage, error);
+    if (std::optional<std::string> k = args.Option("--keys"))
+        if (!PressKeys(*k, error)) return Fail(kUsage, error);
+    for (const std::string& a : args.All("--answer"))
+        if (!ScriptAnswer(a, error)) return Fail(kUsage, error);
+
+    host::loader::Plugin plugin;
+    const std::string path =
+        host::loader::PluginPath(args.Option("--plugin").value_or(""), MUVORA_DEFAULT_PLUGIN);
+    if (!plugin.Open(path, error)) return Fail(kFailed, error);
+    OpaqueCocoaWindow* window = host::windows::CreateDialog({});
+    if (!plugin.Start(window, error)) return Fail(kFailed, error);
+
+    // A run from the command line has no one at a dialog: the command runs on its saved options (with
+    // the items set laid over them) as a hot key runs it, unless keys are given, which then decide as
+    // at the host's menu.
+    TData preset[kOptionValues];
+    const std::vector<std::string> items = args.All("--set");
+    const bool byKeys = args.Option("--keys").has_value() && items.empty();
+    if (command->code >= 100 && !byKeys && !PresetOptions(*command, items, preset, error)) {
+        plugin.Terminate();
+        host::windows::DestroyDialog(window);
+        return Fail(kUsage, error);
+    }
+    const size_t editsBefore = host::CommittedEdits().size();
+    host::CancelAtProgress(*cancelAt);
+    EREGION doc = host::selection::DocumentRegion();
+    EREGION sel = host::selection::Selected();
+    const int16_t index = int16_t(command->record);
+    if (command->code < 100 && !items.empty()) {
+        plugin.Terminate();
+        host::windows::DestroyDialog(window);
+        return Fail(kUsage, command->path[0] + " has a dialog of its own; its items cannot be set");
+    }
+    EREGION* selected = sel.start.measure ? &sel : nullptr;
+    const int16_t result = byKeys || command->code < 100
+                               ? plugin.Invoke(index, selected, doc)
+                               : InvokeCommand(window, index, selected, &doc, &preset);
+    host::CancelAtProgress(0);
+    plugin.Terminate();
+    host::windows::DestroyDialog(window);
+    PrintTranscript(editsBefore);
+
+    if (!alerts::Failures().empty())
+        return Fail(kFailed, command->path[0] + " asked a question nobody answered");
+    if (result != 1) return Fail(kFailed, command->path[0] + " did not run; the document is unchanged");
+    const std::string out = args.Option("--output").value_or(document);
+    if (!host::SaveDocument(out, error)) return Fail(kFailed, error);
+    return kOk;
+}
+
+} // namespace app

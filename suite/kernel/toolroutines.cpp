@@ -1,0 +1,100 @@
+// The table of the tools' routines, the command titles and the messages for what is not built.
+#include "toolroutines.h"
+
+#include <array>
+#include <string>
+
+#include "mvmsgs.h"
+#include "namesunicode.h"
+#include "suiteglobals.h"
+
+namespace {
+
+int runningTool = 0, runningVariant = 1;
+bool unavailable = false;
+
+std::array<TToolRoutine, kToolCount>& Routines() {
+    static std::array<TToolRoutine, kToolCount> routines{};
+    return routines;
+}
+
+std::wstring Wide(const eu16string& text) {
+    std::wstring out;
+    for (size_t i = 0; i < text.size(); ++i)
+        out += wchar_t(text.data()[i]);
+    return out;
+}
+
+std::wstring TitleIn(int lang, int tool, int variant) {
+    const int keep = language;
+    language = lang;
+    const std::wstring title = Wide(ToolTitle(tool, variant));
+    language = keep;
+    return title;
+}
+
+} // namespace
+
+void SetToolRoutine(int tool, TToolRoutine routine) {
+    if (tool >= 0 && tool < kToolCount) Routines()[size_t(tool)] = routine;
+}
+
+TToolRoutine ToolRoutine(int tool) {
+    return tool >= 0 && tool < kToolCount ? Routines()[size_t(tool)] : nullptr;
+}
+
+eu16string ToolTitle(int tool, int variant) {
+    if (variant == 0) variant = 1;
+    const wchar_t* name = nullptr;
+    const bool known =
+        (language == 0 || language == 1) && (variant == 1 || variant == 2) && tool >= 0 && tool < kToolCount;
+    if (known) name = NamesUnicode[language][variant][tool];
+    eu16string title;
+    if (name) {
+        title = eu16string(name);
+    } else {
+        const std::wstring made = L"Muvora #" + std::to_wstring(tool) + L", lang " +
+                                  std::to_wstring(language) + L", var " + std::to_wstring(variant);
+        title = eu16string(made.c_str());
+    }
+    if (title.empty() && (language == 0 || language == 1) && tool >= 0 && tool < kToolCount &&
+        NamesUnicode[language][1][tool])
+        title = eu16string(NamesUnicode[language][1][tool]);
+    if (const int dots = title.AnsiPos(eu16string(L"...")); dots > 0) title.AnsiDelete(unsigned(dots), 3);
+    if (const int amp = title.AnsiPos(eu16string(L"&")); amp > 0) title.AnsiDelete(unsigned(amp), 1);
+    return title;
+}
+
+bool CommandNotAvailable(const wchar_t* englishTitle, const wchar_t* germanTitle) {
+    const std::wstring english = L"\"" + std::wstring(englishTitle) + L"\" is not available yet.";
+    const std::wstring german = L"\"" + std::wstring(germanTitle) + L"\" ist noch nicht verfügbar.";
+    _AlertMessage(0, AnsiString(eu16string(english.c_str())), AnsiString(eu16string(german.c_str())), 0, 0);
+    unavailable = true;
+    return false;
+}
+
+bool ToolNotAvailable(int tool, int variant) {
+    return CommandNotAvailable(TitleIn(0, tool, variant).c_str(), TitleIn(1, tool, variant).c_str());
+}
+
+bool ToolNotAvailable() {
+    return ToolNotAvailable(runningTool, runningVariant);
+}
+
+void SetRunningTool(int tool, int variant) {
+    runningTool = tool;
+    runningVariant = variant;
+    unavailable = false;
+}
+
+bool RoutineUnavailable() {
+    return unavailable;
+}
+
+void ToolNeedsDialog(int tool, int variant) {
+    const std::wstring english =
+        L"\"" + TitleIn(0, tool, variant) + L"\" needs its dialog, which is not available yet.";
+    const std::wstring german =
+        L"\"" + TitleIn(1, tool, variant) + L"\" braucht seinen Dialog, der noch nicht verfügbar ist.";
+    _AlertMessage(0, AnsiString(eu16string(english.c_str())), AnsiString(eu16string(german.c_str())), 0, 0);
+}

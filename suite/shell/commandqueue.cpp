@@ -1,0 +1,84 @@
+// Re-entry counts, the keyboard at the invoke, and the host-command queue.
+#include "commandqueue.h"
+
+#include <cstring>
+
+#include "finaleedit.h"
+#include "finaleversion.h"
+#include "fxcalls.h"
+#include "hvx_keys.h"
+
+int InPlugIns[kInPlugInsSlots] = {};
+bool skipoptions = false;
+bool macrobuttons = false;
+
+int SimulateMenuNum = 0, SimulateMenuItem = 0;
+int NextMenuID = 0, NextMenuItem = 0;
+int SecondNextMenuID = 0, SecondNextMenuItem = 0;
+
+namespace {
+
+constexpr uint32_t kCommandBit = 0x8000, kShiftBit = 0x1, kOptionBit = 0x4;
+constexpr int kOldMenuTools = 550;
+constexpr int kCopyMenu = 602;
+
+} // namespace
+
+TInvokeKeys ReadInvokeKeys() {
+    uint8_t map[16] = {};
+    MacKeys_GetKeyMap(map, FX_VERSION);
+    uint32_t raw = 0;
+    std::memcpy(&raw, map + 4, sizeof raw); // word 1, stored most significant byte first
+    const uint32_t word = pHVX_KeyMapToHost(raw);
+    return {(word & kCommandBit) != 0, (word & kShiftBit) != 0, (word & kOptionBit) != 0};
+}
+
+void ExecuteHostCommand(int32_t command) {
+    FX_ExecuteMenuItem(command, FX_VERSION);
+}
+
+void ExecuteOldMenuItem(int menu, int item) {
+    const int64_t word = int64_t(uint32_t(item) & 0xFFFF) | (int64_t(uint32_t(menu) & 0xFFFF) << 16);
+    FX_ExecuteMenuItem(int32_t(-word), FX_VERSION);
+}
+
+void ShiftSimulationQueue() {
+    SimulateMenuNum = NextMenuID;
+    SimulateMenuItem = NextMenuItem;
+    NextMenuID = SecondNextMenuID;
+    NextMenuItem = SecondNextMenuItem;
+    SecondNextMenuID = SecondNextMenuItem = 0;
+}
+
+void ClearSimulationQueue() {
+    SimulateMenuNum = SimulateMenuItem = NextMenuID = NextMenuItem = 0;
+    SecondNextMenuID = SecondNextMenuItem = 0;
+}
+
+bool CheckSimulateMenuNum() {
+    // At most two shifts bring a later entry to the head.
+    for (int i = 0; i < 2 && SimulateMenuItem == 0 && (NextMenuItem != 0 || SecondNextMenuItem != 0); ++i)
+        ShiftSimulationQueue();
+    while (SimulateMenuItem != 0) {
+        if (FinaleEditDepth > 0) FX_EndAllFinaleEdit();
+        const int item = SimulateMenuItem;
+        if (SimulateMenuNum == kCopyMenu || item == HostCommand('c', 'o', 'p', 'y') ||
+            item == HostCommand('p', 'a', 's', 't')) {
+            // The music is copied and pasted with the host's selection tool in hand.
+            if (FinaleVersion < 2008) {
+                ExecuteOldMenuItem(kOldMenuTools, 11);
+                ExecuteOldMenuItem(kOldMenuTools, 10);
+            } else {
+                ExecuteHostCommand(HostCommand('T', 'O', 'M', 's'));
+                ExecuteHostCommand(FinaleVersion < 2014 ? HostCommand('T', 'O', 'E', 'd')
+                                                        : HostCommand('T', 'O', 'S', 'e'));
+            }
+        }
+        if (item > 100)
+            ExecuteHostCommand(item);
+        else
+            ExecuteOldMenuItem(SimulateMenuNum, item);
+        ShiftSimulationQueue();
+    }
+    return true;
+}

@@ -1,0 +1,80 @@
+// Command codes to their runs.
+#include "callform.h"
+
+#include "commandqueue.h"
+#include "eu16string.h"
+#include "extensions.h"
+#include "finaleversion.h"
+#include "fxcalls.h"
+#include "miscdialog.h"
+#include "mvmsgs.h"
+#include "noteservices.h"
+#include "scopedcount.h"
+#include "spacingservices.h"
+#include "updatelayout.h"
+
+namespace {
+
+constexpr int kAutomaticUpdateLayout = 0; // general option 1
+
+void Alert(const wchar_t* english, const wchar_t* german) {
+    _AlertMessage(0, AnsiString(eu16string(english)), AnsiString(eu16string(german)), 0, 0);
+}
+
+int RunCode(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skipOptions, bool modeless,
+            TData (*preset)[kOptionValues], bool startUndo) {
+    switch (code) {
+    case 1:
+        HarmonicsDialog(window);
+        return 0;
+    case 2:
+        return MiscDialog(window, 108, defaultsOnly, skipOptions, modeless, preset, startUndo);
+    case 3: {
+        GAvoidUpdateLayout = true;
+        const int result = StaffListManager(window);
+        GAvoidUpdateLayout = false;
+        if (Options[kAutomaticUpdateLayout].val != 0) FX_UpdateLayout(1, 0, FX_VERSION);
+        // A manager that did not open changed nothing.
+        return result;
+    }
+    case 4:
+        return MiscDialog(window, 109, defaultsOnly, skipOptions, false, preset, startUndo);
+    case 7:
+        // The about window comes with the info windows.
+        Alert(L"\"About Muvora\" is not available yet.", L"\"Über Muvora\" ist noch nicht verfügbar.");
+        return 0;
+    case 10:
+        Alert(L"This feature is not available in this beta version yet.",
+              L"Diese Funktion ist in dieser Betaversion noch nicht enthalten.");
+        return 0;
+    default:
+        if (code >= 100)
+            return MiscDialog(window, code, defaultsOnly, skipOptions, modeless, preset, startUndo);
+        return 1;
+    }
+}
+
+} // namespace
+
+bool callform(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skipOptions, bool modeless,
+              TData (*preset)[kOptionValues], bool startUndo) {
+    int record = 0;
+    for (int i = 0; i < kExtensionSlots; ++i)
+        if (extensions[size_t(i)].code == code) {
+            record = i;
+            break;
+        }
+    if (FinaleVersion >= 2001 && (code == 151 || code == 152)) {
+        Alert(L"This command is no longer needed in this version of Finale. Please lock the systems and then "
+              L"use the measure tool to delete or insert measures into a system, or the page layout tool to "
+              L"delete or insert whole systems including their measures.",
+              L"Dieser Befehl wird bei dieser Finale-Version nicht mehr benötigt.");
+        return false;
+    }
+    if (record < 0 || record >= kInPlugInsSlots || InPlugIns[record] != 0) return false;
+    ScopedCount running(InPlugIns[record]);
+    if (FinVersion >= 0x04000000 && code == 205) code = 113;
+    int result = RunCode(window, code, defaultsOnly, skipOptions, modeless, preset, startUndo);
+    if (result < 0) result = 0;
+    return result == 1;
+}

@@ -1,0 +1,10 @@
+// Running a menu command's code: a few codes open dialogs of their own, all others run their tool.
+#pragma once
+#include "pdk_types.h"
+#include "tdata.h"
+
+// Runs a tool code; true when the run returned exactly 1. The flags, the preset and startUndo go
+// to the tool's run unchanged (see MiscDialog). A code whose run is still in progress further up
+// the call chain is refused.
+bool callform(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skipOptions, bool modeless,
+              TData (*preset)[kOptionValues], bool startUndo);

@@ -1,0 +1,210 @@
+// The kernel's table of the tools' routines, filled when the plug-in loads: each entry hands the
+// run's kernel to the routine of its tool layer with the arguments that routine takes. The kernel
+// sits below the tool layers and reaches them only through this table.
+#include "commandglobals.h"
+#include "noteservices.h"
+#include "partservices.h"
+#include "spacingservices.h"
+#include "staffsystems.h"
+#include "textservices.h"
+#include "tmisckernel.h"
+#include "toolroutines.h"
+
+namespace {
+
+bool On(const TMiscKernel& k, int option) {
+    return k.data[option - 1].val != 0;
+}
+
+// Tools the engine runs itself.
+bool BeamBreakerTool(TMiscKernel& k, int) {
+    return BeamBreaker(k);
+}
+bool ScaleStaffPositions(TMiscKernel& k, int) {
+    SpaceStaves(k, k.data);
+    return !RoutineUnavailable();
+}
+bool CopySystemOptimization(TMiscKernel& k, int) {
+    CopyStaves(k.data);
+    return !RoutineUnavailable();
+}
+bool CueNotes(TMiscKernel& k, int) {
+    return AddCueNotes(k);
+}
+
+// Tools of the dispatch table.
+bool ProcessExtractedParts(TMiscKernel& k, int) {
+    return PrepareProcessPartSettings(k.data, k.page) != 0 && k.MainLoop(0);
+}
+bool Distribution(TMiscKernel& k, int) {
+    return DistributeParts(k);
+}
+bool AlignMove(TMiscKernel& k, int) {
+    return AlignDynamics(k, *PSelRegion, k.data, true, nullptr, nullptr, k.massEdit, k.measureCount, nullptr);
+}
+bool CharacterSet(TMiscKernel& k, int) {
+    if (!On(k, 3))
+        ConvertUmlauts(k.data[0].str, k.data[1].str, k.data[3].str);
+    else
+        ConvertUmlauts(k.data[1].str, k.data[0].str, k.data[3].str);
+    return !RoutineUnavailable(); // its own result is not used
+}
+bool Fit(TMiscKernel& k, int) {
+    return FitMeasures(k);
+}
+bool Combine(TMiscKernel& k, int) {
+    return CombineStuff(k);
+}
+bool Spreadsheet(TMiscKernel& k, int) {
+    return Export(k);
+}
+bool Widths(TMiscKernel& k, int) {
+    return MeasureWidths(k, PSelRegion, k.data);
+}
+bool Hairpins(TMiscKernel& k, int) {
+    return CreateHairpins(k);
+}
+bool Split(TMiscKernel& k, int) {
+    TStaffSystems systems(nullptr);
+    return SplitSystem(k, k.data[0].val, systems, true);
+}
+bool HarpPedaling(TMiscKernel& k, int) {
+    return MainLoop3(k);
+}
+bool FillPatterns(TMiscKernel& k, int) {
+    return FillWithPatterns(k);
+}
+bool BeforeDeleting(TMiscKernel& k, int) {
+    return MeasureLayout(k, PSelRegion->start.measure - PSelRegion->end.measure - 1, 0);
+}
+bool AfterInserting(TMiscKernel& k, int) {
+    return MeasureLayout(k, k.data[0].val, k.data[1].val);
+}
+bool Join(TMiscKernel& k, int) {
+    return JoinSystems(k);
+}
+bool ShiftOptimization(TMiscKernel& k, int) {
+    return ShiftSystems(k);
+}
+bool TransferTool(TMiscKernel& k, int param) {
+    return Transfer(k, param);
+}
+bool Baselines(TMiscKernel& k, int) {
+    return LyricsBaselines(k) != 0;
+}
+bool Rotate(TMiscKernel& k, int) {
+    return RotateMusic(k);
+}
+bool Import(TMiscKernel& k, int) {
+    return k.page == 1 ? ImportAuricle(k) : ImportMidi(k);
+}
+// Pitches Used: its tally per entry, the list and the chart (and the harmonica page) come with the
+// tool.
+bool PitchesUsed(TMiscKernel& k, int) {
+    return ToolNotAvailable(k.tool, k.variant);
+}
+bool AnalyzeTool(TMiscKernel& k, int) {
+    return Analyze(k);
+}
+bool AlterSmartShapes(TMiscKernel& k, int) {
+    return ModifySmartShapes(k);
+}
+bool PlaybackTool(TMiscKernel& k, int param) {
+    return Playback(k, param);
+}
+bool IncipitsTool(TMiscKernel& k, int) {
+    return Incipits(k) != 0;
+}
+bool Expressions(TMiscKernel& k, int) {
+    k.LoadLists();
+    ConvertScoreExpressions(k, PSelRegion->start.measure, PSelRegion->end.measure, *PSelRegion, k.instruments,
+                            k.systems);
+    k.DisposeOfLists();
+    return !RoutineUnavailable(); // its own result is not used
+}
+bool EnclosuresTool(TMiscKernel& k, int) {
+    return Enclosures(k);
+}
+bool Regions(TMiscKernel& k, int) {
+    return MakeRegions(k);
+}
+bool ModifySlurs(TMiscKernel& k, int) {
+    return ResetSlurs(k);
+}
+bool Midi(TMiscKernel& k, int) {
+    return MidiTools(k) != 0;
+}
+bool Distribute(TMiscKernel& k, int) {
+    return DistributeNotes(k) != 0;
+}
+bool SplitPoint(TMiscKernel& k, int) {
+    return SmartSplitPoint(k);
+}
+// One staff at a time; the region keeps the last slot afterwards.
+bool Explode(TMiscKernel& k, int) {
+    const int first = PSelRegion->start.slot, last = PSelRegion->end.slot;
+    for (int s = first; s <= last; ++s) {
+        PSelRegion->start.slot = PSelRegion->end.slot = int16_t(s);
+        if (!ExplodeToLayers(k)) return false;
+    }
+    return true;
+}
+bool PitchNames(TMiscKernel& k, int) {
+    return AddPitchNames(k);
+}
+
+struct Route {
+    int tool;
+    TToolRoutine routine;
+};
+
+constexpr Route kRoutes[] = {
+    {8, BeamBreakerTool},
+    {14, ScaleStaffPositions},
+    {16, CopySystemOptimization},
+    {24, CueNotes},
+    {26, ProcessExtractedParts},
+    {27, Distribution},
+    {29, AlignMove},
+    {30, CharacterSet},
+    {34, Fit},
+    {35, Distribution},
+    {36, Combine},
+    {37, Spreadsheet},
+    {38, Widths},
+    {44, Hairpins},
+    {45, Split},
+    {47, HarpPedaling},
+    {49, FillPatterns},
+    {51, BeforeDeleting},
+    {52, AfterInserting},
+    {53, Join},
+    {54, ShiftOptimization},
+    {55, TransferTool},
+    {56, Baselines},
+    {57, Rotate},
+    {59, Import},
+    {60, PitchesUsed},
+    {64, AnalyzeTool},
+    {65, AlterSmartShapes},
+    {67, PlaybackTool},
+    {68, IncipitsTool},
+    {72, Expressions},
+    {73, EnclosuresTool},
+    {74, Regions},
+    {75, ModifySlurs},
+    {77, Midi},
+    {78, Distribute},
+    {81, SplitPoint},
+    {84, Explode},
+    {87, PitchNames},
+};
+
+// Filled at load, before the host can invoke anything.
+const bool kRoutesSet = [] {
+    for (const Route& r : kRoutes)
+        SetToolRoutine(r.tool, r.routine);
+    return true;
+}();
+
+} // namespace

@@ -1,0 +1,35 @@
+// The note, rhythm and slur tools as the kernel and the shell use them.
+// Routines whose tool is not built yet tell the user so and fail (nothing is changed).
+#pragma once
+#include <cstdint>
+
+#include "pdk_types.h"
+
+class TMiscKernel;
+
+// Opens the modeless harmonics dialog unless it is open; 0.
+int HarmonicsDialog(OpaqueCocoaWindow* window);
+// The Beam Breaker over the selection with its own mass edit (tool 8); false when it did not run.
+bool BeamBreaker(TMiscKernel& kernel);
+// The kernel's AddPitchNames (tool 87).
+bool AddPitchNames(TMiscKernel& kernel);
+// The kernel's Analyze: marks parallel intervals (tool 64).
+bool Analyze(TMiscKernel& kernel);
+// The kernel's CreateBellsUsedChart: the chart of the collected pitches (tool 60).
+bool CreateBellsUsedChart(TMiscKernel& kernel);
+// The kernel's ShowPitchesInfo: the list report of the collected pitches (tool 60).
+void ShowPitchesInfo(TMiscKernel& kernel);
+// The kernel's ExplodeToLayers: once for the single staff set in the region (tool 84).
+bool ExplodeToLayers(TMiscKernel& kernel);
+// The kernel's FillWithPatterns: rhythmic patterns from the model entry (tool 49, pages 2 and 3).
+bool FillWithPatterns(TMiscKernel& kernel);
+// The kernel's MainLoop3: Harp Pedaling over one staff (tool 47).
+bool MainLoop3(TMiscKernel& kernel);
+// The kernel's ModifySmartShapes (tool 65, page 2).
+bool ModifySmartShapes(TMiscKernel& kernel);
+// The kernel's ResetSlurs: Modify Slurs (tool 75).
+bool ResetSlurs(TMiscKernel& kernel);
+// The kernel's RotateMusic: cyclic shift of the region's music (tool 57, page 6).
+bool RotateMusic(TMiscKernel& kernel);
+// The kernel's SmartSplitPoint: for exactly two staves (tool 81).
+bool SmartSplitPoint(TMiscKernel& kernel);

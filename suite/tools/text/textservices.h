@@ -1,0 +1,39 @@
+// The text-expression and lyrics tools as the kernel and the shell use them.
+// Routines whose tool is not built yet tell the user so and fail (nothing is changed).
+#pragma once
+#include <cstdint>
+
+#include "ansistring.h"
+#include "pdk_types.h"
+#include "tdata.h"
+#include "instruments.h"
+#include "staffsystems.h"
+#include "pdk_records_specs.h"
+
+class TMiscKernel;
+
+// Character-set conversion of lyrics, text blocks and expression texts from one character list to the other,
+// skipping music fonts and the excluded fonts (tool 30).
+void ConvertUmlauts(AnsiString from, AnsiString to, AnsiString excludedFonts);
+// Removes the word extensions of verse, chorus and section assignments in the region (all, or those shorter
+// than the length); true when any was removed.
+bool DoDeleteWordExtensions(EREGION* region, bool all, int shorterThan);
+// The word-extension pass 'W' or a hyphen pass 'H' or 'J' over the selection, else the document; true when
+// anything was placed.
+int16_t WordExtExecute(EREGION* selection, EREGION* document, TData (*options)[kOptionValues], char mode);
+// Whether the document's Human Playback applies to a playback kind (false before host year 2004).
+bool IsHumanPlaybackOnFor(int kind);
+// The kernel's AlignDynamics: the Align/Move tool over the region (tool 29); false when cancelled or failed.
+bool AlignDynamics(TMiscKernel& kernel, EREGION region, TData (&options)[kOptionValues], bool,
+                   TStaffSystems* systems, TInstruments* staves, FXMassEditHandle progress, int measureCount,
+                   EDTStaffSpec2014* staffSpec);
+// The kernel's ConvertScoreExpressions: measure-attached expressions and text blocks of the range become
+// score expressions (tool 72).
+void ConvertScoreExpressions(TMiscKernel& kernel, int firstMeasure, int lastMeasure, EREGION region,
+                             TInstruments* staves, TStaffSystems* systems);
+// The kernel's CreateHairpins: hairpins from the dynamics of the region (tool 44).
+bool CreateHairpins(TMiscKernel& kernel);
+// The kernel's Enclosures: the enclosures of the expressions picked in the dialog's list (tool 73).
+bool Enclosures(TMiscKernel& kernel);
+// The kernel's LyricsBaselines: piece, staff and system lyric baselines (tool 56, pages 2 and 3).
+int LyricsBaselines(TMiscKernel& kernel);
