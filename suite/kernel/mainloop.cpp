@@ -10,7 +10,11 @@
 #include "fxrecords.h"
 #include "layeroptimization.h"
 #include "recordhelpers.h"
+#include "rests.h"
+#include "shift.h"
+#include "smartshapes.h"
 #include "tmisckernel.h"
+#include "tuplets.h"
 #include "transposedview.h"
 
 namespace {
@@ -89,8 +93,12 @@ bool MV_GetShowLayer(int layer) {
     return int16_t(FX_GetShowLayer(int16_t(layer), FX_VERSION)) != 0;
 }
 
-// The tools' entry work comes with the tools; until then no tool has any here.
-TEntryOutcome TMiscKernel::EntryHooks(TEntryStep&) {
+// The tools' entry work, in the walk's fixed order of tools.
+TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
+    if (tool == 79) step.changed = TupletsEntry(*this, step) || step.changed;
+    // The Rests tool's first three branches end the entry step.
+    if (tool == 66 && RestsEntry(*this, step, nullptr)) return TEntryOutcome::Next;
+    if (tool == 57) step.changed = ShiftEntry(*this, step, shiftRun) || step.changed;
     return TEntryOutcome::Next;
 }
 
@@ -100,6 +108,10 @@ bool TMiscKernel::MainLoop(int) {
     if (!PSelRegion) return false;
     const EREGION region = *PSelRegion;
     const uint16_t list = region.start.staffList;
+    // Shift and Rests centre on the system's width factor.
+    if ((tool == 57 || tool == 66) && !systems) systems = new TStaffSystems(nullptr);
+    if (tool == 57) shiftRun = LoadShiftRun(*this);
+    if (tool == 57 && page == 2 && data[6].val != 0) SmS.LoadAll(region.start.measure, region.end.measure);
     for (curMeasure = uint64_t(int64_t(region.start.measure)); int64_t(curMeasure) <= region.end.measure;
          ++curMeasure) {
         const int m = int(int64_t(curMeasure));

@@ -14,6 +14,7 @@
 #include "pdk_records_spacing.h"
 #include "pdk_records_specs.h"
 #include "pdk_types.h"
+#include "shift.h"
 #include "staffsystems.h"
 #include "tdata.h"
 #include "tentryrecord.h"
@@ -102,6 +103,7 @@ class TMiscKernel {
     TTextExpressions2012 textExpressions;
     TScoreExpressions scoreExpressions;
     TSlurContour slurContour;
+    TShiftRun shiftRun; // the Shift tool's accidental spacing and widths
 
     // The run's host edits and region
     FXMassEditHandle massEdit = nullptr;
