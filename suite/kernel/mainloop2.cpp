@@ -9,6 +9,7 @@
 #include "changedurations.h"
 #include "cleantgf.h"
 #include "commandglobals.h"
+#include "createslurs.h"
 #include "crossstaff.h"
 #include "entryframes.h"
 #include "finaleversion.h"
@@ -83,6 +84,7 @@ int FillLength(int gap, int percent, int deviation, int coin) {
 
 // Per-entry work of the tools that live in this driver.
 bool TMiscKernel::Loop2EntryWork(TLoop2Step& s) {
+    if (tool == 46) return CreateSlursEntry(*this, s);
     if (tool == 85) return CrossStaffEntry(*this, s);
     return false;
 }
