@@ -9,6 +9,7 @@
 #include "fxcalls.h"
 #include "fxrecords.h"
 #include "layeroptimization.h"
+#include "newspacing.h"
 #include "recordhelpers.h"
 #include "rests.h"
 #include "shift.h"
@@ -38,6 +39,7 @@ bool IsGrace(const EXTGF2005a* frame, int index) {
 // already freed).
 TEntryOutcome WalkFrame(TMiscKernel& k, TEntryStep& step) {
     step.changed = step.reduce = step.tremoloStart = step.tremoloEnd = false;
+    if (k.tool == 20 && k.spacingStep2) step.changed = RestoreDeletedEntries(k, step);
     // The count is read again before every entry: hooks insert and delete entries.
     for (step.index = 0; step.index < step.frame->count; ++step.index) {
         const int e = step.index;
@@ -99,6 +101,11 @@ TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
     // The Rests tool's first three branches end the entry step.
     if (tool == 66 && RestsEntry(*this, step, nullptr)) return TEntryOutcome::Next;
     if (tool == 57) step.changed = ShiftEntry(*this, step, shiftRun) || step.changed;
+    if (tool == 20) {
+        const bool changed = spacingStep2 ? PostProcessor(*this, step.Entry())
+                                          : NewSpacingEntry(*this, step, spacingMeasure, TSpacingRoutines{});
+        step.changed = changed || step.changed;
+    }
     return TEntryOutcome::Next;
 }
 
@@ -111,12 +118,14 @@ bool TMiscKernel::MainLoop(int) {
     // Shift and Rests centre on the system's width factor.
     if ((tool == 57 || tool == 66) && !systems) systems = new TStaffSystems(nullptr);
     if (tool == 57) shiftRun = LoadShiftRun(*this);
-    if (tool == 57 && page == 2 && data[6].val != 0) SmS.LoadAll(region.start.measure, region.end.measure);
+    if ((tool == 57 && page == 2 && data[6].val != 0) || (tool == 20 && data[7].val != 0 && !spacingStep2))
+        SmS.LoadAll(region.start.measure, region.end.measure);
     for (curMeasure = uint64_t(int64_t(region.start.measure)); int64_t(curMeasure) <= region.end.measure;
          ++curMeasure) {
         const int m = int(int64_t(curMeasure));
         if (!FX_MassEditProgress(massEdit, 1, 0, m, -1, FX_VERSION)) return false;
         const int scoreDuration = FX_GetMeasureDuration(0, int16_t(m), FX_VERSION);
+        if (tool == 20) spacingMeasure = TSpacingMeasure{};
         // The measure hook runs on a loaded specification; the walk goes on without one.
         fx_loadmeasurespec(short(m), measureSpec);
         bool trillMade = false;

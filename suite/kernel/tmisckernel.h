@@ -9,6 +9,7 @@
 #include "eu16string.h"
 #include "groups.h"
 #include "instruments.h"
+#include "newspacing.h"
 #include "pdk_records_expressions.h"
 #include "pdk_records_fonts.h"
 #include "pdk_records_spacing.h"
@@ -106,6 +107,7 @@ class TMiscKernel {
 
     // Kept between passes and steps
     std::vector<TNSPchanges> spacingChanges; // New Spacing's entry-pass changes
+    TSpacingMeasure spacingMeasure;          // New Spacing's first pass: the measure in hand
     AnsiString documentName;                 // the document the run began on
     std::vector<TBeatChartElement> savedBeatCharts;
     std::vector<EDTMeasureSpec2014> savedMeasureSpecs;
