@@ -8,6 +8,7 @@
 
 #include "driverfixture.h"
 #include "notemodifications.h"
+#include "smartshapes.h"
 
 namespace {
 
@@ -116,6 +117,55 @@ TEST_P(ShiftAcciTest, PageThree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShiftAcciTest, testing::ValuesIn(kAcciCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+struct GlissCase {
+    const char* name;
+    int type;
+    const char* music; // the glissando runs from entry 1 to entry 2
+    int word;          // the end's attachment word written
+};
+
+const GlissCase kGlissCases[] = {
+    {"OtherStepTakesTheFarWord", 26, "C4:2 F#4:2,f2=0x20", 0x400C},
+    {"SameStepRaised", 26, "F4:2 F#4:2,f2=0x20", 0x4008},
+    {"SameStepLowered", 26, "F#4:2 F4{f=0x1000000}:2,f2=0x20", 0x400B},
+    {"PlainGlissandoAlwaysTheFarWord", 25, "F4:2 F#4:2,f2=0x20", 0x400C},
+};
+
+struct ShiftGlissTest : DriverTest, testing::WithParamInterface<GlissCase> {};
+
+TEST_P(ShiftGlissTest, PageTwo) {
+    const GlissCase& c = GetParam();
+    Build(std::string("staff 1\nmeasure 1\nmusic 1 1\n") + c.music + "\n");
+    EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+    ASSERT_TRUE(f && f->count == 2);
+    EDTOldSmartShape shape;
+    shape.shapeType = uint16_t(c.type);
+    shape.flags = SSF_ENTRYBASED;
+    shape.termSeg1.endPt = {1, 1, f->entries[0].entryNumber};
+    shape.termSeg2.endPt = {1, 1, f->entries[1].entryNumber};
+    shape.endNote = int16_t(f->entries[1].notes[0].noteID);
+    const uint16_t startNote = f->entries[0].notes[0].noteID;
+    std::memcpy(shape.reserved76, &startNote, sizeof startNote);
+    FX_FreeTGF(f, FX_VERSION);
+    int number = 0xFFFF;
+    ASSERT_TRUE(fx_createsmartshape(number, shape));
+    CreateMeasureAssignmentRecordsAndCenterShapes(shape, number);
+    Options(57, {{7, 6}}, 2);
+    Select(1, 1, 1, 1);
+    ASSERT_TRUE(RunMainLoop());
+    ASSERT_TRUE(fx_loadsmartshape(number, shape));
+    const SSENDPTADJ end = shape.termSeg2.endPtAdj;
+    EXPECT_EQ(end.offset.x, -6);
+    EXPECT_EQ(end.context, c.word);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShiftGlissTest, testing::ValuesIn(kGlissCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
