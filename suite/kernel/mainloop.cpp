@@ -62,6 +62,9 @@ TEntryOutcome WalkFrame(TMiscKernel& k, TEntryStep& step) {
             step.changed = true;
         }
     }
+    if (k.tool == 20 && !k.spacingStep2)
+        step.changed = ComplementaryRhythm(k, step, k.spacingMeasure) || step.changed;
+    if (!step.frame) return TEntryOutcome::Next; // lost while saving and loading it again
     // The reduce flag is only set by the rest tool's hooks, which come later; its entry reduction
     // goes here, before the save.
     if (step.changed) FX_SaveTGF(step.frame, FX_VERSION);

@@ -10,8 +10,12 @@
 #include "finaleversion.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
+#include "edumath.h"
+#include "findlastitem.h"
 #include "mvmsgs.h"
 #include "notehasacci.h"
+#include "notemodifications.h"
+#include "staffpositions.h"
 #include "smartshapes.h"
 #include "tmisckernel.h"
 #include "transposedview.h"
@@ -47,6 +51,44 @@ int BeatOneWeight(const TEntryStep& s, const EXENTRY& e) {
         weight = std::max(weight, w);
     }
     return weight;
+}
+
+// The value with its dots: base, base/2, base/4 ... once per dot.
+int Dotted(int base, int dots) {
+    int value = base;
+    for (int half = base / 2; dots > 0; --dots, half /= 2)
+        value += half;
+    return value;
+}
+
+// The accidental offset of the measure's first complementary note, moved out by the weight of the
+// other staves' accidentals on beat 1.
+int FirstNoteOffset(const TMiscKernel& k, int weight) {
+    int a = k.data[20].val;
+    const int step = k.data[21].val;
+    if (weight == 0) return a;
+    if (a == 0) return -(step * (weight + 10)) / 10;
+    return a < 0 ? a - step * weight / 10 : a + step * weight / 10;
+}
+
+// Gives the last entry's note its accidental offset, through a saved and reloaded frame.
+void PlaceFirstAccidental(TEntryStep& s, int offset) {
+    FX_SaveTGF(s.frame, FX_VERSION);
+    const uint16_t list = s.frame->hostStaffList;
+    FX_FreeTGF(s.frame, FX_VERSION);
+    s.frame = FX_LoadTGF(list, int16_t(s.slot), int16_t(s.measure), int16_t(s.layer), 1, FX_VERSION);
+    if (!s.frame || s.frame->count == 0) return;
+    EXENTRY& e = s.frame->entries[s.frame->count - 1];
+    if (NoteCount(e) == 0) return;
+    EDTAccidentalMods2012 rec;
+    short inci = 0;
+    const bool existed = fx_loadaccidentalmod(int(e.entryNumber), short(e.notes[0].noteID), rec, inci);
+    if (!existed) rec = EDTAccidentalMods2012{};
+    rec.noteID = e.notes[0].noteID;
+    rec.axdisp = int16_t(offset);
+    if (existed ? fx_saveaccidentalmod(int(e.entryNumber), rec, inci)
+                : fx_addaccidentalmod(int(e.entryNumber), rec))
+        e.flags |= EF_NOTEDETAIL;
 }
 
 } // namespace
@@ -108,6 +150,59 @@ bool NewSpacingEntry(TMiscKernel& k, TEntryStep& s, TSpacingMeasure& measure,
             record.entryNumber = int(entry.entryNumber);
         }
         k.spacingChanges.push_back(record);
+    }
+    return changed;
+}
+
+bool ComplementaryRhythm(TMiscKernel& k, TEntryStep& s, TSpacingMeasure& measure) {
+    if (!On(k, 7) || !inscore || !PSelRegion || s.slot != PSelRegion->end.slot || s.layer != 0 ||
+        s.frame->count != 0)
+        return false;
+    std::vector<int32_t> onsets = measure.onsets;
+    onsets.push_back(FX_GetMeasureDuration(0, int16_t(s.measure), FX_VERSION));
+    std::sort(onsets.begin(), onsets.end(), [](int a, int b) { return IntLessThan(a, b); });
+    const int shortest = k.data[17].val, raise = k.data[19].val;
+    int pos = 0;
+    bool changed = false;
+    for (const int t : onsets) {
+        // Onsets that coincide leave no gap: a note of no length would be a grace note.
+        if (t <= pos || t < pos + shortest) continue;
+        const int gap = t - pos;
+        if (On(k, 19) && Dotted(DotsBase(gap), CountDots(gap)) != gap) continue;
+        const int16_t at = s.frame->count;
+        if (!FX_InsertEXENTRY(s.frame, at, 1, FX_VERSION)) break;
+        EXENTRY& e = s.frame->entries[at];
+        e.flags = EF_CREATED | EF_NOTE;
+        e.numNotes = 1;
+        EXNOTE& note = e.notes[0];
+        note.harmLev = int16_t(k.rhythmStep);
+        note.noteID = 1;
+        note.flags = NF_CREATED;
+        if (k.rhythmStep == -1000 || e.elldur == 0) {
+            note.harmLev = 6;
+            short alteration = 0;
+            const int n =
+                GetNormTCD(note, s.concertKey, s.displayedKey, transposed, &s.staffSpec, &alteration);
+            note.harmLev = int16_t(12 - n);
+            k.rhythmStep = note.harmLev;
+            note.harmAlt = 0;
+            GetNormTCD(note, s.concertKey, s.displayedKey, transposed, &s.staffSpec, &alteration);
+            measure.alteration = alteration;
+        }
+        if (pos == 0 && raise != 0) {
+            note.harmAlt = int16_t(raise - measure.alteration);
+            note.flags |= NF_ACCISHOWN;
+        }
+        e.elldur = pos;
+        e.actdur = gap;
+        e.duration = int16_t(std::min(gap, 0x7FFF));
+        const int offset = FirstNoteOffset(k, measure.beatOneWeight);
+        if (pos == 0 && offset != 0 && raise != 0) {
+            PlaceFirstAccidental(s, offset);
+            if (!s.frame) return false;
+        }
+        pos = t;
+        changed = true;
     }
     return changed;
 }

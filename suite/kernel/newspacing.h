@@ -15,6 +15,7 @@ class TMiscKernel;
 struct TSpacingMeasure {
     std::vector<int32_t> onsets;
     int beatOneWeight = 0;
+    int alteration = 0; // of the complementary step in the measure's key
 };
 
 // The routines of other tools the first pass calls: the melisma syllables (lyrics) and the squeeze of
@@ -29,6 +30,11 @@ struct TSpacingRoutines {
 // kernel's change list.
 bool NewSpacingEntry(TMiscKernel& k, TEntryStep& step, TSpacingMeasure& measure,
                      const TSpacingRoutines& routines);
+
+// First pass, after the entries of a frame: on the empty first layer of the region's last staff
+// (the complementary staff), one note at each onset of the measure's other staves; true when the
+// frame changed. The step's frame may be saved, freed and loaded again.
+bool ComplementaryRhythm(TMiscKernel& k, TEntryStep& step, TSpacingMeasure& measure);
 
 // Second pass, frame start: the entries the first pass deleted from this frame go back in; true when
 // the frame changed.

@@ -5,15 +5,19 @@
 #include <gtest/gtest.h>
 
 #include "driverfixture.h"
+#include "detectscoreorpart.h"
 #include "finaleversion.h"
+#include "notemodifications.h"
 #include "store/store.h"
 
 namespace {
 
 struct NewSpacingTest : DriverTest {
     int savedVersion = FinaleVersion;
+    bool savedInScore = inscore;
     void TearDown() override {
         FinaleVersion = savedVersion;
+        inscore = savedInScore;
         DriverTest::TearDown();
     }
     void Prepare(const std::string& music, int year, std::initializer_list<std::pair<int, int>> options) {
@@ -109,6 +113,64 @@ TEST_F(NewSpacingTest, OnsetsAndBeatOneAccidentals) {
     ASSERT_TRUE(Step(false));
     EXPECT_EQ(kernel.spacingMeasure.onsets, (std::vector<int32_t>{0, 2048, 0})); // the hidden note has none
     EXPECT_EQ(kernel.spacingMeasure.beatOneWeight, 10);
+}
+
+} // namespace
+
+namespace {
+
+struct RhythmCase {
+    const char* name;
+    const char* staff1;
+    std::vector<std::pair<int, int>> options;
+    const char* expected; // the complementary staff
+};
+
+const RhythmCase kRhythmCases[] = {
+    {"OneNoteAtEveryOnset", "C4:4 D4:8 E4:8 F4:2", {}, "B4:1024 B4:512 B4:512 B4:2048"},
+    {"CloseOnsetsShareANote", "C4:e128 D4:e896 E4:2.", {{18, 256}}, "B4:1024 B4:1024 B4:2048"},
+    {"OnlyPlainOrDottedGaps", "C4:8. D4:e1280 E4:e256 F4:e1792", {{19, 1}}, "B4:768 B4:1536 B4:1792"},
+    {"FirstNoteSharpened", "C4:2 D4:2", {{20, 1}}, "B#4:2048 B4:2048"},
+};
+
+struct ComplementaryTest : NewSpacingTest, testing::WithParamInterface<RhythmCase> {};
+
+TEST_P(ComplementaryTest, Rhythm) {
+    const RhythmCase& c = GetParam();
+    Build(std::string("staff 1\nstaff 2\nstaff 3\nmeasure 1\nmusic 1 1\n") + c.staff1 +
+          "\nmusic 2 1\nC4:2 C4:2\n");
+    FinaleVersion = 2014;
+    inscore = true;
+    Options(20, {{7, 1}});
+    for (const auto& [item, value] : c.options)
+        kernel.data[item - 1].val = value;
+    kernel.rhythmStep = -1000;
+    Select(1, 1, 3, 1);
+    ASSERT_TRUE(Step(false));
+    EXPECT_EQ(Entries(3, 1), c.expected);
+    EXPECT_EQ(kernel.rhythmStep, 6); // the middle line
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ComplementaryTest, testing::ValuesIn(kRhythmCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NewSpacingTest, FirstComplementaryAccidentalMakesRoomForBeatOne) {
+    Build("staff 1\nstaff 2\nmeasure 1\nmusic 1 1\nF#4:2 G4:2\n");
+    FinaleVersion = 2014;
+    inscore = true;
+    Options(20, {{7, 1}, {20, 1}, {21, 0}, {22, 5}});
+    kernel.rhythmStep = -1000;
+    Select(1, 1, 2, 1);
+    ASSERT_TRUE(Step(false));
+    EXTGF2005a* f = FX_LoadTGF(0, 2, 1, 0, 1, FX_VERSION);
+    ASSERT_TRUE(f && f->count == 2);
+    EDTAccidentalMods2012 rec;
+    short inci = 0;
+    ASSERT_TRUE(fx_loadaccidentalmod(int(f->entries[0].entryNumber), short(f->entries[0].notes[0].noteID),
+                                     rec, inci));
+    EXPECT_EQ(rec.axdisp, -(5 * (10 + 10)) / 10);
+    EXPECT_TRUE(f->entries[0].flags & EF_NOTEDETAIL);
+    FX_FreeTGF(f, FX_VERSION);
 }
 
 } // namespace
