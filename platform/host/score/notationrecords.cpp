@@ -17,8 +17,24 @@ TagInfo EntryList(EXTAG tag, const char* what) {
     return t;
 }
 
+TagInfo Single(EXTAG tag, KeyForm form, const char* what) {
+    TagInfo t;
+    t.tag = tag;
+    t.form = form;
+    t.what = what;
+    return t;
+}
+
 std::optional<TagInfo> NotationTags(EXTAG tag) {
     switch (tag) {
+    case MAKETAG('O', '\x08', 'S', 'x'):
+        return Single(tag, KeyForm::Other, "smart shape");
+    case MAKETAG('O', '\x02', '5', '2'):
+        return Single(tag, KeyForm::Other, "slur contour preferences");
+    case MAKETAG('o', 't', '5', '9'):
+        return Single(tag, KeyForm::Other, "accidental spacing preferences");
+    case MAKETAG('p', 'f', 'm', 'c'):
+        return Single(tag, KeyForm::Global, "music characters");
     case MAKETAG('e', 'd', 'C', 'D'):
         return EntryList(tag, "cross-staff note");
     case MAKETAG('E', '\x02', 'B', 'L'):
