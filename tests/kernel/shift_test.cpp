@@ -169,3 +169,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShiftGlissTest, testing::ValuesIn(kGlissCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+TEST_F(DriverTest, ShiftTakesTheDocumentsAccidentalSpacing) {
+    Build("staff 1\nmeasure 1\nmusic 1 1\nEb4+Cb5:1\n");
+    const int16_t spacing[6] = {0, 0, 0, 4, 6, 0}; // 4 before the note, 6 between accidentals
+    ASSERT_TRUE(fx_saveother(MAKETAG('o', 't', '5', '9'), -2, 0, spacing, sizeof spacing));
+    Options(57, {{12, 1}, {14, 16}, {15, 24}, {16, 20}, {17, 40}, {18, 30}}, 3);
+    Select(1, 1, 1, 1);
+    ASSERT_TRUE(RunMainLoop());
+    EXPECT_EQ(AcciOffsets(), "-58,-28");
+}
+
+} // namespace
