@@ -270,16 +270,28 @@
     X(FX_GetTextMetrics_UTF16, fxresult,                                                                     \
       (const uint16_t* text, const EEnigmaFont* font, ETextMetrics* out, double scale, uint32_t version))
 
+// Entry metrics: the geometry of entry `entry` (its number) in the measure on the staff, and of the
+// measure on the staff (either record pointer may be null). Nonzero when filled; 0 when no layer of
+// that staff and measure holds the entry. The geometry is documented in metrics/entrymetrics.h.
+#define PDK_CALLS_ENTRYMETRICS(X)                                                                            \
+    X(FX_GetEntryMetrics, fxresult,                                                                          \
+      (int16_t measure, int16_t staff, uint32_t entry, EEntryMetrics * out, EMeasureMetrics * measureOut,    \
+       uint32_t version))                                                                                    \
+    X(FX_GetEntryMetrics2014, fxresult,                                                                      \
+      (int16_t measure, int16_t staff, uint32_t entry, EEntryMetrics2014 * out,                              \
+       EMeasureMetrics * measureOut, uint32_t version))
+
 // Layers the front document window shows: nonzero when layer 0..3 is shown.
 #define PDK_CALLS_LAYERVIEW(X) X(FX_GetShowLayer, fxresult, (int16_t layer, uint32_t version))
 
 // Every call the kit offers; later concerns append their lists here.
 #define PDK_ALL_CALLS(X)                                                                                     \
     PDK_CALLS_STORE(X)                                                                                       \
-    PDK_CALLS_EDITS(X) PDK_CALLS_RESOURCES(X) PDK_CALLS_FRAMES(X) PDK_CALLS_MUSIC(X) PDK_CALLS_PEOPLE(X)     \
-        PDK_CALLS_MACOS(X) PDK_CALLS_LAYOUT(X) PDK_CALLS_SELECTION(X) PDK_CALLS_FONTS(X) PDK_CALLS_MENUS(X)  \
-            PDK_CALLS_CLOCK(X) PDK_CALLS_KEYS(X) PDK_CALLS_PARTS(X) PDK_CALLS_DOCWINDOW(X)                   \
-                PDK_CALLS_KEYSTATE(X) PDK_CALLS_URLS(X) PDK_CALLS_DIALOGS(X) PDK_CALLS_CONTROLS(X)           \
-                    PDK_CALLS_CARETS(X) PDK_CALLS_SELECTION2(X) PDK_CALLS_CLASSICRES(X)                      \
-                        PDK_CALLS_MUSICFONTS(X) PDK_CALLS_METRICS(X) PDK_CALLS_LAYERVIEW(X)                  \
-                            PDK_CALLS_COMMANDS(X)
+    PDK_CALLS_EDITS(X)                                                                                       \
+    PDK_CALLS_RESOURCES(X) PDK_CALLS_FRAMES(X) PDK_CALLS_MUSIC(X) PDK_CALLS_PEOPLE(X) PDK_CALLS_MACOS(X)     \
+        PDK_CALLS_LAYOUT(X) PDK_CALLS_SELECTION(X) PDK_CALLS_FONTS(X) PDK_CALLS_MENUS(X) PDK_CALLS_CLOCK(X)  \
+            PDK_CALLS_KEYS(X) PDK_CALLS_PARTS(X) PDK_CALLS_DOCWINDOW(X) PDK_CALLS_KEYSTATE(X)                \
+                PDK_CALLS_URLS(X) PDK_CALLS_DIALOGS(X) PDK_CALLS_CONTROLS(X) PDK_CALLS_CARETS(X)             \
+                    PDK_CALLS_SELECTION2(X) PDK_CALLS_CLASSICRES(X) PDK_CALLS_MUSICFONTS(X)                  \
+                        PDK_CALLS_METRICS(X) PDK_CALLS_LAYERVIEW(X) PDK_CALLS_COMMANDS(X)                    \
+                            PDK_CALLS_ENTRYMETRICS(X)

@@ -46,6 +46,49 @@ struct EDTChord {
     uint16_t word18 = 0;        // +18
 };
 
+// A chord symbol in the layout of hosts from 2010 (20 bytes; the fields compared are as in EDTChord).
+struct EDTChord2010 {
+    int16_t word0 = 0;          // +0
+    int16_t word2 = 0;          // +2
+    int16_t word4 = 0;          // +4
+    uint8_t reserved6[12] = {}; // +6
+    uint16_t word18 = 0;        // +18
+};
+
+// An instrument definition (12 bytes): four 16-bit fields, then the host's.
+struct EDTInstDefinition {
+    int16_t word0 = 0;         // +0
+    int16_t word2 = 0;         // +2
+    int16_t word4 = 0;         // +4
+    int16_t word6 = 0;         // +6
+    uint8_t reserved8[4] = {}; // +8
+};
+
+// Any 12-byte record read as six 16-bit words.
+struct EDTGeneric {
+    int16_t words[6] = {};
+};
+
+// A note drawn on another staff ('edCD', entry detail {entry, inci}; 10 bytes).
+struct EDTCrossStaff {
+    uint16_t noteID = 0;       // +0
+    int16_t staff = 0;         // +2 the staff the note is drawn on
+    int16_t reserved4[3] = {}; // +4
+};
+
+// A beam extension of the entry's beam group ('E\x02BL' stems down, 'E\x02BH' stems up; entry detail
+// {entry, inci}; 20 bytes).
+struct EDTBeamExtension {
+    int16_t word0 = 0;          // +0
+    int16_t adjust = 0;         // +2 vertical adjustment
+    int16_t word4 = 0;          // +4
+    int16_t word6 = 0;          // +6
+    int16_t word8 = 0;          // +8
+    int16_t word10 = 0;         // +10
+    int16_t word12 = 0;         // +12
+    uint8_t reserved14[6] = {}; // +14
+};
+
 // A notehead alteration of one note ('E\x02cn', entry detail {entry, inci}; 20 bytes).
 struct EDTNoteheadMods2012 {
     uint16_t noteID = 0;         // +0
@@ -115,6 +158,17 @@ static_assert(sizeof(EDTSecBeamBreak) == 10);
 static_assert(offsetof(EDTSecBeamBreak, alwaysOne) == 9);
 static_assert(sizeof(EDTChord) == 20);
 static_assert(offsetof(EDTChord, word18) == 18);
+static_assert(sizeof(EDTChord2010) == 20);
+static_assert(offsetof(EDTChord2010, word18) == 18);
+static_assert(sizeof(EDTInstDefinition) == 12);
+static_assert(offsetof(EDTInstDefinition, word6) == 6);
+static_assert(sizeof(EDTGeneric) == 12);
+static_assert(sizeof(EDTCrossStaff) == 10);
+static_assert(offsetof(EDTCrossStaff, staff) == 2);
+static_assert(sizeof(EDTBeamExtension) == 20);
+static_assert(offsetof(EDTBeamExtension, adjust) == 2);
+static_assert(offsetof(EDTBeamExtension, word10) == 10);
+static_assert(offsetof(EDTBeamExtension, word12) == 12);
 static_assert(sizeof(EDTNoteheadMods2012) == 20);
 static_assert(offsetof(EDTNoteheadMods2012, percent) == 2);
 static_assert(offsetof(EDTNoteheadMods2012, nxdisp) == 4);

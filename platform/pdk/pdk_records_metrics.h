@@ -68,3 +68,26 @@ static_assert(sizeof(EMeasureMetrics) == 48);
 static_assert(offsetof(EMeasureMetrics, staffScaling) == 18);
 static_assert(offsetof(EMeasureMetrics, staffTop) == 26);
 static_assert(offsetof(EMeasureMetrics, leftMargin) == 38);
+
+#pragma pack(push, 1)
+
+// The geometry of an entry with its stem and accidentals (368 bytes): the first 200 bytes as in
+// EEntryMetrics, then the stem, each note's accidental, and one byte of accidental flags per note.
+struct EEntryMetrics2014 {
+    EEntryMetrics base;           // +0
+    int32_t stemX = 0;            // +200
+    int32_t stemTop = 0;          // +204
+    int32_t stemBottom = 0;       // +208
+    int32_t acciLeft[12] = {};    // +212 left edge of each note's accidental (its notehead's when none)
+    int16_t acciWidth[12] = {};   // +260 0 for a note without an accidental
+    uint8_t reserved284[72] = {}; // +284
+    uint8_t acciFlags[12] = {};   // +356 bit 0: the note shows an accidental
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(EEntryMetrics2014) == 368);
+static_assert(offsetof(EEntryMetrics2014, stemX) == 200);
+static_assert(offsetof(EEntryMetrics2014, acciLeft) == 212);
+static_assert(offsetof(EEntryMetrics2014, acciWidth) == 260);
+static_assert(offsetof(EEntryMetrics2014, acciFlags) == 356);

@@ -251,15 +251,12 @@ bool EDTSmartShapeEntMark::Create(int entry, short& index) const {
 }
 
 bool EDTSmartShapeEntMark::Next(int& entry, short& index) {
-    EDataID key{};
-    key.entryDetail.entryNumber = static_cast<uint32_t>(entry);
-    key.entryDetail.inci = index;
-    int32_t size = sizeof(EDTSmartShapeEntMarkNative);
-    if (!FX_NextEData(ed_smartshapeentmark, &key, static_cast<EDTSmartShapeEntMarkNative*>(this), &size,
-                      FX_VERSION))
+    int e = entry, inci = index;
+    if (!fx_nextentrydetail(ed_smartshapeentmark, e, inci, static_cast<EDTSmartShapeEntMarkNative*>(this),
+                            sizeof(EDTSmartShapeEntMarkNative)))
         return false;
-    entry = static_cast<int>(key.entryDetail.entryNumber);
-    index = key.entryDetail.inci;
+    entry = e;
+    index = static_cast<short>(inci);
     return true;
 }
 

@@ -128,6 +128,14 @@ bool fx_nextdetail(unsigned int tag, int& cmper1, int& cmper2, void* data, int s
     return ok;
 }
 
+bool fx_nextentrydetail(unsigned int tag, int& entry, int& inci, void* data, int size) {
+    EDataID key = EntryKey(entry, inci);
+    bool ok = Next(tag, key, data, size);
+    entry = static_cast<int>(key.entryDetail.entryNumber);
+    inci = key.entryDetail.inci;
+    return ok;
+}
+
 bool fx_createdetail(unsigned int tag, int cmper1, unsigned int& cmper2, const void* data, int size,
                      int& inci) {
     EDataID key = DetailKey(cmper1, static_cast<int>(cmper2), inci);

@@ -43,6 +43,8 @@ bool fx_createentrydetail(unsigned int tag, unsigned int entry, int& inci, const
                           int version);
 // Writes back the entry number and the inci.
 bool fx_createentrydetail(unsigned int tag, int& entry, int& inci, const void* data, int size, int version);
+// Steps to the first record after {entry, inci} and writes its entry number and inci back.
+bool fx_nextentrydetail(unsigned int tag, int& entry, int& inci, void* data, int size);
 struct EDTChord;
 bool fx_createchordentrydetail(unsigned int tag, int& entry, int& inci, const EDTChord* data, int size);
 

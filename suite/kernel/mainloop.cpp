@@ -9,8 +9,13 @@
 #include "fxcalls.h"
 #include "fxrecords.h"
 #include "layeroptimization.h"
+#include "newspacing.h"
 #include "recordhelpers.h"
+#include "rests.h"
+#include "shift.h"
+#include "smartshapes.h"
 #include "tmisckernel.h"
+#include "tuplets.h"
 #include "transposedview.h"
 
 namespace {
@@ -34,6 +39,7 @@ bool IsGrace(const EXTGF2005a* frame, int index) {
 // already freed).
 TEntryOutcome WalkFrame(TMiscKernel& k, TEntryStep& step) {
     step.changed = step.reduce = step.tremoloStart = step.tremoloEnd = false;
+    if (k.tool == 20 && k.spacingStep2) step.changed = RestoreDeletedEntries(k, step);
     // The count is read again before every entry: hooks insert and delete entries.
     for (step.index = 0; step.index < step.frame->count; ++step.index) {
         const int e = step.index;
@@ -56,6 +62,9 @@ TEntryOutcome WalkFrame(TMiscKernel& k, TEntryStep& step) {
             step.changed = true;
         }
     }
+    if (k.tool == 20 && !k.spacingStep2)
+        step.changed = ComplementaryRhythm(k, step, k.spacingMeasure) || step.changed;
+    if (!step.frame) return TEntryOutcome::Next; // lost while saving and loading it again
     // The reduce flag is only set by the rest tool's hooks, which come later; its entry reduction
     // goes here, before the save.
     if (step.changed) FX_SaveTGF(step.frame, FX_VERSION);
@@ -89,8 +98,17 @@ bool MV_GetShowLayer(int layer) {
     return int16_t(FX_GetShowLayer(int16_t(layer), FX_VERSION)) != 0;
 }
 
-// The tools' entry work comes with the tools; until then no tool has any here.
-TEntryOutcome TMiscKernel::EntryHooks(TEntryStep&) {
+// The tools' entry work, in the walk's fixed order of tools.
+TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
+    if (tool == 79) step.changed = TupletsEntry(*this, step) || step.changed;
+    // The Rests tool's first three branches end the entry step.
+    if (tool == 66 && RestsEntry(*this, step, nullptr)) return TEntryOutcome::Next;
+    if (tool == 57) step.changed = ShiftEntry(*this, step, shiftRun) || step.changed;
+    if (tool == 20) {
+        const bool changed = spacingStep2 ? PostProcessor(*this, step.Entry())
+                                          : NewSpacingEntry(*this, step, spacingMeasure, TSpacingRoutines{});
+        step.changed = changed || step.changed;
+    }
     return TEntryOutcome::Next;
 }
 
@@ -100,11 +118,17 @@ bool TMiscKernel::MainLoop(int) {
     if (!PSelRegion) return false;
     const EREGION region = *PSelRegion;
     const uint16_t list = region.start.staffList;
+    // Shift and Rests centre on the system's width factor.
+    if ((tool == 57 || tool == 66) && !systems) systems = new TStaffSystems(nullptr);
+    if (tool == 57) shiftRun = LoadShiftRun(*this);
+    if ((tool == 57 && page == 2 && data[6].val != 0) || (tool == 20 && data[7].val != 0 && !spacingStep2))
+        SmS.LoadAll(region.start.measure, region.end.measure);
     for (curMeasure = uint64_t(int64_t(region.start.measure)); int64_t(curMeasure) <= region.end.measure;
          ++curMeasure) {
         const int m = int(int64_t(curMeasure));
         if (!FX_MassEditProgress(massEdit, 1, 0, m, -1, FX_VERSION)) return false;
         const int scoreDuration = FX_GetMeasureDuration(0, int16_t(m), FX_VERSION);
+        if (tool == 20) spacingMeasure = TSpacingMeasure{};
         // The measure hook runs on a loaded specification; the walk goes on without one.
         fx_loadmeasurespec(short(m), measureSpec);
         bool trillMade = false;

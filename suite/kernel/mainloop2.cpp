@@ -10,6 +10,8 @@
 #include "changedurations.h"
 #include "cleantgf.h"
 #include "commandglobals.h"
+#include "createslurs.h"
+#include "crossstaff.h"
 #include "entryframes.h"
 #include "finaleversion.h"
 #include "fxcalls.h"
@@ -96,14 +98,18 @@ TAccidentalsOptions AccidentalsOptionsOf(const TMiscKernel& k) {
 
 } // namespace
 
-// Each tool's work on one entry of the walk. Chord renaming, articulation playback and Cross-Staff
-// join here with their tools.
+// Each tool's work on one entry of the walk. Chord renaming and articulation playback join
+// here with their tools.
 bool TMiscKernel::Loop2EntryWork(TLoop2Step& step) {
     switch (tool) {
     case 41:
         return AccidentalsEntry(step, AccidentalsOptionsOf(*this), step.systems);
     case 42:
         return RespellEntry(step);
+    case 46:
+        return CreateSlursEntry(*this, step);
+    case 85:
+        return CrossStaffEntry(*this, step);
     default:
         return false;
     }
@@ -118,7 +124,7 @@ bool TMiscKernel::MainLoop2() {
     massEdit = FX_StartMassEdit(
         &region, Loop2ProgressSteps(region.end.slot - region.start.slot + 1, last - first + 1), FX_VERSION);
     int steps = 0;
-    bool cancelled = false;
+    bool cancelled = false, failed = false;
     const bool alterDurations = tool == 67 && On(*this, 27);
     if (tool == 46) {
         fx_loadother(MAKETAG('O', '\x02', '5', '2'), -2, 0, &slurContour, sizeof slurContour);
@@ -135,7 +141,7 @@ bool TMiscKernel::MainLoop2() {
         s.slot = slot;
         s.staffList = list;
         s.staff = FX_SlotToInst(int16_t(slot), list, FX_VERSION);
-        // The cross-staff tool's target and opposite slots come with that tool.
+        if (tool == 85) CrossStaffTargets(*this, s);
         fx_loadother(MAKETAG('S', 'O', 'I', 'S'), s.staff, 0, &s.staffSpec, sizeof s.staffSpec);
         s.previousStaff = EXENTRY{};
         std::array<std::unique_ptr<TNoteContext>, 4> contexts;
@@ -169,9 +175,15 @@ bool TMiscKernel::MainLoop2() {
                 // Chord renaming on hosts from 2010 works on the measure's chords, not its frame; that
                 // work comes with the chord tools.
                 if (tool == 15 && FinaleVersion >= 2010) continue;
+                s.targetChanged = false;
+                if (tool == 85 && On(*this, 2) && s.targetSlot > 0)
+                    s.targetFrame = FX_LoadTGF(list, int16_t(s.targetSlot), int16_t(m), 0, 1, FX_VERSION);
                 s.frame = FX_LoadTGF(list, int16_t(slot), int16_t(m), int16_t(layer), 1, FX_VERSION);
                 s.previousMeasure = EXENTRY{};
-                if (!s.frame) continue;
+                if (!s.frame) {
+                    if (s.targetFrame) s.targetFrame = FX_FreeTGF(s.targetFrame, FX_VERSION);
+                    continue;
+                }
                 s.changed = false;
                 if (tool == 49) {
                     s.changed = FillMeasure(*this, s);
@@ -190,10 +202,16 @@ bool TMiscKernel::MainLoop2() {
                 if (s.changed) FX_SaveTGF(s.frame, FX_VERSION);
                 FX_FreeTGF(s.frame, FX_VERSION);
                 s.frame = nullptr;
+                if (s.targetFrame) {
+                    if (s.targetChanged) FX_SaveTGF(s.targetFrame, FX_VERSION);
+                    s.targetFrame = FX_FreeTGF(s.targetFrame, FX_VERSION);
+                }
+                failed = failed || s.failed;
             }
         }
     }
-    FX_EndMassEdit(massEdit, int16_t(cancelled ? 1 : 0), FX_VERSION);
+    // A run that met a refusal it could not go past is rolled back like a cancelled one.
+    FX_EndMassEdit(massEdit, int16_t(cancelled || failed ? 1 : 0), FX_VERSION);
     massEdit = nullptr;
-    return !cancelled;
+    return !cancelled && !failed;
 }

@@ -30,6 +30,12 @@ struct TLoop2Step {
     int slurNesting = 0;     // per layer (playback pass)
     int noteEntries = 0;     // per layer (cross-staff tool)
     bool changed = false;    // the frame is saved after its entries
+    bool failed = false;     // a tool met a refusal it cannot go past: the run counts as failed
+    // Cross-staff tool: the staff notes cross to and the one they come back from (0 = none), and the
+    // target staff's first layer in this measure, saved when the tool put a rest into it.
+    int targetSlot = 0, targetStaff = 0, oppositeSlot = 0, oppositeStaff = 0;
+    EXTGF2005a* targetFrame = nullptr;
+    bool targetChanged = false;
 
     EXENTRY& Entry() const { return frame->entries[index]; }
 };

@@ -9,11 +9,14 @@
 #include "eu16string.h"
 #include "groups.h"
 #include "instruments.h"
+#include "newspacing.h"
 #include "pdk_records_expressions.h"
 #include "pdk_records_fonts.h"
 #include "pdk_records_spacing.h"
+#include "pdk_records_smartshapes.h"
 #include "pdk_records_specs.h"
 #include "pdk_types.h"
+#include "shift.h"
 #include "staffsystems.h"
 #include "tdata.h"
 #include "tentryrecord.h"
@@ -99,6 +102,22 @@ class TMiscKernel {
     // A tool's work on one entry of MainLoop2; true when it changed the entry or the frame.
     virtual bool Loop2EntryWork(TLoop2Step& step);
 
+    // Slur geometry: positions and distances from the measures' beat charts or widths, contours from
+    // the document's slur-contour table (slurContour, loaded by the caller).
+    // The horizontal position of an EDU position in the measure whose spec and chart are loaded.
+    int CalcPosition(int edu, int measure);
+    // From position 1 to position 2 (measure2 >= measure1); loads specs into measureSpec.
+    int CalculateDistance(int measure1, int edu1, int measure2, int edu2);
+    // The contour height for a span; the inset comes back through `inset`.
+    int CalculateSlurContour(int span, int& inset);
+    bool IsSlurAbove(const EDTOldSmartShape& shape, bool stemUp1, bool stemUp2, int layer,
+                     bool otherLayersHoldNotes);
+    // Recomputes the contour of a note-attached slur in place; true when it wrote one.
+    bool ResetSlurContour(EDTOldSmartShape& shape, int slot1, int slot2, int staffList, bool keepManual,
+                          int distancePercent, int heightPercent);
+    // Loads the measure's beat chart into beatChart (positions into effPos); false without one.
+    bool LoadSlurBeatChart(int measure);
+
     // Options of the run
     TData data[kOptionValues];       // option k is data[k - 1]
     TData subData[2][kOptionValues]; // the sub-dialog's ("More..."); the first set is filled at start
@@ -110,6 +129,7 @@ class TMiscKernel {
 
     // Kept between passes and steps
     std::vector<TNSPchanges> spacingChanges; // New Spacing's entry-pass changes
+    TSpacingMeasure spacingMeasure;          // New Spacing's first pass: the measure in hand
     AnsiString documentName;                 // the document the run began on
     std::vector<TBeatChartElement> savedBeatCharts;
     std::vector<EDTMeasureSpec2014> savedMeasureSpecs;
@@ -124,6 +144,7 @@ class TMiscKernel {
     TTextExpressions2012 textExpressions;
     TScoreExpressions scoreExpressions;
     TSlurContour slurContour;
+    TShiftRun shiftRun; // the Shift tool's accidental spacing and widths
 
     // The run's host edits and region
     FXMassEditHandle massEdit = nullptr;

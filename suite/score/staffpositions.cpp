@@ -8,6 +8,7 @@
 #include "fxrecords.h"
 #include "fxutilpitch.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdlib>
@@ -71,6 +72,13 @@ int GetNormTCD(const EXNOTE& note, int key, int displayKey, bool transposed, con
         *altOut = short(note.harmAlt + (diff < -6 ? (diff + 12) % 12 : diff % 12));
     }
     return t;
+}
+
+int GetNormTCD(const EXENTRY& entry, int noteIndex, int key, int displayKey, bool transposed,
+               const EDTStaffSpec2014* spec, short* altOut) {
+    if (noteIndex == -1) noteIndex = std::max(std::clamp(int(entry.numNotes), 0, EXENTRY_MAX_NOTES) - 1, 0);
+    const EXNOTE note = noteIndex >= 0 && noteIndex < EXENTRY_MAX_NOTES ? entry.notes[noteIndex] : EXNOTE{};
+    return GetNormTCD(note, key, displayKey, transposed, spec, altOut);
 }
 
 int GetStaffCode(int staff, int measure, EDTStaffSpec2014*, int edu) {

@@ -11,6 +11,10 @@ int keysig2dint(int key);
 // Key-independent diatonic step of a note (middle C = 0); altOut gets its alteration against that step.
 int GetNormTCD(const EXNOTE& note, int key, int displayKey, bool transposed, const EDTStaffSpec2014* spec,
                short* altOut);
+// The same for note `noteIndex` of the entry; -1 is the top note (slot 0 when the entry has none). An
+// index outside the entry's twelve slots reads as an empty note.
+int GetNormTCD(const EXENTRY& entry, int noteIndex, int key, int displayKey, bool transposed,
+               const EDTStaffSpec2014* spec, short* altOut);
 
 // Vertical shift of the staff's reference line in steps (0 or negative).
 int GetStaffCode(int staff, int measure, EDTStaffSpec2014* spec, int edu);

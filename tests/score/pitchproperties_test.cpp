@@ -50,4 +50,28 @@ TEST_F(PitchProperties, TonicOffsets) {
     }
 }
 
+TEST_F(PitchProperties, EntryFormPicksTheNoteAndTheTopNote) {
+    EXENTRY e;
+    e.numNotes = 3;
+    for (int k = 0; k < 3; ++k)
+        e.notes[k].harmLev = int16_t(2 * k); // G4, B4, D5 in G major
+    e.notes[1].harmAlt = -1;
+    const int g = 1; // one sharp
+    struct Case {
+        int index, step, alt;
+    };
+    const Case cases[] = {{0, 4, 0}, {1, 6, -1}, {-1, 8, 0},
+                          {2, 8, 0}, {12, 4, 0}, {-2, 4, 0}}; // outside: an empty note, the tonic
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        short alt = 99;
+        EXPECT_EQ(GetNormTCD(e, c.index, g, g, false, nullptr, &alt), c.step);
+        EXPECT_EQ(alt, c.alt);
+    }
+    EXENTRY rest;
+    rest.numNotes = 40; // a broken count reads the last slot, never past the entry
+    rest.notes[11].harmLev = 3;
+    EXPECT_EQ(GetNormTCD(rest, -1, 0, 0, false, nullptr, nullptr), 3);
+}
+
 } // namespace

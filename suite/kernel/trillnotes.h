@@ -1,0 +1,17 @@
+// The trill-note tools' work at their hook of the region driver MainLoop (Parenthesized Trill Notes
+// and Fix Trill Notes): picking the grace notes to turn into trill notes. The trill note itself is
+// made by the note tools' routine.
+#pragma once
+#include <functional>
+
+#include "mainloop.h"
+
+class TMiscKernel;
+
+// Makes the trill note of the entry in hand (it may replace the step's frame and move its index);
+// true when it changed the frame.
+using TMakeTrillNote = std::function<bool(TEntryStep& step)>;
+
+// True when a trill note was made; the step's frame is then changed and the measure's trill-note
+// flag set.
+bool TrillNotesEntry(const TMiscKernel& k, TEntryStep& step, const TMakeTrillNote& make);
