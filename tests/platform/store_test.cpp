@@ -346,6 +346,18 @@ TEST_F(Store, TagsKeepTheirKeyFormsAndLists) {
         {MAKETAG('e', 'd', 's', 'B'), host::KeyForm::EntryDetail, true},
         {host::TAG_ENTRY, host::KeyForm::EntryDetail, false},
         {kPref, host::KeyForm::Global, false},
+        // Runs at incis 0, 1, ... whose family says nothing.
+        {MAKETAG('S', 'O', 'I', 'V'), host::KeyForm::Other, true},
+        {MAKETAG('o', 't', 'D', 'C'), host::KeyForm::Other, true},
+        {MAKETAG('o', 't', 'i', 'o'), host::KeyForm::Other, true},
+        {MAKETAG('o', 't', 'C', 'E'), host::KeyForm::Other, true},
+        {MAKETAG('o', 't', 'F', 'p'), host::KeyForm::Other, true},
+        {MAKETAG('O', '\x03', 'p', 'g'), host::KeyForm::Other, true},
+        {MAKETAG('O', '\x02', 'B', 'R'), host::KeyForm::Other, true},
+        {MAKETAG('O', '\x02', 'S', 'y'), host::KeyForm::Other, true},
+        {MAKETAG('o', 't', 'A', 'C'), host::KeyForm::Other, true},
+        {MAKETAG('S', 'd', 'v', 'E'), host::KeyForm::EntryDetail, true},
+        {MAKETAG('S', 'd', 'c', 'H'), host::KeyForm::EntryDetail, true},
     };
     for (const Case& c : cases) {
         host::TagInfo info = host::TagInfoOf(c.tag);
