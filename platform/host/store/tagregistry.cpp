@@ -200,6 +200,25 @@ void RunCreateHooks(EXTAG tag, const RecordKey& key, bool hostChosen) {
         hook(tag, key, hostChosen);
 }
 
+namespace {
+std::map<EXTAG, CreateDefaults>& DefaultsTable() {
+    static std::map<EXTAG, CreateDefaults> defaults;
+    return defaults;
+}
+} // namespace
+
+void SetCreateDefaults(EXTAG tag, CreateDefaults defaults) {
+    if (defaults) DefaultsTable()[tag] = defaults;
+}
+
+Bytes DefaultImage(EXTAG tag, int32_t size) {
+    TagInfo info = TagInfoOf(tag);
+    Bytes image(size_t(std::max(info.canonicalSize > 0 ? info.canonicalSize : size, 0)), 0);
+    auto it = DefaultsTable().find(tag);
+    if (it != DefaultsTable().end()) it->second(image);
+    return image;
+}
+
 std::span<const TagInfo> KnownTags() {
     return Table();
 }
