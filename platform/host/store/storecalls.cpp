@@ -185,14 +185,5 @@ extern "C" fxresult FX_PreviousEData(EXTAG tag, EDataID* key, void* buffer, int3
     return Step(tag, key, buffer, size, version, false);
 }
 
-extern "C" int32_t FX_GetMeasureDuration(int16_t staff, int16_t measure, uint32_t version) {
-    HOST_KIT_CALL(FX_GetMeasureDuration);
-    if (measure < 1 || staff < 0) return 0;
-    const Bytes* spec = TheStore().Find(TAG_MEASURE_SPEC, {uint32_t(measure), 0, 0});
-    if (!spec) return 0;
-    int64_t beats = ReadField(*spec, 8, FieldType::I16), beat = ReadField(*spec, 10, FieldType::I16);
-    if (beats <= 0 || beat <= 0) return 0;
-    return int32_t(beats * beat);
-}
-
+// FX_GetMeasureDuration: music/meter.cpp.
 HOST_REQUIRE_KIT_CALLS(kStoreCalls, PDK_CALLS_STORE)
