@@ -6,6 +6,7 @@
 #include "doc/document.h"
 #include "doc/newdocument.h"
 #include "edits/edits.h"
+#include "layout/layout.h"
 
 namespace app {
 
@@ -16,6 +17,7 @@ int NewCommand(const Args& args) {
     if (!staves || !measures) return kUsage;
     host::ResetEdits();
     host::NewDocument(host::TheStore(), *staves, *measures);
+    host::layout::UpdateLayout(); // a document is handed out laid out
     std::string error;
     if (!host::SaveDocument(args.positional[0], error)) return Fail(kFailed, error);
     return kOk;

@@ -9,6 +9,7 @@
 #include "doc/document.h"
 #include "edits/edits.h"
 #include "frames/entryframes.h"
+#include "layout/layout.h"
 #include "scoretext/scoretext.h"
 
 namespace app {
@@ -26,6 +27,7 @@ int NewFromScore(const Args& args) {
     host::TheStore().Clear();
     host::scoretext::ParseError error;
     if (!host::scoretext::BuildFromText(text.str(), &error)) return Fail(kFailed, path + ": " + error.Text());
+    host::layout::UpdateLayout(); // a document is handed out laid out
     std::string problem;
     if (!host::SaveDocument(args.positional[0], problem)) return Fail(kFailed, problem);
     return kOk;

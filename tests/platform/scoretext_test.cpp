@@ -11,6 +11,7 @@
 #include "framesfixture.h"
 #include "frames/framecell.h"
 #include "doc/document.h"
+#include "layout/layout.h"
 #include "music/meter.h"
 #include "scoretext/scoretext.h"
 
@@ -253,6 +254,7 @@ namespace {
 
 TEST_F(ScoreText, ShippedDocumentIsTheExampleScore) {
     std::string dump = BuildAndDump(ReadExample("trio.txt"));
+    host::layout::UpdateLayout(); // as `muvora new` hands it out
     host::Store built = host::TheStore();
     FreshStore::Reset();
     std::string error;
