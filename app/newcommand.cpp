@@ -4,6 +4,7 @@
 #include "doc/newdocument.h"
 #include "store/store.h"
 #include "edits/edits.h"
+#include "layout/layout.h"
 
 namespace app {
 
@@ -14,6 +15,7 @@ int NewCommand(const Args& args) {
     if (!staves || !measures) return kUsage;
     host::ResetEdits();
     host::NewDocument(host::TheStore(), *staves, *measures);
+    host::layout::UpdateLayout(); // a document is handed out laid out
     return SaveOutputDocument(args.positional[0]);
 }
 

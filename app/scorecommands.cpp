@@ -5,6 +5,7 @@
 #include "disk/readfile.h"
 #include "edits/edits.h"
 #include "frames/entryframes.h"
+#include "layout/layout.h"
 #include "scoretext/scoretext.h"
 #include "store/store.h"
 
@@ -21,6 +22,7 @@ int NewFromScore(const Args& args) {
     host::TheStore().Clear();
     host::scoretext::ParseError problem;
     if (!host::scoretext::BuildFromText(text, &problem)) return Fail(kFailed, path + ": " + problem.Text());
+    host::layout::UpdateLayout(); // a document is handed out laid out
     return SaveOutputDocument(args.positional[0]);
 }
 

@@ -131,7 +131,8 @@ bool TInstruments::NewStaff(int afterSlot, bool copyNeighbour, bool clearWord12)
     afterSlot = std::min(afterSlot, n);
     EDTStaffSpec2014 spec;
     int staff = 65535, inci = 0;
-    if (!fx_createother(TAG_STAFFSPEC, staff, inci, &spec, sizeof spec)) return false;
+    // No data: the host gives the new staff its defaults.
+    if (!fx_createother(TAG_STAFFSPEC, staff, inci, nullptr, sizeof spec)) return false;
 
     if (afterSlot >= 1) {
         if (fx_loadother(TAG_STAFFSPEC, SlotToInst(unsigned(afterSlot)), 0, &spec, sizeof spec)) {

@@ -143,6 +143,12 @@ bool TStaffSystems::SplitSystem(int system, int n, bool systemsOnly, int splitMe
         Alert("Number of systems specified is too high");
         return false;
     }
+    // A count below one would write the system's staff list over the lists after it.
+    if (n < 1) {
+        Alert("Cannot split this system");
+        return false;
+    }
+    if (n == 1) return true; // one system: no pass, nothing to move
     // Every cut must fall inside what is left of the system, or the lists would be corrupted.
     std::vector<int> splits;
     for (int k = 1, end = End(s); k <= n - 1; ++k) {
@@ -159,10 +165,6 @@ bool TStaffSystems::SplitSystem(int system, int n, bool systemsOnly, int splitMe
         }
         splits.push_back(split);
         end = split;
-    }
-    if (splits.empty()) {
-        Alert("Cannot split this system");
-        return false;
     }
 
     for (int split : splits) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,16 +22,35 @@ std::pair<int, std::string> Muvora(const std::string& args) {
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out};
 }
 
-TEST(DumpLayout, PrintsTheStructureOfADocument) {
-    std::filesystem::path doc =
-        std::filesystem::temp_directory_path() / ("muvora-layout-" + std::to_string(getpid()) + ".json");
-    ASSERT_EQ(Muvora("new " + doc.string() + " --staves 2 --measures 3").first, 0);
-    EXPECT_EQ(Muvora("dump " + doc.string() + " --layout"),
-              std::make_pair(0, std::string("staff 1 at 0\n"
-                                            "staff 2 at -288\n")));
-    EXPECT_EQ(Muvora("dump " + doc.string() + " --layout --tag SOIu").first, 2);
-    EXPECT_EQ(Muvora("dump " + doc.string() + "-missing --layout").first, 1);
-    std::filesystem::remove(doc);
+TEST(DumpLayout, ANewDocumentComesLaidOut) {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("muvora-layout-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string doc = (dir / "new.json").string(), scored = (dir / "scored.json").string();
+    const std::string score = (dir / "score.txt").string();
+    std::ofstream(score) << "staff 1 name \"Oboe\"\nmusic 1 1\n  C4:1 | D4:1\n";
+    struct {
+        std::string make, file;
+        const char* layout;
+    } cases[] = {
+        {"new " + doc + " --staves 2 --measures 12", doc,
+         "staff 1 at 0\n"
+         "staff 2 at -288\n"
+         "system 1 measures 1-9 staves 1 2 margins 0 0\n"
+         "system 2 measures 10-12 staves 1 2 margins 0 0\n"
+         "page 1 systems 1-2 size 2448x3168\n"},
+        {"new " + scored + " --from " + score, scored,
+         "staff 1 \"Oboe\" at 0\n"
+         "system 1 measures 1-2 staves 1 margins 0 0\n"
+         "page 1 systems 1-1 size 2448x3168\n"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Muvora(c.make).first, 0) << c.make;
+        EXPECT_EQ(Muvora("dump " + c.file + " --layout"), std::make_pair(0, std::string(c.layout))) << c.make;
+    }
+    EXPECT_EQ(Muvora("dump " + doc + " --layout --tag SOIu").first, 2);
+    EXPECT_EQ(Muvora("dump " + doc + "-missing --layout").first, 1);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -57,7 +57,9 @@ TEST_F(Cli, NewThenDump) {
     Outcome slots = Muvora("dump " + doc + " --tag SOIu");
     EXPECT_EQ(
         slots.out,
-        "SOIu {cmper=0 inci=0} 24 staff=1 position=0\nSOIu {cmper=0 inci=1} 24 staff=2 position=-288\n");
+        "SOIu {cmper=0 inci=0} 24 staff=1 position=0\nSOIu {cmper=0 inci=1} 24 staff=2 position=-288\n"
+        // the first system's list, from the layout a new document gets
+        "SOIu {cmper=1 inci=0} 24 staff=1 position=0\nSOIu {cmper=1 inci=1} 24 staff=2 position=-288\n");
 }
 
 TEST_F(Cli, ExitStatusesAndMessages) {

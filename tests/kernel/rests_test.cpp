@@ -101,7 +101,7 @@ TEST_F(DriverTest, RestAloneInItsMeasureIsCentredByKind) {
     } cases[] = {
         {"r:2.", {{14, 1}, {16, 1}}, "r:3072@"},
         {"r:2.", {{14, 1}, {15, 1}}, "r:3072"},
-        {"r:1", {{14, 1}, {16, 1}}, "r:4096"}, // a whole rest is never moved
+        {"r:1 overfull", {{14, 1}, {16, 1}}, "r:4096"}, // a whole rest is never moved
         {"r:4 r:2", {{14, 1}, {16, 1}}, "r:1024 r:2048"},
     };
     for (const auto& c : cases) {

@@ -53,8 +53,8 @@ TEST_F(PairTest, TremoloPartnersMustMatch) {
         const char* music;
         const char* made;
     } cases[] = {
-        {"C4:4 r:4 C4:4 E4:8 G4:8 r:8", "E4-G4+ "}, // a rest is no partner; values must match
-        {"C4:4,f=0x8000 E4:4 r:2", ""},             // a hidden entry
+        {"C4:4 r:4 C4:4 E4:8 G4:8 r:8 overfull", "E4-G4+ "}, // a rest is no partner; values must match
+        {"C4:4,f=0x8000 E4:4 r:2", ""},                      // a hidden entry
         {"C4:2 (E4:4 F4:4) G4:2", "C4-G4 E4-F4+ "}, // voice 1 passes over voice 2; voice 2 pairs within
         {"C4:4 D4:4,f2=0x800 r:2", ""},             // a partner the tools made
     };

@@ -11,6 +11,8 @@
 #include "framesfixture.h"
 #include "frames/framecell.h"
 #include "doc/document.h"
+#include "layout/layout.h"
+#include "music/meter.h"
 #include "scoretext/scoretext.h"
 
 using host::scoretext::BuildFromText;
@@ -124,6 +126,26 @@ TEST_F(ScoreText, MalformedTextIsRefusedWithItsPlace) {
         {"staff 1\nmusic 1 1\n  C4:4\nmusic 1 1\n  D4:4", 4, 1, "already has entries"},
         {"staff 1\nmusic 1 1 layer 5", 2, 17, "expected a layer"},
         {"staff 1\nmusic 1 1\n  C4+D4+E4+F4+G4+A4+B4+C5+D5+E5+F5+G5+A5:4", 3, 39, "at most 12 notes"},
+        // Unknown words are named; one at the start of a line is taken for a keyword.
+        {"stave 1", 1, 1, "unknown keyword \"stave\""},
+        {"staff 1\ntempo 120", 2, 1, "unknown keyword \"tempo\""},
+        {"measure 1 time 4/4\n  tempo 120", 2, 3, "unknown keyword \"tempo\""},
+        {"staff 1\nmusic 1 1\n  C4:4\ntempo 120", 4, 1, "unknown keyword \"tempo\""},
+        {"measure 1 tempo 120", 1, 11, "unknown measure setting \"tempo\""},
+        {"staff 1 colour red", 1, 9, "unknown staff setting \"colour\""},
+        {"\xEF\xBB\xBFstave 1", 1, 1, "unknown keyword \"stave\""}, // the mark takes no column
+        // A measure may not last longer than its staff's meter; the entry that passes it is named.
+        {"staff 1\nmusic 1 1\n  C4:2 D4:2 E4:4", 3, 13, "lasts 5120 EDU, longer than its meter 4/4"},
+        {"staff 1\nmeasure 2 time 3/4\nmusic 1 1\n  C4:1 | D4:2 E4:2", 4, 15, "longer than its meter 3/4"},
+        {"staff 1\nstaff 2\nmeasure 1 meter 2 3/4\nmusic 1 1\n  C4:1\nmusic 2 1\n  C4:2 D4:2", 7, 8,
+         "measure 1 of staff 2 lasts 4096 EDU, longer than its meter 3/4 (3072 EDU)"},
+        {"staff 1\nmusic 1 1\n  C4:2 D4:2 (E4:2 F4:2)", 3, 19, "lasts 6144 EDU"}, // voice 2 too
+        {"staff 1\nmeasure 1 meter 3 3/4", 2, 17, "staff 3 is not defined"},
+        {"staff 1\nmeasure 1 meter 1 3/5", 2, 19, "expected a time signature"},
+        // Chords are written lowest note first.
+        {"staff 1\nmusic 1 1\n  G4+E4:4", 3, 6, "lowest first: E4 is below G4"},
+        {"staff 1\nmusic 1 1\n  C4+Eb4+E4+Db4:4", 3, 13, "Db4 is below E4"},
+        {"staff 1\nmusic 1 1\n  r@F5+D5:4", 3, 8, "D5 is below F5"},
     };
     for (const auto& c : cases) {
         FreshStore::Reset();
@@ -136,6 +158,44 @@ TEST_F(ScoreText, MalformedTextIsRefusedWithItsPlace) {
     }
 }
 
+TEST_F(ScoreText, MetersOverfullMeasuresAndChordsAsWrittenReadBack) {
+    struct {
+        const char* text;
+        const char* dumped; // a line of the dump
+    } cases[] = {
+        {"\xEF\xBB\xBFstaff 1\nmusic 1 1\n  C4:1", "  C4:1\n"},
+        {"staff 1\nmusic 1 1\n  C4:2", "  C4:2\n"}, // an underfull measure is fine
+        {"staff 1\nmusic 1 1\n  C4:1 overfull D4:4", "  overfull C4:1 D4:4\n"},
+        {"staff 1\nmusic 1 1\n  overfull C4:1 D4:4 | E4:1", "  E4:1\n"},
+        {"staff 1\nmusic 1 1\n  C4:2 D4:2 E4:2,at=1024", "  C4:2 D4:2 E4:2,at=1024\n"}, // placed within
+        {"staff 1\nmusic 1 1\n  C4:4,play=9000", "  C4:4,play=9000\n"},
+        {"staff 1\nmusic 1 1\n  G4+E4:4,unordered C4+C4:4", "  G4+E4:4,unordered C4+C4:4\n"},
+        {"staff 1\nstaff 2\nmeasure 1 meter 2 3/4\nmeasure 3 meter 2 score\nmusic 2 1\n  C4:2. | D4:2. | "
+         "E4:1",
+         "measure 1-2 time 4/4 key C meter 2 3/4\nmeasure 3 time 4/4 key C meter 2 score\n"},
+        {"staff 1\nstaff 2\nmeasure 1 time 6/8 meter 1 2/4 meter 2 3/4\nmusic 1 1\n  C4:2",
+         "measure 1 time 6/8 key C meter 1 2/4 meter 2 3/4\n"},
+    };
+    for (const auto& c : cases) {
+        std::string dump = BuildAndDump(c.text);
+        EXPECT_NE(dump.find(c.dumped), std::string::npos) << c.text << "\n" << dump;
+        EXPECT_EQ(BuildAndDump(dump), dump) << c.text;
+    }
+}
+
+TEST_F(ScoreText, AStaffsOwnMeterIsItsMeasureDuration) {
+    ASSERT_TRUE(BuildFromText("staff 1\nstaff 2\nmeasure 1 meter 2 3/4\nmeasure 3 time 2/2 meter 2 score\n"
+                              "music 2 1\n  C4:2. | D4:2. | E4:1",
+                              nullptr));
+    struct {
+        int16_t staff, measure;
+        int32_t duration;
+    } cases[] = {{0, 1, 4096}, {1, 1, 4096}, {2, 1, 3072}, {2, 2, 3072}, {2, 3, 4096}, {0, 3, 4096}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FX_GetMeasureDuration(c.staff, c.measure, FX_VERSION), c.duration)
+            << "staff " << c.staff << " measure " << c.measure;
+}
+
 TEST_F(ScoreText, DumpsWhatToolsLeaveAndReadsItBackExactly) {
     // Documents edited through the frame calls carry flags, numbers and timing the syntax has no word
     // for; the dump must still rebuild them record for record.
@@ -146,6 +206,7 @@ TEST_F(ScoreText, DumpsWhatToolsLeaveAndReadsItBackExactly) {
         ASSERT_TRUE(BuildFromText("staff 1 name \"A \\\"b\\\"\"\nstaff 3 transpose word 0x4042\n"
                                   "measure 1-3 time 3/8 key Ebm\n",
                                   nullptr));
+        if (round % 3 == 0) host::music::SetStaffMeter(3, 2, host::music::Meter{round % 2 + 1, 512});
         for (int n = 0; n < 12; ++n) {
             std::vector<EXENTRY> entries;
             int count = int(random() % 5) + 1;
@@ -193,6 +254,7 @@ namespace {
 
 TEST_F(ScoreText, ShippedDocumentIsTheExampleScore) {
     std::string dump = BuildAndDump(ReadExample("trio.txt"));
+    host::layout::UpdateLayout(); // as `muvora new` hands it out
     host::Store built = host::TheStore();
     FreshStore::Reset();
     std::string error;

@@ -219,6 +219,51 @@ TEST_F(Store, BadRequestsAreRefusedAndChangeNothing) {
     EXPECT_EQ(host::TheStore().Size(), 1u);
 }
 
+TEST_F(Store, ACreateWithoutDataGivesTheKindsDefaults) {
+    struct Case {
+        const char* what;
+        EXTAG tag;
+        EDataID key;
+        int32_t size;
+        bool ok;
+        std::vector<std::pair<uint16_t, int16_t>> words; // offset, value (16 bits)
+        size_t bytes;                                    // the stored image's size
+    } cases[] = {
+        {"a 4/4 measure",
+         host::TAG_MEASURE_SPEC,
+         OtherKey(65535, 0),
+         30,
+         true,
+         {{0, 240}, {8, 4}, {10, 1024}},
+         30},
+        {"through the old layout", host::TAG_MEASURE_SPEC, OtherKey(65535, 0), 24, true, {{8, 4}}, 30},
+        {"a size no layout has", host::TAG_MEASURE_SPEC, OtherKey(65535, 0), 17, false, {}, 0},
+        {"a staff", host::TAG_STAFF_SPEC, OtherKey(65535, 0), 136, true, {{12, 0}, {20, 0}, {30, 0}}, 136},
+        {"a system", host::TAG_SYSTEM_SPEC, OtherKey(65535, 0), 28, true, {{0, -96}, {18, 100}}, 28},
+        {"a page", MAKETAG('S', 'O', 'P', 'S'), OtherKey(65535, 0), 22, true, {{4, 2448}, {20, 100}}, 22},
+        {"a kind without a layout", kExpr, OtherKey(3, -1), 6, true, {{0, 0}, {4, 0}}, 6},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        EDataID key = c.key;
+        EXPECT_EQ(FX_CreateEData(c.tag, &key, nullptr, c.size, FX_VERSION) != 0, c.ok) << c.what;
+        const host::Bytes* image = host::TheStore().Find(c.tag, {1u, 0, 0});
+        if (c.tag == kExpr) image = host::TheStore().Find(c.tag, {3u, 0, 0});
+        if (!c.ok) {
+            EXPECT_EQ(host::TheStore().Size(), 0u) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(image) << c.what;
+        EXPECT_EQ(image->size(), c.bytes) << c.what;
+        for (auto [offset, value] : c.words)
+            EXPECT_EQ(host::ReadField(*image, offset, host::FieldType::I16), value)
+                << c.what << " +" << offset;
+    }
+    Reset();
+    EDataID key = OtherKey(1, 0);
+    EXPECT_FALSE(FX_SaveEData(host::TAG_MEASURE_SPEC, &key, nullptr, 30, FX_VERSION)); // a save needs data
+}
+
 TEST_F(Store, TheMeasureCountFollowsTheSpecifications) {
     uint8_t spec[30] = {};
     auto save = [&](uint16_t m) {
@@ -346,6 +391,18 @@ TEST_F(Store, TagsKeepTheirKeyFormsAndLists) {
         {MAKETAG('e', 'd', 's', 'B'), host::KeyForm::EntryDetail, true},
         {host::TAG_ENTRY, host::KeyForm::EntryDetail, false},
         {kPref, host::KeyForm::Global, false},
+        // Runs at incis 0, 1, ... whose family says nothing.
+        {MAKETAG('S', 'O', 'I', 'V'), host::KeyForm::Other, true},
+        {MAKETAG('o', 't', 'D', 'C'), host::KeyForm::Other, true},
+        {MAKETAG('o', 't', 'i', 'o'), host::KeyForm::Other, true},
+        {MAKETAG('o', 't', 'C', 'E'), host::KeyForm::Other, true},
+        {MAKETAG('o', 't', 'F', 'p'), host::KeyForm::Other, true},
+        {MAKETAG('O', '\x03', 'p', 'g'), host::KeyForm::Other, true},
+        {MAKETAG('O', '\x02', 'B', 'R'), host::KeyForm::Other, true},
+        {MAKETAG('O', '\x02', 'S', 'y'), host::KeyForm::Other, true},
+        {MAKETAG('o', 't', 'A', 'C'), host::KeyForm::Other, true},
+        {MAKETAG('S', 'd', 'v', 'E'), host::KeyForm::EntryDetail, true},
+        {MAKETAG('S', 'd', 'c', 'H'), host::KeyForm::EntryDetail, true},
     };
     for (const Case& c : cases) {
         host::TagInfo info = host::TagInfoOf(c.tag);

@@ -42,7 +42,7 @@ struct CopyTupletsTest : ScoreTest {
 
 TEST_F(CopyTupletsTest, TupletStartsGiveTheirRecordsToTheEntriesAtTheSameIndex) {
     Build("music 1 1\n [3:2/8 A5:8 G5:8 F5:8] C5:4 [5:4/16 C5:16 D5:16 E5:16 F5:16 G5:16] r:4\n"
-          "music 2 1\n C4:8 D4:8 E4:8 F4:4 G4:16 A4:16 B4:16 C5:16 D5:16 r:4\n"
+          "music 2 1\n overfull C4:8 D4:8 E4:8 F4:4 G4:16 A4:16 B4:16 C5:16 D5:16 r:4\n"
           "music 2 1 layer 2\n C4:1\n");
     const std::string before2 = Tuplets(2, 0);
     CopyTuplets(1, 0, 1, 0, 2, 0);
@@ -56,7 +56,7 @@ TEST_F(CopyTupletsTest, TupletStartsGiveTheirRecordsToTheEntriesAtTheSameIndex) 
 
 TEST_F(CopyTupletsTest, MissingOrEmptyFramesCopyNothing) {
     Build("music 1 1\n [3:2/8 A5:8 G5:8 F5:8] C5:4 D5:2\n"
-          "music 2 1\n C4:8 D4:8 E4:8 F4:4 G4:2\n");
+          "music 2 1\n overfull C4:8 D4:8 E4:8 F4:4 G4:2\n");
     struct Case {
         const char* name;
         int fromSlot, fromLayer, toSlot, toLayer;

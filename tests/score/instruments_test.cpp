@@ -6,6 +6,8 @@
 #include "scorefixture.h"
 #include "suiteglobals.h"
 
+#include <dlfcn.h>
+
 #include <vector>
 
 using fixture::Slot;
@@ -263,6 +265,24 @@ TEST_F(StaffListTest, NewStaffPlacement) {
         ASSERT_TRUE(list.NewStaff(c.after, c.copy, false)) << c.name;
         EXPECT_EQ(Slots(list), c.result) << c.name;
     }
+}
+
+// Creates pass through to the host; whether one came without data is noted.
+bool createdWithoutData = false;
+fxresult NotedCreate(EXTAG tag, EDataID* key, const void* buffer, int32_t size, uint32_t version) {
+    createdWithoutData = buffer == nullptr;
+    using Fn = fxresult (*)(EXTAG, EDataID*, const void*, int32_t, uint32_t);
+    return reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, "FX_CreateEData"))(tag, key, buffer, size, version);
+}
+
+TEST_F(StaffListTest, ANewStaffWithoutANeighbourHasTheHostsDefaults) {
+    TInstruments list = Loaded(0, {{1, 0}});
+    FakeKit kit;
+    kit.Replace("FX_CreateEData", &NotedCreate);
+    createdWithoutData = false;
+    ASSERT_TRUE(list.NewStaff(0, false, false));
+    EXPECT_TRUE(createdWithoutData);
+    EXPECT_EQ(fixture::Image(fixture::StaffSpec(2)), host::DefaultImage(host::TAG_STAFF_SPEC, 0));
 }
 
 TEST_F(StaffListTest, NewStaffRefusedByTheHostChangesNothing) {

@@ -184,7 +184,9 @@ TEST_F(StaffSystemsTest, SplitIntoSeveralSystems) {
          {},
          "Number of systems specified is too high"},
         {"one measure", {{1, 2}, {2, 5}}, 1, 2, 0, {{1, 2}, {2, 5}}, {}, "Cannot split this system"},
-        {"a count below two", {{1, 9}}, 1, 1, 0, {{1, 9}}, {}, "Cannot split this system"},
+        {"a count of one changes nothing", {{1, 9}}, 1, 1, 0, {{1, 9}}, {}, ""},
+        {"a count of zero", {{1, 9}}, 1, 0, 0, {{1, 9}}, {}, "Cannot split this system"},
+        {"a negative count", {{1, 9}}, 1, -2, 0, {{1, 9}}, {}, "Cannot split this system"},
         {"a split measure outside", {{1, 9}}, 1, 2, 9, {{1, 9}}, {}, "Cannot split this system"},
         {"a split measure with three", {{1, 9}}, 1, 3, 4, {{1, 9}}, {}, "Cannot split this system"},
         {"no such system", {{1, 9}}, 2, 2, 0, {{1, 9}}, {}, "Cannot split this system"},
@@ -223,6 +225,9 @@ TEST_F(StaffSystemsTest, SplitMovesTheStaffListsAlongAndTakesMargins) {
     fixture::PutList(2, {{3, 0}});
     fixture::PutList(3, {{4, 0}, {1, -200}, {2, -400}});
     TStaffSystems systems(nullptr);
+    const host::Store before = host::TheStore();
+    ASSERT_TRUE(systems.SplitSystem(1, 1, false, 0, true)); // into one: the lists stay
+    EXPECT_TRUE(host::TheStore().SameRecords(before));
     ASSERT_TRUE(systems.SplitSystem(1, 2, false, 0, true));
     EXPECT_EQ(Of(systems), (Ranges{{1, 3}, {3, 5}, {5, 7}, {7, 10}}));
     EXPECT_EQ(+systems.systems[1].leftMargin, 0); // system 3 (the old 2) had no margin

@@ -1,7 +1,9 @@
 // Find-or-create lookups against the host's store: a second call finds what the first created.
 #include "freshstore.h"
 
+#include "doc/document.h"
 #include "findorcreate.h"
+#include "fxgeneric.h"
 
 #include <vector>
 
@@ -63,6 +65,27 @@ TEST_F(FindOrCreate, SavingAShorterSuffixDropsTheTail) {
     ASSERT_TRUE(fx_loadchordsuffix(id, stored));
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(+stored[0].symbol, uint32_t('z'));
+}
+
+TEST_F(FindOrCreate, AShorterSuffixLeavesNoStaleElementInTheSavedDocument) {
+    std::vector<EDTChordSuffix2012> three{Element('a'), Element('b'), Element('c')};
+    int id = 65535;
+    ASSERT_TRUE(fx_savechordsuffix(id, three));
+    std::vector<EDTChordSuffix2012> one{Element('z')};
+    ASSERT_TRUE(fx_savechordsuffix(id, one));
+
+    host::Store saved;
+    std::string error;
+    ASSERT_TRUE(host::ReadDocumentText(host::DocumentText(host::TheStore()), saved, error)) << error;
+    std::vector<int32_t> incis;
+    for (const auto& [key, bytes] : saved.Records(TAG_CHORDSUFFIX))
+        if (key.major == uint32_t(id)) incis.push_back(key.inci);
+    EXPECT_EQ(incis, std::vector<int32_t>{0});
+
+    int cmper = id, inci = -1;
+    EDTChordSuffix2012 next = Element('n');
+    ASSERT_TRUE(fx_createother(TAG_CHORDSUFFIX, cmper, inci, &next, sizeof next));
+    EXPECT_EQ(inci, 1);
 }
 
 TEST(ChordSuffixEqual, SecondFieldIgnoredOnlyWhenAsked) {

@@ -15,19 +15,26 @@ template <typename T> Bytes Image(const T& rec) {
     return b;
 }
 
+// A new measure: 4/4 in C, kNewMeasureWidth wide. A new staff's specification stays all zero.
+void MeasureDefaults(Bytes& canonical) {
+    EDTMeasureSpec2014 spec;
+    spec.width = kNewMeasureWidth;
+    spec.beats = 4;
+    spec.beatDuration = 1024;
+    if (canonical.size() == sizeof spec) canonical = Image(spec);
+}
+
+const CreateDefaultsRegistrar kMeasureDefaults{TAG_MEASURE_SPEC, &MeasureDefaults};
+
 } // namespace
 
 bool NewDocument(Store& store, int staves, int measures) {
     if (staves < 1 || staves > kMaxNewStaves || measures < 1 || measures > kMaxNewMeasures) return false;
     Store fresh;
-    EDTMeasureSpec2014 spec;
-    spec.width = kNewMeasureWidth;
-    spec.beats = 4;
-    spec.beatDuration = 1024;
     for (int m = 1; m <= measures; ++m)
-        fresh.Put(TAG_MEASURE_SPEC, {uint32_t(m), 0, 0}, Image(spec));
+        fresh.Put(TAG_MEASURE_SPEC, {uint32_t(m), 0, 0}, DefaultImage(TAG_MEASURE_SPEC, 0));
     for (int s = 1; s <= staves; ++s) {
-        fresh.Put(TAG_STAFF_SPEC, {uint32_t(s), 0, 0}, Image(EDTStaffSpec2014{}));
+        fresh.Put(TAG_STAFF_SPEC, {uint32_t(s), 0, 0}, DefaultImage(TAG_STAFF_SPEC, 0));
         // The score's staff-list slot: +0 staff number, +8 vertical position; 24 bytes.
         Bytes slot(24, 0);
         WriteField(slot, 0, FieldType::I16, s);

@@ -1,5 +1,7 @@
 // An empty document: staves 1..n in the score's staff list, measures 1..m of 4/4 (a quarter beat of
-// 1024 EDU, width 240 EVPU), and nothing else.
+// 1024 EDU, width 240 EVPU), and nothing else. Its measure and staff specifications are the ones a
+// create without data gives (store/tagregistry.h): a new measure is 4/4 in C, kNewMeasureWidth
+// wide; a new staff's specification is all zero (treble clef, no transposition, no names).
 #pragma once
 #include "store/store.h"
 

@@ -144,6 +144,20 @@ EDTPageSpec DefaultPage() {
     return p;
 }
 
+namespace {
+
+template <typename T> void Defaults(Bytes& canonical, const T& record) {
+    if (canonical.size() != sizeof record) return;
+    std::memcpy(canonical.data(), &record, sizeof record);
+}
+
+const CreateDefaultsRegistrar kSystemDefaults{TAG_SYSTEM_SPEC,
+                                              [](Bytes& image) { Defaults(image, DefaultSystem()); }};
+const CreateDefaultsRegistrar kPageDefaults{TAG_PAGE_SPEC,
+                                            [](Bytes& image) { Defaults(image, DefaultPage()); }};
+
+} // namespace
+
 LayoutResult UpdateLayout() {
     int measures = TheStore().MeasureCount();
     if (measures < 1) return {};

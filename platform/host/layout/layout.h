@@ -31,7 +31,7 @@ namespace host::layout {
 constexpr int kDefaultMeasureWidth = 240;
 constexpr int kStaffHeight = 96;
 
-// The spec of a system or page made where the document has none.
+// The spec of a system or page made where the document has none, and of one created without data.
 EDTStaffSystemSpec2005 DefaultSystem();
 EDTPageSpec DefaultPage();
 

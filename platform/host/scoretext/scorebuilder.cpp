@@ -4,6 +4,7 @@
 #include "doc/newdocument.h"
 #include "frames/framecell.h"
 #include "music/keysignature.h"
+#include "music/meter.h"
 #include "pdk_records_specs.h"
 #include "pdk_records_text.h"
 #include "scoretext/scoretext.h"
@@ -54,6 +55,8 @@ void Build(const Score& score) {
         spec.beats = int16_t(score.measures[m].beats);
         spec.beatDuration = int16_t(score.measures[m].beatDuration);
         store.Put(TAG_MEASURE_SPEC, {uint32_t(m + 1), 0, 0}, Image(spec));
+        for (const auto& [staff, meter] : score.measures[m].staffMeters)
+            music::SetStaffMeter(staff, int(m + 1), music::Meter{meter.first, meter.second});
     }
     int16_t nextText = int16_t(store.FreeMajor(TAG_TEXT_BLOCK));
     for (size_t slot = 0; slot < score.staves.size(); ++slot) {

@@ -5,6 +5,7 @@
 
 #include "frames/framecell.h"
 #include "music/keysignature.h"
+#include "music/meter.h"
 #include "pdk_records_specs.h"
 #include "pdk_records_text.h"
 #include "scoretext/scoretext.h"
@@ -38,9 +39,14 @@ struct Writer {
     std::string out;
     uint32_t highest = 0;
 
-    std::string Note(const EXNOTE& n, int index, const music::KeySig& key) {
+    // The note's concert step and alteration, as the text writes them.
+    static std::pair<int, int> Concert(const EXNOTE& n, const music::KeySig& key) {
         int step = n.harmLev + music::tonicStep(key);
-        int alteration = n.harmAlt + music::keyAccidental(key, music::floorMod(step, 7));
+        return {step, n.harmAlt + music::keyAccidental(key, music::floorMod(step, 7))};
+    }
+
+    std::string Note(const EXNOTE& n, int index, const music::KeySig& key) {
+        auto [step, alteration] = Concert(n, key);
         std::string text;
         uint32_t ties = n.flags & (NF_TIESTART | NF_TIEEND);
         if (ties & NF_TIEEND) text += '~';
@@ -71,12 +77,16 @@ struct Writer {
             else
                 standard |= EF_RESTDEFAULT;
         }
-        for (int k = 0; k < notes; ++k)
+        bool ordered = true;
+        for (int k = 0; k < notes; ++k) {
             text += (k ? "+" : "") + Note(e.notes[k], k, key);
+            if (k && Concert(e.notes[k], key) < Concert(e.notes[k - 1], key)) ordered = false;
+        }
         text += ":" + WriteDuration(e.duration);
         if (e.flags & EF_GRACE) text += ",grace";
         if (e.flags & EF_STEMUP) text += ",up";
         if (e.flags & EF_FREEZESTEM) text += ",frozen";
+        if (!ordered) text += ",unordered";
         if (!tuplets.empty()) standard |= EF_TUPLET;
         if (!bracketed)
             for (const auto& t : tuplets)
@@ -213,18 +223,35 @@ std::string Dump() {
     }
     std::vector<int> keys;
     int measures = store.MeasureCount();
+    // The staves' own meters of each measure (staff -> meter), for the staves the dump shows.
+    std::vector<std::map<int, music::Meter>> meters(size_t(std::max(measures, 0)) + 1);
+    for (const auto& [key, bytes] : store.Records(music::TAG_STAFF_METER)) {
+        int staff = int(key.major), m = int(key.minor);
+        if (m < 1 || m > measures || !slotOf.count(staff)) continue;
+        if (auto own = music::StaffMeter(staff, m)) meters[size_t(m)][staff] = *own;
+    }
+    std::map<int, music::Meter> carried; // the meters the measure line before left in effect
     for (int m = 1; m <= measures;) {
         auto spec = Read<EDTMeasureSpec2014>(store.Find(TAG_MEASURE_SPEC, {uint32_t(m), 0, 0}));
         int last = m;
         while (last < measures) {
             auto next = Read<EDTMeasureSpec2014>(store.Find(TAG_MEASURE_SPEC, {uint32_t(last + 1), 0, 0}));
-            if (next.key != spec.key || next.beats != spec.beats || next.beatDuration != spec.beatDuration)
+            if (next.key != spec.key || next.beats != spec.beats || next.beatDuration != spec.beatDuration ||
+                meters[size_t(last + 1)] != meters[size_t(m)])
                 break;
             ++last;
         }
         out += "measure " + std::to_string(m) + (last > m ? "-" + std::to_string(last) : "") + " time " +
                std::to_string(spec.beats) + "/" + WriteDuration(spec.beatDuration) + " key " +
-               WriteKey(spec.key) + "\n";
+               WriteKey(spec.key);
+        const std::map<int, music::Meter>& own = meters[size_t(m)];
+        for (const auto& [staff, meter] : carried)
+            if (!own.count(staff)) out += " meter " + std::to_string(staff) + " score";
+        for (const auto& [staff, meter] : own)
+            out += " meter " + std::to_string(staff) + " " + std::to_string(meter.beats) + "/" +
+                   WriteDuration(meter.beatDuration);
+        out += "\n";
+        carried = own;
         for (; m <= last; ++m)
             keys.push_back(spec.key);
     }
@@ -248,7 +275,11 @@ std::string Dump() {
                 out += "  |\n";
             std::vector<EXENTRY> entries = frames::ReadCell(it->second);
             music::KeySig key = music::decodeKey(keys[size_t(m - 1)]);
-            out += "  " + w.Measure(entries, key);
+            std::vector<EXENTRY> derived = entries;
+            frames::DeriveTiming(derived.data(), int(derived.size()),
+                                 [](const EXENTRY& e, int) { return frames::ReadTuplets(e.entryNumber); });
+            bool overfull = MeasureLength(entries, derived) > music::MeasureDuration(it->second.staff, m);
+            out += std::string("  ") + (overfull ? "overfull " : "") + w.Measure(entries, key);
             ++measure;
             auto next = std::next(it);
             bool more =

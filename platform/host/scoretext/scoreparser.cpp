@@ -88,9 +88,24 @@ bool IsKeyword(const Token& t) {
     return !t.quoted && (t.text == "staff" || t.text == "measure" || t.text == "music");
 }
 
+// A word no section knows; at the start of a line most likely a keyword of a later version or a typo.
+bool IsWord(const Token& t) {
+    if (t.quoted || t.text.size() < 2) return false;
+    for (char c : t.text)
+        if (!(c >= 'a' && c <= 'z') && c != '-') return false;
+    return true;
+}
+
+[[noreturn]] void UnknownKeyword(const Token& t) {
+    Fail(t, "unknown keyword \"" + t.text + "\"; expected staff, measure or music");
+}
+
 struct MeasureLine {
     std::optional<std::pair<int, int>> time;
     std::optional<int> key;
+    // Staves whose meter the line sets: their own meter, or nothing to follow the score's again.
+    std::map<int, std::optional<std::pair<int, int>>> meters;
+    std::map<int, Token> meterAt;
 };
 
 // An entry while its cell is read: the flag bits to flip once the structure is known.
@@ -121,6 +136,8 @@ class Parser {
                 MeasureLineAt();
             else if (t.text == "music" && !t.quoted)
                 Music();
+            else if (IsWord(t))
+                UnknownKeyword(t);
             else
                 Fail(t, "expected staff, measure or music");
         }
@@ -136,6 +153,9 @@ class Parser {
     bool AtWord(const char* word) const {
         return pos_ < tokens_.size() && !tokens_[pos_].quoted && tokens_[pos_].text == word;
     }
+    // Whether the token just taken is the first of its line.
+    bool TookLineStart() const { return pos_ == 1 || tokens_[pos_ - 2].line != tokens_[pos_ - 1].line; }
+    Token Ahead() const { return pos_ < tokens_.size() ? tokens_[pos_] : End(); }
     Token End() const {
         if (tokens_.empty()) return {"", 1, 1};
         Token last = tokens_.back();
@@ -173,8 +193,11 @@ class Parser {
                 staff.clef = *c;
             } else if (option.text == "transpose") {
                 staff.transposition = Transposition();
+            } else if (TookLineStart() && IsWord(option)) {
+                UnknownKeyword(option);
             } else {
-                Fail(option, "expected name, abbr, clef or transpose");
+                Fail(option,
+                     "unknown staff setting \"" + option.text + "\"; expected name, abbr, clef or transpose");
             }
         }
         score_.staves.push_back(staff);
@@ -216,14 +239,17 @@ class Parser {
         while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
             const Token& option = Next("a measure setting");
             if (option.text == "time") {
-                const Token& t = Next("a time signature");
-                size_t slash = t.text.find('/');
-                auto beats = ReadInteger(t.text.substr(0, slash));
-                auto unit =
-                    slash == std::string::npos ? std::nullopt : ReadDuration(t.text.substr(slash + 1));
-                if (!beats || *beats < 1 || *beats > 999 || !unit)
-                    Fail(t, "expected a time signature such as 4/4, 6/8 or 2/4.");
-                line.time = {int(*beats), *unit};
+                line.time = Time();
+            } else if (option.text == "meter") {
+                Token at = Ahead();
+                int staff = Number("a staff number", 1, 32767);
+                if (AtWord("score")) {
+                    ++pos_;
+                    line.meters[staff] = std::nullopt;
+                } else {
+                    line.meters[staff] = Time();
+                }
+                line.meterAt.insert_or_assign(staff, at);
             } else if (option.text == "key") {
                 const Token& k = Next("a key");
                 if (k.text == "word") {
@@ -236,13 +262,25 @@ class Parser {
                     if (!key) Fail(k, "expected a key such as C, Bb, F#m or -3");
                     line.key = *key;
                 }
+            } else if (TookLineStart() && IsWord(option)) {
+                UnknownKeyword(option);
             } else {
-                Fail(option, "expected time or key");
+                Fail(option, "unknown measure setting \"" + option.text + "\"; expected time, key or meter");
             }
         }
         for (int m = first; m <= last; ++m)
             measureLines_[m] = line;
         highestMeasure_ = std::max(highestMeasure_, last);
+    }
+
+    std::pair<int, int> Time() {
+        const Token& t = Next("a time signature");
+        size_t slash = t.text.find('/');
+        auto beats = ReadInteger(t.text.substr(0, slash));
+        auto unit = slash == std::string::npos ? std::nullopt : ReadDuration(t.text.substr(slash + 1));
+        if (t.quoted || !beats || *beats < 1 || *beats > 999 || !unit)
+            Fail(t, "expected a time signature such as 4/4, 6/8 or 2/4.");
+        return {int(*beats), *unit};
     }
 
     void Music() {
@@ -260,16 +298,19 @@ class Parser {
             if (!usedCells_.insert({staff, measure, layer}).second)
                 Fail(keyword, "measure " + std::to_string(measure) + " of staff " + std::to_string(staff) +
                                   " layer " + std::to_string(layer) + " already has entries");
-            bool more = CellEntries(cell);
+            std::vector<Token> places;
+            bool more = CellEntries(cell, places);
             highestMeasure_ = std::max(highestMeasure_, measure);
             score_.cells.push_back(std::move(cell));
+            entryPlaces_.push_back(std::move(places));
             if (!more) break;
             if (++measure > 32767) Fail(tokens_[pos_ - 1], "too many measures");
         }
     }
 
-    // Reads entries up to "|" (true) or the end of the section (false).
-    bool CellEntries(Cell& cell) {
+    // Reads entries up to "|" (true) or the end of the section (false); `places` gets where each
+    // entry was written.
+    bool CellEntries(Cell& cell, std::vector<Token>& places) {
         std::vector<Pending> pending;
         std::vector<OpenTuplet> tuplets;
         int depth = 0;
@@ -283,6 +324,11 @@ class Parser {
                 more = true;
                 break;
             }
+            if (t.text == "overfull") {
+                cell.overfull = true;
+                continue;
+            }
+            if (TookLineStart() && IsWord(t)) UnknownKeyword(t);
             if (t.text == "(") {
                 if (depth) Fail(t, "voice 2 cannot hold voice 2");
                 if (pending.empty() || pending.back().inVoice2)
@@ -336,6 +382,7 @@ class Parser {
             }
             if (!(p.entry.entry.flags & EF_GRACE)) Contribute(tuplets, depth, p.entry.entry.duration);
             pending.push_back(std::move(p));
+            places.push_back(t);
         }
         if (depth) Fail(parenAt, "expected ) to close voice 2 in this measure");
         if (!tuplets.empty()) Fail(tuplets.back().at, "expected ] to close the tuplet in this measure");
@@ -394,9 +441,11 @@ class Parser {
         } else {
             e.flags |= EF_NOTE;
         }
+        std::vector<int> noteAt; // where each note begins in the word
         if (!rest || !(e.flags & EF_RESTDEFAULT)) {
             for (;;) {
                 if (e.numNotes == EXENTRY_MAX_NOTES) fail("at most 12 notes");
+                noteAt.push_back(int(i));
                 EXNOTE& n = e.notes[e.numNotes];
                 uint32_t ties = 0;
                 if (i < s.size() && s[i] == '~') ties |= NF_TIEEND, ++i;
@@ -451,6 +500,7 @@ class Parser {
         if (!duration) fail("a duration such as 4, 8., 16 or e768");
         e.duration = int16_t(*duration);
         std::optional<uint32_t> number;
+        bool unordered = false;
         while (comma != std::string_view::npos) {
             i = comma + 1;
             comma = s.find(',', i);
@@ -472,6 +522,8 @@ class Parser {
                 e.flags |= EF_STEMUP;
             else if (a == "frozen")
                 e.flags |= EF_FREEZESTEM;
+            else if (a == "unordered")
+                unordered = true;
             else if (a.starts_with("id="))
                 number = uint32_t(value(3, 1, 0xFFFFFFFFll, "an entry number id=1 or more"));
             else if (a.starts_with("at="))
@@ -492,7 +544,16 @@ class Parser {
                 p.entry.tuplets.push_back(*ratio);
                 e.flags |= EF_TUPLET;
             } else
-                fail("an entry setting (grace, up, frozen, id=, at=, play=, x=, f=, f2=, hr=, tuplet=)");
+                fail("an entry setting (grace, up, frozen, unordered, id=, at=, play=, x=, f=, f2=, hr=, "
+                     "tuplet=)");
+        }
+        for (int k = 1; k < e.numNotes && !unordered; ++k) {
+            const EXNOTE &low = e.notes[k - 1], &high = e.notes[k];
+            if (std::pair(high.harmLev, high.harmAlt) >= std::pair(low.harmLev, low.harmAlt)) continue;
+            Fail({t.text, t.line, t.column + noteAt[size_t(k)]},
+                 "expected the notes of a chord lowest first: " + WritePitch({high.harmLev, high.harmAlt}) +
+                     " is below " + WritePitch({low.harmLev, low.harmAlt}) +
+                     " (,unordered keeps them as written)");
         }
         if (number) {
             if (!numbers_.insert(*number).second)
@@ -514,6 +575,9 @@ class Parser {
             staves.insert(s.number);
         for (const auto& [staff, at] : musicAt_)
             if (!staves.count(staff)) Fail(at, "staff " + std::to_string(staff) + " is not defined");
+        for (const auto& [m, line] : measureLines_)
+            for (const auto& [staff, at] : line.meterAt)
+                if (!staves.count(staff)) Fail(at, "staff " + std::to_string(staff) + " is not defined");
         Measure current;
         for (int m = 1; m <= highestMeasure_; ++m) {
             auto it = measureLines_.find(m);
@@ -521,8 +585,44 @@ class Parser {
                 if (it->second.time)
                     current.beats = it->second.time->first, current.beatDuration = it->second.time->second;
                 if (it->second.key) current.key = *it->second.key;
+                for (const auto& [staff, meter] : it->second.meters) {
+                    if (meter)
+                        current.staffMeters[staff] = *meter;
+                    else
+                        current.staffMeters.erase(staff);
+                }
             }
             score_.measures.push_back(current);
+        }
+        for (size_t c = 0; c < score_.cells.size(); ++c)
+            CheckLength(score_.cells[c], entryPlaces_[c]);
+    }
+
+    // A measure may not last longer than its staff's meter unless it says it is meant to.
+    void CheckLength(const Cell& cell, const std::vector<Token>& places) const {
+        if (cell.overfull) return;
+        const Measure& measure = score_.measures[size_t(cell.measure - 1)];
+        std::pair<int, int> meter{measure.beats, measure.beatDuration};
+        if (auto own = measure.staffMeters.find(cell.staff); own != measure.staffMeters.end())
+            meter = own->second;
+        const int64_t room = int64_t(meter.first) * meter.second;
+        std::vector<EXENTRY> derived;
+        for (const Entry& e : cell.entries)
+            derived.push_back(e.entry);
+        frames::DeriveTiming(derived.data(), int(derived.size()),
+                             [&](const EXENTRY&, int index) { return cell.entries[size_t(index)].tuplets; });
+        std::vector<EXENTRY> placed = derived;
+        for (size_t i = 0; i < placed.size(); ++i)
+            if (cell.entries[i].at) placed[i].elldur = *cell.entries[i].at;
+        const int64_t length = MeasureLength(placed, derived);
+        if (length <= room) return;
+        for (size_t i = 0; i < placed.size(); ++i) {
+            if (int64_t(placed[i].elldur) + derived[i].actdur <= room) continue;
+            Fail(places[i], "measure " + std::to_string(cell.measure) + " of staff " +
+                                std::to_string(cell.staff) + " lasts " + std::to_string(length) +
+                                " EDU, longer than its meter " + std::to_string(meter.first) + "/" +
+                                WriteDuration(meter.second) + " (" + std::to_string(room) +
+                                " EDU); write overfull in the measure if that is meant");
         }
     }
 
@@ -532,6 +632,7 @@ class Parser {
     std::map<int, MeasureLine> measureLines_;
     int highestMeasure_ = 0;
     std::vector<std::pair<int, Token>> musicAt_;
+    std::vector<std::vector<Token>> entryPlaces_; // per cell, where its entries were written
     std::set<std::tuple<int, int, int>> usedCells_;
     std::set<uint32_t> numbers_;
     uint32_t highestNumber_ = 0;
@@ -540,6 +641,8 @@ class Parser {
 } // namespace
 
 std::optional<Score> Parse(std::string_view text, ParseError* error) {
+    // A byte-order mark is not part of the text; columns count from after it.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     try {
         return Parser(Tokenize(text)).Run();
     } catch (const Failure& f) {

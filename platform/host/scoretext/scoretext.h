@@ -2,7 +2,9 @@
 // canonical dump that prints a document back in the same text (so tests compare dumps, and parsing a
 // dump gives the document it came from).
 //
-// A score text is lines; '#' at the start of a line or after a space begins a comment. Every
+// A score text is lines of UTF-8 (a leading byte-order mark is passed over); '#' at the start of a
+// line or after a space begins a comment. A word the grammar does not know is refused by name; at the
+// start of a line it is taken for an unknown keyword. Every
 // section starts with a keyword; later issues add keywords (smart shapes, tempo and text expressions,
 // staff groups, systems, pages) without changing these.
 //
@@ -12,26 +14,30 @@
 //       <transposition>: none | Bb | A | Eb | F (written pitch above concert by a major second, minor
 //       third, major sixth, fifth) | key <sharps> <steps> | chromatic <steps> <alteration> | word <0x..>
 //       (the staff spec's transposition word, see music/keysignature.h). Texts: UTF-8, \" and \\.
-//   measure <m>[-<n>] [time <beats>/<duration>] [key <key>]
+//   measure <m>[-<n>] [time <beats>/<duration>] [key <key>] [meter <staff> <beats>/<duration>]...
 //       Measures <m>..<n>; a measure not named takes the settings of the one before it (the first:
 //       time 4/4, key C). The document has as many measures as the highest one named or used.
+//       meter: the staff's own meter from these measures on (music/meter.h), carried on like time
+//       and key; "meter <staff> score" returns the staff to the score's meter.
 //       <key>: C G D A E B F# C# F Bb Eb Ab Db Gb Cb, minor with a trailing m (Am, F#m, Bbm), or a
 //       signed count of sharps, optionally followed by m (-3m).
 //   music <staff> <measure> [layer <1..4>]
 //       The entries of that staff and layer from that measure on, over as many lines as needed; "|"
-//       moves to the next measure.
+//       moves to the next measure. A measure may not last longer than its staff's meter (see
+//       MeasureLength in scorewords.h) unless the word "overfull" stands among its entries.
 //
 // Entries (pitches in concert pitch; the key of the measure turns them into levels):
 //   [=]<body>:<duration>[,<attribute>...]
 //   <body>      r (a rest at its default place) | r@<note>[+<note>...] (a rest placed by its notes)
-//               | <note>[+<note>...] (a note or chord, lowest first)
+//               | <note>[+<note>...] (a note or chord, lowest first: by step, then alteration;
+//               another order only with the attribute unordered)
 //   <note>      [~]<pitch>[~][{id=<n>,f=<0x..>}]  leading ~: tied from the entry before, trailing ~:
 //               tied to the next; id = note ID (default: its place, from 1); f = note flag bits to flip
 //   <pitch>     letter A-G, then # b or x (double sharp) any number of times, then the octave (C4 is
 //               middle C; negative octaves allowed)
 //   <duration>  1 2 4 8 16 32 64 128 with dots (4. = 1536), or e<EDU> (e768)
 //   =           beamed to the entry before (the beam-group flag 0x800 is clear)
-//   attributes  grace | up (stem up bit) | frozen (stem direction frozen) | id=<entry number> |
+//   attributes  grace | up (stem up bit) | frozen (stem direction frozen) | unordered | id=<entry number> |
 //               at=<EDU position> | play=<played EDU> | x=<horizontal offset> | f=<0x..> (entry flag
 //               bits to flip) | f2=<0x..> (second flag word) | hr=<host word> | tuplet=<n>:<m>/<dur>
 //   ( ... )     right after an entry: the voice-2 entries it launches
@@ -50,6 +56,7 @@
 //     ~B5:4 [3:2/8 A5:8 =G5:8 =F#5:8] G5+B5:4
 #pragma once
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +77,8 @@ struct Staff {
 struct Measure {
     int beats = 4, beatDuration = 1024;
     int key = 0; // key word
+    // Staves with a meter of their own in this measure: staff -> {beats, beat duration}.
+    std::map<int, std::pair<int, int>> staffMeters;
 };
 
 // An entry as written: its notes carry the diatonic step from middle C in harmLev and the alteration
@@ -83,6 +92,7 @@ struct Entry {
 struct Cell {
     int staff = 0, measure = 0, layer = 0; // layer 0..3
     std::vector<Entry> entries;
+    bool overfull = false; // marked as lasting longer than its meter on purpose
 };
 
 struct Score {

@@ -1,6 +1,7 @@
 // Readings and writings of the score text's words.
 #include "scoretext/scorewords.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -216,6 +217,13 @@ std::string WriteTransposition(uint16_t word) {
     if ((word & 0xF000) == 0x2000)
         return "chromatic " + std::to_string(t.steps) + " " + std::to_string(t.alteration);
     return "word " + WriteHex(word);
+}
+
+int64_t MeasureLength(const std::vector<EXENTRY>& placed, const std::vector<EXENTRY>& derived) {
+    int64_t length = 0;
+    for (size_t i = 0; i < placed.size() && i < derived.size(); ++i)
+        length = std::max(length, int64_t(placed[i].elldur) + derived[i].actdur);
+    return length;
 }
 
 } // namespace host::scoretext

@@ -1,10 +1,13 @@
 // The words of the score text shared by its parser and its dump: durations, pitches, keys, clefs and
-// transpositions, each with its reading and its canonical writing.
+// transpositions, each with its reading and its canonical writing; and the length of a measure.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "pdk_records_frames.h"
 
 namespace host::scoretext {
 
@@ -34,6 +37,12 @@ uint16_t ChromaticTransposition(int steps, int alteration);
 
 // A tuplet as the text writes it: "3:2/8" when both values agree, else "5/16:4/8".
 std::string WriteTuplet(int count, int unit, int refCount, int refUnit);
+
+// How long a measure's entries last: the latest end of an entry, at its position plus the duration
+// the host derives for it on save (frames/timing.h: tuplets scale it, a grace note takes none); a
+// played duration set apart from that does not count. `placed` holds the entries where they stand,
+// `derived` the same entries with the derived timing. A measure longer than its meter is overfull.
+int64_t MeasureLength(const std::vector<EXENTRY>& placed, const std::vector<EXENTRY>& derived);
 
 // Whole decimal integers (an optional sign); hex with 0x for the flag words.
 std::optional<long long> ReadInteger(std::string_view text);

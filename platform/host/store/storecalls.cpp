@@ -49,8 +49,11 @@ fxresult Deliver(const TagInfo& info, const Bytes& image, void* buffer, int32_t*
     return 1;
 }
 
-fxresult Write(const Target& t, const void* buffer, int32_t size, uint32_t version) {
-    if (t.view || size < 0 || size > kMaxRecordSize || (!buffer && size > 0)) return 0;
+// A save writes the caller's bytes; a create without data (null buffer) writes the kind's defaults
+// (tagregistry.h), for any size a save of the kind would take.
+fxresult Write(const Target& t, const void* buffer, int32_t size, uint32_t version, bool creating = false) {
+    const bool defaults = creating && !buffer;
+    if (t.view || size < 0 || size > kMaxRecordSize || (!buffer && size > 0 && !defaults)) return 0;
     if (HasInci(t.info.form) && t.key.inci < 0) return 0;
     Store& store = TheStore();
     if (t.info.numberedFromOne &&
@@ -58,7 +61,10 @@ fxresult Write(const Target& t, const void* buffer, int32_t size, uint32_t versi
         return 0;
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     Bytes image;
-    if (!t.info.layouts.empty()) {
+    if (defaults) {
+        if (!t.info.layouts.empty() && !LayoutForSave(t.info.layouts, size, version)) return 0;
+        image = DefaultImage(t.tag, size);
+    } else if (!t.info.layouts.empty()) {
         const Layout* layout = LayoutForSave(t.info.layouts, size, version);
         if (!layout) return 0;
         const Bytes* old = store.Find(t.tag, t.key);
@@ -150,7 +156,7 @@ extern "C" fxresult FX_CreateEData(EXTAG tag, EDataID* key, const void* buffer, 
     std::optional<RecordKey> chosen = ChooseKey(t);
     if (!chosen) return 0;
     t.key = *chosen;
-    if (!Write(t, buffer, size, version)) return 0;
+    if (!Write(t, buffer, size, version, true)) return 0;
     *key = IDFromKey(t.info.form, t.key);
     RunCreateHooks(t.tag, t.key, hostChosen);
     return 1;
@@ -179,14 +185,5 @@ extern "C" fxresult FX_PreviousEData(EXTAG tag, EDataID* key, void* buffer, int3
     return Step(tag, key, buffer, size, version, false);
 }
 
-extern "C" int32_t FX_GetMeasureDuration(int16_t staff, int16_t measure, uint32_t version) {
-    HOST_KIT_CALL(FX_GetMeasureDuration);
-    if (measure < 1 || staff < 0) return 0;
-    const Bytes* spec = TheStore().Find(TAG_MEASURE_SPEC, {uint32_t(measure), 0, 0});
-    if (!spec) return 0;
-    int64_t beats = ReadField(*spec, 8, FieldType::I16), beat = ReadField(*spec, 10, FieldType::I16);
-    if (beats <= 0 || beat <= 0) return 0;
-    return int32_t(beats * beat);
-}
-
+// FX_GetMeasureDuration: music/meter.cpp.
 HOST_REQUIRE_KIT_CALLS(kStoreCalls, PDK_CALLS_STORE)

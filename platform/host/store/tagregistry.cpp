@@ -121,6 +121,20 @@ std::vector<TagInfo> BuildTable() {
     table.push_back(Known(MAKETAG('o', 't', 'B', 'C'), K::Other, true, "beat chart"));
     table.push_back(Known(MAKETAG('O', '\x02', 'p', 'T'), K::Other, true, "page text"));
     table.push_back(Known(TAG_ENTRY, K::EntryDetail, false, "entry"));
+    // Runs of other records at incis 0, 1, ... that the family alone would not make lists.
+    table.push_back(Known(MAKETAG('S', 'O', 'I', 'V'), K::Other, true, "chord-suffix element"));
+    table.push_back(Known(MAKETAG('o', 't', 'D', 'C'), K::Other, true, "staff list of the score"));
+    table.push_back(Known(MAKETAG('o', 't', 'd', 'c'), K::Other, true, "staff list of the parts"));
+    table.push_back(Known(MAKETAG('o', 't', 'I', 'O'), K::Other, true, "second staff list of the score"));
+    table.push_back(Known(MAKETAG('o', 't', 'i', 'o'), K::Other, true, "second staff list of the parts"));
+    table.push_back(Known(MAKETAG('o', 't', 'C', 'E'), K::Other, true, "clef change"));
+    table.push_back(Known(MAKETAG('o', 't', 'F', 'p'), K::Other, true, "file path piece"));
+    table.push_back(Known(MAKETAG('O', '\x03', 'p', 'g'), K::Other, true, "page graphic"));
+    table.push_back(Known(MAKETAG('O', '\x02', 'B', 'R'), K::Other, true, "repeat end"));
+    // Lyric assignments are entry details although their tags do not say so.
+    table.push_back(Known(MAKETAG('S', 'd', 'v', 'E'), K::EntryDetail, true, "verse assignment"));
+    table.push_back(Known(MAKETAG('S', 'd', 's', 'E'), K::EntryDetail, true, "section assignment"));
+    table.push_back(Known(MAKETAG('S', 'd', 'c', 'H'), K::EntryDetail, true, "chorus assignment"));
     std::sort(table.begin(), table.end(), [](const TagInfo& a, const TagInfo& b) { return a.tag < b.tag; });
     return table;
 }
@@ -184,6 +198,25 @@ void AddCreateHook(CreateHook hook) {
 void RunCreateHooks(EXTAG tag, const RecordKey& key, bool hostChosen) {
     for (CreateHook hook : CreateHooks())
         hook(tag, key, hostChosen);
+}
+
+namespace {
+std::map<EXTAG, CreateDefaults>& DefaultsTable() {
+    static std::map<EXTAG, CreateDefaults> defaults;
+    return defaults;
+}
+} // namespace
+
+void SetCreateDefaults(EXTAG tag, CreateDefaults defaults) {
+    if (defaults) DefaultsTable()[tag] = defaults;
+}
+
+Bytes DefaultImage(EXTAG tag, int32_t size) {
+    TagInfo info = TagInfoOf(tag);
+    Bytes image(size_t(std::max(info.canonicalSize > 0 ? info.canonicalSize : size, 0)), 0);
+    auto it = DefaultsTable().find(tag);
+    if (it != DefaultsTable().end()) it->second(image);
+    return image;
 }
 
 std::span<const TagInfo> KnownTags() {

@@ -50,6 +50,25 @@ void RunCreateHooks(EXTAG tag, const RecordKey& key, bool hostChosen);
 struct CreateHookRegistrar {
     explicit CreateHookRegistrar(CreateHook hook) { AddCreateHook(hook); }
 };
+// What a create without data (a null buffer) writes: the kind's defaults. A kind with a canonical
+// image starts from that many zero bytes, a kind without one from `size` zero bytes; then the
+// defaults its owning concern registered are applied. Kinds with defaults of their own:
+//   'SOMS' measure specification: width 240 EVPU, 4/4, key C (doc/newdocument.h)
+//   'SOIS' staff specification: treble clef, no transposition, no names, standard lines: all zero
+//          (doc/newdocument.h)
+//   'SOSS' staff-system specification, 'SOPS' page specification: the layout's DefaultSystem and
+//          DefaultPage (layout/layout.h)
+// Every other kind: zeros. Register at start-up only, e.g. with a static
+//   const host::CreateDefaultsRegistrar kSystemDefaults{TAG_SYSTEM_SPEC, &SystemDefaults};
+using CreateDefaults = void (*)(Bytes& canonical);
+void SetCreateDefaults(EXTAG tag, CreateDefaults defaults);
+struct CreateDefaultsRegistrar {
+    CreateDefaultsRegistrar(EXTAG tag, CreateDefaults defaults) { SetCreateDefaults(tag, defaults); }
+};
+// The image a create without data gives the kind (`size` counts only for kinds without a canonical
+// image; a negative size gives none).
+Bytes DefaultImage(EXTAG tag, int32_t size);
+
 // Every tag of the table, in tag order.
 std::span<const TagInfo> KnownTags();
 // Whether a field is one of the tag's named fields (not a generated word or byte).
