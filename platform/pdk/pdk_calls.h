@@ -13,24 +13,27 @@
 
 // Record store.
 #define PDK_CALLS_STORE(X)                                                                                   \
-    X(FX_LoadEData, fxresult, (EXTAG tag, const EDataID* key, void* buffer, int32_t* size, uint32_t version)) \
-    X(FX_SaveEData, fxresult,                                                                               \
-      (EXTAG tag, const EDataID* key, const void* buffer, int32_t size, uint32_t version))                  \
-    X(FX_CreateEData, fxresult, (EXTAG tag, EDataID* key, const void* buffer, int32_t size, uint32_t version)) \
-    X(FX_DeleteEData, fxresult, (EXTAG tag, const EDataID* key, uint32_t version))                          \
-    X(FX_NextEData, fxresult, (EXTAG tag, EDataID* key, void* buffer, int32_t* size, uint32_t version))     \
-    X(FX_PreviousEData, fxresult, (EXTAG tag, EDataID* key, void* buffer, int32_t* size, uint32_t version)) \
+    X(FX_LoadEData, fxresult,                                                                                \
+      (EXTAG tag, const EDataID* key, void* buffer, int32_t* size, uint32_t version))                        \
+    X(FX_SaveEData, fxresult,                                                                                \
+      (EXTAG tag, const EDataID* key, const void* buffer, int32_t size, uint32_t version))                   \
+    X(FX_CreateEData, fxresult,                                                                              \
+      (EXTAG tag, EDataID * key, const void* buffer, int32_t size, uint32_t version))                        \
+    X(FX_DeleteEData, fxresult, (EXTAG tag, const EDataID* key, uint32_t version))                           \
+    X(FX_NextEData, fxresult, (EXTAG tag, EDataID * key, void* buffer, int32_t* size, uint32_t version))     \
+    X(FX_PreviousEData, fxresult, (EXTAG tag, EDataID * key, void* buffer, int32_t* size, uint32_t version)) \
     X(FX_GetMeasureDuration, int32_t, (int16_t staff, int16_t measure, uint32_t version))
 
 // Undo edits and mass edits.
 #define PDK_CALLS_EDITS(X)                                                                                   \
-    X(FX_StartFinaleEdit, int32_t, (const char* title, uint32_t version))                                   \
-    X(FX_StartFinaleEdit_UTF16, int32_t, (const uint16_t* title, uint32_t version))                         \
-    X(FX_EndFinaleEdit, fxresult, (uint32_t version))                                                       \
-    X(FX_CancelFinaleEdit, fxresult, (uint32_t version))                                                    \
-    X(FX_StartMassEdit, FXMassEditHandle, (const EREGION* region, int32_t steps, uint32_t version))         \
-    X(FX_MassEditProgress, fxresult,                                                                        \
-      (FXMassEditHandle handle, int32_t steps, int32_t staff, int32_t measure, int32_t extra, uint32_t version)) \
+    X(FX_StartFinaleEdit, int32_t, (const char* title, uint32_t version))                                    \
+    X(FX_StartFinaleEdit_UTF16, int32_t, (const uint16_t* title, uint32_t version))                          \
+    X(FX_EndFinaleEdit, fxresult, (uint32_t version))                                                        \
+    X(FX_CancelFinaleEdit, fxresult, (uint32_t version))                                                     \
+    X(FX_StartMassEdit, FXMassEditHandle, (const EREGION* region, int32_t steps, uint32_t version))          \
+    X(FX_MassEditProgress, fxresult,                                                                         \
+      (FXMassEditHandle handle, int32_t steps, int32_t staff, int32_t measure, int32_t extra,                \
+       uint32_t version))                                                                                    \
     X(FX_EndMassEdit, fxresult, (FXMassEditHandle handle, int16_t cancelled, uint32_t version))
 
 // Localized strings of the plug-in's own bundle. The key's high half and low half give the
@@ -110,7 +113,8 @@
 // (start measure 0 when nothing is selected) and the document region (every slot of the score's
 // list, every measure). Any pointer may be null.
 #define PDK_CALLS_SELECTION2(X)                                                                              \
-    X(FX_GetCurERegions, fxresult, (EREGION * current, EREGION * selected, EREGION * document, uint32_t version))
+    X(FX_GetCurERegions, fxresult,                                                                           \
+      (EREGION * current, EREGION * selected, EREGION * document, uint32_t version))
 
 // Classic resources of the plug-in (stand-in for the Resource Manager's Get1Resource): a null
 // buffer asks for the size; at most *size bytes are copied and *size receives the resource's size;
@@ -128,29 +132,29 @@
 // keep theirs wherever they are moved.
 #define PDK_CALLS_MENUS(X)                                                                                   \
     X(MacMenu_Main, void*, (uint32_t version))                                                               \
-    X(MacMenu_New, void*, (const uint16_t* title, uint32_t version))                                        \
-    X(MacMenu_Count, int32_t, (void* menu, uint32_t version))                                               \
-    X(MacMenu_ItemAt, void*, (void* menu, int32_t index, uint32_t version))                                 \
-    X(MacMenu_Append, fxresult, (void* menu, void* item, uint32_t version))                                 \
-    X(MacMenu_Remove, fxresult, (void* menu, void* item, uint32_t version))                                 \
+    X(MacMenu_New, void*, (const uint16_t* title, uint32_t version))                                         \
+    X(MacMenu_Count, int32_t, (void* menu, uint32_t version))                                                \
+    X(MacMenu_ItemAt, void*, (void* menu, int32_t index, uint32_t version))                                  \
+    X(MacMenu_Append, fxresult, (void* menu, void* item, uint32_t version))                                  \
+    X(MacMenu_Remove, fxresult, (void* menu, void* item, uint32_t version))                                  \
     X(MacMenuItem_New, void*, (const uint16_t* title, const uint16_t* keyEquivalent, uint32_t version))      \
-    X(MacMenuItem_NewSeparator, void*, (uint32_t version))                                                  \
+    X(MacMenuItem_NewSeparator, void*, (uint32_t version))                                                   \
     X(MacMenuItem_GetTitle, int32_t, (void* item, uint16_t* buffer, int32_t room, uint32_t version))         \
-    X(MacMenuItem_SetTitle, fxresult, (void* item, const uint16_t* title, uint32_t version))                \
-    X(MacMenuItem_Submenu, void*, (void* item, uint32_t version))                                           \
+    X(MacMenuItem_SetTitle, fxresult, (void* item, const uint16_t* title, uint32_t version))                 \
+    X(MacMenuItem_Submenu, void*, (void* item, uint32_t version))                                            \
     X(MacMenuItem_SetSubmenu, fxresult, (void* item, void* menu, uint32_t version))
 
 // The host's clock and its timers (stand-ins for the event-loop timers): the first tick comes after
 // delay seconds, then every interval seconds (interval 0: once). Timers fire while the host idles.
 #define PDK_CALLS_CLOCK(X)                                                                                   \
-    X(MacClock_Now, double, (uint32_t version))                                                             \
-    X(MacTimer_Install, void*,                                                                              \
-      (double delay, double interval, MacTimerProc proc, void* userData, uint32_t version))                 \
+    X(MacClock_Now, double, (uint32_t version))                                                              \
+    X(MacTimer_Install, void*,                                                                               \
+      (double delay, double interval, MacTimerProc proc, void* userData, uint32_t version))                  \
     X(MacTimer_Remove, fxresult, (void* timer, uint32_t version))
 
 // The application's key-event monitors: the handler sees every event whose type bit is in mask.
 #define PDK_CALLS_KEYS(X)                                                                                    \
-    X(MacKeys_AddMonitor, void*, (uint64_t mask, MacKeyMonitor handler, uint32_t version))                  \
+    X(MacKeys_AddMonitor, void*, (uint64_t mask, MacKeyMonitor handler, uint32_t version))                   \
     X(MacKeys_RemoveMonitor, fxresult, (void* monitor, uint32_t version))
 
 // Parts: the extracted part shown (0 = the score).
@@ -158,7 +162,7 @@
 
 // Document windows: how many are open, and the front one.
 #define PDK_CALLS_DOCWINDOW(X)                                                                               \
-    X(FX_GetWindowCount, int32_t, (uint32_t version))                                                       \
+    X(FX_GetWindowCount, int32_t, (uint32_t version))                                                        \
     X(FX_GetCurrentWindowInfo, fxresult, (EXDocWindow25 * info, uint32_t version))
 
 // Dialog items (headless dialogs): every item has a text, an integer value, enabled and shown
@@ -169,27 +173,29 @@
 // FX_Dialog opens dialog resource `resource` (modal when flags hold kDlgFlagModal, returning after
 // it ended); 0 when there is no such resource.
 #define PDK_CALLS_DIALOGS(X)                                                                                 \
-    X(FX_IsCocoaFXDLG, fxresult, (OpaqueCocoaWindow * dialog, uint32_t version))                              \
-    X(FX_GetDlgItemVal, int32_t, (OpaqueCocoaWindow * dialog, int16_t item, int16_t kind, uint32_t version))  \
+    X(FX_IsCocoaFXDLG, fxresult, (OpaqueCocoaWindow * dialog, uint32_t version))                             \
+    X(FX_GetDlgItemVal, int32_t, (OpaqueCocoaWindow * dialog, int16_t item, int16_t kind, uint32_t version)) \
     X(FX_SetDlgItemVal, fxresult,                                                                            \
       (OpaqueCocoaWindow * dialog, int16_t item, int16_t kind, int32_t value, uint32_t version))             \
     X(FX_GetDlgCntlVal, int32_t,                                                                             \
       (OpaqueCocoaWindow * dialog, int16_t item, int16_t kind, int32_t reserved, uint32_t version))          \
     X(FX_SetDlgCntlVal, fxresult,                                                                            \
       (OpaqueCocoaWindow * dialog, int16_t item, int16_t kind, int32_t value, uint32_t version))             \
-    X(FX_EnableDlgItem, fxresult, (OpaqueCocoaWindow * dialog, int16_t item, int16_t on, uint32_t version))   \
-    X(FX_ShowHideDlgItem, fxresult, (OpaqueCocoaWindow * dialog, int16_t item, int16_t show, uint32_t version)) \
-    X(FX_SetDlgString, fxresult, (OpaqueCocoaWindow * dialog, int16_t item, const char* text, uint32_t version)) \
+    X(FX_EnableDlgItem, fxresult, (OpaqueCocoaWindow * dialog, int16_t item, int16_t on, uint32_t version))  \
+    X(FX_ShowHideDlgItem, fxresult,                                                                          \
+      (OpaqueCocoaWindow * dialog, int16_t item, int16_t show, uint32_t version))                            \
+    X(FX_SetDlgString, fxresult,                                                                             \
+      (OpaqueCocoaWindow * dialog, int16_t item, const char* text, uint32_t version))                        \
     X(FX_SetDlgString_UTF16, fxresult,                                                                       \
-      (OpaqueCocoaWindow * dialog, int16_t item, const uint16_t* text, uint32_t version))                   \
+      (OpaqueCocoaWindow * dialog, int16_t item, const uint16_t* text, uint32_t version))                    \
     X(FX_GetDlgString, fxresult,                                                                             \
-      (OpaqueCocoaWindow * dialog, int16_t item, char* buffer, int32_t size, uint32_t version))             \
+      (OpaqueCocoaWindow * dialog, int16_t item, char* buffer, int32_t size, uint32_t version))              \
     X(FX_SetDlgItemUser, fxresult,                                                                           \
-      (OpaqueCocoaWindow * dialog, int16_t item, int16_t mode, double value, uint32_t version))             \
+      (OpaqueCocoaWindow * dialog, int16_t item, int16_t mode, double value, uint32_t version))              \
     X(FX_GetDlgItemUser, fxresult,                                                                           \
-      (OpaqueCocoaWindow * dialog, int16_t item, int16_t mode, double* value, uint32_t version))            \
+      (OpaqueCocoaWindow * dialog, int16_t item, int16_t mode, double* value, uint32_t version))             \
     X(FX_Dialog, fxresult,                                                                                   \
-      (int16_t resource, FXDialogProc proc, OpaqueCocoaWindow* parent, int16_t flags, void* user,           \
+      (int16_t resource, FXDialogProc proc, OpaqueCocoaWindow * parent, int16_t flags, void* user,           \
        uint32_t version))                                                                                    \
     X(FX_EndDialog, fxresult, (OpaqueCocoaWindow * dialog, uint32_t version))
 
@@ -208,7 +214,8 @@
     X(MacControl_SetTitle, fxresult, (void* control, const uint16_t* title, uint32_t version))               \
     X(MacControl_SizeToFit, fxresult, (void* control, uint32_t version))                                     \
     X(MacListView_Count, int32_t, (void* list, uint32_t version))                                            \
-    X(MacListView_RowText, int32_t, (void* list, int32_t row, uint16_t* buffer, int32_t room, uint32_t version)) \
+    X(MacListView_RowText, int32_t,                                                                          \
+      (void* list, int32_t row, uint16_t* buffer, int32_t room, uint32_t version))                           \
     X(MacListView_RemoveAll, fxresult, (void* list, uint32_t version))                                       \
     X(MacListView_Reload, fxresult, (void* list, uint32_t version))                                          \
     X(MacListView_Append, fxresult, (void* list, const uint16_t* text, uint32_t version))                    \
@@ -244,7 +251,7 @@
       (const uint16_t* text, EXTAG tag, int16_t value, ETextStyle* style, uint32_t version))                 \
     X(FX_ParseCaretCommand, const char*,                                                                     \
       (const char* text, EXTAG tag, int16_t value, ETextStyle* style, uint32_t version))                     \
-    X(FX_FontNumToName_UTF16, fxresult, (int16_t font, uint16_t* name, int32_t units, uint32_t version))
+    X(FX_FontNumToName_UTF16, fxresult, (int16_t font, uint16_t * name, int32_t units, uint32_t version))
 
 // The music-font test: nonzero when the font follows the standard music-font layout (SMuFL).
 #define PDK_CALLS_MUSICFONTS(X) X(FX_IsSMuFLFont, fxresult, (int16_t font, uint32_t version))
@@ -259,11 +266,38 @@
 // Layers the front document window shows: nonzero when layer 0..3 is shown.
 #define PDK_CALLS_LAYERVIEW(X) X(FX_GetShowLayer, fxresult, (int16_t layer, uint32_t version))
 
+// Tab views and the view tree of a dialog (stand-ins for the platform's views): Superview gives
+// the view holding a view (a control on a tab sheet: the sheet; a sheet: its tab view; null for
+// others). Sheets are numbered from 0; Selected gives -1 for a tab view without sheets.
+#define PDK_CALLS_TABS(X)                                                                                    \
+    X(MacView_Superview, void*, (void* view, uint32_t version))                                              \
+    X(MacTabView_Count, int32_t, (void* tabView, uint32_t version))                                          \
+    X(MacTabView_Selected, int32_t, (void* tabView, uint32_t version))                                       \
+    X(MacTabView_Select, fxresult, (void* tabView, int32_t sheet, uint32_t version))                         \
+    X(MacTabView_SetLabel, fxresult, (void* tabView, int32_t sheet, const uint16_t* label, uint32_t version))
+
+// Dialog timers on the host's clock: timer `id` of an open dialog sends it the timer message
+// (wparam id) every `milliseconds` until killed or the dialog closes; setting a running id
+// restarts it. 0 for a dialog that is not open or a period not above 0.
+#define PDK_CALLS_DLGTIMERS(X)                                                                               \
+    X(FX_SetTimer, fxresult,                                                                                 \
+      (OpaqueCocoaWindow * dialog, int32_t id, int32_t milliseconds, uint32_t version))                      \
+    X(FX_KillTimer, fxresult, (OpaqueCocoaWindow * dialog, int32_t id, uint32_t version))
+
+// The file the user chooses to open: its path (UTF-8, the file-system representation) in `path`
+// with a zero; the result is the path's length in bytes, 0 when the user chose none. A path that
+// does not fit (length >= size) is not copied, so the caller can tell it was refused.
+#define PDK_CALLS_FILES(X)                                                                                   \
+    X(FX_SelectFileToOpen, int32_t,                                                                          \
+      (OpaqueCocoaWindow * parent, char* path, int32_t size, int16_t option, uint32_t version))
+
 // Every call the kit offers; later concerns append their lists here.
 #define PDK_ALL_CALLS(X)                                                                                     \
-    PDK_CALLS_STORE(X) PDK_CALLS_EDITS(X) PDK_CALLS_RESOURCES(X) PDK_CALLS_FRAMES(X) PDK_CALLS_MUSIC(X)      \
-    PDK_CALLS_PEOPLE(X) PDK_CALLS_MACOS(X) PDK_CALLS_LAYOUT(X) PDK_CALLS_SELECTION(X) PDK_CALLS_FONTS(X)    \
-    PDK_CALLS_MENUS(X) PDK_CALLS_CLOCK(X) PDK_CALLS_KEYS(X) PDK_CALLS_PARTS(X)    \
-    PDK_CALLS_DOCWINDOW(X) PDK_CALLS_KEYSTATE(X) PDK_CALLS_URLS(X) PDK_CALLS_DIALOGS(X) PDK_CALLS_CONTROLS(X)    \
-    PDK_CALLS_CARETS(X) PDK_CALLS_SELECTION2(X) PDK_CALLS_CLASSICRES(X) PDK_CALLS_MUSICFONTS(X) PDK_CALLS_METRICS(X) \
-    PDK_CALLS_LAYERVIEW(X)
+    PDK_CALLS_STORE(X)                                                                                       \
+    PDK_CALLS_EDITS(X) PDK_CALLS_RESOURCES(X) PDK_CALLS_FRAMES(X) PDK_CALLS_MUSIC(X) PDK_CALLS_PEOPLE(X)     \
+        PDK_CALLS_MACOS(X) PDK_CALLS_LAYOUT(X) PDK_CALLS_SELECTION(X) PDK_CALLS_FONTS(X) PDK_CALLS_MENUS(X)  \
+            PDK_CALLS_CLOCK(X) PDK_CALLS_KEYS(X) PDK_CALLS_PARTS(X) PDK_CALLS_DOCWINDOW(X)                   \
+                PDK_CALLS_KEYSTATE(X) PDK_CALLS_URLS(X) PDK_CALLS_DIALOGS(X) PDK_CALLS_CONTROLS(X)           \
+                    PDK_CALLS_CARETS(X) PDK_CALLS_SELECTION2(X) PDK_CALLS_CLASSICRES(X)                      \
+                        PDK_CALLS_MUSICFONTS(X) PDK_CALLS_METRICS(X) PDK_CALLS_LAYERVIEW(X)                  \
+                            PDK_CALLS_TABS(X) PDK_CALLS_DLGTIMERS(X) PDK_CALLS_FILES(X)

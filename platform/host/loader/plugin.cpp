@@ -32,6 +32,13 @@ std::string PluginPath(const std::string& given, const std::string& fallback) {
     return fallback;
 }
 
+std::string ResourcesFolder(const std::string& executable) {
+    const std::string marker = "/Contents/MacOS/";
+    const size_t at = executable.rfind(marker);
+    if (at == std::string::npos) return {};
+    return executable.substr(0, at) + "/Contents/Resources";
+}
+
 Plugin::~Plugin() {
     Close();
 }
