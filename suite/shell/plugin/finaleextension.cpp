@@ -19,6 +19,7 @@
 #include "macprefs.h"
 #include "optionstring.h"
 #include "shortcutspy.h"
+#include "showoptionsdialog.h"
 #include "suiteglobals.h"
 #include "tdata.h"
 
@@ -153,6 +154,7 @@ extern "C" int16_t FinaleExtensionInvoke(OpaqueCocoaWindow* window, int16_t inde
 
 extern "C" void FinaleExtensionTerminate(OpaqueCocoaWindow*) {
     HalvrenPresent = false;
+    AtHostBoundary([] { EndOpenOptionsDialogs(); }); // no kernel outlives the suite
     AtHostBoundary([] { MacConfig.Save(); });
     AtHostBoundary([] { RemoveShortcutSpy(); }); // also when the preferences could not be saved
 }
