@@ -267,7 +267,7 @@ void TMiscKernelMacBase::ReadData(OpaqueCocoaWindow* dialog) {
 bool TMiscKernelMacBase::CBvisual(int k) {
     if (k < 1 || k > DialogItems || !itemEnabled[k - 1]) return false;
     bool on = false;
-    if (itemTab[k - 1] == page || itemTab[k - 1] == 0) {
+    if (itemTab[k - 1] == GetActiveTabSheet() || itemTab[k - 1] == 0) {
         if (IsCheckItem(k)) {
             on = itemCreated[k - 1] && itemEnabled[k - 1] && window
                      ? FX_GetDlgItemVal(window, int16_t(3 * k + 6), 0, FX_VERSION) != 0
@@ -311,7 +311,9 @@ void TMiscKernelMacBase::CheckVisibilities(int k) {
                 if (itemControl[i - 1])
                     FX_EnableDlgItem(window, int16_t(itemControl[i - 1]), enabled, FX_VERSION);
                 if (UseStaticLabels) FX_EnableDlgItem(window, int16_t(3 * i + 4), enabled, FX_VERSION);
-                const bool unitShown = Dialog[tool][i - 1].editKind == editEVPU && itemTab[i - 1] == page;
+                // The sheet the user has in front now, which a click on a tab does not report.
+                const bool unitShown =
+                    Dialog[tool][i - 1].editKind == editEVPU && itemTab[i - 1] == GetActiveTabSheet();
                 if (enabled) {
                     if (unitShown) {
                         FX_ShowHideDlgItem(window, int16_t(96 + i), 1, FX_VERSION);
