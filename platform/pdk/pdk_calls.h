@@ -284,20 +284,24 @@
       (OpaqueCocoaWindow * dialog, int32_t id, int32_t milliseconds, uint32_t version))                      \
     X(FX_KillTimer, fxresult, (OpaqueCocoaWindow * dialog, int32_t id, uint32_t version))
 
-// The file the user chooses to open: its path (UTF-8, the file-system representation) in `path`
-// with a zero; the result is the path's length in bytes, 0 when the user chose none. A path that
-// does not fit (length >= size) is not copied, so the caller can tell it was refused.
+// Files. FX_SelectFileToOpen: the file the user chooses to open, its path (UTF-8, the file-system
+// representation) in `path` with a zero; the result is the path's length in bytes, 0 when the
+// user chose none. A path that does not fit (length >= size) is not copied, so the caller can tell
+// it was refused. MacFiles_MoveToTrash moves the file at the path (UTF-8) into the user's trash;
+// 0 when it is not there or cannot be moved.
 #define PDK_CALLS_FILES(X)                                                                                   \
     X(FX_SelectFileToOpen, int32_t,                                                                          \
-      (OpaqueCocoaWindow * parent, char* path, int32_t size, int16_t option, uint32_t version))
+      (OpaqueCocoaWindow * parent, char* path, int32_t size, int16_t option, uint32_t version))              \
+    X(MacFiles_MoveToTrash, fxresult, (const char* path, uint32_t version))
 
 // Every call the kit offers; later concerns append their lists here.
 #define PDK_ALL_CALLS(X)                                                                                     \
     PDK_CALLS_STORE(X)                                                                                       \
-    PDK_CALLS_EDITS(X) PDK_CALLS_RESOURCES(X) PDK_CALLS_FRAMES(X) PDK_CALLS_MUSIC(X) PDK_CALLS_PEOPLE(X)     \
-        PDK_CALLS_MACOS(X) PDK_CALLS_LAYOUT(X) PDK_CALLS_SELECTION(X) PDK_CALLS_FONTS(X) PDK_CALLS_MENUS(X)  \
-            PDK_CALLS_CLOCK(X) PDK_CALLS_KEYS(X) PDK_CALLS_PARTS(X) PDK_CALLS_DOCWINDOW(X)                   \
-                PDK_CALLS_KEYSTATE(X) PDK_CALLS_URLS(X) PDK_CALLS_DIALOGS(X) PDK_CALLS_CONTROLS(X)           \
-                    PDK_CALLS_CARETS(X) PDK_CALLS_SELECTION2(X) PDK_CALLS_CLASSICRES(X)                      \
-                        PDK_CALLS_MUSICFONTS(X) PDK_CALLS_METRICS(X) PDK_CALLS_LAYERVIEW(X)                  \
-                            PDK_CALLS_TABS(X) PDK_CALLS_DLGTIMERS(X) PDK_CALLS_FILES(X)
+    PDK_CALLS_EDITS(X)                                                                                       \
+    PDK_CALLS_RESOURCES(X) PDK_CALLS_FRAMES(X) PDK_CALLS_MUSIC(X) PDK_CALLS_PEOPLE(X) PDK_CALLS_MACOS(X)     \
+        PDK_CALLS_LAYOUT(X) PDK_CALLS_SELECTION(X) PDK_CALLS_FONTS(X) PDK_CALLS_MENUS(X) PDK_CALLS_CLOCK(X)  \
+            PDK_CALLS_KEYS(X) PDK_CALLS_PARTS(X) PDK_CALLS_DOCWINDOW(X) PDK_CALLS_KEYSTATE(X)                \
+                PDK_CALLS_URLS(X) PDK_CALLS_DIALOGS(X) PDK_CALLS_CONTROLS(X) PDK_CALLS_CARETS(X)             \
+                    PDK_CALLS_SELECTION2(X) PDK_CALLS_CLASSICRES(X) PDK_CALLS_MUSICFONTS(X)                  \
+                        PDK_CALLS_METRICS(X) PDK_CALLS_LAYERVIEW(X) PDK_CALLS_TABS(X) PDK_CALLS_DLGTIMERS(X) \
+                            PDK_CALLS_FILES(X)

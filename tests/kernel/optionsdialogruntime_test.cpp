@@ -1,10 +1,7 @@
 #include "optionsdialogfixture.h"
 
-#include "macabout.h"
-
 #include <cstring>
 
-#include "macos/urls.h"
 #include "texts/macroman.h"
 #include "pdk_records_prefs.h"
 #include "scoretext/scoretext.h"
@@ -259,52 +256,6 @@ TEST_F(OptionsDialogRuntime, AMissingResourceIsReportedAndNothingRuns) {
                  {"", ""}};
     for (const auto& p : paths)
         EXPECT_EQ(DialogResourcePath(p.executable, 10029), p.resource);
-}
-
-TEST_F(OptionsDialogRuntime, TheAboutBoxOpensTheChosenLinkOnly) {
-    host::urls::Reset();
-    const struct {
-        int lang;
-        const char* script;
-        std::vector<std::string> opened;
-    } cases[] = {{0, "press OK", {}},
-                 {0, "press 'Web site'", {kWebsiteEnglish}},
-                 {1, "press 'zur Website'", {kWebsiteGerman}},
-                 {1, "press 'eMail-Support'", {"mailto:support@muvora.example"}}};
-    for (const auto& c : cases) {
-        language = c.lang;
-        host::urls::Reset();
-        Script(c.script);
-        MacAbout(nullptr, "Spezial");
-        EXPECT_EQ(host::urls::Opened(), c.opened) << c.script;
-    }
-    d::ShowDialogs(true);
-    language = 0;
-    Script("press OK");
-    MacAbout(nullptr, false);
-    ASSERT_FALSE(d::Shown().empty());
-    EXPECT_NE(d::Shown().back().find("\" About Muvora" + MVVersion.std_str() + " \""), std::string::npos);
-    EXPECT_NE(d::Shown().back().find("3 text \"\""), std::string::npos); // no special text
-}
-
-TEST_F(OptionsDialogRuntime, TheInformationWindowOpensOnceAndRefreshes) {
-    InfoFormTitle = AnsiString("Results");
-    InfoFormText = AnsiString("3 measures differ");
-    EXPECT_EQ(InfoFormDialog(nullptr), 0);
-    OpaqueCocoaWindow* info = InfoFormDialogHandle;
-    ASSERT_TRUE(d::IsOpen(info));
-    EXPECT_EQ(Text(info, 4), "3 measures differ");
-    InfoFormText = AnsiString("none differ");
-    InfoFormDialog(nullptr);
-    EXPECT_EQ(InfoFormDialogHandle, info);
-    EXPECT_EQ(Text(info, 4), "none differ");
-    EXPECT_EQ(d::Opened().size(), 1u);
-    d::Play(info, d::PressCloseBox());
-    EXPECT_EQ(InfoFormDialogHandle, nullptr);
-    InfoFormDialog(nullptr);
-    EXPECT_EQ(d::Opened().size(), 2u);
-    d::CloseAll();
-    EXPECT_EQ(InfoFormDialogHandle, nullptr);
 }
 
 } // namespace

@@ -740,4 +740,3 @@ extern "C" int32_t FX_SelectFileToOpen(OpaqueCocoaWindow* parent, char* path, in
 
 HOST_REQUIRE_KIT_CALLS(kDialogCalls, PDK_CALLS_DIALOGS)
 HOST_REQUIRE_KIT_CALLS(kDialogTimerCalls, PDK_CALLS_DLGTIMERS)
-HOST_REQUIRE_KIT_CALLS(kFileCalls, PDK_CALLS_FILES)
