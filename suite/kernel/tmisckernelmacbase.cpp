@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <syslog.h>
 #include <string>
 #include <vector>
 
@@ -167,11 +168,11 @@ int TMiscKernelMacBase::GetActiveTabSheet() {
 
 void TMiscKernelMacBase::RestoreActiveTabSheet() {
     if (!tabView) {
-        std::fprintf(stderr, "RestoreActiveTabSheet (no tab sheet): %d\n", page);
+        syslog(LOG_DEBUG, "RestoreActiveTabSheet (no tab sheet): %d", page);
         return;
     }
     if (!MacTabView_Select(tabView, page - 1, FX_VERSION))
-        std::fprintf(stderr, "RestoreActiveTabSheet (not a tab control)\n");
+        syslog(LOG_DEBUG, "RestoreActiveTabSheet (not a tab control)");
 }
 
 // Filling and reading
@@ -424,7 +425,7 @@ bool TMiscKernelMacBase::WM_InitDialog(OpaqueCocoaWindow* dialog) {
     if (label)
         tabView = MacView_Superview(MacView_Superview(label, FX_VERSION), FX_VERSION);
     else
-        std::fprintf(stderr, "Cannot get tab view class, first label missing\n");
+        syslog(LOG_DEBUG, "Cannot get tab view class, first label missing");
     for (int k = 0; k < DialogItems; ++k)
         itemEnabled[k] = 1;
     InitDialog(dialog, false);

@@ -245,6 +245,20 @@ TEST_F(OptionsDialogRuntime, BrowsePutsTheWholePathAndRefusesOneTooLong) {
 }
 
 TEST_F(OptionsDialogRuntime, AMissingResourceIsReportedAndNothingRuns) {
+    // The host finds no resource where it looks: the user is told, and nothing ran.
+    d::SetResourceFolder(testing::TempDir() + "no-such-bundle-resources");
+    for (bool modal : {true, false}) {
+        TMiscKernelMac* k = Kernel(kAlign);
+        EXPECT_EQ(ShowOptionsDialog(k, modal), 0);
+        EXPECT_EQ(OpenOptionsDialogs(), 0);
+        delete k;
+        ASSERT_EQ(alerts.Transcript().size(), modal ? 1u : 2u);
+        EXPECT_EQ(alerts.Transcript().back().text, "Cocoa Dialog Resource Missing: 10029");
+        EXPECT_EQ(alerts.Transcript().back().style, 0);
+    }
+    EXPECT_TRUE(runs.empty());
+    d::SetResourceFolder("");
+
     for (int tool = 0; tool < DialogTools; ++tool)
         EXPECT_EQ(DetermineIfCocoaDlg(tool), Dialog[tool][0].label[0] != nullptr) << tool;
     const struct {
@@ -256,6 +270,54 @@ TEST_F(OptionsDialogRuntime, AMissingResourceIsReportedAndNothingRuns) {
                  {"", ""}};
     for (const auto& p : paths)
         EXPECT_EQ(DialogResourcePath(p.executable, 10029), p.resource);
+}
+
+TEST_F(OptionsDialogRuntime, ThePrinterShowsTheDialogInTheUsersLanguage) {
+    d::ShowDialogs(true);
+    for (int lang : {0, 1}) {
+        language = lang;
+        Script("press Cancel");
+        TMiscKernelMac* k = Kernel(4);
+        EXPECT_EQ(ShowOptionsDialog(k, true), 1);
+        delete k;
+    }
+    ASSERT_EQ(d::Shown().size(), 2u);
+    const std::string version = MVVersion.std_str();
+    EXPECT_EQ(
+        d::Shown()[0],
+        "dialog 10004 \" Add/Remove space in measure" + version +
+            " \"\n"
+            "  1 button \"Go\"\n"
+            "  2 button \"Cancel\"\n"
+            "  3 button \"Defaults\"\n"
+            "  5 button \"About...\"\n"
+            "  7 label \"Space to add as free space (negative=remove):\" for 8\n"
+            "  8 edit \"50\"\n"
+            "  97 button \"EVPUs\"\n"
+            "  127 button \"EVPUs\" hidden\n"
+            "  162 radio ( ) \"beginning\"\n"
+            "  163 radio ( ) \"selection\"\n"
+            "  164 radio (o) \"end\"\n"
+            "  165 label \"Add after:\"\n"
+            "  200 text \"This plug-in requires that Automatic Music Spacing or manual Note Spacing has "
+            "previously performed an initial spacing of the measures.\"\n");
+    EXPECT_EQ(d::Shown()[1],
+              "dialog 10004 \" Platz hinzuf\u00FCgen/entfernen" + version +
+                  " \"\n"
+                  "  1 button \"Start\"\n"
+                  "  2 button \"Abbruch\"\n"
+                  "  3 button \"Standard\"\n"
+                  "  5 button \"\u00DCber...\"\n"
+                  "  7 label \"Wieviel Platz hinzuf\u00FCgen (negativ=entfernen):\" for 8\n"
+                  "  8 edit \"50\"\n"
+                  "  97 button \"EVPU\"\n"
+                  "  127 button \"EVPU\" hidden\n"
+                  "  162 radio ( ) \"Anfang\"\n"
+                  "  163 radio ( ) \"Auswahl\"\n"
+                  "  164 radio (o) \"Ende\"\n"
+                  "  165 label \"Wo:\"\n"
+                  "  200 text \"Dieser Plug-In setzt voraus, dass die automatische oder manuelle "
+                  "Notenausrichtung die Takte bereits einmal ausgerichtet hat.\"\n");
 }
 
 } // namespace
