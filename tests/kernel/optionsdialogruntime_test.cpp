@@ -167,6 +167,20 @@ TEST_F(OptionsDialogRuntime, AModelessSessionReadsOneRegionAndComparesAnother) {
     EXPECT_EQ(OpenOptionsDialogs(), 0); // the kernel went with its dialog
 }
 
+TEST_F(OptionsDialogRuntime, TheStaffListFollowsTheDocumentWhenTheDialogIsActiveAgain) {
+    host::scoretext::ParseError error;
+    const std::string music = "music 1 1\n C4:1 | D4:1\n";
+    ASSERT_TRUE(host::scoretext::BuildFromText("staff 1\nstaff 2\nstaff 3\n" + music, &error))
+        << error.Text();
+    OpaqueCocoaWindow* dialog = Open(Kernel(14)); // its list is the score's staves
+    EXPECT_EQ(Item(dialog, 174)->rows.size(), 3u);
+    Reset();
+    ASSERT_TRUE(host::scoretext::BuildFromText("staff 1\nstaff 2\n" + music, &error)) << error.Text();
+    Play("region 1-2");
+    EXPECT_EQ(Item(dialog, 174)->rows.size(), 2u);
+    d::Click(dialog, 2);
+}
+
 TEST_F(OptionsDialogRuntime, AfterARunTheModelessDialogShowsCloseAndKeepsItsOptions) {
     OpaqueCocoaWindow* dialog = Open(Kernel(kCompareEntries));
     EXPECT_EQ(Text(dialog, 2), "Cancel");

@@ -410,7 +410,10 @@ bool Play(OpaqueCocoaWindow* dialog, const Step& step) {
         AnswerFileToOpen(Utf8FromUtf16(step.text));
         return true;
     case Step::Region:
+        // The user goes to the document to select, and comes back to the dialog.
+        Send(dialog, kDlgMsgActivate, 0, 0);
         if (!selection::Select(step.region)) Fail(dialog, "the script selects a region the document lacks");
+        Send(dialog, kDlgMsgActivate, 1, 0);
         return true;
     case Step::Show:
         st.shown.push_back(PrintDialog(dialog));

@@ -45,7 +45,7 @@ struct Step {
         Tab,    // the sheet `value` (from 1) or the one labelled `label`
         Wait,   // `value` timer ticks of the host's clock
         File,   // `text` is the file the next file dialog chooses (empty: the user cancels)
-        Region, // `region` becomes the selection
+        Region, // `region` becomes the selection (the dialog is inactive meanwhile)
         Show,   // the dialog as it is now goes to Shown()
     } kind;
     int item = 0;
