@@ -91,6 +91,10 @@ TEST_F(OptionsDialogRuntime, DefaultsRefillsTheDialogAndLeavesTheSavedOptions) {
     EXPECT_EQ(Item(dialog, 9)->value, 1);
     EXPECT_EQ(Item(dialog, 159)->value, 1); // the default choice, "to average distance"
     EXPECT_EQ(MacConfig.slot[OptionSlot(kAlign, 1)], AnsiString());
+    Play("pick 'Align'=1; press Go"); // the rebuilt dialog still knows its radio group
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].data[5].val, 0);
+    EXPECT_EQ(runs[0].data[4].val, 0);
     d::Click(dialog, 2);
 }
 
