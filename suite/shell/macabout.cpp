@@ -109,6 +109,11 @@ int InfoFormDialog(OpaqueCocoaWindow* parent) {
     return 0;
 }
 
+void EndInfoFormDialog() {
+    if (InfoFormDialogHandle && !FX_EndDialog(InfoFormDialogHandle, FX_VERSION))
+        InfoFormDialogHandle = nullptr;
+}
+
 bool InfoFormDialogProc(OpaqueCocoaWindow* window, unsigned int message, long wparam, long, void*) {
     if (message == kDestroy) {
         InfoFormDialogHandle = nullptr;

@@ -32,5 +32,7 @@ extern OpaqueCocoaWindow* InfoFormDialogHandle;
 int INF_DLG_ID();
 // Shows the information window, or refreshes it when it is open; 0.
 int InfoFormDialog(OpaqueCocoaWindow* parent);
+// Ends the information window when it is open (the suite stops).
+void EndInfoFormDialog();
 bool InfoFormDialogProc(OpaqueCocoaWindow* window, unsigned int message, long wparam, long lparam,
                         void* user);

@@ -76,8 +76,9 @@ TEST_F(MacAboutTest, TheInformationWindowOpensOnceAndRefreshes) {
     EXPECT_EQ(InfoFormDialogHandle, nullptr);
     InfoFormDialog(nullptr);
     EXPECT_EQ(d::Opened().size(), 2u);
-    d::CloseAll();
+    EndInfoFormDialog(); // the suite stops
     EXPECT_EQ(InfoFormDialogHandle, nullptr);
+    EXPECT_FALSE(d::IsOpen(info));
 }
 
 TEST_F(MacAboutTest, TheDownloadButtonTellsTheUserFirst) {

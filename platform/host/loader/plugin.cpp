@@ -5,6 +5,7 @@
 #include <cstring>
 #include <dlfcn.h>
 
+#include "people/dialogs.h"
 #include "people/menus.h"
 
 namespace host::loader {
@@ -126,6 +127,8 @@ void Plugin::Terminate() {
 
 void Plugin::Close() {
     Terminate();
+    // No dialog may outlive the code of its procedure.
+    if (library_) dialogs::CloseAll();
     if (library_) dlclose(library_);
     library_ = nullptr;
     version_ = nullptr;

@@ -16,6 +16,7 @@
 #include "hostboundary.h"
 #include "installeventhook.h"
 #include "lookintomenu.h"
+#include "macabout.h"
 #include "macprefs.h"
 #include "optionstring.h"
 #include "shortcutspy.h"
@@ -155,6 +156,7 @@ extern "C" int16_t FinaleExtensionInvoke(OpaqueCocoaWindow* window, int16_t inde
 extern "C" void FinaleExtensionTerminate(OpaqueCocoaWindow*) {
     HalvrenPresent = false;
     AtHostBoundary([] { EndOpenOptionsDialogs(); }); // no kernel outlives the suite
+    AtHostBoundary([] { EndInfoFormDialog(); });
     AtHostBoundary([] { MacConfig.Save(); });
     AtHostBoundary([] { RemoveShortcutSpy(); }); // also when the preferences could not be saved
 }
