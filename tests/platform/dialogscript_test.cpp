@@ -227,3 +227,35 @@ TEST_F(DialogScript, TabViewsAreTheGrandparentsOfTheirControls) {
     d::CloseAll();
     EXPECT_EQ(MacTabView_Count(tabs, V), 0); // the handle died with its dialog
 }
+
+namespace {
+
+// A dialog whose item 4 opens a modal dialog from inside its command, as a sub-dialog does.
+struct Nesting {
+    std::vector<std::string> seen; // what the inner dialog got, and when FX_Dialog returned
+    static bool Inner(OpaqueCocoaWindow* dialog, unsigned int message, long wparam, long, void* user) {
+        static_cast<Nesting*>(user)->seen.push_back(std::to_string(message));
+        if (message == kDlgMsgCommand && wparam == 1) FX_EndDialog(dialog, V);
+        return true;
+    }
+    static bool Outer(OpaqueCocoaWindow*, unsigned int message, long wparam, long, void* user) {
+        auto* n = static_cast<Nesting*>(user);
+        if (message == kDlgMsgCommand && wparam == 4) {
+            FX_Dialog(900, &Inner, nullptr, kDlgFlagModal, n, V);
+            n->seen.push_back("returned");
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(DialogScript, AModalDialogOpenedInsideAnotherGoesBeforeItsCallReturns) {
+    d::DefineResource(901, {{1}, {2}, {4}});
+    Nesting n;
+    std::string error;
+    ASSERT_TRUE(d::SetScript("press 4; press Go; press Cancel", error)) << error;
+    ASSERT_EQ(FX_Dialog(901, &Nesting::Outer, nullptr, 0, &n, V), 1);
+    d::FinishScript();
+    EXPECT_EQ(n.seen, (std::vector<std::string>{"272", "273", "2", "returned"}));
+}

@@ -33,6 +33,7 @@ struct OpenDialog {
     bool modal = false;
     uint64_t order = 0;          // later dialogs lie in front
     std::map<int, void*> timers; // id -> the clock's timer
+    int busy = 0;                // messages of this dialog being handled now
 };
 
 struct State {
@@ -48,7 +49,6 @@ struct State {
     std::vector<std::string> shown;
     bool show = false;
     uint64_t order = 0;
-    int dispatching = 0; // messages being handled now
 };
 
 State& state() {
@@ -76,24 +76,21 @@ void KillTimer(OpenDialog& d, int id) {
     d.timers.erase(it);
 }
 
-// Dialogs that were ended go once no message is being handled: timers stopped, the destroy
-// message sent (the dialog is no longer open then), the window destroyed.
+// Dialogs that were ended go once none of their messages is being handled: timers stopped, the
+// destroy message sent (the dialog is no longer open then), the window destroyed. A modal dialog
+// ended from inside another dialog's message thus goes before its FX_Dialog returns.
 void Sweep() {
     State& st = state();
-    if (st.dispatching > 0) return;
     for (;;) {
-        auto it = std::find_if(st.open.begin(), st.open.end(), [](const auto& p) { return p.second.ended; });
+        auto it = std::find_if(st.open.begin(), st.open.end(),
+                               [](const auto& p) { return p.second.ended && p.second.busy == 0; });
         if (it == st.open.end()) return;
         auto* dialog = const_cast<OpaqueCocoaWindow*>(it->first);
         OpenDialog d = it->second;
         while (!it->second.timers.empty())
             KillTimer(it->second, it->second.timers.begin()->first);
         st.open.erase(it);
-        if (d.proc && windows::IsDialog(dialog)) {
-            ++st.dispatching;
-            d.proc(dialog, kDlgMsgDestroy, 0, 0, d.user);
-            --st.dispatching;
-        }
+        if (d.proc && windows::IsDialog(dialog)) d.proc(dialog, kDlgMsgDestroy, 0, 0, d.user);
         windows::DestroyDialog(dialog);
     }
 }
@@ -378,9 +375,9 @@ void CloseAll() {
 bool Send(OpaqueCocoaWindow* dialog, unsigned int message, long wparam, long lparam) {
     if (!IsOpen(dialog)) return false;
     const OpenDialog d = state().open[dialog];
-    ++state().dispatching;
+    ++state().open[dialog].busy;
     const bool handled = d.proc && d.proc(dialog, message, wparam, lparam, d.user);
-    --state().dispatching;
+    if (auto it = state().open.find(dialog); it != state().open.end()) --it->second.busy;
     Sweep();
     return handled;
 }
@@ -696,7 +693,7 @@ extern "C" fxresult FX_EndDialog(OpaqueCocoaWindow* dialog, uint32_t) {
     auto& open = dialogs::state().open;
     auto it = open.find(dialog);
     if (it == open.end() || it->second.ended) return 0;
-    it->second.ended = true; // while a message is handled, it goes when its procedure has returned
+    it->second.ended = true; // while its message is handled, it goes when its procedure has returned
     dialogs::Sweep();
     return 1;
 }
