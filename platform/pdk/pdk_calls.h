@@ -284,6 +284,34 @@
 // Layers the front document window shows: nonzero when layer 0..3 is shown.
 #define PDK_CALLS_LAYERVIEW(X) X(FX_GetShowLayer, fxresult, (int16_t layer, uint32_t version))
 
+// Tab views and the view tree of a dialog (stand-ins for the platform's views): Superview gives
+// the view holding a view (a control on a tab sheet: the sheet; a sheet: its tab view; null for
+// others). Sheets are numbered from 0; Selected gives -1 for a tab view without sheets.
+#define PDK_CALLS_TABS(X)                                                                                    \
+    X(MacView_Superview, void*, (void* view, uint32_t version))                                              \
+    X(MacTabView_Count, int32_t, (void* tabView, uint32_t version))                                          \
+    X(MacTabView_Selected, int32_t, (void* tabView, uint32_t version))                                       \
+    X(MacTabView_Select, fxresult, (void* tabView, int32_t sheet, uint32_t version))                         \
+    X(MacTabView_SetLabel, fxresult, (void* tabView, int32_t sheet, const uint16_t* label, uint32_t version))
+
+// Dialog timers on the host's clock: timer `id` of an open dialog sends it the timer message
+// (wparam id) every `milliseconds` until killed or the dialog closes; setting a running id
+// restarts it. 0 for a dialog that is not open or a period not above 0.
+#define PDK_CALLS_DLGTIMERS(X)                                                                               \
+    X(FX_SetTimer, fxresult,                                                                                 \
+      (OpaqueCocoaWindow * dialog, int32_t id, int32_t milliseconds, uint32_t version))                      \
+    X(FX_KillTimer, fxresult, (OpaqueCocoaWindow * dialog, int32_t id, uint32_t version))
+
+// Files. FX_SelectFileToOpen: the file the user chooses to open, its path (UTF-8, the file-system
+// representation) in `path` with a zero; the result is the path's length in bytes, 0 when the
+// user chose none. A path that does not fit (length >= size) is not copied, so the caller can tell
+// it was refused. MacFiles_MoveToTrash moves the file at the path (UTF-8) into the user's trash;
+// 0 when it is not there or cannot be moved.
+#define PDK_CALLS_FILES(X)                                                                                   \
+    X(FX_SelectFileToOpen, int32_t,                                                                          \
+      (OpaqueCocoaWindow * parent, char* path, int32_t size, int16_t option, uint32_t version))              \
+    X(MacFiles_MoveToTrash, fxresult, (const char* path, uint32_t version))
+
 // Every call the kit offers; later concerns append their lists here.
 #define PDK_ALL_CALLS(X)                                                                                     \
     PDK_CALLS_STORE(X)                                                                                       \
@@ -294,4 +322,4 @@
                 PDK_CALLS_URLS(X) PDK_CALLS_DIALOGS(X) PDK_CALLS_CONTROLS(X) PDK_CALLS_CARETS(X)             \
                     PDK_CALLS_SELECTION2(X) PDK_CALLS_CLASSICRES(X) PDK_CALLS_MUSICFONTS(X)                  \
                         PDK_CALLS_METRICS(X) PDK_CALLS_LAYERVIEW(X) PDK_CALLS_COMMANDS(X)                    \
-                            PDK_CALLS_ENTRYMETRICS(X)
+                            PDK_CALLS_ENTRYMETRICS(X) PDK_CALLS_TABS(X) PDK_CALLS_DLGTIMERS(X) PDK_CALLS_FILES(X)

@@ -9,6 +9,8 @@ struct OpaqueCocoaWindow;
 using FXDialogProc = bool (*)(OpaqueCocoaWindow* dialog, unsigned int message, long wparam, long lparam,
                               void* user);
 
+constexpr unsigned int kDlgMsgDestroy = 2;         // the dialog goes away (after its end)
+constexpr unsigned int kDlgMsgActivate = 6;        // wparam 0: it became inactive, else active
 constexpr unsigned int kDlgMsgInit = 272;          // the dialog opens
 constexpr unsigned int kDlgMsgCommand = 273;       // wparam: the item; lparam: (code << 16) | sender item
 constexpr unsigned int kDlgMsgSystemCommand = 274; // wparam kDlgCloseBox: the close box

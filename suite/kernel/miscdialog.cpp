@@ -9,6 +9,7 @@
 #include "mvmsgs.h"
 #include "optionstring.h"
 #include "actionoptions.h"
+#include "miscdialogproc.h"
 #include "showoptionsdialog.h"
 #include "tmisckernelmac.h"
 #include "scopedcount.h"
@@ -18,16 +19,10 @@ int InMisc[kInMiscSlots] = {};
 
 namespace {
 
-constexpr int kGeneralPrefsSize = 66;
-constexpr int kUnitOffset = 30;
-
-// The measurement unit of the host's general preferences, 1 when they do not load.
-int HostUnit() {
-    uint8_t prefs[kGeneralPrefsSize] = {};
-    if (!fx_loadglobal(MAKETAG('p', 'f', 'g', 'p'), 0, prefs, sizeof prefs)) return 1;
-    int16_t unit = 0;
-    std::memcpy(&unit, prefs + kUnitOffset, sizeof unit);
-    return unit;
+// Go in an options dialog runs the tool as a direct run does.
+int RunFromDialog(TMiscKernelMac* kernel, int tool, int variant, int param, bool startUndo,
+                  bool rereadRegions) {
+    return kernel->Engine(tool, variant, param, startUndo, rereadRegions);
 }
 
 } // namespace
@@ -49,7 +44,7 @@ int MiscDialog(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skip
     kernel->optionsVariant = OptionsVariant(tool, variant);
     DataDefaults(Dialog[tool], tool, kernel->optionsVariant, kernel->data);
     kernel->saveOptions = true;
-    kernel->unitKind = HostUnit();
+    kernel->unitKind = UserMeasurementUnit();
     kernel->page = 1;
     if (preset) {
         for (int i = 0; i < kOptionValues; ++i)
@@ -76,7 +71,8 @@ int MiscDialog(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skip
         kernel->page = 1;
         result = kernel->Engine(tool, variant, 1, startUndo, true);
     } else {
-        result = ShowOptionsDialog(kernel.get(), !kernel->modeless);
+        OptionsDialogRunner.engine = RunFromDialog;
+        result = ShowOptionsDialog(kernel.get(), !kernel->modeless, window);
         // A modeless dialog keeps its kernel until the dialog is destroyed.
         if (result < 0) kernel.release();
     }

@@ -5,19 +5,40 @@
 
 #include "tmisckernelmacbase.h"
 
+// The 1-based position of the first "\r" or "\n" in the text (also in pos); 0 when none.
+int PosRorN(eu16string text, int& pos);
+// Whether the item's edit field is a short one: a number, or a text or check box of the short,
+// EVPU or pitch kinds.
+bool IsShortEdit(int tool, int item);
+// Text widths for the layout of fixed dialogs: 12 for every text.
+int MyGetWidth(char const*);
+int MyGetWidth(wchar_t const*);
+
 class TMiscKernelMac final : public TMiscKernelMacBase {
   public:
     TMiscKernelMac() = default;
     ~TMiscKernelMac() = default;
 
-    // Counts and keeps the line of the result list.
+    // Counts and keeps the line of the result list, and shows it in the dialog's list.
     void MacListAdd(eu16string text) override;
-    // Empties the result list and its count.
+    // Empties the result list, its count and the dialog's list.
     void MacClearList() override;
 
     void FillSelectionList() override;
     void Border(OpaqueCocoaWindow* window) override;
     void InitDialog(OpaqueCocoaWindow* window, bool reinit) override;
+
+    // The stages of the construction.
+    void PrepareVariables();
+    void PrepareExtraButtonTexts();
+    void FirstDialogDefinitionScan();
+    void MakeDialogItems();
+    void ShowTitle();
+    void SetupMainButtons();
+    void SetupRadioButtons();
+    void SetupSelectionList();
+    void SetupExtraButtons();
+    void FinalButtonAdjustments();
 
     // State of the dialog construction
     OpaqueCocoaWindow* buildWindow = nullptr;

@@ -8,6 +8,10 @@
 #include "pdk_types.h"
 #include "tmisckernel.h"
 
+// The construction sets the items' labels from the table (hosts from 2003, and modeless dialogs
+// on 2002); the runtime then enables and disables labels with their items.
+extern bool UseStaticLabels;
+
 class TMiscKernelMacBase : public TMiscKernel {
   public:
     TMiscKernelMacBase();
@@ -21,6 +25,43 @@ class TMiscKernelMacBase : public TMiscKernel {
     // Writes the option set, the window's position and the tab page into the option string of the
     // kernel's tool and options variant.
     void SaveOptions(OpaqueCocoaWindow* window);
+
+    // The dialog's runtime: labels and enables Go and Close; starts the dialog timer once.
+    void InitButtons() override;
+    void StartTimer() override;
+    // Reloads the score lists and refills the list (not a measure-result list).
+    void UpdateListBox(OpaqueCocoaWindow* window, bool);
+    // The controls into the option set, and back (refill: after Defaults; enableAll: every item on).
+    void ReadData(OpaqueCocoaWindow* window);
+    void Defaults(OpaqueCocoaWindow* window, bool refill, bool enableAll);
+    void FillField(int item, bool refill);
+    // Enables or disables the items that depend on item k, and theirs in turn.
+    void CheckVisibilities(int k);
+    // Whether item k counts as on for the items depending on it.
+    bool CBvisual(int k);
+    // The measurement unit: the next one for the whole dialog; its name on the unit buttons.
+    void SwitchUnit();
+    void ShowUnits();
+    // Tab sheets (1-based pages).
+    void SelectTabsheet(int sheet, eu16string label);
+    int GetActiveTabSheet();
+    void RestoreActiveTabSheet();
+    // Loads the options and, when asked, shows the dialog as a sub-dialog that only saves them; 1.
+    int SubMask(OpaqueCocoaWindow* window, bool show);
+    // German labels of the standard buttons (doneOnly: only the Close button).
+    void Translate(OpaqueCocoaWindow* window, bool doneOnly);
+    // Sets the radio buttons to the chosen indexes.
+    void UpdateRadioButtons();
+
+    // Message handlers of the dialog procedure; true when handled.
+    bool WM_InitDialog(OpaqueCocoaWindow* window);
+    bool WM_Command(OpaqueCocoaWindow* window, long item);
+    void WM_Command_GoButton(OpaqueCocoaWindow* window, int param);
+    void WM_Command_CloseCancelButton(OpaqueCocoaWindow* window);
+    void WM_Command_DefaultsButton(OpaqueCocoaWindow* window);
+    void WM_Command_Browse(OpaqueCocoaWindow* window, int button);
+    void WM_Timer(OpaqueCocoaWindow* window);
+    void WM_Activate(OpaqueCocoaWindow* window, bool active);
 
     bool cocoaDialog = false; // the tool's dialog is a resource dialog
     void* tabView = nullptr;  // the dialog's tab control
@@ -59,6 +100,12 @@ class TMiscKernelMacBase : public TMiscKernel {
     int32_t itemCount = kOptionValues;
     bool refreshPending = false, refreshPending2 = false;
     bool initDone = false; // the dialog accepts commands
+    bool windowActive = false;
+
+    // Whether item k (1-based) is a radio group, the list or a check box; its radio group (-1).
+    bool IsRadioItem(int k) const;
+    bool IsCheckItem(int k) const;
+    int RadioGroupOf(int k) const;
 
   protected:
     // Destroyed only as part of its concrete kernel.

@@ -164,8 +164,9 @@ TEST_F(Dialogs, AModalDialogRunsItsScriptAndEndsWhenItsProcedureSaysSo) {
                     d::ClickItem(2)});
     Recorder r;
     EXPECT_EQ(FX_Dialog(500, &Recorder::Proc, nullptr, 0x3001, &r, V), 1);
-    // Opening, then the click on item 1 ends it: the later click is never played.
-    EXPECT_EQ(r.seen, (std::vector<std::string>{"272:0:0", "273:1:1"}));
+    // Opening, then the click on item 1 ends it: the later click is never played; it goes with
+    // the destroy message.
+    EXPECT_EQ(r.seen, (std::vector<std::string>{"272:0:0", "273:1:1", "2:0:0"}));
     ASSERT_EQ(d::Failures().size(), 1u); // item 7 does not exist
     EXPECT_NE(d::Failures()[0].find("item 7"), std::string::npos);
     EXPECT_EQ(d::Opened(), std::vector<int>{500});
@@ -176,7 +177,7 @@ TEST_F(Dialogs, AModalDialogTheScriptLeavesOpenIsCancelledAndReported) {
     d::DefineResource(600, {{1}, {2}});
     Recorder r;
     EXPECT_EQ(FX_Dialog(600, &Recorder::Proc, nullptr, 0x3001, &r, V), 1);
-    EXPECT_EQ(r.seen, (std::vector<std::string>{"272:0:0", "273:2:2"}));
+    EXPECT_EQ(r.seen, (std::vector<std::string>{"272:0:0", "273:2:2", "2:0:0"}));
     ASSERT_EQ(d::Failures().size(), 1u);
     EXPECT_NE(d::Failures()[0].find("dialog 600"), std::string::npos);
 }
@@ -193,13 +194,14 @@ TEST_F(Dialogs, AModelessDialogStaysOpenUntilItsProcedureEndsIt) {
     EXPECT_EQ(MacListView_SelectedCount(list, V), 2);
     EXPECT_EQ(MacListView_SelectedRow(list, V), 0);
     FX_EnableDlgItem(r.dialog, 2, 0, V);
-    EXPECT_TRUE(d::Click(r.dialog, 2)); // a disabled item sends nothing
+    EXPECT_TRUE(d::Click(r.dialog, 2)); // a disabled item sends nothing, and the script hears of it
     EXPECT_TRUE(d::Play(r.dialog, d::PressCloseBox()));
-    EXPECT_EQ(r.seen, (std::vector<std::string>{"272:0:0", "273:174:174", "274:61536:0"}));
+    EXPECT_EQ(r.seen, (std::vector<std::string>{"272:0:0", "273:174:174", "274:61536:0", "2:0:0"}));
     EXPECT_FALSE(d::IsOpen(r.dialog));
     EXPECT_FALSE(host::windows::IsDialog(r.dialog));
     EXPECT_FALSE(d::Click(r.dialog, 1));
-    EXPECT_TRUE(d::Failures().empty());
+    ASSERT_EQ(d::Failures().size(), 1u);
+    EXPECT_NE(d::Failures()[0].find("disabled"), std::string::npos);
 }
 
 TEST_F(Dialogs, EndingADialogOutsideItsProcedureClosesItAtOnce) {

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 
+#include "people/dialogs.h"
 #include "people/menus.h"
 
 namespace host::loader {
@@ -37,6 +38,13 @@ std::string PluginPath(const std::string& given, const std::string& fallback) {
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return fallback;
     return (program.parent_path() / path).lexically_normal().string();
+}
+
+std::string ResourcesFolder(const std::string& executable) {
+    const std::string marker = "/Contents/MacOS/";
+    const size_t at = executable.rfind(marker);
+    if (at == std::string::npos) return {};
+    return executable.substr(0, at) + "/Contents/Resources";
 }
 
 Plugin::~Plugin() {
@@ -126,6 +134,8 @@ void Plugin::Terminate() {
 
 void Plugin::Close() {
     Terminate();
+    // No dialog may outlive the code of its procedure.
+    if (library_) dialogs::CloseAll();
     if (library_) dlclose(library_);
     library_ = nullptr;
     version_ = nullptr;

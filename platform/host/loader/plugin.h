@@ -13,6 +13,9 @@ namespace host::loader {
 // The plug-in to load: the given path, else $MUVORA_PLUGIN, else the fallback; a relative
 // fallback is taken from the folder of the running program.
 std::string PluginPath(const std::string& given, const std::string& fallback);
+// The Resources folder of the bundle whose executable is at that path (".../X.bundle/Contents/
+// MacOS/file" gives ".../X.bundle/Contents/Resources"); empty for a path outside a bundle.
+std::string ResourcesFolder(const std::string& executable);
 
 // One enumerated command, as the plug-in described it.
 struct Command {

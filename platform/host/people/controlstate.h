@@ -12,8 +12,15 @@ namespace host::windows {
 inline constexpr const char* kButtonClass = "NSButton";
 inline constexpr const char* kListClass = "FXList";
 
+// What a control is to the person using it: how a script reaches it and how it is printed.
+enum class Role { Button, Check, Radio, Label, Edit, List, Text };
+
 struct ControlState {
     std::string className = kButtonClass;
+    Role role = Role::Button;
+    int sheet = -1;   // the tab sheet (from 0) it sits on; -1: on no sheet
+    int labelFor = 0; // a label: the item it names
+    int group = 0;    // a radio button: the item titling its group
     std::u16string text;
     int value = 0;
     bool enabled = true, shown = true;

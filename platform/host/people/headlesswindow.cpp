@@ -13,7 +13,7 @@ namespace host::windows {
 namespace {
 
 struct State {
-    std::set<const void*> dialogs, platforms, controls;
+    std::set<const void*> dialogs, platforms, controls, tabViews, tabSheets;
     std::vector<std::unique_ptr<OpaqueCocoaWindow>> owned;
     double screenW = 1440, screenH = 900;
 };
@@ -34,7 +34,7 @@ OpaqueCocoaWindow* CreateDialog(const std::vector<int>& items, bool withPlatform
         for (int item : items) {
             auto& c = dialog->controls[item];
             if (c) continue;
-            c = std::make_unique<Control>(Control{dialog->platform.get(), item});
+            c = std::make_unique<Control>(Control{dialog->platform.get(), item, dialog.get()});
             st.controls.insert(c.get());
         }
     }
@@ -50,6 +50,11 @@ void DestroyDialog(OpaqueCocoaWindow* dialog) {
     for (auto& [item, c] : dialog->controls)
         st.controls.erase(c.get());
     st.platforms.erase(dialog->platform.get());
+    if (dialog->tabs) {
+        st.tabViews.erase(dialog->tabs.get());
+        for (auto& sheet : dialog->tabs->sheets)
+            st.tabSheets.erase(sheet.get());
+    }
     st.dialogs.erase(dialog);
     std::erase_if(st.owned, [dialog](const auto& p) { return p.get() == dialog; });
 }
@@ -66,6 +71,33 @@ bool IsPlatformWindow(const void* handle) {
 }
 bool IsControl(const void* handle) {
     return handle && state().controls.count(handle);
+}
+
+bool IsTabView(const void* handle) {
+    return handle && state().tabViews.count(handle);
+}
+bool IsTabSheet(const void* handle) {
+    return handle && state().tabSheets.count(handle);
+}
+
+TabView* MakeTabView(OpaqueCocoaWindow* dialog, const std::vector<std::u16string>& labels) {
+    State& st = state();
+    if (!IsDialog(dialog)) return nullptr;
+    if (dialog->tabs) {
+        st.tabViews.erase(dialog->tabs.get());
+        for (auto& sheet : dialog->tabs->sheets)
+            st.tabSheets.erase(sheet.get());
+    }
+    dialog->tabs = std::make_unique<TabView>();
+    TabView* view = dialog->tabs.get();
+    view->labels = labels;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        view->sheets.push_back(std::make_unique<TabSheet>(TabSheet{view, int(i)}));
+        st.tabSheets.insert(view->sheets.back().get());
+    }
+    view->selected = labels.empty() ? -1 : 0;
+    st.tabViews.insert(view);
+    return view;
 }
 
 PlatformWindow* PlatformOf(const OpaqueCocoaWindow* dialog) {

@@ -9,6 +9,8 @@
 
 #include "controlstate.h"
 
+struct OpaqueCocoaWindow;
+
 namespace host::windows {
 
 struct PlatformWindow {
@@ -17,9 +19,22 @@ struct PlatformWindow {
     int displays = 0;                      // how often it was redrawn
 };
 
+// A tab view of a dialog: its sheets, each a view of its own, and the sheet selected.
+struct TabView;
+struct TabSheet {
+    TabView* view;
+    int index;
+};
+struct TabView {
+    std::vector<std::u16string> labels;
+    std::vector<std::unique_ptr<TabSheet>> sheets;
+    int selected = 0; // -1 without sheets
+};
+
 struct Control {
     PlatformWindow* window; // the window holding the control
     int item;
+    OpaqueCocoaWindow* dialog = nullptr;
     ControlState state{};
 };
 
@@ -29,6 +44,7 @@ struct Control {
 struct OpaqueCocoaWindow {
     std::unique_ptr<host::windows::PlatformWindow> platform;
     std::map<int, std::unique_ptr<host::windows::Control>> controls;
+    std::unique_ptr<host::windows::TabView> tabs; // null: the dialog has no tab view
 };
 
 namespace host::windows {
@@ -42,6 +58,10 @@ void Reset();
 bool IsDialog(const void* handle);
 bool IsPlatformWindow(const void* handle);
 bool IsControl(const void* handle);
+bool IsTabView(const void* handle);
+bool IsTabSheet(const void* handle);
+// Gives the dialog a tab view with these sheets (first selected); controls name their sheet.
+TabView* MakeTabView(OpaqueCocoaWindow* dialog, const std::vector<std::u16string>& labels);
 // The platform window of a dialog, or null.
 PlatformWindow* PlatformOf(const OpaqueCocoaWindow* dialog);
 

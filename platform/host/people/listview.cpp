@@ -35,13 +35,17 @@ void Select(ControlState& s, int32_t row, bool on) {
 extern "C" int32_t MacView_ClassName(void* view, char* buffer, int32_t room, uint32_t) {
     HOST_KIT_CALL(MacView_ClassName);
     ControlState* s = StateOf(view);
-    if (!s) return 0;
+    const std::string name = s                                 ? s->className
+                             : host::windows::IsTabView(view)  ? std::string("NSTabView")
+                             : host::windows::IsTabSheet(view) ? std::string("NSTabViewItem")
+                                                               : std::string();
+    if (name.empty()) return 0;
     if (buffer && room > 0) {
-        const size_t n = std::min(s->className.size(), size_t(room) - 1);
-        std::memcpy(buffer, s->className.data(), n);
+        const size_t n = std::min(name.size(), size_t(room) - 1);
+        std::memcpy(buffer, name.data(), n);
         buffer[n] = 0;
     }
-    return int32_t(s->className.size());
+    return int32_t(name.size());
 }
 
 extern "C" fxresult MacControl_GetFrame(void* control, double* x, double* y, double* w, double* h, uint32_t) {

@@ -22,9 +22,11 @@
 #include "hostboundary.h"
 #include "installeventhook.h"
 #include "lookintomenu.h"
+#include "macabout.h"
 #include "macprefs.h"
 #include "optionstring.h"
 #include "shortcutspy.h"
+#include "showoptionsdialog.h"
 #include "suiteglobals.h"
 #include "tdata.h"
 
@@ -184,6 +186,8 @@ extern "C" int16_t FinaleExtensionInvoke(OpaqueCocoaWindow* window, int16_t inde
 
 extern "C" void FinaleExtensionTerminate(OpaqueCocoaWindow*) {
     HalvrenPresent = false;
+    AtHostBoundary([] { EndOpenOptionsDialogs(); }); // no kernel outlives the suite
+    AtHostBoundary([] { EndInfoFormDialog(); });
     AtHostBoundary([] { MacConfig.Save(); });
     AtHostBoundary([] { RemoveShortcutSpy(); }); // also when the preferences could not be saved
 }

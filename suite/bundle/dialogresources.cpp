@@ -1,0 +1,146 @@
+// Writes the dialog resources of the plug-in's bundle, one file per dialog, from the suite's
+// option tables: every tool's options dialog (10000 + tool), the About box (20298) and the
+// information window (21018). Run by the build: dialogresources FOLDER.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "dialoglayout.h"
+#include "people/dialogresource.h"
+#include "suiteglobals.h"
+#include "tooltables.h"
+
+namespace {
+
+using host::dialogs::ItemSpec;
+using host::dialogs::Resource;
+using host::windows::Role;
+
+std::u16string Units(const std::u32string& t) {
+    std::u16string out;
+    for (char32_t c : t) {
+        if (c < 0x10000) {
+            out += char16_t(c);
+        } else {
+            out += char16_t(0xD800 + ((c - 0x10000) >> 10));
+            out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+    return out;
+}
+
+ItemSpec Spec(int item, Role role, int sheet = -1, std::u16string text = {}) {
+    ItemSpec s(item, role == Role::List ? "FXList" : "NSButton", std::move(text));
+    s.role = role;
+    s.sheet = sheet;
+    return s;
+}
+
+bool HasLineBreak(const char32_t* label) {
+    for (const char32_t* p = label; p && *p; ++p)
+        if (*p == U'\r' || *p == U'\n') return true;
+    return false;
+}
+
+// The options dialog of a tool: the buttons, then per item its label and control on its sheet.
+Resource ToolDialog(int tool) {
+    Resource r;
+    const ddef* row = Dialog[tool];
+    int sheet[DialogItems] = {};
+    int sheets = 1;
+    const int count = ItemSheets(row, sheet, &sheets);
+    r.items.push_back(Spec(1, Role::Button, -1, u"Go"));
+    r.items.push_back(Spec(2, Role::Button, -1, u"Cancel"));
+    r.items.push_back(Spec(3, Role::Button, -1, u"Defaults"));
+    if (SubMasks[size_t(tool)] != 0) r.items.push_back(Spec(4, Role::Button, -1, u"More..."));
+    r.items.push_back(Spec(5, Role::Button, -1, u"About..."));
+    const int on = sheets > 1 ? 0 : -1; // without sheets nothing sits on one
+    bool info = false;
+    for (int k = 1; k <= count; ++k) {
+        const ddef& d = row[k - 1];
+        const int s = on < 0 ? -1 : sheet[k - 1] - 1;
+        info = info || HasLineBreak(d.label[0]);
+        if (IsListKind(d.min)) {
+            r.items.push_back(Spec(174, Role::List, s));
+            continue;
+        }
+        if (IsRadioKind(d.min)) continue; // its buttons are placed below
+        const bool check = CountsAsCheck(d);
+        ItemSpec label = Spec(3 * k + 4, Role::Label, s);
+        label.labelFor = check ? 3 * k + 6 : 3 * k + 5;
+        r.items.push_back(label);
+        r.items.push_back(Spec(label.labelFor, check ? Role::Check : Role::Edit, s));
+        if (d.editKind == editEVPU) {
+            r.items.push_back(Spec(96 + k, Role::Button, s));
+            ItemSpec second = Spec(126 + k, Role::Button, s);
+            second.hidden = true; // shown in place of the unit button while the item is disabled
+            r.items.push_back(second);
+        }
+        if (d.editKind == editFileBrowse && (k < 10 || k > 10)) {
+            ItemSpec browse = Spec(k < 10 ? 201 : 202, Role::Button, s, u"Browse...");
+            r.items.push_back(browse);
+        }
+    }
+    if (const RadioLayout* radio = RadioLayoutOf(tool))
+        for (int g = 0; g < radio->groups; ++g) {
+            const RadioGroupLayout& group = radio->group[g];
+            const int s = on < 0 ? -1 : 0;
+            for (int b = group.first; b <= group.last; ++b) {
+                ItemSpec button = Spec(b, Role::Radio, s);
+                button.group = group.last + 1;
+                r.items.push_back(button);
+            }
+            r.items.push_back(Spec(group.last + 1, Role::Label, s));
+        }
+    if (ExtraButton1[0][size_t(tool)]) r.items.push_back(Spec(176, Role::Button));
+    if (ExtraButton2[0][size_t(tool)]) r.items.push_back(Spec(177, Role::Button));
+    if (info) r.items.push_back(Spec(200, Role::Text));
+    if (sheets > 1) {
+        std::u32string name;
+        for (int k = 1, current = 0; k <= count; ++k)
+            if (sheet[k - 1] != current) {
+                current = sheet[k - 1];
+                r.tabs.push_back(OpensTabSheet(row[k - 1].label[0], &name, nullptr) ? Units(name) : u"");
+            }
+    }
+    return r;
+}
+
+Resource AboutBox() {
+    Resource r;
+    r.items = {Spec(1, Role::Button, -1, u"OK"),
+               Spec(2, Role::Button),
+               Spec(3, Role::Text),
+               Spec(5, Role::Button, -1, u"Web site"),
+               Spec(6, Role::Button, -1, u"Support mail"),
+               Spec(7, Role::Button, -1, u"Download")};
+    return r;
+}
+
+Resource InformationWindow() {
+    Resource r;
+    r.items = {Spec(1, Role::Button, -1, u"Close"), Spec(3, Role::Text), Spec(4, Role::Text)};
+    return r;
+}
+
+bool Write(const std::string& folder, int number, const Resource& r) {
+    std::ofstream out(folder + "/" + std::to_string(number) + ".nib", std::ios::binary | std::ios::trunc);
+    out << host::dialogs::ResourceText(r);
+    return bool(out);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: dialogresources FOLDER\n", stderr);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    language = 0; // the resources carry the English texts; German dialogs are relabelled as they open
+    bool ok = Write(folder, 20298, AboutBox()) && Write(folder, 21018, InformationWindow());
+    for (int tool = 0; tool < DialogTools; ++tool)
+        if (ItemExists(Dialog[tool], 0)) ok = ok && Write(folder, 10000 + tool, ToolDialog(tool));
+    if (!ok) std::fprintf(stderr, "dialogresources: cannot write into %s\n", folder.c_str());
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include "people/clock.h"
+#include "people/dialogs.h"
+#include "store/kitcalls.h"
+
+#include <string>
+#include <vector>
+
+namespace d = host::dialogs;
+namespace w = host::windows;
+constexpr uint32_t V = 0x19000000u;
+
+namespace {
+
+// A dialog with two sheets: an edit and a check box with their labels, a radio group, a list.
+d::Resource Sample() {
+    d::Resource r;
+    std::string error;
+    d::ParseResource("tabs \"Main\" \"More\"\n"
+                     "item 1 button \"Go\"\nitem 2 button \"Cancel\"\n"
+                     "item 7 label sheet 0 for 8 \"Width:\"\nitem 8 edit sheet 0 \"10\"\n"
+                     "item 10 label sheet 1 for 12 \"Stems?\"\nitem 12 check sheet 1\n"
+                     "item 162 radio group 165 \"left\"\nitem 163 radio group 165 \"right\"\n"
+                     "item 165 label \"Side:\"\n"
+                     "item 174 list\n",
+                     r, error);
+    return r;
+}
+
+// Records the messages and ends on 1 and 2; on the timer message it kills the timer.
+struct Recorder {
+    std::vector<std::string> seen;
+    OpaqueCocoaWindow* dialog = nullptr;
+    static bool Proc(OpaqueCocoaWindow* dialog, unsigned int message, long wparam, long, void* user) {
+        auto* r = static_cast<Recorder*>(user);
+        r->dialog = dialog;
+        r->seen.push_back(std::to_string(message) + ":" + std::to_string(wparam));
+        if (message == kDlgMsgInit) {
+            d::MakeList(dialog, 174, {u"Flute", u"Oboe", u"Horn"});
+            FX_SetTimer(dialog, 1, 250, V);
+        }
+        if (message == kDlgMsgTimer) FX_KillTimer(dialog, int32_t(wparam), V);
+        if (message == kDlgMsgCommand && (wparam == 1 || wparam == 2)) FX_EndDialog(dialog, V);
+        return true;
+    }
+};
+
+struct DialogScript : testing::Test {
+    void SetUp() override {
+        d::Reset();
+        host::clock::Reset();
+        d::SetResource(900, Sample());
+    }
+    void TearDown() override {
+        d::Reset();
+        host::clock::Reset();
+    }
+    Recorder r;
+    void Run(const std::string& script, int16_t flags) {
+        std::string error;
+        ASSERT_TRUE(d::SetScript(script, error)) << error;
+        ASSERT_EQ(FX_Dialog(900, &Recorder::Proc, nullptr, flags, &r, V), 1);
+    }
+};
+
+} // namespace
+
+TEST_F(DialogScript, ParsesEveryStepAndRefusesBadOnes) {
+    std::vector<d::Step> steps;
+    std::string error;
+    ASSERT_TRUE(d::ParseScript("set 'Width'=12.5; set 8 = a b\ncheck 'Stems?'; check 12=off; pick 'Side'=2;"
+                               "tab 2; tab 'More'; rows 1,3; rows 'Oboe','It''s'; wait 3; file '/tmp/a b';"
+                               "press Go; click 176; close; show; region 2-3 1-2; ;",
+                               steps, error))
+        << error;
+    ASSERT_EQ(steps.size(), 16u);
+    EXPECT_EQ(steps[0].label, u"Width");
+    EXPECT_EQ(steps[0].text, u"12.5");
+    EXPECT_EQ(steps[1].item, 8);
+    EXPECT_EQ(steps[1].text, u"a b");
+    EXPECT_EQ(steps[2].kind, d::Step::Click);
+    EXPECT_EQ(steps[3].text, u"off");
+    EXPECT_EQ(steps[5].value, 2);
+    EXPECT_EQ(steps[6].label, u"More");
+    EXPECT_EQ(steps[7].text, u"1\n3");
+    EXPECT_EQ(steps[8].text, u"Oboe\nIt's");
+    EXPECT_EQ(steps[9].value, 3);
+    EXPECT_EQ(steps[10].text, u"/tmp/a b");
+    EXPECT_EQ(steps[11].label, u"Go");
+    EXPECT_EQ(steps[12].item, 176);
+    EXPECT_EQ(steps[13].kind, d::Step::CloseBox);
+    EXPECT_EQ(steps[15].region.start.measure, 2);
+    EXPECT_EQ(steps[15].region.end.slot, 2);
+
+    const struct {
+        const char* text;
+        const char* why;
+    } bad[] = {{"set 'a", "step 1: a quoted text is not closed"},
+               {"press Go; jump 3", "step 2: unknown step 'jump'"},
+               {"set 8", "step 1: 'set' needs the form: set ITEM=VALUE"},
+               {"wait x", "step 1: 'wait' needs the form: wait N"},
+               {"region 4-2", "step 1: 'region' needs the form: region M1-M2 [S1-S2]"},
+               {"press", "step 1: 'press' needs the form: press ITEM"}};
+    for (const auto& c : bad) {
+        EXPECT_FALSE(d::SetScript(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.why);
+    }
+    EXPECT_EQ(d::PendingSteps(), 0u); // nothing of a refused script is queued
+}
+
+TEST_F(DialogScript, AModalDialogPlaysTheQueueByLabelsTabsRowsAndTimers) {
+    Run("set 'Width'=12; tab 'More'; check 'Stems'; pick 'Side:'=right; rows 'Oboe',3; wait 1; file '/x';"
+        "press Go; press Cancel",
+        kDlgFlagModal);
+    EXPECT_EQ(r.seen,
+              (std::vector<std::string>{"272:0", "273:12", "273:163", "273:174", "275:1", "273:1", "2:0"}));
+    EXPECT_EQ(d::PendingSteps(), 1u); // the Cancel waits for another dialog
+    EXPECT_TRUE(d::Failures().empty()) << d::Failures()[0];
+    EXPECT_EQ(host::clock::TimerCount(), 0u);
+    char path[8];
+    EXPECT_EQ(FX_SelectFileToOpen(nullptr, path, sizeof path, 3, V), 2);
+    EXPECT_STREQ(path, "/x");
+}
+
+TEST_F(DialogScript, StepsChangeWhatThePrinterShows) {
+    d::ShowDialogs(true);
+    Run("set 'Width'=12; tab 2; check 12=on; pick 'Side'=1; rows 2; show; press Go", kDlgFlagModal);
+    ASSERT_EQ(d::Shown().size(), 2u);
+    EXPECT_EQ(d::Shown()[1], "dialog 900 \"\"\n"
+                             "  1 button \"Go\"\n"
+                             "  2 button \"Cancel\"\n"
+                             "  162 radio (o) \"left\"\n"
+                             "  163 radio ( ) \"right\"\n"
+                             "  165 label \"Side:\"\n"
+                             "  174 list 3 row(s)\n"
+                             "      [ ] 1 \"Flute\"\n"
+                             "      [x] 2 \"Oboe\"\n"
+                             "      [ ] 3 \"Horn\"\n"
+                             "tab 1 \"Main\"\n"
+                             "  7 label \"Width:\" for 8\n"
+                             "  8 edit \"12\"\n"
+                             "tab 2 \"More\" (shown)\n"
+                             "  10 label \"Stems?\" for 12\n"
+                             "  12 check [x]\n");
+    EXPECT_NE(d::Shown()[0].find("8 edit \"10\""), std::string::npos);
+}
+
+TEST_F(DialogScript, ScriptMistakesAreReportedAndTheDialogCancelled) {
+    Run("set 'Colour'=red; check 'Stems'=maybe; pick 'Side'=middle; rows 'Tuba'; tab 5", kDlgFlagModal);
+    const std::vector<std::string> want = {
+        "dialog 900: the script names 'Colour', which the dialog lacks",
+        "dialog 900: the script sets the check box 'Stems' to neither on nor off",
+        "dialog 900: the script picks a choice that 'Side' lacks",
+        "dialog 900: the script picks a row the list lacks",
+        "dialog 900: the script picks a tab sheet the dialog lacks",
+        "dialog 900: left open by the script and cancelled"};
+    EXPECT_EQ(d::Failures(), want);
+    EXPECT_EQ(r.seen.back(), "2:0");
+}
+
+TEST_F(DialogScript, AModelessDialogTakesTheStepsLeftAndIsCancelledWhenTheyEnd) {
+    Run("set 8=3; rows 1", 0);
+    ASSERT_TRUE(d::IsOpen(r.dialog));
+    EXPECT_EQ(d::PendingSteps(), 2u); // nothing played while the command runs
+    d::PlayScript();
+    EXPECT_EQ(d::Item(r.dialog, 8)->text, u"3");
+    EXPECT_TRUE(d::IsOpen(r.dialog));
+    d::FinishScript();
+    EXPECT_FALSE(d::IsOpen(r.dialog));
+    EXPECT_EQ(d::Failures(), std::vector<std::string>{"dialog 900: left open by the script and cancelled"});
+    EXPECT_EQ(r.seen.back(), "2:0");
+    std::string error;
+    ASSERT_TRUE(d::SetScript("press Go", error));
+    d::FinishScript();
+    EXPECT_EQ(d::Failures().back(), "1 script step(s) found no open dialog");
+}
+
+TEST_F(DialogScript, EveryWayADialogGoesSendsDestroyOnceAndStopsItsTimers) {
+    for (int way = 0; way < 3; ++way) {
+        Recorder one;
+        ASSERT_EQ(FX_Dialog(900, &Recorder::Proc, nullptr, 0, &one, V), 1);
+        EXPECT_EQ(host::clock::TimerCount(), 1u);
+        if (way == 0) d::CloseAll();
+        if (way == 1) FX_EndDialog(one.dialog, V);
+        if (way == 2) d::Click(one.dialog, 2);
+        EXPECT_EQ(std::count(one.seen.begin(), one.seen.end(), "2:0"), 1) << way;
+        EXPECT_EQ(host::clock::TimerCount(), 0u) << way;
+        EXPECT_EQ(FX_KillTimer(one.dialog, 1, V), 0);
+        EXPECT_EQ(FX_SetTimer(one.dialog, 1, 250, V), 0);
+    }
+}
+
+TEST_F(DialogScript, FileDialogsAnswerFromTheScriptAndRefuseWhatDoesNotFit) {
+    d::AnswerFileToOpen("/a/long/path");
+    d::AnswerFileToOpen("");
+    char path[6] = "xxxxx";
+    EXPECT_EQ(FX_SelectFileToOpen(nullptr, path, sizeof path, 3, V), 12);
+    EXPECT_STREQ(path, "xxxxx");                                         // not copied: it does not fit
+    EXPECT_EQ(FX_SelectFileToOpen(nullptr, path, sizeof path, 3, V), 0); // the user cancelled
+    EXPECT_TRUE(d::Failures().empty());
+    EXPECT_EQ(FX_SelectFileToOpen(nullptr, path, sizeof path, 3, V), 0);
+    EXPECT_EQ(d::Failures().size(), 1u); // nobody said which file
+}
+
+TEST_F(DialogScript, TabViewsAreTheGrandparentsOfTheirControls) {
+    Recorder one;
+    FX_Dialog(900, &Recorder::Proc, nullptr, 0, &one, V);
+    void* label = FX_GetDlgCntl(one.dialog, 7, V);
+    void* sheet = MacView_Superview(label, V);
+    void* tabs = MacView_Superview(sheet, V);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(MacView_Superview(tabs, V), nullptr);
+    EXPECT_EQ(MacView_Superview(FX_GetDlgCntl(one.dialog, 1, V), V), nullptr); // on no sheet
+    char cls[16];
+    MacView_ClassName(tabs, cls, sizeof cls, V);
+    EXPECT_STREQ(cls, "NSTabView");
+    EXPECT_EQ(MacTabView_Count(tabs, V), 2);
+    EXPECT_EQ(MacTabView_Selected(tabs, V), 0);
+    EXPECT_EQ(MacTabView_Select(tabs, 1, V), 1);
+    EXPECT_EQ(MacTabView_Select(tabs, 2, V), 0);
+    EXPECT_EQ(MacTabView_Selected(tabs, V), 1);
+    const uint16_t name[] = {'N', 0};
+    EXPECT_EQ(MacTabView_SetLabel(tabs, 0, name, V), 1);
+    EXPECT_EQ(one.dialog->tabs->labels[0], u"N");
+    EXPECT_EQ(MacTabView_Count(label, V), 0);
+    d::CloseAll();
+    EXPECT_EQ(MacTabView_Count(tabs, V), 0); // the handle died with its dialog
+}
+
+namespace {
+
+// A dialog whose item 4 opens a modal dialog from inside its command, as a sub-dialog does.
+struct Nesting {
+    std::vector<std::string> seen; // what the inner dialog got, and when FX_Dialog returned
+    static bool Inner(OpaqueCocoaWindow* dialog, unsigned int message, long wparam, long, void* user) {
+        static_cast<Nesting*>(user)->seen.push_back(std::to_string(message));
+        if (message == kDlgMsgCommand && wparam == 1) FX_EndDialog(dialog, V);
+        return true;
+    }
+    static bool Outer(OpaqueCocoaWindow*, unsigned int message, long wparam, long, void* user) {
+        auto* n = static_cast<Nesting*>(user);
+        if (message == kDlgMsgCommand && wparam == 4) {
+            FX_Dialog(900, &Inner, nullptr, kDlgFlagModal, n, V);
+            n->seen.push_back("returned");
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(DialogScript, AModalDialogOpenedInsideAnotherGoesBeforeItsCallReturns) {
+    d::DefineResource(901, {{1}, {2}, {4}});
+    Nesting n;
+    std::string error;
+    ASSERT_TRUE(d::SetScript("press 4; press Go; press Cancel", error)) << error;
+    ASSERT_EQ(FX_Dialog(901, &Nesting::Outer, nullptr, 0, &n, V), 1);
+    d::FinishScript();
+    EXPECT_EQ(n.seen, (std::vector<std::string>{"272", "273", "2", "returned"}));
+}
