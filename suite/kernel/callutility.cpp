@@ -70,6 +70,10 @@ bool DriverWorkBuilt(const TMiscKernel& k) {
         return true;
     case 49: // Fill, its rest page
         return k.page != 2 && k.page != 3;
+    case 63: // Compare Entries
+        return true;
+    case 32: // Find; its syllable search comes with the lyrics tools
+        return k.data[5].str.IsEmpty();
     default:
         return false;
     }

@@ -6,10 +6,13 @@
 
 #include "cleantgf.h"
 #include "commandglobals.h"
+#include "compareentries.h"
+#include "findreset.h"
 #include "fxcalls.h"
 #include "fxrecords.h"
 #include "layeroptimization.h"
 #include "recordhelpers.h"
+#include "resultlist.h"
 #include "tmisckernel.h"
 #include "transposedview.h"
 
@@ -89,27 +92,58 @@ bool MV_GetShowLayer(int layer) {
     return int16_t(FX_GetShowLayer(int16_t(layer), FX_VERSION)) != 0;
 }
 
-// The tools' entry work comes with the tools; until then no tool has any here.
-TEntryOutcome TMiscKernel::EntryHooks(TEntryStep&) {
+// The tools' entry work, one case per tool; the other tools' work joins here with the tools.
+TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
+    switch (tool) {
+    case 58:
+        if (RepairLyricsFlag(*this, step.Entry())) step.changed = true;
+        break;
+    case 63:
+        if (step.compare) step.compare->Entry(*this, step);
+        break;
+    case 32:
+        if (FindInEntry(*this, step)) step.found = true;
+        break;
+    default:
+        break;
+    }
     return TEntryOutcome::Next;
 }
 
-bool TMiscKernel::MainLoop(int) {
-    // The param matters only to Compare Entries (3 = read the source region), which comes later,
-    // as do the tools' preparation steps, measure hooks and result-list steps.
+// The measure work of the tools that have it here; the beat-chart tools' joins with them.
+bool TMiscKernel::MeasureHooks(int measure) {
+    return tool == 58 && ResetMeasureFlags(*this, measure);
+}
+
+bool TMiscKernel::MainLoop(int param) {
     if (!PSelRegion) return false;
     const EREGION region = *PSelRegion;
     const uint16_t list = region.start.staffList;
+    // Compare Entries reads the source region with param 3 and compares with any other.
+    TCompareEntries compare;
+    TResultRun results;
+    if (tool == 63 && !compare.Prepare(*this, region, param == 3)) return false;
+    if (tool == 32) {
+        ClearList();
+        data[kFindSyllable - 1].str = data[kFindSyllable - 1].str.UpperCase();
+    }
     for (curMeasure = uint64_t(int64_t(region.start.measure)); int64_t(curMeasure) <= region.end.measure;
          ++curMeasure) {
         const int m = int(int64_t(curMeasure));
         if (!FX_MassEditProgress(massEdit, 1, 0, m, -1, FX_VERSION)) return false;
         const int scoreDuration = FX_GetMeasureDuration(0, int16_t(m), FX_VERSION);
-        // The measure hook runs on a loaded specification; the walk goes on without one.
-        fx_loadmeasurespec(short(m), measureSpec);
+        // The measure hooks run on a loaded specification; the walk goes on without one.
+        if (fx_loadmeasurespec(short(m), measureSpec)) {
+            if (tool == 63)
+                compare.Measure(*this, m, m - region.start.measure);
+            else if (MeasureHooks(m))
+                continue;
+        }
+        bool found = tool == 32 && FindExpressionInMeasure(*this, m, region);
         bool trillMade = false;
         for (int s = region.start.slot; s <= region.end.slot; ++s) {
             TEntryStep step;
+            step.compare = &compare;
             step.measure = m;
             step.measureIndex = m - region.start.measure;
             step.slot = s;
@@ -131,14 +165,19 @@ bool TMiscKernel::MainLoop(int) {
                 step.layer = layer;
                 const bool ended = WalkFrame(*this, step) == TEntryOutcome::EndRun;
                 trillMade = trillMade || step.trillMade;
+                found = found || step.found;
                 if (ended) return true;
             }
         }
+        if (tool == 32) results.EndOfMeasure(*this, m, found, region.end.measure);
+        if (tool == 63 && param != 3) compare.EndOfMeasure(*this, m, region.end.measure);
         if (trillMade) {
             respace = true;
             if (respaceFirst == 0) respaceFirst = m;
             respaceLast = std::max(respaceLast, m);
         }
     }
+    if (tool == 63) compare.EndOfRun(*this);
+    if (tool == 32 && listCount == 0) ListAdd(AnsiString("Nothing found."));
     return true;
 }

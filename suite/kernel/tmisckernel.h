@@ -93,6 +93,9 @@ class TMiscKernel {
     bool MainLoop(int param);
     // The current tool's work on one entry of the walk, in the tools' fixed order.
     virtual TEntryOutcome EntryHooks(TEntryStep& step);
+    // The current tool's work on a measure whose specification is in measureSpec, before its
+    // staves; true when the walk is to skip the measure's entries.
+    bool MeasureHooks(int measure);
     // The second region driver (staves, shown layers, then measures) with its own mass edit; false
     // when the user cancelled.
     bool MainLoop2();
