@@ -13,6 +13,7 @@
 #include "fxrecords.h"
 #include "frames/entryframes.h"
 #include "frames/shownlayers.h"
+#include "listkernel.h"
 #include "optionstring.h"
 #include "pdk_records_specs.h"
 #include "scoretext/scoretext.h"
@@ -20,16 +21,6 @@
 #include "transposedview.h"
 
 namespace {
-
-struct ListKernel : TMiscKernel {
-    std::vector<std::string> lines;
-    void MacListAdd(eu16string text) override {
-        std::string s;
-        text.GetStdString(s);
-        lines.push_back(s);
-    }
-    void MacClearList() override { lines.clear(); }
-};
 
 struct Dispatch : ScoreTest {
     ListKernel kernel;
