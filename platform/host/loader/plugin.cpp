@@ -5,6 +5,7 @@
 #include <cstring>
 #include <dlfcn.h>
 
+#include "pdk_bundle.h"
 #include "people/menus.h"
 
 namespace host::loader {
@@ -59,6 +60,9 @@ bool Plugin::Open(const std::string& path, std::string& error) {
         Close();
         return false;
     }
+    // A plug-in with a bundle main is told to bind itself to the host now; one without binds on use.
+    if (auto bundleMain = reinterpret_cast<FXBundleMainFn>(dlsym(library_, FX_BUNDLE_MAIN_SYMBOL)))
+        bundled_ = bundleMain(1, 1) != 0;
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "finaleedit.h"
 #include "finaleversion.h"
 #include "finaleversionyear.h"
+#include "fxbinding.h"
 #include "finalefilechanged.h"
 #include "issmufl.h"
 #include "mvmsgs.h"
@@ -180,6 +181,12 @@ int16_t InvokeCommand(OpaqueCocoaWindow* window, int16_t index, EREGION* selecti
 extern "C" int16_t FinaleExtensionInvoke(OpaqueCocoaWindow* window, int16_t index, EREGION* selection,
                                          EREGION* document) {
     return InvokeCommand(window, index, selection, document, nullptr);
+}
+
+// The bundle's main, called by the host when it loads the plug-in (see pdk_bundle.h for why it is
+// not named main): binds the kit to the host bundle.
+extern "C" int FXBundle_Main(int, int) {
+    return AtHostBoundary(0, [] { return pdk::BindHostBundle(); });
 }
 
 extern "C" void FinaleExtensionTerminate(OpaqueCocoaWindow*) {
