@@ -59,9 +59,10 @@ TEntryOutcome WalkFrame(TMiscKernel& k, TEntryStep& step) {
             step.changed = true;
         }
     }
-    // The reduce flag is only set by the rest tool's hooks, which come later; its entry reduction
-    // goes here, before the save.
-    if (step.changed) FX_SaveTGF(step.frame, FX_VERSION);
+    if (step.changed) {
+        if (step.reduce) FX_ReduceEntries(step.frame, FX_VERSION);
+        FX_SaveTGF(step.frame, FX_VERSION);
+    }
     FX_FreeTGF(step.frame, FX_VERSION);
     step.frame = nullptr;
     return TEntryOutcome::Next;
