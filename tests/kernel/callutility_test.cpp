@@ -18,6 +18,7 @@
 #include "pdk_records_specs.h"
 #include "scoretext/scoretext.h"
 #include "tmisckernel.h"
+#include "suiteglobals.h"
 #include "transposedview.h"
 
 namespace {
@@ -114,23 +115,37 @@ TEST_F(Dispatch, CompareEntriesReadsThenComparesAnotherStaff) {
     EXPECT_EQ(host::scoretext::Dump(), before) << "a refused walk rolls its mass edit back";
 }
 
-TEST_F(Dispatch, APreconditionFailsBeforeAnyMassEdit) {
+TEST_F(Dispatch, APreconditionFailsBeforeAnyMassEditInTheUsersLanguage) {
     Score(kFour);
+    const char* const whole[2] = {"This plug-in requires that complete measures be selected.",
+                                  "Dieser Plug-In erfordert, dass vollständige Takte ausgewählt sind."};
     struct Case {
         int tool;
         EREGION selection;
-        const char* alert;
+        int lang;
     } cases[] = {
-        {27, Region(1, 1, 512, 2, 4, 0x7FFFFFFF),
-         "This plug-in requires that complete measures be selected."},
-        {35, Region(1, 1, 0, 2, 4, 1024), "This plug-in requires that complete measures be selected."},
+        {27, Region(1, 1, 512, 2, 4, 0x7FFFFFFF), 0},
+        {35, Region(1, 1, 0, 2, 4, 1024), 0},
+        {27, Region(1, 1, 512, 2, 4, 0x7FFFFFFF), 1},
+        {35, Region(1, 1, 0, 2, 4, 1024), 1},
     };
     for (const Case& c : cases) {
-        alerts.Next(host::alerts::OK);
+        language = c.lang;
         EXPECT_EQ(Run(c.tool, {}, c.selection), 0) << c.tool;
-        EXPECT_EQ(alerts.Transcript().back().text, c.alert) << c.tool;
+        EXPECT_EQ(alerts.Transcript().back().text, whole[c.lang]) << c.tool;
         EXPECT_EQ(host::MassEditDepth(), 0);
     }
+    language = 0;
+}
+
+TEST_F(Dispatch, ShiftSystemOptimizationAsksToStartAtTheBeginningOfTheFile) {
+    Score(kFour);
+    alerts.Next(host::alerts::No);
+    DataDefaults(Dialog[54], 54, 1, kernel.data);
+    EXPECT_EQ(kernel.Engine(54, 1, 1, true, true), 0);
+    ASSERT_EQ(alerts.Transcript().size(), 1u);
+    EXPECT_EQ(alerts.Transcript()[0].tag, 23);
+    EXPECT_EQ(host::CommittedEdits().back(), "MV Shift System Optimization");
 }
 
 } // namespace
