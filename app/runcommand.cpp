@@ -181,8 +181,8 @@ int RunCommand(const Args& args) {
         if (!ScriptAnswer(a, error)) return Fail(kUsage, error);
 
     host::loader::Plugin plugin;
-    const std::string path =
-        host::loader::PluginPath(args.Option("--plugin").value_or(""), MUVORA_DEFAULT_PLUGIN);
+    // The run reaches the plug-in this program is linked with (a preset run calls into it directly).
+    const std::string path = MUVORA_DEFAULT_PLUGIN;
     if (!plugin.Open(path, error)) return Fail(kFailed, error);
     OpaqueCocoaWindow* window = host::windows::CreateDialog({});
     if (!plugin.Start(window, error)) return Fail(kFailed, error);
