@@ -7,6 +7,9 @@
 
 #include "../score/scorefixture.h"
 #include "commandglobals.h"
+#include "commands/hostcommands.h"
+#include "detectscoreorpart.h"
+#include "finaleversion.h"
 #include "ddef.h"
 #include "doc/selection.h"
 #include "edits/edits.h"
@@ -146,6 +149,19 @@ TEST_F(Dispatch, ShiftSystemOptimizationAsksToStartAtTheBeginningOfTheFile) {
     ASSERT_EQ(alerts.Transcript().size(), 1u);
     EXPECT_EQ(alerts.Transcript()[0].tag, 23);
     EXPECT_EQ(host::CommittedEdits().back(), "MV Shift System Optimization");
+}
+
+TEST_F(Dispatch, TheRunKnowsWhetherTheScoreOrAPartIsInFront) {
+    const uint32_t keep = FinVersion;
+    FinVersion = 0x19000000;
+    for (int part : {3, 0}) {
+        host::commands::SetCurrentPart(part);
+        kernel.BasicInit();
+        EXPECT_EQ(CurrentPartID, part);
+        EXPECT_EQ(inscore, part == 0);
+        EXPECT_EQ(inpart, part != 0);
+    }
+    FinVersion = keep;
 }
 
 } // namespace
