@@ -2,6 +2,7 @@
 // hooks (Find, Reset, Compare Entries) with their result lists, and what a run leaves behind.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "pdk_records_specs.h"
 #include "scoretext/scoretext.h"
 #include "tmisckernel.h"
+#include "toolroutines.h"
 #include "suiteglobals.h"
 #include "transposedview.h"
 
@@ -149,6 +151,31 @@ TEST_F(Dispatch, ShiftSystemOptimizationAsksToStartAtTheBeginningOfTheFile) {
     ASSERT_EQ(alerts.Transcript().size(), 1u);
     EXPECT_EQ(alerts.Transcript()[0].tag, 23);
     EXPECT_EQ(host::CommittedEdits().back(), "MV Shift System Optimization");
+}
+
+// A routine that asks the host to respace measures 2 to 3 after it.
+bool AsksForRespacing(TMiscKernel& k, int) {
+    k.respace = true;
+    k.respaceFirst = 2;
+    k.respaceLast = 3;
+    return true;
+}
+
+TEST_F(Dispatch, ARespacingRequestRunsTheHostsNoteSpacingOverThoseMeasures) {
+    Score(kFour);
+    host::commands::Reset();
+    const TToolRoutine kept = ToolRoutine(81);
+    SetToolRoutine(81, AsksForRespacing);
+    const EREGION selection = Region(1, 1, 0, 1, 4, 0x7FFFFFFF);
+    EXPECT_EQ(Run(81, {}, selection), 1);
+    SetToolRoutine(81, kept);
+    std::vector<std::string> asked;
+    for (const auto& e : host::commands::Log())
+        asked.push_back(e.name);
+    EXPECT_EQ(asked, (std::vector<std::string>{"TOMs", "TOEd", "MSpN"}));
+    EXPECT_FALSE(kernel.respace);
+    const EREGION now = host::selection::Selected();
+    EXPECT_EQ(std::memcmp(&now, &selection, sizeof now), 0) << "the run's region is current again";
 }
 
 TEST_F(Dispatch, TheRunKnowsWhetherTheScoreOrAPartIsInFront) {
