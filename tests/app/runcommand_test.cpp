@@ -162,16 +162,23 @@ TEST_F(Run, FillPadsMeasuresWithRestsAndCalculateDurationReportsTheLength) {
 }
 
 TEST_F(Run, SetItemsApplyToThisRunOnly) {
-    // Put sharps/flats on all notes, by label, then by number with a value in words.
-    for (const char* set : {"--set \"Put sharps/flats on all notes=1\"", "--set 3=on"}) {
-        Outcome r =
-            Muvora("run " + doc.string() + " Accidentals --select 1:1 " + set + " -o " + out.string());
+    // "Put sharps/flats on all notes" is on in the tool's defaults: Eb4 shows its flat, frozen.
+    const std::string shown = "Eb4{f=0x1000002}";
+    Outcome r = Muvora("run " + doc.string() + " Accidentals --select 1:1 -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("undo edit: MV Accidentals\nhost command: TOSe\nhost command: MUTi"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(Score(out).find(shown), std::string::npos) << Score(out);
+    // Switched off by label, then by number with a value in words: for that run only.
+    for (const char* set : {"--set \"Put sharps/flats on all notes=0\"", "--set 3=off"}) {
+        r = Muvora("run " + doc.string() + " Accidentals --select 1:1 " + set + " -o " + out.string());
         ASSERT_EQ(r.status, 0) << set << "\n" << r.err;
-        EXPECT_NE(r.err.find("undo edit: MV Accidentals\nhost command: TOSe\nhost command: MUTi"),
-                  std::string::npos)
-            << r.err;
-        EXPECT_NE(Score(out).find("Eb4{f=0x1000002}"), std::string::npos) << set << "\n" << Score(out);
+        EXPECT_EQ(Score(out).find(shown), std::string::npos) << set << "\n" << Score(out);
     }
+    r = Muvora("run " + doc.string() + " Accidentals --select 1:1 -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(Score(out).find(shown), std::string::npos) << "the saved options are as they were";
 }
 
 } // namespace
