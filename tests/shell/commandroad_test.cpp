@@ -205,24 +205,30 @@ TEST_F(Road, TheMessagesSpeakTheUsersLanguage) {
 bool Throwing(TMiscKernel&, int) {
     throw std::runtime_error("tool failure");
 }
+bool ThrowingOther(TMiscKernel&, int) {
+    throw 42; // not a standard exception
+}
 
 TEST_F(Road, AnExceptionShowsTheGeneralErrorClosesEveryEditAndFreesTheCommand) {
     Score(kLine);
     ASSERT_TRUE(host::selection::Select(Region(1, 1, 0, 1, 2, 0x7FFFFFFF)));
     HoldOption();
     const TToolRoutine kept = ToolRoutine(81);
-    SetToolRoutine(81, Throwing);
-    EXPECT_EQ(Invoke(181), 0);
+    for (TToolRoutine thrower : {Throwing, ThrowingOther}) {
+        SetToolRoutine(81, thrower);
+        const size_t shown = alerts.Transcript().size();
+        EXPECT_EQ(Invoke(181), 0);
+        ASSERT_EQ(alerts.Transcript().size(), shown + 1);
+        EXPECT_EQ(alerts.Transcript().back().text.rfind("Well, a small error has occurred.", 0), 0u);
+        EXPECT_EQ(host::UndoDepth(), 0);
+        EXPECT_EQ(host::MassEditDepth(), 0);
+        EXPECT_EQ(FinaleEditDepth, 0);
+        for (int n : InPlugIns)
+            EXPECT_EQ(n, 0);
+        for (int n : InMisc)
+            EXPECT_EQ(n, 0);
+    }
     SetToolRoutine(81, kept);
-    ASSERT_EQ(alerts.Transcript().size(), 1u);
-    EXPECT_EQ(alerts.Transcript()[0].text.rfind("Well, a small error has occurred.", 0), 0u);
-    EXPECT_EQ(host::UndoDepth(), 0);
-    EXPECT_EQ(host::MassEditDepth(), 0);
-    EXPECT_EQ(FinaleEditDepth, 0);
-    for (int n : InPlugIns)
-        EXPECT_EQ(n, 0);
-    for (int n : InMisc)
-        EXPECT_EQ(n, 0);
     EXPECT_EQ(Invoke(181), 0);
     EXPECT_EQ(alerts.Transcript().back().text, "\"MV Smart Split Point\" is not available yet.");
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 
 #include "commandglobals.h"
 #include "callform.h"
@@ -167,7 +166,9 @@ int16_t InvokeCommand(OpaqueCocoaWindow* window, int16_t index, EREGION* selecti
             if (document) _DocRegion = *document;
             // Preset options run without the dialog, as the hot keys run theirs.
             result = callform(window, code, false, preset ? true : skipoptions, true, preset, true) ? 1 : 0;
-        } catch (const std::exception&) {
+        } catch (...) {
+            // Any exception, not only the standard ones: the host must not see it, and the edits
+            // below must still be closed.
             ShowGeneralError();
             result = 0;
         }
