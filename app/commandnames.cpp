@@ -80,6 +80,10 @@ std::string Listed(const std::vector<SuiteCommand>& list) {
 
 } // namespace
 
+int ToolCodeOf(int code) {
+    return code >= 100 ? code : code == 2 ? 108 : code == 4 ? 109 : 0;
+}
+
 std::vector<SuiteCommand> SuiteCommands() {
     std::vector<SuiteCommand> out;
     std::string submenu[2];
@@ -106,7 +110,8 @@ std::optional<SuiteCommand> ResolveCommand(const std::string& designation, std::
     std::vector<SuiteCommand> found;
     if (std::optional<int> n = WholeNumber(designation)) {
         for (const SuiteCommand& c : all)
-            if (c.code == *n || (*n >= 0 && *n < 100 && c.code >= 100 && c.Tool() == *n)) found.push_back(c);
+            if (c.code == *n || (*n >= 0 && *n < 100 && c.ToolCode() != 0 && c.Tool() == *n))
+                found.push_back(c);
         if (found.size() == 1) return found[0];
         error = found.empty() ? "no command has code or tool number " + designation
                               : designation + " names more than one command (a code or a tool number):" +

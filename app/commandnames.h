@@ -9,12 +9,18 @@
 
 namespace app {
 
+// The table-driven tool code a command code runs: the code itself from 100 on, the tool's code for
+// the two commands below 100 that run one (2 Beam Breaker, 4 Text Expression Sorter), else 0 (a
+// command with a dialog of its own).
+int ToolCodeOf(int code);
+
 struct SuiteCommand {
     int record = 0;      // the menu record, which is also the command's index in the host's plug-in menu
     int code = 0;        // tool + 100 x variant; below 100 a command with a dialog of its own
     std::string path[2]; // "Music/Respell Notes", in English and German
-    int Tool() const { return code % 100; }
-    int Variant() const { return code / 100; }
+    int ToolCode() const { return ToolCodeOf(code); }
+    int Tool() const { return ToolCode() % 100; }
+    int Variant() const { return ToolCode() / 100; }
 };
 
 // The suite's menu commands, in menu order.

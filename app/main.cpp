@@ -49,7 +49,7 @@ const Command kCommands[] = {
      "DOC COMMAND [--select SLOTS:MEASURES|all] [--set ITEM=VALUE]... [--answer ANSWER]... [--lang en|de] "
      "[--keys option,shift,command] [--part N] [--cancel-at N] [-o OUT]",
      "run a menu command on the document; it is written (to OUT or in place) only when the command ran",
-     {"--select", "--lang", "--keys", "--part", "--cancel-at", "--output", "--plugin"},
+     {"--select", "--lang", "--keys", "--part", "--cancel-at", "--output"},
      2,
      app::RunCommand,
      {},

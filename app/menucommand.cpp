@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "commandnames.h"
 #include "extensions.h"
 #include "loader/plugin.h"
 #include "macos/prefsdomain.h"
@@ -36,7 +37,8 @@ std::string CodeOf(const menus::Action& action) {
     const int record = PIxref[index];
     if (record < 0 || record >= kExtensionSlots) return "?";
     const int code = extensions[size_t(record)].code;
-    return "code " + std::to_string(code) + (code >= 100 ? " tool " + std::to_string(code % 100) : "");
+    const int tool = ToolCodeOf(code);
+    return "code " + std::to_string(code) + (tool != 0 ? " tool " + std::to_string(tool % 100) : "");
 }
 
 bool HoldsPluginCommands(void* menu) {

@@ -35,7 +35,7 @@ int app::OptionsCommand(const Args& args) {
     std::string error;
     std::optional<SuiteCommand> command = ResolveCommand(args.positional[0], error);
     if (!command) return Fail(kUsage, error);
-    if (command->code < 100)
+    if (command->ToolCode() == 0)
         return Fail(kFailed, command->path[0] + " (code " + std::to_string(command->code) +
                                  ") has a dialog of its own, without option items");
     const int tool = command->Tool();

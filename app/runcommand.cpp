@@ -181,8 +181,8 @@ int RunCommand(const Args& args) {
         if (!ScriptAnswer(a, error)) return Fail(kUsage, error);
 
     host::loader::Plugin plugin;
-    const std::string path =
-        host::loader::PluginPath(args.Option("--plugin").value_or(""), MUVORA_DEFAULT_PLUGIN);
+    // The run reaches the plug-in this program is linked with (a preset run calls into it directly).
+    const std::string path = MUVORA_DEFAULT_PLUGIN;
     if (!plugin.Open(path, error)) return Fail(kFailed, error);
     OpaqueCocoaWindow* window = host::windows::CreateDialog({});
     if (!plugin.Start(window, error)) return Fail(kFailed, error);
@@ -193,7 +193,7 @@ int RunCommand(const Args& args) {
     TData preset[kOptionValues];
     const std::vector<std::string> items = args.All("--set");
     const bool byKeys = args.Option("--keys").has_value() && items.empty();
-    if (command->code >= 100 && !byKeys && !PresetOptions(*command, items, preset, error)) {
+    if (command->ToolCode() != 0 && !byKeys && !PresetOptions(*command, items, preset, error)) {
         plugin.Terminate();
         host::windows::DestroyDialog(window);
         return Fail(kUsage, error);
@@ -203,7 +203,7 @@ int RunCommand(const Args& args) {
     EREGION doc = host::selection::DocumentRegion();
     EREGION sel = host::selection::Selected();
     const int16_t index = int16_t(command->record);
-    if (command->code < 100 && !items.empty()) {
+    if (command->ToolCode() == 0 && !items.empty()) {
         plugin.Terminate();
         host::windows::DestroyDialog(window);
         return Fail(kUsage, command->path[0] + " has a dialog of its own; its items cannot be set");

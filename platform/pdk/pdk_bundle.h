@@ -12,3 +12,10 @@ struct FXBundleString {
 // The plug-in exports a function of this name that returns its table.
 extern "C" typedef const FXBundleString* (*FXBundleStringsFn)();
 inline constexpr const char* FX_BUNDLE_STRINGS_SYMBOL = "FXBundle_LocalizedStrings";
+
+// The bundle's main: the loader calls it once, right after loading, with two nonzero arguments;
+// the plug-in binds itself to the host bundle that exports the kit and answers 1, or 0 when there
+// is none. Exported under this name rather than `main`, so that it cannot clash with the main of a
+// program that links the plug-in's code.
+extern "C" typedef int (*FXBundleMainFn)(int, int);
+inline constexpr const char* FX_BUNDLE_MAIN_SYMBOL = "FXBundle_Main";

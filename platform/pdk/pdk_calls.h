@@ -46,7 +46,8 @@
 // Entry frames: the entries of one staff slot, measure and layer as a heap copy the caller frees.
 // Load gives null for a bad slot, measure or layer and an empty frame (count 0) for a cell without
 // entries. Insert adds zeroed entries and may move the entry array (read pointer and count again);
-// save commits the first `count` entries; free returns null.
+// save commits the first `count` entries; free returns null. Reduce merges neighbouring plain rests
+// into one rest where their sum is one written value (see the host's frames).
 #define PDK_CALLS_FRAMES(X)                                                                                  \
     X(FX_LoadTGF, EXTGF2005a*,                                                                               \
       (uint16_t staffList, int16_t slot, int16_t measure, int16_t layer, int16_t flag, uint32_t version))    \
@@ -57,7 +58,8 @@
     X(FX_DeleteEXENTRY_PreservingEnharmonics, fxresult,                                                      \
       (EXTGF2005a * frame, int16_t index, int16_t count, uint32_t version))                                  \
     X(FX_GetTGFDuration, int32_t, (const EXTGF2005a* frame, uint32_t version))                               \
-    X(FX_GetMaxLayers, int16_t, (uint32_t version))
+    X(FX_GetMaxLayers, int16_t, (uint32_t version))                                                          \
+    X(FX_ReduceEntries, fxresult, (EXTGF2005a * frame, uint32_t version))
 
 // Music arithmetic. Key words: low byte signed sharps (+) or flats (-), high byte mode (1 minor).
 // FX_GetKeySig: selector 0 the concert key of the measure, 1 the key the staff displays (its
@@ -316,10 +318,11 @@
 #define PDK_ALL_CALLS(X)                                                                                     \
     PDK_CALLS_STORE(X)                                                                                       \
     PDK_CALLS_EDITS(X)                                                                                       \
-    PDK_CALLS_RESOURCES(X) PDK_CALLS_FRAMES(X) PDK_CALLS_MUSIC(X) PDK_CALLS_PEOPLE(X) PDK_CALLS_MACOS(X)     \
-        PDK_CALLS_LAYOUT(X) PDK_CALLS_SELECTION(X) PDK_CALLS_FONTS(X) PDK_CALLS_MENUS(X) PDK_CALLS_CLOCK(X)  \
-            PDK_CALLS_KEYS(X) PDK_CALLS_PARTS(X) PDK_CALLS_DOCWINDOW(X) PDK_CALLS_KEYSTATE(X)                \
-                PDK_CALLS_URLS(X) PDK_CALLS_DIALOGS(X) PDK_CALLS_CONTROLS(X) PDK_CALLS_CARETS(X)             \
-                    PDK_CALLS_SELECTION2(X) PDK_CALLS_CLASSICRES(X) PDK_CALLS_MUSICFONTS(X)                  \
-                        PDK_CALLS_METRICS(X) PDK_CALLS_LAYERVIEW(X) PDK_CALLS_COMMANDS(X)                    \
-                            PDK_CALLS_ENTRYMETRICS(X) PDK_CALLS_TABS(X) PDK_CALLS_DLGTIMERS(X) PDK_CALLS_FILES(X)
+    PDK_CALLS_RESOURCES(X)                                                                                   \
+    PDK_CALLS_FRAMES(X) PDK_CALLS_MUSIC(X) PDK_CALLS_PEOPLE(X) PDK_CALLS_MACOS(X) PDK_CALLS_LAYOUT(X)        \
+        PDK_CALLS_SELECTION(X) PDK_CALLS_FONTS(X) PDK_CALLS_MENUS(X) PDK_CALLS_CLOCK(X) PDK_CALLS_KEYS(X)    \
+            PDK_CALLS_PARTS(X) PDK_CALLS_DOCWINDOW(X) PDK_CALLS_KEYSTATE(X) PDK_CALLS_URLS(X)                \
+                PDK_CALLS_DIALOGS(X) PDK_CALLS_CONTROLS(X) PDK_CALLS_CARETS(X) PDK_CALLS_SELECTION2(X)       \
+                    PDK_CALLS_CLASSICRES(X) PDK_CALLS_MUSICFONTS(X) PDK_CALLS_METRICS(X)                     \
+                        PDK_CALLS_LAYERVIEW(X) PDK_CALLS_COMMANDS(X) PDK_CALLS_ENTRYMETRICS(X)               \
+                            PDK_CALLS_TABS(X) PDK_CALLS_DLGTIMERS(X) PDK_CALLS_FILES(X)

@@ -27,9 +27,45 @@ void* BoundCall(CallId id) {
     return fn;
 }
 
+namespace {
+
+// The kit call every host has; the bundle that exports it is the host.
+constexpr const char* kProbe = "FX_LoadEData";
+
+std::atomic<void*> gBundle{nullptr};
+std::atomic<Resolver> gProbe{LookUpInProcess};
+
+void* LookUpInBundle(const char* name) {
+    void* bundle = gBundle.load();
+    return bundle ? dlsym(bundle, name) : nullptr;
+}
+
+void* NoHost(const char*) {
+    return nullptr;
+}
+
+} // namespace
+
 int BindHostBundle() {
+    void* found = nullptr;
+    Dl_info info{};
+    if (void* probe = gProbe.load()(kProbe); probe && dladdr(probe, &info) && info.dli_fname) {
+        // Already loaded: this only takes a handle on it. The main program is opened as itself.
+        found = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+        if (!found) found = dlopen(nullptr, RTLD_LAZY);
+    }
+    gBundle.store(found);
+    gResolver.store(found ? LookUpInBundle : NoHost);
     ResetBinding();
-    return 1;
+    return found ? 1 : 0;
+}
+
+void* HostBundle() {
+    return gBundle.load();
+}
+
+void SetBundleProbe(Resolver probe) {
+    gProbe.store(probe ? probe : LookUpInProcess);
 }
 
 void SetBindingResolver(Resolver resolver) {

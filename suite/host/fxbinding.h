@@ -29,9 +29,16 @@ inline constexpr const char* kCallNames[] = {
 // The host's function for one call, resolved once; null when the host lacks it.
 void* BoundCall(CallId id);
 
-// Binds the suite to the host in the process: any pointer kept from an earlier host is forgotten.
-// 1: the kit's calls are then looked up in the process's global scope.
+// Binds the suite to the host bundle: the loaded library that exports the kit's calls, else the
+// main program when it exports them itself; every kit call is then looked up in that bundle alone,
+// and any pointer kept from an earlier binding is forgotten. 1; 0 when no host bundle exists, and
+// then nothing is bound (every call answers 0).
 int BindHostBundle();
+// The bundle found, null before a binding or when none exists.
+void* HostBundle();
+
+// Test seam: how the host bundle is found (by its kit call's address; null restores the default).
+void SetBundleProbe(Resolver probe);
 
 // Test seams: substitute the lookup (null restores the default) and forget every kept pointer.
 void SetBindingResolver(Resolver resolver);

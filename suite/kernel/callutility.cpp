@@ -16,6 +16,7 @@
 #include "tmisckernel.h"
 #include "toolroutines.h"
 #include "ttextexpressions.h"
+#include "ttextexpressions2012.h"
 
 namespace {
 
@@ -70,6 +71,10 @@ bool DriverWorkBuilt(const TMiscKernel& k) {
         return true;
     case 49: // Fill, its rest page
         return k.page != 2 && k.page != 3;
+    case 63: // Compare Entries
+        return true;
+    case 32: // Find; its syllable search comes with the lyrics tools
+        return k.data[5].str.IsEmpty();
     default:
         return false;
     }
@@ -201,7 +206,11 @@ int TMiscKernel::CallUtility(int runTool, int runVariant, int param) {
 
     BasicInit();
     if (tool == 32) LoadLists();
-    if (UsesFullCatalogue(tool)) TE.Load();
+    if (UsesFullCatalogue(tool))
+        TE.Load();
+    else
+        TE.LazyLoad();
+    TE2012.Load();
     PrepareData();
     removedHandles = 0;
 

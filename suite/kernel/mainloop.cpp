@@ -6,6 +6,8 @@
 
 #include "cleantgf.h"
 #include "commandglobals.h"
+#include "compareentries.h"
+#include "findreset.h"
 #include "fxcalls.h"
 #include "fxrecords.h"
 #include "layeroptimization.h"
@@ -13,6 +15,7 @@
 #include "recordhelpers.h"
 #include "rests.h"
 #include "shift.h"
+#include "resultlist.h"
 #include "smartshapes.h"
 #include "tmisckernel.h"
 #include "tuplets.h"
@@ -65,9 +68,10 @@ TEntryOutcome WalkFrame(TMiscKernel& k, TEntryStep& step) {
     if (k.tool == 20 && !k.spacingStep2)
         step.changed = ComplementaryRhythm(k, step, k.spacingMeasure) || step.changed;
     if (!step.frame) return TEntryOutcome::Next; // lost while saving and loading it again
-    // The reduce flag is only set by the rest tool's hooks, which come later; its entry reduction
-    // goes here, before the save.
-    if (step.changed) FX_SaveTGF(step.frame, FX_VERSION);
+    if (step.changed) {
+        if (step.reduce) FX_ReduceEntries(step.frame, FX_VERSION);
+        FX_SaveTGF(step.frame, FX_VERSION);
+    }
     FX_FreeTGF(step.frame, FX_VERSION);
     step.frame = nullptr;
     return TEntryOutcome::Next;
@@ -100,21 +104,44 @@ bool MV_GetShowLayer(int layer) {
 
 // The tools' entry work, in the walk's fixed order of tools.
 TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
-    if (tool == 79) step.changed = TupletsEntry(*this, step) || step.changed;
-    // The Rests tool's first three branches end the entry step.
-    if (tool == 66 && RestsEntry(*this, step, nullptr)) return TEntryOutcome::Next;
-    if (tool == 57) step.changed = ShiftEntry(*this, step, shiftRun) || step.changed;
-    if (tool == 20) {
+    switch (tool) {
+    case 58:
+        if (RepairLyricsFlag(*this, step.Entry())) step.changed = true;
+        break;
+    case 63:
+        if (step.compare) step.compare->Entry(*this, step);
+        break;
+    case 32:
+        if (FindInEntry(*this, step)) step.found = true;
+        break;
+    case 79:
+        step.changed = TupletsEntry(*this, step) || step.changed;
+        break;
+    case 66:
+        // The Rests tool's first three branches end the entry step.
+        if (RestsEntry(*this, step, nullptr)) return TEntryOutcome::Next;
+        break;
+    case 57:
+        step.changed = ShiftEntry(*this, step, shiftRun) || step.changed;
+        break;
+    case 20: {
         const bool changed = spacingStep2 ? PostProcessor(*this, step.Entry())
                                           : NewSpacingEntry(*this, step, spacingMeasure, TSpacingRoutines{});
         step.changed = changed || step.changed;
+        break;
+    }
+    default:
+        break;
     }
     return TEntryOutcome::Next;
 }
 
-bool TMiscKernel::MainLoop(int) {
-    // The param matters only to Compare Entries (3 = read the source region), which comes later,
-    // as do the tools' preparation steps, measure hooks and result-list steps.
+// The measure work of the tools that have it here; the beat-chart tools' joins with them.
+bool TMiscKernel::MeasureHooks(int measure) {
+    return tool == 58 && ResetMeasureFlags(*this, measure);
+}
+
+bool TMiscKernel::MainLoop(int param) {
     if (!PSelRegion) return false;
     const EREGION region = *PSelRegion;
     const uint16_t list = region.start.staffList;
@@ -123,17 +150,32 @@ bool TMiscKernel::MainLoop(int) {
     if (tool == 57) shiftRun = LoadShiftRun(*this);
     if ((tool == 57 && page == 2 && data[6].val != 0) || (tool == 20 && data[7].val != 0 && !spacingStep2))
         SmS.LoadAll(region.start.measure, region.end.measure);
+    // Compare Entries reads the source region with param 3 and compares with any other.
+    TCompareEntries compare;
+    TResultRun results;
+    if (tool == 63 && !compare.Prepare(*this, region, param == 3)) return false;
+    if (tool == 32) {
+        ClearList();
+        data[kFindSyllable - 1].str = data[kFindSyllable - 1].str.UpperCase();
+    }
     for (curMeasure = uint64_t(int64_t(region.start.measure)); int64_t(curMeasure) <= region.end.measure;
          ++curMeasure) {
         const int m = int(int64_t(curMeasure));
         if (!FX_MassEditProgress(massEdit, 1, 0, m, -1, FX_VERSION)) return false;
         const int scoreDuration = FX_GetMeasureDuration(0, int16_t(m), FX_VERSION);
         if (tool == 20) spacingMeasure = TSpacingMeasure{};
-        // The measure hook runs on a loaded specification; the walk goes on without one.
-        fx_loadmeasurespec(short(m), measureSpec);
+        // The measure hooks run on a loaded specification; the walk goes on without one.
+        if (fx_loadmeasurespec(short(m), measureSpec)) {
+            if (tool == 63)
+                compare.Measure(*this, m, m - region.start.measure);
+            else if (MeasureHooks(m))
+                continue;
+        }
+        bool found = tool == 32 && FindExpressionInMeasure(*this, m, region);
         bool trillMade = false;
         for (int s = region.start.slot; s <= region.end.slot; ++s) {
             TEntryStep step;
+            step.compare = &compare;
             step.measure = m;
             step.measureIndex = m - region.start.measure;
             step.slot = s;
@@ -155,14 +197,19 @@ bool TMiscKernel::MainLoop(int) {
                 step.layer = layer;
                 const bool ended = WalkFrame(*this, step) == TEntryOutcome::EndRun;
                 trillMade = trillMade || step.trillMade;
+                found = found || step.found;
                 if (ended) return true;
             }
         }
+        if (tool == 32) results.EndOfMeasure(*this, m, found, region.end.measure);
+        if (tool == 63 && param != 3) compare.EndOfMeasure(*this, m, region.end.measure);
         if (trillMade) {
             respace = true;
             if (respaceFirst == 0) respaceFirst = m;
             respaceLast = std::max(respaceLast, m);
         }
     }
+    if (tool == 63) compare.EndOfRun(*this);
+    if (tool == 32 && listCount == 0) ListAdd(AnsiString("Nothing found."));
     return true;
 }

@@ -15,6 +15,8 @@ enum class TEntryOutcome : int {
     EndRun,    // the frame is freed unsaved and the whole walk ends (a successful run)
 };
 
+struct TCompareEntries;
+
 // One entry of the walk. Hooks may insert or delete entries, or replace the frame (saving and
 // freeing the old one themselves); the walk reads frame, index and the frame's count again after
 // the hooks.
@@ -36,8 +38,10 @@ struct TEntryStep {
     bool changed = false; // the frame is saved after its entries
     bool reduce = false;  // the frame's entries are reduced before it is saved
     bool tremoloStart = false, tremoloEnd = false;
-    // Per measure, set by the trill-note hook
+    // Per measure, set by the trill-note hook and by Find
     bool trillMade = false;
+    bool found = false;
+    TCompareEntries* compare = nullptr; // Compare Entries' walk, for its entry step
 
     EXENTRY& Entry() const { return frame->entries[index]; }
 };

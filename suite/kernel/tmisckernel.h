@@ -85,6 +85,10 @@ class TMiscKernel {
     int CallUtility(int tool, int variant, int param);
     // The routine of the tool by the dispatch table; true when it succeeded.
     bool RunToolRoutine(int param);
+    // Selects from the start of from's measure to the end of lastMeasure, on from's slot to lastSlot
+    // (from's slot when 0), redraws it and empties the head of the host-command queue; nothing when
+    // from's slot is below 1. The flag has no effect.
+    void FX_SelectRegion(EMUSICPOINT* from, int lastMeasure, bool flag, int lastSlot);
     // A progress text as the title of the kernel's dialog; nothing without a dialog.
     void TitleMsg(const char* text);
     void TitleMsg(const AnsiString& text);
@@ -96,6 +100,9 @@ class TMiscKernel {
     bool MainLoop(int param);
     // The current tool's work on one entry of the walk, in the tools' fixed order.
     virtual TEntryOutcome EntryHooks(TEntryStep& step);
+    // The current tool's work on a measure whose specification is in measureSpec, before its
+    // staves; true when the walk is to skip the measure's entries.
+    bool MeasureHooks(int measure);
     // The second region driver (staves, shown layers, then measures) with its own mass edit; false
     // when the user cancelled.
     bool MainLoop2();

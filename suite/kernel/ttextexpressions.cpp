@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cexpressiontext.h"
+#include "finalefilechanged.h"
 #include "fontnames.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
@@ -21,8 +22,19 @@ constexpr EXTAG TAG_TEXTEXPRESSION_DEF = MAKETAG('S', 'O', 'D', 'T');
 constexpr int kDefinitionSize = 38;
 constexpr int kMaxDefinitions = 10000;
 
-// The raw-text number of a definition's text, or 0 when the definition or its block is missing.
-int DefinitionText(int number) {
+bool DefinitionExists(int number) {
+    char def[kDefinitionSize] = {};
+    int size = kDefinitionSize;
+    return number >= 1 && fx_loadtextexpression(short(number), def, size, FX_VERSION);
+}
+
+bool SameFont(const EEnigmaFont& a, int font, int size, int style) {
+    return a.font == font && a.size == size && a.effects == style;
+}
+
+} // namespace
+
+int TextExpressionRawText(int number) {
     char def[kDefinitionSize] = {};
     int size = kDefinitionSize;
     if (!fx_loadtextexpression(short(number), def, size, FX_VERSION)) return 0;
@@ -33,20 +45,26 @@ int DefinitionText(int number) {
     return tb.rawText;
 }
 
-bool SameFont(const EEnigmaFont& a, int font, int size, int style) {
-    return a.font == font && a.size == size && a.effects == style;
-}
-
-} // namespace
-
 TTxtExprRec* TTextExpressions::Get(int i) {
     static TTxtExprRec empty;
     if (i < 0 || size_t(i) >= records.size()) return &empty;
     return records[size_t(i)].get();
 }
 
+void TTextExpressions::LazyLoad() {
+    AnsiString document = loadedDocument;
+    const bool otherDocument = FinaleFileChanged(document);
+    // The count is unchanged when the last definition read still exists and the next one does not.
+    const int n = Count();
+    const bool sameCount = (n == 0 || DefinitionExists(n)) && !DefinitionExists(n + 1);
+    if (loaded && !otherDocument && sameCount) return;
+    Load();
+}
+
 void TTextExpressions::Load() {
     records.clear();
+    loaded = true;
+    FinaleFileChanged(loadedDocument);
     for (int n = 1; n <= kMaxDefinitions; ++n) {
         char def[kDefinitionSize] = {};
         int size = kDefinitionSize;
@@ -54,7 +72,7 @@ void TTextExpressions::Load() {
         auto rec = std::make_unique<TTxtExprRec>();
         rec->number = uint16_t(n);
         CExpressionText t;
-        if (const int raw = DefinitionText(n); raw != 0 && t.Load(short(raw), FX_VERSION)) {
+        if (const int raw = TextExpressionRawText(n); raw != 0 && t.Load(short(raw), FX_VERSION)) {
             std::unique_ptr<unsigned short[]> plain(t.GetTextNoFontInfo());
             rec->text = eu16string(plain.get());
             t.GetFontInfo(&rec->font, 0);

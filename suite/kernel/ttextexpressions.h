@@ -20,6 +20,9 @@ class TTextExpressions {
   public:
     // Reads every definition of the document (1 to 10000, until the first that does not load).
     void Load();
+    // Reads the catalogue again only when the document or its number of definitions changed since
+    // the last load.
+    void LazyLoad();
     int Count() const { return int(records.size()); }
     // Record i (0-based), or an empty record outside the catalogue.
     TTxtExprRec* Get(int i);
@@ -30,7 +33,12 @@ class TTextExpressions {
     int GetDy(AnsiString text, const char* fontName, int size, int style, int, int, int, int fontNumber);
 
     std::vector<std::unique_ptr<TTxtExprRec>> records; // position p holds definition p + 1
+    bool loaded = false;
+    AnsiString loadedDocument; // the document the catalogue was read from
 };
+
+// The raw-text number of a definition's text, or 0 when the definition or its block is missing.
+int TextExpressionRawText(int number);
 
 // The catalogue of the suite, and the name tools reach it by.
 extern TTextExpressions TextExpressions;

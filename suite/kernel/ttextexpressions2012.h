@@ -32,6 +32,9 @@ class TTextExpressions2012 {
     TTextExpressions2012& operator=(const TTextExpressions2012&) = delete;
 
     int Count() const { return count; }
+    // Reads the document's definitions (1, 2, ... at most 10000, until the first that does not load)
+    // in place of what the table held; their count.
+    int Load();
     // The record at the 0-based position, or an empty record for any position outside the cache.
     TTxtExprRec2012* Get(int index);
 
@@ -41,3 +44,7 @@ class TTextExpressions2012 {
     std::vector<EDTShortcut> shortcuts; // the 255 'ot&d' key records
     bool mustLoad = true;
 };
+
+// The suite's cache, read anew before every tool run.
+extern TTextExpressions2012 TextExpressions2012;
+extern TTextExpressions2012& TE2012;

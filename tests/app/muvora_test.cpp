@@ -118,6 +118,7 @@ TEST_F(Cli, ExitStatusesAndMessages) {
         {"options 121 --variant 3", 2, "--variant takes a whole number"},
         {"options 121 --lang fr", 2, "the language must be en or de"},
         {"options Music/Harmonics", 1, "has a dialog of its own"},
+        {"options 2", 2, "2 names more than one command"},
     };
     for (const Case& c : cases) {
         Outcome r = Muvora(c.args);
@@ -178,6 +179,9 @@ TEST_F(Cli, OptionsListsATool) {
     const std::string accidentals = Muvora("options 141").out;
     for (const char* designation : {"Music/Accidentals...", "\"Noten/Vorzeichen\"", "accidentals", "41"})
         EXPECT_EQ(Muvora(std::string("options ") + designation).out, accidentals) << designation;
+    // Beam Breaker's code 2 runs the table-driven tool 8.
+    EXPECT_EQ(Muvora("options \"Beam Breaker\"").out, Muvora("options 8").out);
+    EXPECT_NE(Muvora("options 8").out.find("Break primary beams on beats?"), std::string::npos);
 }
 
 } // namespace

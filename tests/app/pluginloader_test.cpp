@@ -72,6 +72,7 @@ TEST_F(Loader, RunsCommandsOnCopiesOfTheRegionsAndShutsDownOnce) {
     Plugin p;
     std::string error;
     ASSERT_TRUE(p.Open(SuitePath(), error));
+    EXPECT_TRUE(p.Bundled()) << "the loader calls the bundle main, which finds this host";
     ASSERT_TRUE(p.Start(nullptr, error));
     EXPECT_EQ(p.MenuStatus(0), 1);
     EREGION sel{{0, 1, 1, 0}, {0, 2, 4, 0}}, doc{{0, 1, 1, 0}, {0, 2, 8, 0}};

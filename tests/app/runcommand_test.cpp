@@ -137,17 +137,48 @@ TEST_F(Run, CancellingAtAProgressCallLeavesTheFileUntouched) {
     EXPECT_FALSE(Read(doc) == original);
 }
 
+TEST_F(Run, FillPadsMeasuresWithRestsAndCalculateDurationReportsTheLength) {
+    std::ofstream(dir / "short.txt") << "staff 1\nmeasure 1-2\nmusic 1 1\n C4:2 | C4:1\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "short.txt").string()).status, 0);
+    Outcome r = Muvora("run " + doc.string() + " Music/Fill --select all");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string filled = Score(doc);
+    EXPECT_NE(filled.find("C4:2 =r@C4{f=0x80000000}:4"), std::string::npos) << filled;
+    // With the non-empty measures left alone nothing is padded.
+    std::ofstream(dir / "short.txt") << "staff 1\nmeasure 1-2\nmusic 1 1\n C4:2 | C4:1\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "short.txt").string()).status, 0);
+    const std::string unfilled = Score(doc);
+    r = Muvora("run " + doc.string() + " Music/Fill --select all --set \"Fill non-empty measures=0\"");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Score(doc), unfilled);
+
+    r = Muvora("run " + doc.string() + " \"Calculate Duration\" --select all");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(
+        r.err.find(
+            "undo edit: MV Calculate Duration\nalert style 0: Calculated duration of the selected region is"),
+        std::string::npos)
+        << r.err;
+}
+
 TEST_F(Run, SetItemsApplyToThisRunOnly) {
-    // Put sharps/flats on all notes, by label, then by number with a value in words.
-    for (const char* set : {"--set \"Put sharps/flats on all notes=1\"", "--set 3=on"}) {
-        Outcome r =
-            Muvora("run " + doc.string() + " Accidentals --select 1:1 " + set + " -o " + out.string());
+    // "Put sharps/flats on all notes" is on in the tool's defaults: Eb4 shows its flat, frozen.
+    const std::string shown = "Eb4{f=0x1000002}";
+    Outcome r = Muvora("run " + doc.string() + " Accidentals --select 1:1 -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("undo edit: MV Accidentals\nhost command: TOSe\nhost command: MUTi"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(Score(out).find(shown), std::string::npos) << Score(out);
+    // Switched off by label, then by number with a value in words: for that run only.
+    for (const char* set : {"--set \"Put sharps/flats on all notes=0\"", "--set 3=off"}) {
+        r = Muvora("run " + doc.string() + " Accidentals --select 1:1 " + set + " -o " + out.string());
         ASSERT_EQ(r.status, 0) << set << "\n" << r.err;
-        EXPECT_NE(r.err.find("undo edit: MV Accidentals\nhost command: TOSe\nhost command: MUTi"),
-                  std::string::npos)
-            << r.err;
-        EXPECT_NE(Score(out).find("Eb4{f=0x1000002}"), std::string::npos) << set << "\n" << Score(out);
+        EXPECT_EQ(Score(out).find(shown), std::string::npos) << set << "\n" << Score(out);
     }
+    r = Muvora("run " + doc.string() + " Accidentals --select 1:1 -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(Score(out).find(shown), std::string::npos) << "the saved options are as they were";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "frames/entryframes.h"
 #include "fxrecords.h"
 #include "frames/shownlayers.h"
+#include "listkernel.h"
 #include "people/alerts.h"
 #include "scoretext/scoretext.h"
 #include "ttextexpressions.h"
@@ -21,16 +22,6 @@
 namespace {
 
 constexpr EXTAG kMeasureExpression = MAKETAG('o', 't', 'D', 'Y');
-
-struct ListKernel : TMiscKernel {
-    std::vector<std::string> lines;
-    void MacListAdd(eu16string text) override {
-        std::string s;
-        text.GetStdString(s);
-        lines.push_back(s);
-    }
-    void MacClearList() override { lines.clear(); }
-};
 
 // Walks the region as the region driver does, with the tool's steps at its hook points.
 bool Walk(ListKernel& k, EREGION region, bool read) {

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "../score/scorefixture.h"
+#include "ttextexpressions.h"
 #include "ttextexpressions2012.h"
 
 namespace {
@@ -32,6 +34,34 @@ TEST(TextExpressions2012, PositionsOutsideTheCacheGiveTheEmptyRecord) {
     // A count that runs ahead of the records still answers the empty record.
     cache.count = 3;
     EXPECT_EQ(cache.Get(2)->number, 0);
+}
+
+using TextExpressionLoads = ScoreTest;
+
+TEST_F(TextExpressionLoads, TheCacheReadsEveryDefinitionWithItsTextAndTheCatalogueOnlyWhenItChanged) {
+    TextExpressions.records.clear();
+    TextExpressions.loaded = false;
+    ASSERT_EQ(TE.GetDy(AnsiString("dolce"), "Times", 12, 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(TE.GetDy(AnsiString("rit."), "Times", 12, 0, 0, 0, 0, 0), 2);
+
+    TTextExpressions2012 cache;
+    EXPECT_EQ(cache.Load(), 2);
+    EXPECT_EQ(cache.Get(1)->number, 2);
+    EXPECT_NE(cache.Get(1)->text.AnsiPos(eu16string("rit.")), 0) << "the text keeps its font commands";
+    ASSERT_NE(cache.Get(0)->Record(), nullptr);
+    EXPECT_FALSE(cache.mustLoad);
+
+    TE.Load();
+    TE.records[0]->text = eu16string("marked");
+    TE.LazyLoad(); // nothing changed: the catalogue stays as it is
+    EXPECT_EQ(TE.Get(0)->text, eu16string("marked"));
+    ASSERT_EQ(TE.GetDy(AnsiString("a tempo"), "Times", 12, 0, 0, 0, 0, 0), 3);
+    TE.records.pop_back(); // the catalogue as it was before the new definition
+    TE.LazyLoad();
+    EXPECT_EQ(TE.Count(), 3);
+    EXPECT_EQ(TE.Get(0)->text, eu16string("dolce"));
+    EXPECT_EQ(cache.Load(), 3) << "loading again replaces what the cache held";
+    TextExpressions.records.clear();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // undo edit named after the tool; what the host is asked to do around it; the failures on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -204,26 +205,61 @@ TEST_F(Road, TheMessagesSpeakTheUsersLanguage) {
 bool Throwing(TMiscKernel&, int) {
     throw std::runtime_error("tool failure");
 }
+bool ThrowingOther(TMiscKernel&, int) {
+    throw 42; // not a standard exception
+}
 
 TEST_F(Road, AnExceptionShowsTheGeneralErrorClosesEveryEditAndFreesTheCommand) {
     Score(kLine);
     ASSERT_TRUE(host::selection::Select(Region(1, 1, 0, 1, 2, 0x7FFFFFFF)));
     HoldOption();
     const TToolRoutine kept = ToolRoutine(81);
-    SetToolRoutine(81, Throwing);
-    EXPECT_EQ(Invoke(181), 0);
+    for (TToolRoutine thrower : {Throwing, ThrowingOther}) {
+        SetToolRoutine(81, thrower);
+        const size_t shown = alerts.Transcript().size();
+        EXPECT_EQ(Invoke(181), 0);
+        ASSERT_EQ(alerts.Transcript().size(), shown + 1);
+        EXPECT_EQ(alerts.Transcript().back().text.rfind("Well, a small error has occurred.", 0), 0u);
+        EXPECT_EQ(host::UndoDepth(), 0);
+        EXPECT_EQ(host::MassEditDepth(), 0);
+        EXPECT_EQ(FinaleEditDepth, 0);
+        for (int n : InPlugIns)
+            EXPECT_EQ(n, 0);
+        for (int n : InMisc)
+            EXPECT_EQ(n, 0);
+    }
     SetToolRoutine(81, kept);
-    ASSERT_EQ(alerts.Transcript().size(), 1u);
-    EXPECT_EQ(alerts.Transcript()[0].text.rfind("Well, a small error has occurred.", 0), 0u);
-    EXPECT_EQ(host::UndoDepth(), 0);
-    EXPECT_EQ(host::MassEditDepth(), 0);
-    EXPECT_EQ(FinaleEditDepth, 0);
-    for (int n : InPlugIns)
-        EXPECT_EQ(n, 0);
-    for (int n : InMisc)
-        EXPECT_EQ(n, 0);
     EXPECT_EQ(Invoke(181), 0);
     EXPECT_EQ(alerts.Transcript().back().text, "\"MV Smart Split Point\" is not available yet.");
+}
+
+// Every command of the menu, on the example with everything selected and the Option key held: it
+// runs, or it says that it (or its dialog) is not available yet and leaves the document as it was.
+TEST_F(Road, EveryMenuCommandRunsOrSaysWhatIsNotAvailable) {
+    std::string error;
+    ASSERT_TRUE(host::OpenDocument(std::string(MUVORA_TEST_SOURCE_DIR) + "/examples/trio.json", error))
+        << error;
+    HoldOption();
+    const std::vector<int> runs = {141, 142, 149, 158, 183};
+    const std::string notAvailable = " is not available yet.";
+    const std::string needsDialog = " needs its dialog, which is not available yet.";
+    const std::string beta = "This feature is not available in this beta version yet.";
+    for (int i = 0; i < extcount; ++i) {
+        const int code = extensions[size_t(PIxref[i])].code;
+        ASSERT_TRUE(host::selection::Select(host::selection::DocumentRegion()));
+        const std::string before = host::DocumentText(host::TheStore());
+        const size_t shown = alerts.Transcript().size();
+        const int16_t result = Invoke(code);
+        const bool ran = std::find(runs.begin(), runs.end(), code) != runs.end();
+        EXPECT_EQ(result, ran ? 1 : 0) << "code " << code;
+        EXPECT_EQ(host::UndoDepth() + host::MassEditDepth() + FinaleEditDepth, 0) << "code " << code;
+        if (ran) continue;
+        EXPECT_TRUE(host::DocumentText(host::TheStore()) == before) << "code " << code;
+        ASSERT_EQ(alerts.Transcript().size(), shown + 1) << "code " << code;
+        const std::string& text = alerts.Transcript().back().text;
+        const bool known = text == beta || text.ends_with(notAvailable) || text.ends_with(needsDialog);
+        EXPECT_TRUE(known) << "code " << code << ": " << text;
+    }
 }
 
 TEST_F(Road, ARegionEndingBeforeItStartsHasNoMeasures) {

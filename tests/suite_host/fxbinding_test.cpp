@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <dlfcn.h>
 #include <map>
 #include <string>
 
@@ -62,3 +63,46 @@ TEST_F(Binding, EveryCallHasItsOwnName) {
 }
 
 } // namespace
+
+// The bundle main's binding: the host library that exports the kit, or nothing when there is none.
+void* NoKit(const char*) {
+    return nullptr;
+}
+
+struct BundleBinding : testing::Test {
+    void TearDown() override {
+        pdk::SetBundleProbe(nullptr);
+        pdk::SetBindingResolver(nullptr);
+    }
+};
+
+TEST_F(BundleBinding, TheLibraryExportingTheKitBecomesTheHostBundle) {
+    ASSERT_EQ(pdk::BindHostBundle(), 1);
+    void* host = pdk::HostBundle();
+    ASSERT_NE(host, nullptr);
+    Dl_info info{};
+    ASSERT_NE(dladdr(dlsym(host, "FX_GetMaxLayers"), &info), 0);
+    EXPECT_NE(std::string(info.dli_fname).find("muvora_platform"), std::string::npos) << info.dli_fname;
+    EXPECT_EQ(FX_GetMaxLayers(FX_VERSION), 4) << "calls resolve in the bundle";
+}
+
+TEST_F(BundleBinding, WithoutAHostBundleNothingIsBound) {
+    pdk::SetBundleProbe(NoKit);
+    EXPECT_EQ(pdk::BindHostBundle(), 0);
+    EXPECT_EQ(pdk::HostBundle(), nullptr);
+    EXPECT_EQ(FX_GetMaxLayers(FX_VERSION), 0);
+    int32_t size = 0;
+    EXPECT_EQ(FX_LoadEData(MAKETAG('S', 'O', 'M', 'S'), nullptr, nullptr, &size, FX_VERSION), 0);
+}
+
+TEST_F(BundleBinding, ThePlugInsBundleMainBindsOrReportsNoHost) {
+    using Main = int (*)(int, int);
+    void* plugin = dlopen(MUVORA_TEST_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(plugin, nullptr);
+    auto bundleMain = reinterpret_cast<Main>(dlsym(plugin, "FXBundle_Main"));
+    ASSERT_NE(bundleMain, nullptr);
+    EXPECT_EQ(bundleMain(1, 1), 1);
+    pdk::SetBundleProbe(NoKit);
+    EXPECT_EQ(bundleMain(1, 1), 0);
+    dlclose(plugin);
+}

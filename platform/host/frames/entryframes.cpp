@@ -300,6 +300,49 @@ extern "C" int32_t FX_GetTGFDuration(const EXTGF2005a* frame, uint32_t) {
     return DerivedDuration(frame->entries, frame->count, TupletsOf);
 }
 
+namespace {
+
+// A rest the reduction may merge: plain, in voice 1, outside tuplets and grace notes, sounding as
+// written, without details of its own.
+bool PlainRest(const EXENTRY& e) {
+    constexpr uint32_t kKeeps =
+        EF_NOTE | EF_VOICE2 | EF_V2LAUNCH | EF_GRACE | EF_TUPLET | EF_PLACEHOLDER | EF_ALLDETAILS;
+    return (e.flags & kKeeps) == 0 && e.duration > 0 && e.actdur == e.duration;
+}
+
+// One written value: a power of two from a 128th to a double whole (32 to 8192 EDU), plain or
+// with one dot.
+bool WrittenValue(int32_t edu) {
+    for (int32_t v = 32; v <= 8192; v *= 2)
+        if (edu == v || edu == v + v / 2) return true;
+    return false;
+}
+
+} // namespace
+
+// The reduction: from the left, a plain rest and the plain rest right after it (the second starting
+// where the first ends) become one rest when their durations add up to one written value; the
+// merged rest may merge again with the next. Notes, voice 2, tuplets, grace notes and rests with
+// details stay as they are. 1, also when nothing was merged; 0 for a frame the host did not hand out.
+extern "C" fxresult FX_ReduceEntries(EXTGF2005a* frame, uint32_t) {
+    HOST_KIT_CALL(FX_ReduceEntries);
+    if (!Find(frame)) return 0;
+    int i = 0;
+    while (i + 1 < frame->count) {
+        EXENTRY& a = frame->entries[i];
+        const EXENTRY& b = frame->entries[i + 1];
+        const int32_t sum = int32_t(a.duration) + b.duration;
+        if (PlainRest(a) && PlainRest(b) && a.elldur + a.duration == b.elldur && WrittenValue(sum)) {
+            a.duration = int16_t(sum);
+            a.actdur = sum;
+            DeleteEntries(frame, int16_t(i + 1), 1);
+            continue;
+        }
+        ++i;
+    }
+    return 1;
+}
+
 extern "C" int16_t FX_GetMaxLayers(uint32_t) {
     HOST_KIT_CALL(FX_GetMaxLayers);
     return kMaxLayers;

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "people/dialogs.h"
+#include "pdk_bundle.h"
 #include "people/menus.h"
 
 namespace host::loader {
@@ -74,6 +75,9 @@ bool Plugin::Open(const std::string& path, std::string& error) {
         Close();
         return false;
     }
+    // A plug-in with a bundle main is told to bind itself to the host now; one without binds on use.
+    if (auto bundleMain = reinterpret_cast<FXBundleMainFn>(dlsym(library_, FX_BUNDLE_MAIN_SYMBOL)))
+        bundled_ = bundleMain(1, 1) != 0;
     return true;
 }
 

@@ -39,6 +39,8 @@ class Plugin {
     // False with the reason when the plug-in refuses to start.
     bool Start(OpaqueCocoaWindow* window, std::string& error, uint32_t version = FX_VERSION);
     bool Started() const { return started_; }
+    // The plug-in's bundle main found the host bundle at load.
+    bool Bundled() const { return bundled_; }
     const std::vector<Command>& Commands() const { return commands_; }
 
     int16_t MenuStatus(int index) const;
@@ -51,6 +53,7 @@ class Plugin {
     void* library_ = nullptr;
     OpaqueCocoaWindow* window_ = nullptr;
     bool started_ = false;
+    bool bundled_ = false;
     std::vector<Command> commands_;
     pdk::ExtensionVersionFn version_ = nullptr;
     pdk::ExtensionInitFn init_ = nullptr;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 
 #include "commandglobals.h"
 #include "callform.h"
@@ -16,6 +15,7 @@
 #include "finaleedit.h"
 #include "finaleversion.h"
 #include "finaleversionyear.h"
+#include "fxbinding.h"
 #include "finalefilechanged.h"
 #include "issmufl.h"
 #include "mvmsgs.h"
@@ -168,7 +168,9 @@ int16_t InvokeCommand(OpaqueCocoaWindow* window, int16_t index, EREGION* selecti
             if (document) _DocRegion = *document;
             // Preset options run without the dialog, as the hot keys run theirs.
             result = callform(window, code, false, preset ? true : skipoptions, true, preset, true) ? 1 : 0;
-        } catch (const std::exception&) {
+        } catch (...) {
+            // Any exception, not only the standard ones: the host must not see it, and the edits
+            // below must still be closed.
             ShowGeneralError();
             result = 0;
         }
@@ -182,6 +184,12 @@ int16_t InvokeCommand(OpaqueCocoaWindow* window, int16_t index, EREGION* selecti
 extern "C" int16_t FinaleExtensionInvoke(OpaqueCocoaWindow* window, int16_t index, EREGION* selection,
                                          EREGION* document) {
     return InvokeCommand(window, index, selection, document, nullptr);
+}
+
+// The bundle's main, called by the host when it loads the plug-in (see pdk_bundle.h for why it is
+// not named main): binds the kit to the host bundle.
+extern "C" int FXBundle_Main(int, int) {
+    return AtHostBoundary(0, [] { return pdk::BindHostBundle(); });
 }
 
 extern "C" void FinaleExtensionTerminate(OpaqueCocoaWindow*) {

@@ -2,6 +2,9 @@
 // run's kernel to the routine of its tool layer with the arguments that routine takes. The kernel
 // sits below the tool layers and reaches them only through this table.
 #include "commandglobals.h"
+#include "eu16string.h"
+#include "mvmsgs.h"
+#include "selregion.h"
 #include "noteservices.h"
 #include "partservices.h"
 #include "spacingservices.h"
@@ -30,6 +33,33 @@ bool CopySystemOptimization(TMiscKernel& k, int) {
 }
 bool CueNotes(TMiscKernel& k, int) {
     return AddCueNotes(k);
+}
+// Word Extensions, Hyphens: its region may be the whole document after asking; the page the dialog
+// was on picks the pass.
+bool WordExtensions(TMiscKernel& k, int) {
+    const bool keep = selregioncanask;
+    selregioncanask = true;
+    SelRegion(true, 0);
+    selregioncanask = keep;
+    if (!PSelRegion) return true;
+    switch (k.page) {
+    case 1:
+        return int16_t(WordExtExecute(PSelRegion, DocRegion, &k.data, 'W')) != 0;
+    case 3: {
+        const bool hyphens = int16_t(WordExtExecute(PSelRegion, DocRegion, &k.data, 'H')) != 0;
+        if (!On(k, 21) || RoutineUnavailable()) return hyphens;
+        return hyphens && int16_t(WordExtExecute(PSelRegion, DocRegion, &k.data, 'J')) != 0;
+    }
+    case 4:
+        return int16_t(WordExtExecute(PSelRegion, DocRegion, &k.data, 'J')) != 0;
+    default:
+        if (DoDeleteWordExtensions(PSelRegion, On(k, 11), k.data[11].val)) return true;
+        if (!RoutineUnavailable())
+            _AlertMessage(
+                0, AnsiString(eu16string(L"No word extensions were found to remove")),
+                AnsiString(eu16string(L"Es wurden keine Textlängenstriche zum Entfernen gefunden.")), 0, 0);
+        return false;
+    }
 }
 
 // Tools of the dispatch table.
@@ -160,6 +190,7 @@ struct Route {
 
 constexpr Route kRoutes[] = {
     {8, BeamBreakerTool},
+    {62, WordExtensions},
     {14, ScaleStaffPositions},
     {16, CopySystemOptimization},
     {24, CueNotes},
