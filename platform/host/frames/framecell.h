@@ -42,7 +42,13 @@ void WriteCell(const CellKey& cell, const EXENTRY* entries, int count);
 std::vector<uint32_t> CellNumbers(const CellKey& cell);
 
 std::vector<uint8_t> EncodeEntries(const EXENTRY* entries, int count);
+// Encodes into `out`, reusing its storage.
+void EncodeInto(const EXENTRY* entries, int count, std::vector<uint8_t>& out);
 std::vector<EXENTRY> DecodeEntries(const std::vector<uint8_t>& bytes);
+// The number of whole entries in a cell image; DecodeInto writes the first `max` of them to `out`
+// and returns how many it wrote.
+int CountEntries(const std::vector<uint8_t>& bytes);
+int DecodeInto(const std::vector<uint8_t>& bytes, EXENTRY* out, int max);
 
 // The entry record's fields the host keeps.
 struct EntryLinks {
@@ -62,5 +68,6 @@ void WriteTuplets(uint32_t number, const std::vector<TupletRatio>& tuplets);
 
 // Writes the entry records of a cell's entries: owned by the cell, linked in this order.
 void ChainCell(const CellKey& cell, const std::vector<EXENTRY>& entries);
+void ChainCell(const CellKey& cell, const EXENTRY* entries, int count);
 
 } // namespace host::frames
