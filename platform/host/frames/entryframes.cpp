@@ -22,6 +22,9 @@ struct LiveFrame {
     CellKey cell;
     int capacity = 0;
     EXENTRY* array = nullptr;
+    // The cell's record at load, good while the store's generation is the one noted with it.
+    const Bytes* image = nullptr;
+    uint64_t generation = 0;
 };
 
 struct CellHash {
@@ -111,18 +114,6 @@ void NormaliseNotes(EXENTRY& e) {
         e.notes[k] = EXNOTE{};
 }
 
-// Whether the frame holds exactly the cell's stored numbers, in their order, each once and none 0:
-// then every entry keeps its number, none moves in and none is dropped.
-bool HoldsTheStoredNumbers(const EXENTRY* entries, int count, const std::vector<uint32_t>& before) {
-    if (size_t(count) != before.size()) return false;
-    for (int i = 0; i < count; ++i) {
-        if (entries[i].entryNumber != before[size_t(i)] || before[size_t(i)] == 0) return false;
-        // Increasing numbers are distinct; a cell in any other order takes the general way.
-        if (i > 0 && before[size_t(i)] <= before[size_t(i - 1)]) return false;
-    }
-    return true;
-}
-
 struct Renumbering {
     std::unordered_set<uint32_t> kept;
     // Entries moving in from other cells, by the cell they leave.
@@ -177,24 +168,30 @@ bool Save(EXTGF2005a* frame) {
     const CellKey cell = live->cell;
     EXENTRY* work = frame->entries;
     const int count = frame->count;
-    std::vector<uint32_t> before = CellNumbers(cell);
+    Store& store = TheStore();
+    auto stored = [&] {
+        return store.Generation() == live->generation ? live->image : store.Find(TAG_FRAME_CELL, cell.Key());
+    };
     for (int i = 0; i < count; ++i)
         NormaliseNotes(work[i]);
-    const bool same = HoldsTheStoredNumbers(work, count, before);
+    // The usual save keeps the cell's entries: each keeps its number, none moves in, none is dropped.
+    const bool same = HoldsNumbersOf(stored(), work, count);
+    std::vector<uint32_t> before;
     Renumbering r;
-    if (!same) r = Renumber(frame, cell, before);
+    if (!same) {
+        before = CellNumbers(stored());
+        r = Renumber(frame, cell, before);
+    }
 
     DeriveTiming(work, count, TupletsOf);
 
     for (const auto& [from, numbers] : r.movedFrom)
         RemoveFromCell(from, numbers);
-    WriteCell(cell, work, count);
-    if (!same) {
-        for (uint32_t n : before) {
-            if (r.kept.count(n)) continue;
-            auto links = ReadEntryRecord(n);
-            if (links && links->owner && *links->owner == cell) EraseEntryRecord(n);
-        }
+    WriteCell(cell, work, count, stored());
+    for (uint32_t n : before) {
+        if (r.kept.count(n)) continue;
+        auto links = ReadEntryRecord(n);
+        if (links && links->owner && *links->owner == cell) EraseEntryRecord(n);
     }
     ChainCell(cell, work, count);
     return true;
@@ -275,7 +272,9 @@ extern "C" EXTGF2005a* FX_LoadTGF(uint16_t staffList, int16_t slot, int16_t meas
     int staff = StaffAtSlot(staffList, slot);
     if (!staff || !MeasureExists(measure)) return nullptr;
     CellKey cell{staff, measure, layer};
-    const host::Bytes* image = host::TheStore().Find(TAG_FRAME_CELL, cell.Key());
+    static RecordCursor cells(TAG_FRAME_CELL);
+    const host::Store::Record* record = cells.Find(cell.Key());
+    const host::Bytes* image = record ? &record->second : nullptr;
     int count = image ? std::min(CountEntries(*image), kMaxFrameEntries) : 0;
     int capacity = std::max(count, 4);
     auto* frame = new EXTGF2005a{};
@@ -289,7 +288,7 @@ extern "C" EXTGF2005a* FX_LoadTGF(uint16_t staffList, int16_t slot, int16_t meas
     frame->entries = NewArray(capacity);
     if (image) DecodeInto(*image, frame->entries, count);
     frame->count = int16_t(count);
-    Live().Add(frame, LiveFrame{cell, capacity, frame->entries});
+    Live().Add(frame, LiveFrame{cell, capacity, frame->entries, image, host::TheStore().Generation()});
     return frame;
 }
 

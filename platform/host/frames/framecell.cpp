@@ -95,8 +95,7 @@ int DecodeInto(const std::vector<uint8_t>& bytes, EXENTRY* out, int max) {
     int count = 0;
     ForEachEncoded(bytes, [&](const uint8_t* p, int notes) {
         if (count >= max) return;
-        EXENTRY& e = out[count++];
-        e = EXENTRY{};
+        EXENTRY& e = out[count++]; // default entries: the notes after the last are zero already
         e.entryNumber = Get<uint32_t>(p);
         e.duration = Get<int16_t>(p + 4);
         e.posi = Get<int16_t>(p + 6);
@@ -124,31 +123,69 @@ std::vector<EXENTRY> DecodeEntries(const std::vector<uint8_t>& bytes) {
     return entries;
 }
 
+const Store::Record* RecordCursor::Find(const RecordKey& key) {
+    const Store& store = TheStore();
+    const Store::RecordMap& records = store.Records(tag_);
+    if (store.Generation() != generation_ || &records != records_) {
+        records_ = &records;
+        at_ = records.end();
+    }
+    generation_ = store.Generation();
+    if (at_ != records.end() && at_->first != key) ++at_;
+    if (at_ == records.end() || at_->first != key) at_ = records.find(key);
+    return at_ == records.end() ? nullptr : &*at_;
+}
+
+void RecordCursor::KeepAfterPut() {
+    generation_ = TheStore().Generation();
+}
+
 std::vector<EXENTRY> ReadCell(const CellKey& cell) {
     const Bytes* image = TheStore().Find(TAG_FRAME_CELL, cell.Key());
     return image ? DecodeEntries(*image) : std::vector<EXENTRY>{};
 }
 
 void WriteCell(const CellKey& cell, const EXENTRY* entries, int count) {
+    WriteCell(cell, entries, count, TheStore().Find(TAG_FRAME_CELL, cell.Key()));
+}
+
+void WriteCell(const CellKey& cell, const EXENTRY* entries, int count, const Bytes* stored) {
     Store& store = TheStore();
     if (count <= 0) {
-        store.Erase(TAG_FRAME_CELL, cell.Key());
+        if (stored) store.Erase(TAG_FRAME_CELL, cell.Key());
         return;
     }
     // Most saves leave a cell as it was: encode into a kept buffer and write only on a change.
     static thread_local Bytes scratch;
     EncodeInto(entries, count, scratch);
-    const Bytes* old = store.Find(TAG_FRAME_CELL, cell.Key());
-    if (old && *old == scratch) return;
+    if (stored && *stored == scratch) return;
     store.Put(TAG_FRAME_CELL, cell.Key(), scratch);
 }
 
 std::vector<uint32_t> CellNumbers(const CellKey& cell) {
+    return CellNumbers(TheStore().Find(TAG_FRAME_CELL, cell.Key()));
+}
+
+std::vector<uint32_t> CellNumbers(const Bytes* image) {
     std::vector<uint32_t> numbers;
-    const Bytes* image = TheStore().Find(TAG_FRAME_CELL, cell.Key());
-    if (!image) return numbers;
-    ForEachEncoded(*image, [&](const uint8_t* p, int) { numbers.push_back(Get<uint32_t>(p)); });
+    if (image) ForEachEncoded(*image, [&](const uint8_t* p, int) { numbers.push_back(Get<uint32_t>(p)); });
     return numbers;
+}
+
+bool HoldsNumbersOf(const Bytes* image, const EXENTRY* entries, int count) {
+    int at = 0;
+    bool same = true;
+    uint32_t last = 0;
+    if (image) {
+        ForEachEncoded(*image, [&](const uint8_t* p, int) {
+            uint32_t n = Get<uint32_t>(p);
+            // Increasing numbers are distinct; a cell in any other order takes the general way.
+            same = same && at < count && entries[at].entryNumber == n && n > last;
+            last = n;
+            ++at;
+        });
+    }
+    return same && at == count;
 }
 
 namespace {
@@ -205,22 +242,15 @@ void ChainCell(const CellKey& cell, const std::vector<EXENTRY>& entries) {
 }
 
 void ChainCell(const CellKey& cell, const EXENTRY* entries, int count) {
-    // A cell's entries mostly have consecutive numbers, so each record is the one after the last
-    // in key order: step there instead of looking every one up. Writes keep map iterators valid.
-    const Store::RecordMap* records = &TheStore().Records(TAG_ENTRY_RECORD);
-    auto at = records->end();
+    static RecordCursor cursor(TAG_ENTRY_RECORD);
     for (int i = 0; i < count; ++i) {
         EntryLinks links;
         links.prev = i > 0 ? entries[i - 1].entryNumber : 0;
         links.next = i + 1 < count ? entries[i + 1].entryNumber : 0;
         links.owner = cell;
-        RecordKey key = EntryKey(entries[i].entryNumber);
-        if (at != records->end()) ++at;
-        if (at == records->end() || at->first != key) at = records->find(key);
-        if (WriteLinks(entries[i].entryNumber, at == records->end() ? nullptr : &at->second, links)) {
-            records = &TheStore().Records(TAG_ENTRY_RECORD); // the first record makes the tag's map
-            at = records->end();
-        }
+        const Store::Record* record = cursor.Find(EntryKey(entries[i].entryNumber));
+        if (WriteLinks(entries[i].entryNumber, record ? &record->second : nullptr, links))
+            cursor.KeepAfterPut();
     }
 }
 

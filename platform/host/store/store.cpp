@@ -40,6 +40,7 @@ void Store::Recount(EXTAG tag, const RecordKey& key, bool added) {
 void Store::PutRaw(EXTAG tag, const RecordKey& key, Bytes image) {
     auto [it, added] = tags_[tag].insert_or_assign(key, std::move(image));
     (void)it;
+    generation_.value = Stamp::Next();
     if (added) {
         ++size_;
         Recount(tag, key, true);
@@ -50,6 +51,7 @@ bool Store::EraseRaw(EXTAG tag, const RecordKey& key) {
     auto t = tags_.find(tag);
     if (t == tags_.end() || t->second.erase(key) == 0) return false;
     if (t->second.empty()) tags_.erase(t);
+    generation_.value = Stamp::Next();
     --size_;
     Recount(tag, key, false);
     return true;
@@ -176,6 +178,7 @@ void Store::RollBackLevel() {
 
 void Store::Clear() {
     tags_.clear();
+    generation_.value = Stamp::Next();
     levels_.clear();
     size_ = 0;
     measureCount_ = 0;

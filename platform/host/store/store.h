@@ -68,6 +68,10 @@ class Store {
     // Records the top level has touched so far.
     size_t Touched() const { return levels_.empty() ? 0 : levels_.back().size(); }
 
+    // Changes with every change of a record, and on every copy or assignment of a store, so that a
+    // Bytes pointer taken when it had a value is still good while it has that value.
+    uint64_t Generation() const { return generation_.value; }
+
     // Empties records and journal.
     void Clear();
     // Same records (the journal is not compared).
@@ -82,7 +86,23 @@ class Store {
     bool EraseRaw(EXTAG tag, const RecordKey& key);
     void Recount(EXTAG tag, const RecordKey& key, bool added);
 
+    struct Stamp {
+        uint64_t value = Next();
+        Stamp() = default;
+        Stamp(const Stamp&) : value(Next()) {}
+        Stamp& operator=(const Stamp&) {
+            value = Next();
+            return *this;
+        }
+        // Unique across every store of the process.
+        static uint64_t Next() {
+            static uint64_t last = 0;
+            return ++last;
+        }
+    };
+
     std::map<EXTAG, RecordMap> tags_;
+    Stamp generation_;
     std::vector<Level> levels_;
     size_t size_ = 0;
     int measureCount_ = 0;
