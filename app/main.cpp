@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -116,7 +117,12 @@ int main(int argc, char** argv) {
         app::Args args;
         if (int status = Parse(c, argc - 2, argv + 2, args)) return status;
         ShowProgressOnTerminal();
-        return c.run(args);
+        try {
+            return c.run(args);
+        } catch (const std::bad_alloc&) { // saves write whole files or none, so nothing is half written
+            std::fprintf(stderr, "muvora: %s: out of memory; nothing was written\n", c.name);
+            return app::kFailed;
+        }
     }
     std::fprintf(stderr, "muvora: unknown command '%s'\n", argv[1]);
     return Usage(stderr);
