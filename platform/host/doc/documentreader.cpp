@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <unordered_set>
 
 #include "doc/document.h"
@@ -33,50 +34,55 @@ std::string Where(std::string_view text, size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-int64_t Number(const Json& v, int64_t lo, int64_t hi, const std::string& path) {
-    if (!v.is_number_integer()) throw Failure{path, "expected an integer"};
+// `path()` spells out the JSON path, only when a failure needs it: most records have none.
+template <typename Path> int64_t Number(const Json& v, int64_t lo, int64_t hi, const Path& path) {
+    if (!v.is_number_integer()) throw Failure{path(), "expected an integer"};
     int64_t n = v.is_number_unsigned()
                     ? (v.get<uint64_t>() > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(v.get<uint64_t>()))
                     : v.get<int64_t>();
     if (n < lo || n > hi)
-        throw Failure{path, "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")"};
+        throw Failure{path(), "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")"};
     return n;
 }
 
-RecordKey ReadKey(const Json& k, KeyForm form, const std::string& path) {
-    if (!k.is_object()) throw Failure{path, "expected an object"};
+template <typename Path> RecordKey ReadKey(const Json& k, KeyForm form, const Path& path) {
+    if (!k.is_object()) throw Failure{path(), "expected an object"};
     struct Part {
         const char* name;
         int64_t lo, hi;
     };
-    std::vector<Part> parts;
+    static const Part kOther[] = {{"cmper", 0, 65535}, {"inci", 0, 32767}};
+    static const Part kDetail[] = {{"cmper1", 0, 65535}, {"cmper2", 0, 65535}, {"inci", 0, 32767}};
+    static const Part kEntryDetail[] = {{"entry", 0, UINT32_MAX}, {"inci", 0, 32767}};
+    static const Part kGlobal[] = {{"id", 0, UINT32_MAX}};
+    std::span<const Part> parts;
     switch (form) {
     case KeyForm::Other:
-        parts = {{"cmper", 0, 65535}, {"inci", 0, 32767}};
+        parts = kOther;
         break;
     case KeyForm::Detail:
-        parts = {{"cmper1", 0, 65535}, {"cmper2", 0, 65535}, {"inci", 0, 32767}};
+        parts = kDetail;
         break;
     case KeyForm::EntryDetail:
-        parts = {{"entry", 0, UINT32_MAX}, {"inci", 0, 32767}};
+        parts = kEntryDetail;
         break;
     case KeyForm::Global:
-        parts = {{"id", 0, UINT32_MAX}};
+        parts = kGlobal;
         break;
     case KeyForm::StaffAt:
-        throw Failure{path, "records of this tag are a view and are not stored"};
+        throw Failure{path(), "records of this tag are a view and are not stored"};
     }
     for (const auto& [name, v] : k.items()) {
         bool known = false;
         for (const Part& p : parts)
             known = known || name == p.name;
-        if (!known) throw Failure{path + "/" + name, "not a part of this tag's key"};
+        if (!known) throw Failure{path() + "/" + name, "not a part of this tag's key"};
     }
     int64_t values[3] = {0, 0, 0};
     for (size_t i = 0; i < parts.size(); ++i) {
         auto it = k.find(parts[i].name);
-        if (it == k.end()) throw Failure{path, std::string("missing \"") + parts[i].name + "\""};
-        values[i] = Number(*it, parts[i].lo, parts[i].hi, path + "/" + parts[i].name);
+        if (it == k.end()) throw Failure{path(), std::string("missing \"") + parts[i].name + "\""};
+        values[i] = Number(*it, parts[i].lo, parts[i].hi, [&] { return path() + "/" + parts[i].name; });
     }
     switch (form) {
     case KeyForm::Other:
@@ -89,53 +95,53 @@ RecordKey ReadKey(const Json& k, KeyForm form, const std::string& path) {
     }
 }
 
-Bytes ReadImage(const Json& r, EXTAG tag, const TagInfo& info, const std::string& path) {
+template <typename Path> Bytes ReadImage(const Json& r, EXTAG tag, const TagInfo& info, const Path& path) {
     auto fieldsAt = r.find("fields"), bytesAt = r.find("bytes");
     bool hasFields = fieldsAt != r.end(), hasBytes = bytesAt != r.end();
-    if (hasFields == hasBytes) throw Failure{path, "expected exactly one of \"fields\" and \"bytes\""};
+    if (hasFields == hasBytes) throw Failure{path(), "expected exactly one of \"fields\" and \"bytes\""};
     Bytes image;
     if (hasBytes) {
         const Json& b = *bytesAt;
         if (!b.is_string() || !ParseHex(b.get_ref<const std::string&>(), image))
-            throw Failure{path + "/bytes", "expected a string of hex digit pairs"};
+            throw Failure{path() + "/bytes", "expected a string of hex digit pairs"};
         if (info.canonicalSize > 0 && image.size() != size_t(info.canonicalSize))
-            throw Failure{path + "/bytes",
+            throw Failure{path() + "/bytes",
                           "a record of this tag has " + std::to_string(info.canonicalSize) + " bytes"};
         return image;
     }
     if (info.canonicalSize <= 0)
-        throw Failure{path + "/fields", "this tag has no named fields; use \"bytes\""};
+        throw Failure{path() + "/fields", "this tag has no named fields; use \"bytes\""};
     const Json& fields = *fieldsAt;
-    if (!fields.is_object()) throw Failure{path + "/fields", "expected an object"};
+    if (!fields.is_object()) throw Failure{path() + "/fields", "expected an object"};
     image.assign(size_t(info.canonicalSize), 0);
     const auto& all = CanonicalFields(tag);
     for (const auto& item : fields.items()) {
         const std::string& name = item.key();
         const Json& v = item.value();
         auto f = std::find_if(all.begin(), all.end(), [&](const Field& x) { return name == x.name; });
-        if (f == all.end()) throw Failure{path + "/fields/" + name, "no such field"};
-        std::string at = path + "/fields/" + name;
+        auto at = [&] { return path() + "/fields/" + name; };
+        if (f == all.end()) throw Failure{at(), "no such field"};
         if (!v.is_number_integer() ||
             !WriteField(image, f->offset, f->type, Number(v, INT64_MIN, INT64_MAX, at)))
-            throw Failure{at, "value does not fit the field"};
+            throw Failure{at(), "value does not fit the field"};
     }
     return image;
 }
 
-void ReadRecord(const Json& r, const std::string& path, Store& store) {
+template <typename Path> void ReadRecord(const Json& r, const Path& path, Store& store) {
     for (const auto& [name, v] : r.items())
         if (name != "tag" && name != "key" && name != "fields" && name != "bytes")
-            throw Failure{path + "/" + name, "unknown member"};
+            throw Failure{path() + "/" + name, "unknown member"};
     auto tagAt = r.find("tag");
-    if (tagAt == r.end() || !tagAt->is_string()) throw Failure{path + "/tag", "expected a tag text"};
+    if (tagAt == r.end() || !tagAt->is_string()) throw Failure{path() + "/tag", "expected a tag text"};
     std::optional<EXTAG> tag = ParseTag(tagAt->get_ref<const std::string&>());
-    if (!tag) throw Failure{path + "/tag", "not a four-character tag"};
+    if (!tag) throw Failure{path() + "/tag", "not a four-character tag"};
     TagInfo info = TagInfoOf(*tag);
     auto keyAt = r.find("key");
-    if (keyAt == r.end()) throw Failure{path, "missing \"key\""};
-    RecordKey key = ReadKey(*keyAt, info.form, path + "/key");
-    if (store.Find(*tag, key)) throw Failure{path + "/key", "a second record with this tag and key"};
-    if (info.numberedFromOne && key.inci != 0) throw Failure{path + "/key/inci", "must be 0 for this tag"};
+    if (keyAt == r.end()) throw Failure{path(), "missing \"key\""};
+    RecordKey key = ReadKey(*keyAt, info.form, [&] { return path() + "/key"; });
+    if (store.Find(*tag, key)) throw Failure{path() + "/key", "a second record with this tag and key"};
+    if (info.numberedFromOne && key.inci != 0) throw Failure{path() + "/key/inci", "must be 0 for this tag"};
     store.Put(*tag, key, ReadImage(r, *tag, info, path));
 }
 
@@ -171,11 +177,16 @@ class MemberNames {
 struct Progress {
     const char* at = nullptr;
     const char* mark = nullptr;
+    const char* limit = nullptr; // where a value that starts at `mark` becomes too long
 };
 
 struct ValueTooLong {
     const char* at;
 };
+
+[[noreturn, gnu::noinline]] void RefuseValue(const Progress& progress) {
+    throw ValueTooLong{progress.mark};
+}
 
 // The text as the parser reads it, one character at a time, telling Progress as it goes.
 class TrackedText {
@@ -190,7 +201,7 @@ class TrackedText {
     reference operator*() const { return *p_; }
     TrackedText& operator++() {
         progress_->at = ++p_;
-        if (size_t(p_ - progress_->mark) > kMaxValueText) throw ValueTooLong{progress_->mark};
+        if (p_ > progress_->limit) RefuseValue(*progress_);
         return *this;
     }
     TrackedText operator++(int) {
@@ -294,7 +305,12 @@ class Reader {
     };
 
     // Every event closes the gap that a single value may not exceed.
-    void Heard() { progress_.mark = progress_.at; }
+    void Heard() {
+        progress_.mark = progress_.at;
+        progress_.limit = size_t(text_.data() + text_.size() - progress_.at) > TrackedText::kMaxValueText
+                              ? progress_.at + TrackedText::kMaxValueText
+                              : text_.data() + text_.size();
+    }
 
     // The member name just read ends at the parser's place; it starts at the quote before it.
     size_t NameStart() const {
@@ -381,7 +397,8 @@ class Reader {
         if (depth_ == 2 && InRecords()) {
             if (levels_[2].node && !recordFailure_) {
                 try {
-                    ReadRecord(record_, RecordPath(), store_);
+                    ReadRecord(
+                        record_, [this] { return RecordPath(); }, store_);
                 } catch (const Failure& f) {
                     Fail(f);
                 }
@@ -414,7 +431,8 @@ bool ReadDocumentText(std::string_view text, Store& out, std::string& error) {
         return false;
     }
     Store store;
-    Progress progress{text.data(), text.data()};
+    Progress progress{text.data(), text.data(),
+                      text.data() + std::min(text.size(), TrackedText::kMaxValueText)};
     Reader reader(text, store, progress);
     bool parsed = false;
     try {

@@ -101,8 +101,16 @@ class Store {
         }
     };
 
+    // Where the searches for a free number may start: for (tag, 0) every cmper1 below the value
+    // is in use, for (tag, cmper1 + 1) every cmper2 below it; so creating n records costs n steps,
+    // not n^2. An erase below a value moves it back.
+    using FreeFrom = std::map<std::pair<EXTAG, uint64_t>, uint32_t>;
+    uint32_t SearchFrom(EXTAG tag, uint64_t under) const;
+    void Freed(EXTAG tag, const RecordKey& key);
+
     std::map<EXTAG, RecordMap> tags_;
     Stamp generation_;
+    mutable FreeFrom freeFrom_;
     std::vector<Level> levels_;
     size_t size_ = 0;
     int measureCount_ = 0;
