@@ -38,17 +38,19 @@ struct CellHash {
 // frames of one cell costs those frames, not every frame held.
 struct LiveFrames {
     std::unordered_map<EXTGF2005a*, LiveFrame> frames;
-    std::unordered_map<CellKey, std::vector<EXTGF2005a*>, CellHash> byCell;
+    std::unordered_multimap<CellKey, EXTGF2005a*, CellHash> byCell;
 
     void Add(EXTGF2005a* frame, const LiveFrame& live) {
         frames[frame] = live;
-        byCell[live.cell].push_back(frame);
+        byCell.emplace(live.cell, frame);
     }
     void Remove(std::unordered_map<EXTGF2005a*, LiveFrame>::iterator it) {
-        auto cell = byCell.find(it->second.cell);
-        if (cell != byCell.end()) {
-            std::erase(cell->second, it->first);
-            if (cell->second.empty()) byCell.erase(cell);
+        auto [first, last] = byCell.equal_range(it->second.cell);
+        for (auto at = first; at != last; ++at) {
+            if (at->second == it->first) {
+                byCell.erase(at);
+                break;
+            }
         }
         delete[] it->second.array;
         delete it->first;
@@ -87,9 +89,9 @@ struct HeldNumbers {
 
 HeldNumbers HeldByOthers(const CellKey& cell, const EXTGF2005a* except) {
     HeldNumbers held;
-    auto it = Live().byCell.find(cell);
-    if (it == Live().byCell.end()) return held;
-    for (EXTGF2005a* frame : it->second) {
+    auto [first, last] = Live().byCell.equal_range(cell);
+    for (auto it = first; it != last; ++it) {
+        EXTGF2005a* frame = it->second;
         if (frame == except) continue;
         held.any = true;
         const LiveFrame& live = Live().frames.at(frame);
@@ -209,7 +211,10 @@ int StaffAtSlot(uint16_t staffList, int slot) {
 }
 
 bool MeasureExists(int measure) {
-    return measure >= 1 && TheStore().Find(TAG_MEASURE_SPEC, {uint32_t(measure), 0, 0}) != nullptr;
+    // Measures 1..MeasureCount() are known to have one without a look.
+    const Store& store = TheStore();
+    if (measure >= 1 && measure <= store.MeasureCount()) return true;
+    return measure >= 1 && store.Find(TAG_MEASURE_SPEC, {uint32_t(measure), 0, 0}) != nullptr;
 }
 
 size_t LiveFrameCount() {
