@@ -126,16 +126,20 @@ BENCHMARK(BM_RollBack)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillise
 // Creating records with host-chosen numbers: n then 2n text blocks; about 2 when each choice costs
 // the same, as it does when the search for a free number does not start over from 1.
 double CreateSeconds(int n) {
-    host::ResetEdits();
-    host::TheStore().Clear();
     uint8_t buffer[4] = {1};
-    return bench::BestSeconds(1, [&] {
-        for (int i = 0; i < n; ++i) {
-            EDataID key{};
-            key.other.cmper = 0xFFFF;
-            FX_CreateEData(kText, &key, buffer, sizeof buffer, FX_VERSION);
-        }
-    });
+    double best = 1e300;
+    for (int rep = 0; rep < 3; ++rep) { // the fastest of three, each from an empty store
+        host::ResetEdits();
+        host::TheStore().Clear();
+        best = std::min(best, bench::BestSeconds(1, [&] {
+                            for (int i = 0; i < n; ++i) {
+                                EDataID key{};
+                                key.other.cmper = 0xFFFF;
+                                FX_CreateEData(kText, &key, buffer, sizeof buffer, FX_VERSION);
+                            }
+                        }));
+    }
+    return best;
 }
 
 void BM_CreateWithChosenNumbers(benchmark::State& state) {
