@@ -153,6 +153,7 @@ TEST_F(Documents, SecondMembersAndOverflowsAreRefusedAtTheirPlace) {
          "line 1, column 16: a second member named \"a\""},
         {R"({"muvora": "document", "format": 1e400, "records": []})",
          "not a document: line 1, column 34: number overflow parsing '1e400'"},
+        {"{\"x\": " + std::string(100000, '['), "line 1, column 70: nested deeper than 64 levels"},
     };
     for (const Case& c : cases) {
         host::Store target = Sample();

@@ -296,6 +296,9 @@ class Reader {
     const std::string& Error() const { return error_; }
 
   private:
+    // A document needs five levels; the limit keeps a pathological file from costing memory per level.
+    static constexpr size_t kMaxDepth = 64;
+
     struct Level {
         bool object = false;
         MemberNames names;
@@ -363,6 +366,11 @@ class Reader {
 
     bool Open(bool object) {
         Heard();
+        if (depth_ >= kMaxDepth) {
+            error_ = Where(text_, size_t(progress_.at - text_.data()) - 1) + ": nested deeper than " +
+                     std::to_string(kMaxDepth) + " levels";
+            return false;
+        }
         Json* node = nullptr;
         if (depth_ == 0) {
             documentIsObject_ = object;
