@@ -236,6 +236,41 @@ TEST_F(EntryFrames, CancelledMassEditRestoresFramesByteForByte) {
     ExpectSound();
 }
 
+// Saving a frame as it was loaded keeps a cell's numbers when they are distinct, in whatever order,
+// and still renumbers a 0 or a repeat that the stored cell holds.
+TEST_F(EntryFrames, AnUnchangedSaveKeepsDistinctNumbersAndMendsRepeats) {
+    struct Case {
+        std::vector<uint32_t> stored, saved; // 100: the first new number
+    } cases[] = {
+        {{5, 6, 7}, {5, 6, 7}},
+        {{5, 3, 7}, {5, 3, 7}},
+        {{5, 3, 5}, {5, 3, 100}},
+        {{0, 4}, {100, 4}},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        host::frames::ForgetFrames();
+        MakeScore(1, 1);
+        ASSERT_TRUE(SaveBytes(host::frames::TAG_ENTRY_RECORD, EntryKey(99, 0), std::vector<uint8_t>(52, 0)));
+        std::vector<EXENTRY> entries;
+        for (uint32_t n : c.stored) {
+            entries.push_back(Entry(1024));
+            entries.back().entryNumber = n;
+        }
+        CellKey cell{1, 1, 0};
+        host::frames::WriteCell(cell, entries.data(), int(entries.size()));
+        EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+        ASSERT_TRUE(f && FX_SaveTGF(f, FX_VERSION));
+        FX_FreeTGF(f, FX_VERSION);
+        std::vector<uint32_t> saved;
+        for (const EXENTRY& e : Read(1, 1, 0))
+            saved.push_back(e.entryNumber);
+        EXPECT_EQ(saved, c.saved);
+        host::TheStore().Erase(host::frames::TAG_ENTRY_RECORD, {99, 0, 0});
+        ExpectSound();
+    }
+}
+
 // Random frame work: frames held and freed, entries inserted, deleted, moved and copied between
 // cells, saves, and undo edits opened inside one another, ended or cancelled. Each cancel must
 // give back the store its edit started from, and cancelling the whole gives back the first one.

@@ -174,18 +174,25 @@ std::vector<uint32_t> CellNumbers(const Bytes* image) {
 
 bool HoldsNumbersOf(const Bytes* image, const EXENTRY* entries, int count) {
     int at = 0;
-    bool same = true;
+    bool same = true, increasing = true;
     uint32_t last = 0;
     if (image) {
         ForEachEncoded(*image, [&](const uint8_t* p, int) {
             uint32_t n = Get<uint32_t>(p);
-            // Increasing numbers are distinct; a cell in any other order takes the general way.
-            same = same && at < count && entries[at].entryNumber == n && n > last;
+            same = same && at < count && entries[at].entryNumber == n && n != 0;
+            increasing = increasing && n > last;
             last = n;
             ++at;
         });
     }
-    return same && at == count;
+    if (!same || at != count) return false;
+    if (increasing) return true; // increasing numbers are distinct
+    // A cell edited in place holds numbers out of order: sorting a copy shows whether any repeats.
+    std::vector<uint32_t> numbers(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        numbers[size_t(i)] = entries[i].entryNumber;
+    std::sort(numbers.begin(), numbers.end());
+    return std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end();
 }
 
 namespace {
