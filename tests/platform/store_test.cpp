@@ -74,6 +74,28 @@ TEST_F(Store, CreateWritesTheChosenKeyBack) {
     }
 }
 
+// Add puts in only records that are not there, in or out of key order, and a rollback takes them out.
+TEST_F(Store, AddRefusesATakenKeyAndRollsBack) {
+    host::Store s;
+    EXPECT_TRUE(s.Add(kShape, {2, 0, 0}, {2}));
+    EXPECT_TRUE(s.Add(kShape, {5, 0, 0}, {5}));
+    EXPECT_TRUE(s.Add(kShape, {3, 0, 0}, {3}));
+    EXPECT_FALSE(s.Add(kShape, {5, 0, 0}, {9}));
+    EXPECT_FALSE(s.Add(kShape, {2, 0, 0}, {9}));
+    EXPECT_EQ(*s.Find(kShape, {5, 0, 0}), host::Bytes{5});
+    EXPECT_EQ(s.Size(), 3u);
+    host::Store before = s;
+    s.BeginLevel();
+    EXPECT_TRUE(s.Add(kShape, {9, 0, 0}, {9}));
+    EXPECT_TRUE(s.Add(kShape, {1, 0, 0}, {1}));
+    EXPECT_TRUE(s.Add(host::TAG_MEASURE_SPEC, {1, 0, 0}, host::Bytes(30, 0)));
+    EXPECT_EQ(s.MeasureCount(), 1);
+    s.RollBackLevel();
+    EXPECT_TRUE(s.SameRecords(before));
+    EXPECT_EQ(s.Size(), 3u);
+    EXPECT_EQ(s.MeasureCount(), 0);
+}
+
 // The search for a free number starts where the last one ended, and goes back for numbers freed
 // by an erase or a rollback.
 TEST_F(Store, FreedNumbersAreChosenAgain) {

@@ -115,10 +115,14 @@ template <typename Path> Bytes ReadImage(const Json& r, EXTAG tag, const TagInfo
     if (!fields.is_object()) throw Failure{path() + "/fields", "expected an object"};
     image.assign(size_t(info.canonicalSize), 0);
     const auto& all = CanonicalFields(tag);
+    auto next = all.begin(); // fields are written in layout order: try the one after the last first
     for (const auto& item : fields.items()) {
         const std::string& name = item.key();
         const Json& v = item.value();
-        auto f = std::find_if(all.begin(), all.end(), [&](const Field& x) { return name == x.name; });
+        auto f = next != all.end() && name == next->name
+                     ? next
+                     : std::find_if(all.begin(), all.end(), [&](const Field& x) { return name == x.name; });
+        if (f != all.end()) next = std::next(f);
         auto at = [&] { return path() + "/fields/" + name; };
         if (f == all.end()) throw Failure{at(), "no such field"};
         if (!v.is_number_integer() ||
@@ -140,9 +144,9 @@ template <typename Path> void ReadRecord(const Json& r, const Path& path, Store&
     auto keyAt = r.find("key");
     if (keyAt == r.end()) throw Failure{path(), "missing \"key\""};
     RecordKey key = ReadKey(*keyAt, info.form, [&] { return path() + "/key"; });
-    if (store.Find(*tag, key)) throw Failure{path() + "/key", "a second record with this tag and key"};
     if (info.numberedFromOne && key.inci != 0) throw Failure{path() + "/key/inci", "must be 0 for this tag"};
-    store.Put(*tag, key, ReadImage(r, *tag, info, path));
+    if (!store.Add(*tag, key, ReadImage(r, *tag, info, path)))
+        throw Failure{path() + "/key", "a second record with this tag and key"};
 }
 
 // The member names of one open object: a short list while it is short, a hash set beyond.
@@ -237,7 +241,8 @@ class Reader {
     bool number_integer(number_integer_t v) { return Value(v); }
     bool number_unsigned(number_unsigned_t v) { return Value(v); }
     bool number_float(number_float_t v, const string_t&) { return Value(v); }
-    bool string(string_t& v) { return Value(std::move(v)); }
+    // Copied, not moved: the parser's buffer keeps its size for the next string.
+    bool string(string_t& v) { return Value(static_cast<const string_t&>(v)); }
     bool binary(binary_t&) { return Value(nullptr); } // text has none
     bool start_object(size_t) { return Open(true); }
     bool start_array(size_t) { return Open(false); }

@@ -64,6 +64,20 @@ void Store::Put(EXTAG tag, const RecordKey& key, Bytes image) {
     PutRaw(tag, key, std::move(image));
 }
 
+bool Store::Add(EXTAG tag, const RecordKey& key, Bytes image) {
+    RecordMap& records = tags_[tag];
+    if (records.empty() || std::prev(records.end())->first < key) {
+        records.emplace_hint(records.end(), key, std::move(image));
+    } else if (!records.try_emplace(key, std::move(image)).second) {
+        return false;
+    }
+    Touch(tag, key, nullptr);
+    generation_.value = Stamp::Next();
+    ++size_;
+    Recount(tag, key, true);
+    return true;
+}
+
 bool Store::Erase(EXTAG tag, const RecordKey& key) {
     const Bytes* old = Find(tag, key);
     if (!old) return false;

@@ -39,6 +39,9 @@ class Store {
     const Bytes* Find(EXTAG tag, const RecordKey& key) const;
     void Put(EXTAG tag, const RecordKey& key, Bytes image);
     bool Erase(EXTAG tag, const RecordKey& key);
+    // Adds a record that is not there (journaled as absent before); false, changing nothing, when
+    // one is. Records added in key order (a document being read) go in at the end without a search.
+    bool Add(EXTAG tag, const RecordKey& key, Bytes image);
     // The kit's delete: for a list kind (tagregistry.h) the later incis of the same cmper(s) move
     // down by one. False when there is no such record.
     bool Delete(EXTAG tag, const RecordKey& key);
