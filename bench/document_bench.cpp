@@ -1,7 +1,8 @@
 // Documents on disk over a generated score (benchscore.h) of 1,000,000 entries with --full (60 x
-// 1042 measures), 48,000 otherwise. DocumentLoad opens the saved file and reports MB/s, the peak
-// memory the open took over the file's size, and the time nlohmann-json alone takes to build its
-// tree of the same text (the loader should be no slower). DocumentSave reports MB/s of writing it.
+// 1042 measures), 48,000 otherwise. DocumentLoad opens the saved file and reports MB/s and the peak
+// memory the open took over the file's size; then, on the same text in memory, the reader's time
+// over the time nlohmann-json alone takes to build its tree (read/dom, at most 1 is the aim).
+// DocumentSave reports MB/s of writing it.
 #include <malloc.h>
 
 #include <cstdio>
@@ -66,14 +67,24 @@ void DocumentLoad(benchmark::State& state) {
         state.SetIterationTime(load);
         host::TheStore().Clear();
         malloc_trim(0);
+        // The reader and nlohmann's tree on the same text in memory, each result dropped untimed.
         std::ifstream in(path, std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), {});
-        double dom = bench::BestSeconds(1, [&] { benchmark::DoNotOptimize(nlohmann::json::parse(text)); });
+        double read = 0, dom = 0;
+        {
+            host::Store store;
+            read = bench::BestSeconds(1, [&] { ok = host::ReadDocumentText(text, store, error); });
+        }
+        malloc_trim(0);
+        {
+            nlohmann::json tree;
+            dom = bench::BestSeconds(1, [&] { tree = nlohmann::json::parse(text); });
+        }
         state.counters["MB/s"] = bytes / load / 1e6;
         state.counters["file_MB"] = bytes / 1e6;
         state.counters["peak/file"] = double(peak - before) * 1024 / bytes;
         state.counters["dom_parse_ms"] = dom * 1e3;
-        state.counters["load/dom"] = load / dom;
+        state.counters["read/dom"] = read / dom;
     }
     std::filesystem::remove(path);
     host::TheStore().Clear();

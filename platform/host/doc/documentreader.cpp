@@ -95,15 +95,23 @@ template <typename Path> RecordKey ReadKey(const Json& k, KeyForm form, const Pa
     }
 }
 
-template <typename Path> Bytes ReadImage(const Json& r, EXTAG tag, const TagInfo& info, const Path& path) {
+// A record's "bytes", decoded as the parser hands the string over, so the hex is never copied.
+struct DecodedHex {
+    bool read = false, ok = false;
+    Bytes bytes;
+};
+
+template <typename Path>
+Bytes ReadImage(const Json& r, EXTAG tag, const TagInfo& info, const Path& path, DecodedHex& hex) {
     auto fieldsAt = r.find("fields"), bytesAt = r.find("bytes");
     bool hasFields = fieldsAt != r.end(), hasBytes = bytesAt != r.end();
     if (hasFields == hasBytes) throw Failure{path(), "expected exactly one of \"fields\" and \"bytes\""};
     Bytes image;
     if (hasBytes) {
         const Json& b = *bytesAt;
-        if (!b.is_string() || !ParseHex(b.get_ref<const std::string&>(), image))
+        if (!b.is_string() || !hex.read || !hex.ok)
             throw Failure{path() + "/bytes", "expected a string of hex digit pairs"};
+        image = std::move(hex.bytes);
         if (info.canonicalSize > 0 && image.size() != size_t(info.canonicalSize))
             throw Failure{path() + "/bytes",
                           "a record of this tag has " + std::to_string(info.canonicalSize) + " bytes"};
@@ -132,7 +140,7 @@ template <typename Path> Bytes ReadImage(const Json& r, EXTAG tag, const TagInfo
     return image;
 }
 
-template <typename Path> void ReadRecord(const Json& r, const Path& path, Store& store) {
+template <typename Path> void ReadRecord(const Json& r, const Path& path, DecodedHex& hex, Store& store) {
     for (const auto& [name, v] : r.items())
         if (name != "tag" && name != "key" && name != "fields" && name != "bytes")
             throw Failure{path() + "/" + name, "unknown member"};
@@ -145,7 +153,7 @@ template <typename Path> void ReadRecord(const Json& r, const Path& path, Store&
     if (keyAt == r.end()) throw Failure{path(), "missing \"key\""};
     RecordKey key = ReadKey(*keyAt, info.form, [&] { return path() + "/key"; });
     if (info.numberedFromOne && key.inci != 0) throw Failure{path() + "/key/inci", "must be 0 for this tag"};
-    if (!store.Add(*tag, key, ReadImage(r, *tag, info, path)))
+    if (!store.Add(*tag, key, ReadImage(r, *tag, info, path, hex)))
         throw Failure{path() + "/key", "a second record with this tag and key"};
 }
 
@@ -242,7 +250,14 @@ class Reader {
     bool number_unsigned(number_unsigned_t v) { return Value(v); }
     bool number_float(number_float_t v, const string_t&) { return Value(v); }
     // Copied, not moved: the parser's buffer keeps its size for the next string.
-    bool string(string_t& v) { return Value(static_cast<const string_t&>(v)); }
+    bool string(string_t& v) {
+        if (depth_ == 3 && InRecords() && levels_[2].node && levels_[2].name == "bytes") {
+            hex_.read = true;
+            hex_.ok = ParseHex(v, hex_.bytes);
+            return Value(string_t()); // the member stays, as a string, for the record's checks
+        }
+        return Value(static_cast<const string_t&>(v));
+    }
     bool binary(binary_t&) { return Value(nullptr); } // text has none
     bool start_object(size_t) { return Open(true); }
     bool start_array(size_t) { return Open(false); }
@@ -387,6 +402,7 @@ class Reader {
         } else if (depth_ == 2 && InRecords()) {
             if (object && !recordFailure_) {
                 record_ = Json::object();
+                hex_.read = false;
                 node = &record_;
             } else if (!object) {
                 Fail(Failure{RecordPath(), "expected an object"});
@@ -411,7 +427,7 @@ class Reader {
             if (levels_[2].node && !recordFailure_) {
                 try {
                     ReadRecord(
-                        record_, [this] { return RecordPath(); }, store_);
+                        record_, [this] { return RecordPath(); }, hex_, store_);
                 } catch (const Failure& f) {
                     Fail(f);
                 }
@@ -431,6 +447,7 @@ class Reader {
     size_t depth_ = 0;
     bool documentIsObject_ = false, recordsIsArray_ = false, recordsLevel_ = false;
     Json muvora_, format_, record_;
+    DecodedHex hex_;
     std::optional<Failure> recordFailure_;
     std::string error_;
 };
