@@ -264,7 +264,7 @@ TEST_F(EntryFrames, AnUnchangedSaveKeepsDistinctNumbersAndMendsRepeats) {
         FX_FreeTGF(f, FX_VERSION);
         std::vector<uint32_t> saved;
         for (const EXENTRY& e : Read(1, 1, 0))
-            saved.push_back(e.entryNumber);
+            saved.push_back(uint32_t(e.entryNumber));
         EXPECT_EQ(saved, c.saved);
         host::TheStore().Erase(host::frames::TAG_ENTRY_RECORD, {99, 0, 0});
         ExpectSound();

@@ -96,8 +96,10 @@ HeldNumbers HeldByOthers(const CellKey& cell, const EXTGF2005a* except) {
         held.any = true;
         const LiveFrame& live = Live().frames.at(frame);
         int n = std::clamp<int>(frame->count, 0, live.capacity);
-        for (int i = 0; i < n; ++i)
-            held.numbers.insert(live.array[i].entryNumber);
+        for (int i = 0; i < n; ++i) {
+            uint32_t number = live.array[i].entryNumber; // a copy: the packed field is unaligned
+            held.numbers.insert(number);
+        }
     }
     return held;
 }
@@ -105,7 +107,7 @@ HeldNumbers HeldByOthers(const CellKey& cell, const EXTGF2005a* except) {
 // Takes entries out of the stored cell they moved from, in one rewrite of that cell.
 void RemoveFromCell(const CellKey& cell, const std::unordered_set<uint32_t>& numbers) {
     std::vector<EXENTRY> entries = ReadCell(cell);
-    std::erase_if(entries, [&](const EXENTRY& e) { return numbers.count(e.entryNumber) != 0; });
+    std::erase_if(entries, [&](const EXENTRY& e) { return numbers.count(uint32_t(e.entryNumber)) != 0; });
     WriteCell(cell, entries.data(), int(entries.size()));
     ChainCell(cell, entries);
 }
