@@ -2,6 +2,7 @@
 // Each subcommand is one row of kCommands; its routine lives in a file of its own. The arguments
 // after the command's name are read by ParseArguments (commandline.cpp).
 #include <cstdio>
+#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -128,5 +129,10 @@ int main(int argc, char** argv) {
         break;
     }
     ShowProgressOnTerminal();
-    return c->run(args);
+    try {
+        return c->run(args);
+    } catch (const std::bad_alloc&) { // saves write whole files or none, so nothing is half written
+        std::fprintf(stderr, "muvora: %s: out of memory; nothing was written\n", c->name);
+        return app::kFailed;
+    }
 }

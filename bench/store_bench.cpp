@@ -1,11 +1,10 @@
 // The document store under load: record load, save and next over a synthetic score of 2,000
-// measures x 30 staves, and rolling back a mass edit, whose cost should follow the records it
-// touched rather than the size of the document.
-#include <benchmark/benchmark.h>
-
+// measures x 30 staves; rolling back a mass edit, whose cost should follow the records it touched
+// rather than the size of the document; creating records with numbers the host chooses.
 #include <random>
 #include <vector>
 
+#include "benchrun.h"
 #include "doc/newdocument.h"
 #include "edits/edits.h"
 #include "store/kitcalls.h"
@@ -14,7 +13,8 @@
 
 namespace {
 
-constexpr EXTAG kCell = MAKETAG('d', 't', 'B', 'n'); // one detail per staff and measure
+constexpr EXTAG kCell = MAKETAG('d', 't', 'B', 'n');    // one detail per staff and measure
+constexpr EXTAG kText = MAKETAG('O', '\x08', 'S', 'x'); // other records, numbered by the host
 constexpr int kStaves = 30;
 constexpr int kMeasures = 2000;
 constexpr int kEntriesPerCell = 4;
@@ -89,33 +89,71 @@ void BM_Next(benchmark::State& state) {
 }
 BENCHMARK(BM_Next);
 
-// Rolling back a mass edit that rewrote `touched` records of a document of `copies` x 300,000.
-void BM_RollBack(benchmark::State& state) {
-    int copies = int(state.range(0));
-    int touched = int(state.range(1));
+// Rolls back a mass edit that rewrote `touched` cell records of a document of `copies` x 300,000
+// records, all of them in the first copy, so every size touches the same distinct records.
+// Returns the seconds of the rollback and the records the edit had touched.
+double RollBackSeconds(int copies, int touched, size_t& distinct) {
     Build(copies);
     uint8_t buffer[16] = {9};
-    for (auto _ : state) {
-        state.PauseTiming();
-        FXMassEditHandle h = FX_StartMassEdit(nullptr, touched, FX_VERSION);
-        for (int i = 0; i < touched; ++i) {
-            EDataID key = CellKey(1 + uint32_t(i) % kStaves, 1 + uint32_t(i / kStaves) % kMeasures);
-            key.detail.cmper1 = uint16_t(key.detail.cmper1 + 100 * ((i / (kStaves * kMeasures)) % copies));
-            FX_SaveEData(kCell, &key, buffer, sizeof buffer, FX_VERSION);
-        }
-        state.ResumeTiming();
-        FX_EndMassEdit(h, 1, FX_VERSION);
+    FXMassEditHandle h = FX_StartMassEdit(nullptr, touched, FX_VERSION);
+    for (int i = 0; i < touched; ++i) {
+        EDataID key = CellKey(1 + uint32_t(i) % kStaves, 1 + uint32_t(i / kStaves));
+        FX_SaveEData(kCell, &key, buffer, sizeof buffer, FX_VERSION);
     }
-    state.counters["records"] = double(host::TheStore().Size());
-    state.counters["touched"] = touched;
+    distinct = host::TheStore().Touched();
+    return bench::BestSeconds(1, [&] { FX_EndMassEdit(h, 1, FX_VERSION); });
 }
-BENCHMARK(BM_RollBack)
-    ->Args({1, 100000})
-    ->Args({4, 100000})
-    ->Args({4, 10000})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+
+// The same 50,000 touched records in documents of 300,000 and 1,200,000 records: the ratio of the
+// two rollbacks is near 1 when the cost follows the records touched, not the document.
+void BM_RollBack(benchmark::State& state) {
+    constexpr int kTouched = 50000; // within one copy's 60,000 cells
+    for (auto _ : state) {
+        size_t small = 0, large = 0;
+        double one = RollBackSeconds(1, kTouched, small);
+        double four = RollBackSeconds(4, kTouched, large);
+        if (small != large || small != size_t(kTouched)) {
+            state.SkipWithError("the two edits touched different records");
+            break;
+        }
+        state.SetIterationTime(one);
+        state.counters["touched"] = double(small);
+        state.counters["t(4x)/t(1x)"] = four / one;
+    }
+}
+BENCHMARK(BM_RollBack)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Creating records with host-chosen numbers: n then 2n text blocks; about 2 when each choice costs
+// the same, as it does when the search for a free number does not start over from 1.
+double CreateSeconds(int n) {
+    uint8_t buffer[4] = {1};
+    double best = 1e300;
+    for (int rep = 0; rep < 3; ++rep) { // the fastest of three, each from an empty store
+        host::ResetEdits();
+        host::TheStore().Clear();
+        best = std::min(best, bench::BestSeconds(1, [&] {
+                            for (int i = 0; i < n; ++i) {
+                                EDataID key{};
+                                key.other.cmper = 0xFFFF;
+                                FX_CreateEData(kText, &key, buffer, sizeof buffer, FX_VERSION);
+                            }
+                        }));
+    }
+    return best;
+}
+
+void BM_CreateWithChosenNumbers(benchmark::State& state) {
+    const int n = bench::FullSize() ? 30000 : 8000;
+    for (auto _ : state) {
+        double once = CreateSeconds(n), twice = CreateSeconds(2 * n);
+        state.SetIterationTime(once);
+        state.counters["records"] = n;
+        state.counters["t2N/tN"] = twice / once;
+    }
+    host::TheStore().Clear();
+}
+BENCHMARK(BM_CreateWithChosenNumbers)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+BENCH_MAIN();

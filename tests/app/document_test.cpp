@@ -130,6 +130,64 @@ TEST_F(Documents, BadDocumentsAreRefusedWithTheirPlace) {
     }
 }
 
+// Each case's message is checked whole: the place is that of the second name or the bad value.
+TEST_F(Documents, SecondMembersAndOverflowsAreRefusedAtTheirPlace) {
+    const std::string head = R"({"muvora": "document", "format": 1, "records": [)";
+    struct Case {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {head + "], \"records\": []}", "line 1, column 52: a second member named \"records\""},
+        {R"({"muvora": "document", "muvora": "document", "format": 1, "records": []})",
+         "line 1, column 24: a second member named \"muvora\""},
+        {head + R"({"tag": "pfxx", "tag": "pfxy", "key": {"id": 1}, "bytes": ""}]})",
+         "line 1, column 65: a second member named \"tag\""},
+        {head + R"({"tag": "pfxx", "key": {"id": 1, "id": 2}, "bytes": ""}]})",
+         "line 1, column 82: a second member named \"id\""},
+        {head + R"({"tag": "pfxx", "key": {"id": 1}, "bytes": "", "bytes": "00"}]})",
+         "line 1, column 96: a second member named \"bytes\""},
+        {head + "\n{\"tag\": \"SOMS\", \"key\": {\"cmper\": 1, \"inci\": 0},\n \"fields\": {\"beats\": 4, "
+                "\"beats\": 5}}]}",
+         "line 3, column 25: a second member named \"beats\""},
+        {R"({"x": {"a": 1, "a": 1}, "muvora": "document", "format": 1, "records": []})",
+         "line 1, column 16: a second member named \"a\""},
+        {R"({"muvora": "document", "format": 1e400, "records": []})",
+         "not a document: line 1, column 34: number overflow parsing '1e400'"},
+        {"{\"x\": " + std::string(100000, '['), "line 1, column 70: nested deeper than 64 levels"},
+    };
+    for (const Case& c : cases) {
+        host::Store target = Sample();
+        std::string error;
+        EXPECT_FALSE(host::ReadDocumentText(c.text, target, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_TRUE(target.SameRecords(Sample())) << c.text;
+    }
+}
+
+TEST_F(Documents, ValuesAndFilesOverTheLimitsAreRefusedBeforeTheyAreRead) {
+    const std::string head =
+        R"({"muvora": "document", "format": 1, "records": [{"tag": "pfxx", "key": {"id": 1}, "bytes": ")";
+    std::string error;
+    host::Store target;
+    std::string longest = head + std::string(2 * host::kMaxRecordBytes, '0') + "\"}]}";
+    EXPECT_TRUE(host::ReadDocumentText(longest, target, error)) << error;
+    EXPECT_EQ(target.Find(MAKETAG('p', 'f', 'x', 'x'), {1, 0, 0})->size(), host::kMaxRecordBytes);
+    std::string over = head + std::string(2 * host::kMaxRecordBytes + 80, '0') + "\"}]}";
+    EXPECT_FALSE(host::ReadDocumentText(over, target, error));
+    EXPECT_EQ(error.rfind("line 1, column 92: a value longer than a record may be", 0), 0u) << error;
+
+    // A file over the document limit is refused from its size alone (a sparse file, no disk used).
+    std::string dir = TempDir();
+    std::string path = dir + "/huge.json";
+    std::ofstream(path) << "{";
+    fs::resize_file(path, host::kMaxDocumentBytes + 1);
+    host::TheStore() = Sample();
+    EXPECT_FALSE(host::OpenDocument(path, error));
+    EXPECT_NE(error.find("larger than a document may be"), std::string::npos) << error;
+    EXPECT_TRUE(host::TheStore().SameRecords(Sample()));
+    fs::remove_all(dir);
+}
+
 TEST_F(Documents, ATruncatedFileLeavesTheOpenDocument) {
     std::string dir = TempDir();
     host::TheStore() = Sample();

@@ -166,6 +166,31 @@ TEST_F(Cli, AFullStandardOutputFails) {
     }
 }
 
+#ifndef MUVORA_SANITIZE // the sanitizers reserve more address space than any limit here allows
+// Under a cap on address space a little above what a small document needs, a document holding one
+// record of the largest size runs out of memory: a message and status 1, not an abort.
+TEST_F(Cli, RunningOutOfMemoryIsAFailureWithAMessage) {
+    std::string small = File("small.json"), large = File("large.json");
+    ASSERT_EQ(Muvora("new " + small).status, 0);
+    std::ofstream(large)
+        << R"({"muvora": "document", "format": 1, "records": [{"tag": "pfxx", "key": {"id": 1},)"
+        << R"( "bytes": ")" << std::string(32 << 20, '0') << "\"}]}";
+    auto capped = [](int kb, const std::string& args) {
+        return "-c 'ulimit -v " + std::to_string(kb) + "; exec " + std::string(MUVORA_BIN) + " " + args + "'";
+    };
+    int enough = 0;
+    for (int kb = 20000; kb <= 400000 && !enough; kb += 10000)
+        if (std::system(("sh " + capped(kb, "dump " + small) + " >/dev/null 2>&1").c_str()) == 0) enough = kb;
+    ASSERT_NE(enough, 0);
+    std::string err = (dir / "err").string();
+    int raw = std::system(("sh " + capped(enough + 30000, "dump " + large) + " >/dev/null 2>" + err).c_str());
+    std::ifstream in(err);
+    std::string message(std::istreambuf_iterator<char>(in), {});
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw << " " << message;
+    EXPECT_EQ(message, "muvora: dump: out of memory; nothing was written\n");
+}
+#endif
+
 TEST_F(Cli, OptionsListsATool) {
     // The general options in German: the first item opens its tab sheet, defaults as stored.
     Outcome de = Muvora("options 21 --lang de");

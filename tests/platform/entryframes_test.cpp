@@ -5,6 +5,7 @@
 #include "edits/edits.h"
 
 #include <cstring>
+#include <random>
 
 #include "framesfixture.h"
 #include "frames/framecell.h"
@@ -233,6 +234,150 @@ TEST_F(EntryFrames, CancelledMassEditRestoresFramesByteForByte) {
     ASSERT_TRUE(FX_EndMassEdit(edit, 1, FX_VERSION));
     EXPECT_TRUE(host::TheStore().SameRecords(before));
     ExpectSound();
+}
+
+// Saving a frame as it was loaded keeps a cell's numbers when they are distinct, in whatever order,
+// and still renumbers a 0 or a repeat that the stored cell holds.
+TEST_F(EntryFrames, AnUnchangedSaveKeepsDistinctNumbersAndMendsRepeats) {
+    struct Case {
+        std::vector<uint32_t> stored, saved; // 100: the first new number
+    } cases[] = {
+        {{5, 6, 7}, {5, 6, 7}},
+        {{5, 3, 7}, {5, 3, 7}},
+        {{5, 3, 5}, {5, 3, 100}},
+        {{0, 4}, {100, 4}},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        host::frames::ForgetFrames();
+        MakeScore(1, 1);
+        ASSERT_TRUE(SaveBytes(host::frames::TAG_ENTRY_RECORD, EntryKey(99, 0), std::vector<uint8_t>(52, 0)));
+        std::vector<EXENTRY> entries;
+        for (uint32_t n : c.stored) {
+            entries.push_back(Entry(1024));
+            entries.back().entryNumber = n;
+        }
+        CellKey cell{1, 1, 0};
+        host::frames::WriteCell(cell, entries.data(), int(entries.size()));
+        EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+        ASSERT_TRUE(f && FX_SaveTGF(f, FX_VERSION));
+        FX_FreeTGF(f, FX_VERSION);
+        std::vector<uint32_t> saved;
+        for (const EXENTRY& e : Read(1, 1, 0))
+            saved.push_back(uint32_t(e.entryNumber));
+        EXPECT_EQ(saved, c.saved);
+        host::TheStore().Erase(host::frames::TAG_ENTRY_RECORD, {99, 0, 0});
+        ExpectSound();
+    }
+}
+
+// Random frame work: frames held and freed, entries inserted, deleted, moved and copied between
+// cells, saves, and undo edits opened inside one another, ended or cancelled. Each cancel must
+// give back the store its edit started from, and cancelling the whole gives back the first one.
+struct FrameWork {
+    std::mt19937 rng;
+    std::vector<EXTGF2005a*> held;
+    std::vector<host::Store> opened; // the store at the start of each open undo edit
+
+    explicit FrameWork(unsigned seed) : rng(seed) {}
+    int Pick(int n) { return int(rng() % unsigned(n)); }
+    EXTGF2005a* AnyHeld() { return held[size_t(Pick(int(held.size())))]; }
+
+    EXENTRY NewEntry() {
+        static const uint32_t kFlags[] = {EF_NOTE, EF_NOTE | EF_BEAMSTART, 0, EF_NOTE | EF_GRACE,
+                                          EF_NOTE | EF_VOICE2};
+        return FramesStore::Entry(int16_t(256 << Pick(3)), kFlags[Pick(5)], Pick(4));
+    }
+    // Inserts `e` into `f` at a random place; false when the frame is full.
+    static bool Put(EXTGF2005a* f, const EXENTRY& e, int at) {
+        if (!FX_InsertEXENTRY(f, int16_t(at), 1, FX_VERSION)) return false;
+        f->entries[at] = e;
+        return true;
+    }
+    void Step() {
+        switch (held.empty() ? 0 : Pick(10)) {
+        case 0: {
+            if (held.size() >= 6) break;
+            EXTGF2005a* f =
+                FX_LoadTGF(0, int16_t(1 + Pick(3)), int16_t(1 + Pick(3)), int16_t(Pick(2)), 1, FX_VERSION);
+            ASSERT_TRUE(f);
+            held.push_back(f);
+            break;
+        }
+        case 1: {
+            EXTGF2005a* f = AnyHeld();
+            Put(f, NewEntry(), Pick(f->count + 1));
+            break;
+        }
+        case 2: {
+            EXTGF2005a* f = AnyHeld();
+            if (f->count > 0) FX_DeleteEXENTRY(f, int16_t(Pick(f->count)), int16_t(1 + Pick(2)), FX_VERSION);
+            break;
+        }
+        case 3:   // a move: out of one frame, into another
+        case 4: { // a copy: into another, left where it was
+            EXTGF2005a* from = AnyHeld();
+            EXTGF2005a* to = AnyHeld();
+            if (from == to || from->count == 0) break;
+            int at = Pick(from->count);
+            EXENTRY e = from->entries[at];
+            if (Pick(10) < 4) FX_DeleteEXENTRY(from, int16_t(at), 1, FX_VERSION);
+            Put(to, e, Pick(to->count + 1));
+            break;
+        }
+        case 5:
+        case 6:
+            EXPECT_TRUE(FX_SaveTGF(AnyHeld(), FX_VERSION));
+            break;
+        case 7: {
+            size_t i = size_t(Pick(int(held.size())));
+            FX_FreeTGF(held[i], FX_VERSION);
+            held.erase(held.begin() + std::ptrdiff_t(i));
+            break;
+        }
+        case 8:
+            if (opened.size() < 3) {
+                opened.push_back(host::TheStore());
+                FX_StartFinaleEdit("Step", FX_VERSION);
+            }
+            break;
+        case 9:
+            if (opened.empty()) break;
+            if (Pick(2)) {
+                ASSERT_TRUE(FX_CancelFinaleEdit(FX_VERSION));
+                EXPECT_TRUE(host::TheStore().SameRecords(opened.back()))
+                    << "an undo edit " << opened.size() << " deep";
+            } else {
+                ASSERT_TRUE(FX_EndFinaleEdit(FX_VERSION));
+            }
+            opened.pop_back();
+            break;
+        }
+    }
+};
+
+TEST_F(EntryFrames, RandomFrameWorkCancelledLeavesTheStoreByteForByte) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        Reset();
+        host::frames::ForgetFrames();
+        MakeScore(3, 3);
+        ASSERT_TRUE(Append(1, 1, 0, {Entry(1024), Entry(1024, EF_NOTE | EF_TUPLET), Entry(512)}));
+        ASSERT_TRUE(Append(2, 2, 1, {Entry(2048), Entry(2048)}));
+        host::Store before = host::TheStore();
+        FXMassEditHandle edit = FX_StartMassEdit(nullptr, 1, FX_VERSION);
+        ASSERT_TRUE(edit);
+        FrameWork work(seed);
+        for (int i = 0; i < 150 && !HasFatalFailure(); ++i)
+            work.Step();
+        for (EXTGF2005a* f : work.held)
+            FX_FreeTGF(f, FX_VERSION);
+        ExpectSound();
+        ASSERT_TRUE(FX_EndMassEdit(edit, 1, FX_VERSION));
+        EXPECT_TRUE(host::TheStore().SameRecords(before)) << "seed " << seed;
+        EXPECT_EQ(host::UndoDepth(), 0) << "seed " << seed;
+        ExpectSound();
+        if (HasFailure()) break;
+    }
 }
 
 TEST_F(EntryFrames, InvariantCheckerReportsBrokenRecords) {

@@ -74,6 +74,61 @@ TEST_F(Store, CreateWritesTheChosenKeyBack) {
     }
 }
 
+// Add puts in only records that are not there, in or out of key order, and a rollback takes them out.
+TEST_F(Store, AddRefusesATakenKeyAndRollsBack) {
+    host::Store s;
+    EXPECT_TRUE(s.Add(kShape, {2, 0, 0}, {2}));
+    EXPECT_TRUE(s.Add(kShape, {5, 0, 0}, {5}));
+    EXPECT_TRUE(s.Add(kShape, {3, 0, 0}, {3}));
+    EXPECT_FALSE(s.Add(kShape, {5, 0, 0}, {9}));
+    EXPECT_FALSE(s.Add(kShape, {2, 0, 0}, {9}));
+    EXPECT_EQ(*s.Find(kShape, {5, 0, 0}), host::Bytes{5});
+    EXPECT_EQ(s.Size(), 3u);
+    host::Store before = s;
+    s.BeginLevel();
+    EXPECT_TRUE(s.Add(kShape, {9, 0, 0}, {9}));
+    EXPECT_TRUE(s.Add(kShape, {1, 0, 0}, {1}));
+    EXPECT_TRUE(s.Add(host::TAG_MEASURE_SPEC, {1, 0, 0}, host::Bytes(30, 0)));
+    EXPECT_EQ(s.MeasureCount(), 1);
+    s.RollBackLevel();
+    EXPECT_TRUE(s.SameRecords(before));
+    EXPECT_EQ(s.Size(), 3u);
+    EXPECT_EQ(s.MeasureCount(), 0);
+}
+
+// The search for a free number starts where the last one ended, and goes back for numbers freed
+// by an erase or a rollback.
+TEST_F(Store, FreedNumbersAreChosenAgain) {
+    host::Store s;
+    auto create = [&](EXTAG tag, uint32_t major) {
+        uint32_t n = major ? s.FreeMinor(tag, major) : s.FreeMajor(tag);
+        s.Put(tag, major ? host::RecordKey{major, n, 0} : host::RecordKey{n, 0, 0}, {1});
+        return n;
+    };
+    for (uint32_t n = 1; n <= 5; ++n) {
+        EXPECT_EQ(create(kShape, 0), n);
+        EXPECT_EQ(create(kChord, 7), n);
+    }
+    s.Erase(kShape, {2, 0, 0});
+    s.Erase(kChord, {7, 3, 0});
+    EXPECT_EQ(create(kShape, 0), 2u);
+    EXPECT_EQ(create(kShape, 0), 6u);
+    EXPECT_EQ(create(kChord, 7), 3u);
+    EXPECT_EQ(create(kChord, 8), 1u); // each cmper1 counts its own cmper2s
+    s.BeginLevel();
+    EXPECT_EQ(create(kShape, 0), 7u);
+    s.Erase(kShape, {1, 0, 0});
+    s.RollBackLevel(); // 1 is back, 7 free again
+    EXPECT_EQ(s.FreeMajor(kShape), 7u);
+    s.Put(kShape, {8, 0, 0}, {1});
+    s.Erase(kShape, {4, 0, 0});
+    EXPECT_EQ(create(kShape, 0), 4u);
+    EXPECT_EQ(create(kShape, 0), 7u);
+    EXPECT_EQ(create(kShape, 0), 9u);
+    s.Clear();
+    EXPECT_EQ(s.FreeMajor(kShape), 1u);
+}
+
 TEST_F(Store, NextAndPreviousStepFromAnyKey) {
     for (EDataID k : {OtherKey(2, 0), OtherKey(2, 1), OtherKey(5, 0), OtherKey(7, 3)})
         ASSERT_TRUE(SaveBytes(kExpr, k, Mark(uint8_t(k.other.cmper * 10 + k.other.inci))));

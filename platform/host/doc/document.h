@@ -6,7 +6,12 @@
 //     {"tag": "E\\x03TP", "key": {"entry": 5, "inci": 0}, "bytes": "0a00ff00"}, ...]}
 // Keys by form: {"cmper","inci"}, {"cmper1","cmper2","inci"}, {"entry","inci"}, {"id"}. Fields left
 // out are zero; generated word/byte fields are written only when nonzero.
+//
+// Limits, checked before anything is allocated for what passes them: a document file of at most
+// kMaxDocumentBytes, and no single value in it (a record's hex bytes, a string, a number) longer
+// than a record of kMaxRecordBytes written as hex. Member names are unique in every object.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,9 +19,15 @@
 
 namespace host {
 
+constexpr int kDocumentFormat = 1;
+constexpr size_t kMaxDocumentBytes = size_t(1) << 30;
+constexpr size_t kMaxRecordBytes = size_t(16) << 20;
+
 std::string DocumentText(const Store& store);
 // Parses a document into `out`, replacing what it held; on failure `out` is untouched and `error`
-// says where: "line 3, column 17: ..." for malformed JSON, "/records/2/key/cmper: ..." otherwise.
+// says where: "line 3, column 17: ..." for malformed JSON, a second member of one name or a value
+// over the limit, "/records/2/key/cmper: ..." otherwise. It reads the text as a stream, building
+// records as it goes (documentreader.cpp).
 bool ReadDocumentText(std::string_view text, Store& out, std::string& error);
 
 // Writes the open document to `path` atomically (disk::SaveFileAtomically): only a regular file is

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -23,16 +22,50 @@ struct LiveFrame {
     CellKey cell;
     int capacity = 0;
     EXENTRY* array = nullptr;
+    // The cell's record at load, good while the store's generation is the one noted with it.
+    const Bytes* image = nullptr;
+    uint64_t generation = 0;
 };
 
-std::unordered_map<EXTGF2005a*, LiveFrame>& Live() {
-    static std::unordered_map<EXTGF2005a*, LiveFrame> live;
+struct CellHash {
+    size_t operator()(const CellKey& c) const {
+        return std::hash<uint64_t>()((uint64_t(uint32_t(c.staff)) << 34) ^
+                                     (uint64_t(uint32_t(c.measure)) << 2) ^ uint64_t(uint32_t(c.layer)));
+    }
+};
+
+// The frames handed out, and the same frames by the cell they came from, so that finding the
+// frames of one cell costs those frames, not every frame held.
+struct LiveFrames {
+    std::unordered_map<EXTGF2005a*, LiveFrame> frames;
+    std::unordered_multimap<CellKey, EXTGF2005a*, CellHash> byCell;
+
+    void Add(EXTGF2005a* frame, const LiveFrame& live) {
+        frames[frame] = live;
+        byCell.emplace(live.cell, frame);
+    }
+    void Remove(std::unordered_map<EXTGF2005a*, LiveFrame>::iterator it) {
+        auto [first, last] = byCell.equal_range(it->second.cell);
+        for (auto at = first; at != last; ++at) {
+            if (at->second == it->first) {
+                byCell.erase(at);
+                break;
+            }
+        }
+        delete[] it->second.array;
+        delete it->first;
+        frames.erase(it);
+    }
+};
+
+LiveFrames& Live() {
+    static LiveFrames live;
     return live;
 }
 
 LiveFrame* Find(const EXTGF2005a* frame) {
-    auto it = Live().find(const_cast<EXTGF2005a*>(frame));
-    if (it == Live().end()) return nullptr;
+    auto it = Live().frames.find(const_cast<EXTGF2005a*>(frame));
+    if (it == Live().frames.end()) return nullptr;
     // A frame whose array or count the caller broke is not one the host can read safely.
     if (frame->entries != it->second.array || frame->count < 0 || frame->count > it->second.capacity)
         return nullptr;
@@ -47,24 +80,34 @@ std::vector<TupletRatio> TupletsOf(const EXENTRY& entry, int) {
     return ReadTuplets(entry.entryNumber);
 }
 
-// Whether a loaded frame of `cell` other than `except` still holds entry `number`; `any` tells
-// whether the cell has a loaded frame at all.
-bool LiveHolds(const CellKey& cell, uint32_t number, const EXTGF2005a* except, bool& any) {
-    any = false;
-    for (const auto& [frame, live] : Live()) {
-        if (frame == except || !(live.cell == cell)) continue;
-        any = true;
+// The entry numbers the loaded frames of one cell hold, but for one frame; `any` tells whether the
+// cell has another loaded frame at all.
+struct HeldNumbers {
+    bool any = false;
+    std::unordered_set<uint32_t> numbers;
+};
+
+HeldNumbers HeldByOthers(const CellKey& cell, const EXTGF2005a* except) {
+    HeldNumbers held;
+    auto [first, last] = Live().byCell.equal_range(cell);
+    for (auto it = first; it != last; ++it) {
+        EXTGF2005a* frame = it->second;
+        if (frame == except) continue;
+        held.any = true;
+        const LiveFrame& live = Live().frames.at(frame);
         int n = std::clamp<int>(frame->count, 0, live.capacity);
-        for (int i = 0; i < n; ++i)
-            if (live.array[i].entryNumber == number) return true;
+        for (int i = 0; i < n; ++i) {
+            uint32_t number = live.array[i].entryNumber; // a copy: the packed field is unaligned
+            held.numbers.insert(number);
+        }
     }
-    return false;
+    return held;
 }
 
-// Takes an entry out of the stored cell it moved from.
-void RemoveFromCell(const CellKey& cell, uint32_t number) {
+// Takes entries out of the stored cell they moved from, in one rewrite of that cell.
+void RemoveFromCell(const CellKey& cell, const std::unordered_set<uint32_t>& numbers) {
     std::vector<EXENTRY> entries = ReadCell(cell);
-    std::erase_if(entries, [&](const EXENTRY& e) { return e.entryNumber == number; });
+    std::erase_if(entries, [&](const EXENTRY& e) { return numbers.count(uint32_t(e.entryNumber)) != 0; });
     WriteCell(cell, entries.data(), int(entries.size()));
     ChainCell(cell, entries);
 }
@@ -75,56 +118,86 @@ void NormaliseNotes(EXENTRY& e) {
         e.notes[k] = EXNOTE{};
 }
 
-bool Save(EXTGF2005a* frame) {
-    LiveFrame* live = Find(frame);
-    if (!live) return false;
-    const CellKey cell = live->cell;
-    std::vector<EXENTRY> work(frame->entries, frame->entries + frame->count);
-    std::vector<uint32_t> before = CellNumbers(cell);
-    std::unordered_set<uint32_t> held(before.begin(), before.end());
-
-    uint32_t next = HighestEntryNumber() + 1;
+struct Renumbering {
     std::unordered_set<uint32_t> kept;
-    std::vector<std::pair<CellKey, uint32_t>> moves;
-    for (EXENTRY& e : work) {
-        NormaliseNotes(e);
+    // Entries moving in from other cells, by the cell they leave.
+    std::unordered_map<CellKey, std::unordered_set<uint32_t>, CellHash> movedFrom;
+};
+
+// Decides which entries keep their numbers (see entryframes.h) and numbers the rest.
+Renumbering Renumber(EXTGF2005a* frame, const CellKey& cell, const std::vector<uint32_t>& before) {
+    Renumbering r;
+    std::unordered_set<uint32_t> held(before.begin(), before.end());
+    std::unordered_map<CellKey, HeldNumbers, CellHash> others;
+    uint32_t highestKept = 0;
+    bool anyNew = false;
+    for (int i = 0; i < frame->count; ++i) {
+        EXENTRY& e = frame->entries[i];
         uint32_t n = e.entryNumber;
         bool keep = false;
-        if (n != 0 && !kept.count(n)) {
+        if (n != 0 && !r.kept.count(n)) {
             if (held.count(n)) {
                 keep = true;
             } else if (auto links = ReadEntryRecord(n); !links || !links->owner || *links->owner == cell) {
                 keep = true; // a number no cell holds now: it moved here from a cell saved earlier
             } else {
-                bool loaded = false;
-                if (!LiveHolds(*links->owner, n, frame, loaded) && loaded) {
+                auto other = others.find(*links->owner);
+                if (other == others.end())
+                    other = others.emplace(*links->owner, HeldByOthers(*links->owner, frame)).first;
+                if (other->second.any && !other->second.numbers.count(n)) {
                     keep = true;
-                    moves.emplace_back(*links->owner, n);
+                    r.movedFrom[*links->owner].insert(n);
                 }
             }
         }
         if (keep) {
-            kept.insert(n);
-            if (n >= next) next = n + 1;
+            r.kept.insert(n);
+            highestKept = std::max(highestKept, n);
         } else {
             e.entryNumber = 0;
+            anyNew = true;
         }
     }
-    for (EXENTRY& e : work)
-        if (e.entryNumber == 0) e.entryNumber = next++;
+    if (!anyNew) return r;
+    uint32_t next = std::max(HighestEntryNumber(), highestKept) + 1;
+    for (int i = 0; i < frame->count; ++i)
+        if (frame->entries[i].entryNumber == 0) frame->entries[i].entryNumber = next++;
+    return r;
+}
 
-    DeriveTiming(work.data(), int(work.size()), TupletsOf);
+// Saves in place: the caller's frame is the working copy and ends with the numbers and timing.
+bool Save(EXTGF2005a* frame) {
+    LiveFrame* live = Find(frame);
+    if (!live) return false;
+    const CellKey cell = live->cell;
+    EXENTRY* work = frame->entries;
+    const int count = frame->count;
+    Store& store = TheStore();
+    auto stored = [&] {
+        return store.Generation() == live->generation ? live->image : store.Find(TAG_FRAME_CELL, cell.Key());
+    };
+    for (int i = 0; i < count; ++i)
+        NormaliseNotes(work[i]);
+    // The usual save keeps the cell's entries: each keeps its number, none moves in, none is dropped.
+    const bool same = HoldsNumbersOf(stored(), work, count);
+    std::vector<uint32_t> before;
+    Renumbering r;
+    if (!same) {
+        before = CellNumbers(stored());
+        r = Renumber(frame, cell, before);
+    }
 
-    for (const auto& [from, n] : moves)
-        RemoveFromCell(from, n);
-    WriteCell(cell, work.data(), int(work.size()));
+    DeriveTiming(work, count, TupletsOf);
+
+    for (const auto& [from, numbers] : r.movedFrom)
+        RemoveFromCell(from, numbers);
+    WriteCell(cell, work, count, stored());
     for (uint32_t n : before) {
-        if (kept.count(n)) continue;
+        if (r.kept.count(n)) continue;
         auto links = ReadEntryRecord(n);
         if (links && links->owner && *links->owner == cell) EraseEntryRecord(n);
     }
-    ChainCell(cell, work);
-    std::copy(work.begin(), work.end(), frame->entries);
+    ChainCell(cell, work, count);
     return true;
 }
 
@@ -140,19 +213,19 @@ int StaffAtSlot(uint16_t staffList, int slot) {
 }
 
 bool MeasureExists(int measure) {
-    return measure >= 1 && TheStore().Find(TAG_MEASURE_SPEC, {uint32_t(measure), 0, 0}) != nullptr;
+    // Measures 1..MeasureCount() are known to have one without a look.
+    const Store& store = TheStore();
+    if (measure >= 1 && measure <= store.MeasureCount()) return true;
+    return measure >= 1 && store.Find(TAG_MEASURE_SPEC, {uint32_t(measure), 0, 0}) != nullptr;
 }
 
 size_t LiveFrameCount() {
-    return Live().size();
+    return Live().frames.size();
 }
 
 void ForgetFrames() {
-    for (auto& [frame, live] : Live()) {
-        delete[] live.array;
-        delete frame;
-    }
-    Live().clear();
+    while (!Live().frames.empty())
+        Live().Remove(Live().frames.begin());
 }
 
 uint32_t HighestEntryNumber() {
@@ -206,8 +279,10 @@ extern "C" EXTGF2005a* FX_LoadTGF(uint16_t staffList, int16_t slot, int16_t meas
     int staff = StaffAtSlot(staffList, slot);
     if (!staff || !MeasureExists(measure)) return nullptr;
     CellKey cell{staff, measure, layer};
-    std::vector<EXENTRY> entries = ReadCell(cell);
-    int count = int(std::min<size_t>(entries.size(), kMaxFrameEntries));
+    static RecordCursor cells(TAG_FRAME_CELL);
+    const host::Store::Record* record = cells.Find(cell.Key());
+    const host::Bytes* image = record ? &record->second : nullptr;
+    int count = image ? std::min(CountEntries(*image), kMaxFrameEntries) : 0;
     int capacity = std::max(count, 4);
     auto* frame = new EXTGF2005a{};
     frame->hostStaffList = staffList;
@@ -218,9 +293,9 @@ extern "C" EXTGF2005a* FX_LoadTGF(uint16_t staffList, int16_t slot, int16_t meas
     frame->hostFlag = flag;
     frame->hostCapacity = int16_t(std::min(capacity, kMaxFrameEntries));
     frame->entries = NewArray(capacity);
-    std::copy(entries.begin(), entries.begin() + count, frame->entries);
+    if (image) DecodeInto(*image, frame->entries, count);
     frame->count = int16_t(count);
-    Live()[frame] = LiveFrame{cell, capacity, frame->entries};
+    Live().Add(frame, LiveFrame{cell, capacity, frame->entries, image, host::TheStore().Generation()});
     return frame;
 }
 
@@ -231,11 +306,9 @@ extern "C" fxresult FX_SaveTGF(EXTGF2005a* frame, uint32_t) {
 
 extern "C" EXTGF2005a* FX_FreeTGF(EXTGF2005a* frame, uint32_t) {
     HOST_KIT_CALL(FX_FreeTGF);
-    auto it = Live().find(frame);
-    if (it == Live().end()) return nullptr;
-    delete[] it->second.array;
-    Live().erase(it);
-    delete frame;
+    auto it = Live().frames.find(frame);
+    if (it == Live().frames.end()) return nullptr;
+    Live().Remove(it);
     return nullptr;
 }
 

@@ -12,12 +12,6 @@ namespace host::frames {
 
 namespace {
 
-template <typename T> void Put(std::vector<uint8_t>& out, T value) {
-    uint8_t bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    out.insert(out.end(), bytes, bytes + sizeof(T));
-}
-
 template <typename T> T Get(const uint8_t* p) {
     T value;
     std::memcpy(&value, p, sizeof(T));
@@ -34,63 +28,116 @@ RecordKey EntryKey(uint32_t number) {
 
 } // namespace
 
-std::vector<uint8_t> EncodeEntries(const EXENTRY* entries, int count) {
-    std::vector<uint8_t> out;
-    out.reserve(size_t(std::max(count, 0)) * (kEntryHeadSize + 2 * sizeof(EXNOTE)));
+size_t EncodedSize(const EXENTRY* entries, int count) {
+    size_t size = 0;
+    for (int i = 0; i < count; ++i)
+        size += kEntryHeadSize + size_t(ClampNotes(entries[i].numNotes)) * sizeof(EXNOTE);
+    return size;
+}
+
+void EncodeInto(const EXENTRY* entries, int count, Bytes& out) {
+    out.resize(EncodedSize(entries, count));
+    uint8_t* p = out.data();
+    auto put = [&p](auto value) {
+        std::memcpy(p, &value, sizeof value);
+        p += sizeof value;
+    };
     for (int i = 0; i < count; ++i) {
         const EXENTRY& e = entries[i];
         int notes = ClampNotes(e.numNotes);
-        Put<uint32_t>(out, e.entryNumber);
-        Put<int16_t>(out, e.duration);
-        Put<int16_t>(out, e.posi);
-        Put<uint32_t>(out, e.flags);
-        Put<uint16_t>(out, e.flags2);
-        Put<int16_t>(out, int16_t(notes));
-        Put<int32_t>(out, e.elldur);
-        Put<int32_t>(out, e.actdur);
-        Put<uint16_t>(out, e.hostReserved);
+        put(uint32_t(e.entryNumber));
+        put(int16_t(e.duration));
+        put(int16_t(e.posi));
+        put(uint32_t(e.flags));
+        put(uint16_t(e.flags2));
+        put(int16_t(notes));
+        put(int32_t(e.elldur));
+        put(int32_t(e.actdur));
+        put(uint16_t(e.hostReserved));
         for (int k = 0; k < notes; ++k) {
-            EXNOTE n = e.notes[k];
-            Put<int16_t>(out, n.harmLev);
-            Put<int16_t>(out, n.harmAlt);
-            Put<uint16_t>(out, n.noteID);
-            Put<uint32_t>(out, n.flags);
+            const EXNOTE& n = e.notes[k];
+            put(int16_t(n.harmLev));
+            put(int16_t(n.harmAlt));
+            put(uint16_t(n.noteID));
+            put(uint32_t(n.flags));
         }
     }
+}
+
+std::vector<uint8_t> EncodeEntries(const EXENTRY* entries, int count) {
+    std::vector<uint8_t> out;
+    EncodeInto(entries, std::max(count, 0), out);
     return out;
 }
 
-std::vector<EXENTRY> DecodeEntries(const std::vector<uint8_t>& bytes) {
-    std::vector<EXENTRY> entries;
+namespace {
+// Calls `each(head, notes)` for every whole entry of a cell image, in order.
+template <typename Each> void ForEachEncoded(const Bytes& bytes, Each each) {
     size_t at = 0;
     while (at + kEntryHeadSize <= bytes.size()) {
         const uint8_t* p = bytes.data() + at;
-        EXENTRY e;
+        int notes = ClampNotes(Get<int16_t>(p + 14));
+        size_t need = kEntryHeadSize + size_t(notes) * sizeof(EXNOTE);
+        if (at + need > bytes.size()) break;
+        each(p, notes);
+        at += need;
+    }
+}
+} // namespace
+
+int CountEntries(const std::vector<uint8_t>& bytes) {
+    int count = 0;
+    ForEachEncoded(bytes, [&](const uint8_t*, int) { ++count; });
+    return count;
+}
+
+int DecodeInto(const std::vector<uint8_t>& bytes, EXENTRY* out, int max) {
+    int count = 0;
+    ForEachEncoded(bytes, [&](const uint8_t* p, int notes) {
+        if (count >= max) return;
+        EXENTRY& e = out[count++]; // default entries: the notes after the last are zero already
         e.entryNumber = Get<uint32_t>(p);
         e.duration = Get<int16_t>(p + 4);
         e.posi = Get<int16_t>(p + 6);
         e.flags = Get<uint32_t>(p + 8);
         e.flags2 = Get<uint16_t>(p + 12);
-        int notes = ClampNotes(Get<int16_t>(p + 14));
+        e.numNotes = int16_t(notes);
         e.elldur = Get<int32_t>(p + 16);
         e.actdur = Get<int32_t>(p + 20);
         e.hostReserved = Get<uint16_t>(p + 24);
-        size_t need = kEntryHeadSize + size_t(notes) * sizeof(EXNOTE);
-        if (at + need > bytes.size()) break;
-        e.numNotes = int16_t(notes);
         const uint8_t* q = p + kEntryHeadSize;
         for (int k = 0; k < notes; ++k, q += sizeof(EXNOTE)) {
-            EXNOTE n;
+            EXNOTE& n = e.notes[k];
             n.harmLev = Get<int16_t>(q);
             n.harmAlt = Get<int16_t>(q + 2);
             n.noteID = Get<uint16_t>(q + 4);
             n.flags = Get<uint32_t>(q + 6);
-            e.notes[k] = n;
         }
-        entries.push_back(e);
-        at += need;
-    }
+    });
+    return count;
+}
+
+std::vector<EXENTRY> DecodeEntries(const std::vector<uint8_t>& bytes) {
+    std::vector<EXENTRY> entries(size_t(CountEntries(bytes)));
+    DecodeInto(bytes, entries.data(), int(entries.size()));
     return entries;
+}
+
+const Store::Record* RecordCursor::Find(const RecordKey& key) {
+    const Store& store = TheStore();
+    const Store::RecordMap& records = store.Records(tag_);
+    if (store.Generation() != generation_ || &records != records_) {
+        records_ = &records;
+        at_ = records.end();
+    }
+    generation_ = store.Generation();
+    if (at_ != records.end() && at_->first != key) ++at_;
+    if (at_ == records.end() || at_->first != key) at_ = records.find(key);
+    return at_ == records.end() ? nullptr : &*at_;
+}
+
+void RecordCursor::KeepAfterPut() {
+    generation_ = TheStore().Generation();
 }
 
 std::vector<EXENTRY> ReadCell(const CellKey& cell) {
@@ -99,63 +146,118 @@ std::vector<EXENTRY> ReadCell(const CellKey& cell) {
 }
 
 void WriteCell(const CellKey& cell, const EXENTRY* entries, int count) {
+    WriteCell(cell, entries, count, TheStore().Find(TAG_FRAME_CELL, cell.Key()));
+}
+
+void WriteCell(const CellKey& cell, const EXENTRY* entries, int count, const Bytes* stored) {
     Store& store = TheStore();
     if (count <= 0) {
-        store.Erase(TAG_FRAME_CELL, cell.Key());
+        if (stored) store.Erase(TAG_FRAME_CELL, cell.Key());
         return;
     }
-    Bytes image = EncodeEntries(entries, count);
-    const Bytes* old = store.Find(TAG_FRAME_CELL, cell.Key());
-    if (old && *old == image) return;
-    store.Put(TAG_FRAME_CELL, cell.Key(), std::move(image));
+    // Most saves leave a cell as it was: encode into a kept buffer and write only on a change.
+    static thread_local Bytes scratch;
+    EncodeInto(entries, count, scratch);
+    if (stored && *stored == scratch) return;
+    store.Put(TAG_FRAME_CELL, cell.Key(), scratch);
 }
 
 std::vector<uint32_t> CellNumbers(const CellKey& cell) {
+    return CellNumbers(TheStore().Find(TAG_FRAME_CELL, cell.Key()));
+}
+
+std::vector<uint32_t> CellNumbers(const Bytes* image) {
     std::vector<uint32_t> numbers;
-    const Bytes* image = TheStore().Find(TAG_FRAME_CELL, cell.Key());
-    if (!image) return numbers;
-    for (const EXENTRY& e : DecodeEntries(*image))
-        numbers.push_back(uint32_t(e.entryNumber));
+    if (image) ForEachEncoded(*image, [&](const uint8_t* p, int) { numbers.push_back(Get<uint32_t>(p)); });
     return numbers;
 }
 
-std::optional<EntryLinks> ReadEntryRecord(uint32_t number) {
-    const Bytes* image = TheStore().Find(TAG_ENTRY_RECORD, EntryKey(number));
-    if (!image) return std::nullopt;
-    Bytes r = *image;
-    r.resize(kEntryRecordSize, 0);
+bool HoldsNumbersOf(const Bytes* image, const EXENTRY* entries, int count) {
+    int at = 0;
+    bool same = true, increasing = true;
+    uint32_t last = 0;
+    if (image) {
+        ForEachEncoded(*image, [&](const uint8_t* p, int) {
+            uint32_t n = Get<uint32_t>(p);
+            same = same && at < count && entries[at].entryNumber == n && n != 0;
+            increasing = increasing && n > last;
+            last = n;
+            ++at;
+        });
+    }
+    if (!same || at != count) return false;
+    if (increasing) return true; // increasing numbers are distinct
+    // A cell edited in place holds numbers out of order: sorting a copy shows whether any repeats.
+    std::vector<uint32_t> numbers(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        numbers[size_t(i)] = entries[i].entryNumber;
+    std::sort(numbers.begin(), numbers.end());
+    return std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end();
+}
+
+namespace {
+EntryLinks LinksOf(const Bytes& image) {
+    uint8_t r[kEntryRecordSize] = {};
+    std::memcpy(r, image.data(), std::min(image.size(), sizeof r));
     EntryLinks links;
-    links.prev = Get<uint32_t>(r.data() + 4);
-    links.next = Get<uint32_t>(r.data() + 8);
-    uint16_t layer = Get<uint16_t>(r.data() + 16);
+    links.prev = Get<uint32_t>(r + 4);
+    links.next = Get<uint32_t>(r + 8);
+    uint16_t layer = Get<uint16_t>(r + 16);
     if (layer >= 1 && layer <= kMaxLayers)
-        links.owner = CellKey{Get<uint16_t>(r.data() + 12), Get<uint16_t>(r.data() + 14), layer - 1};
+        links.owner = CellKey{Get<uint16_t>(r + 12), Get<uint16_t>(r + 14), layer - 1};
     return links;
 }
 
-void WriteEntryRecord(uint32_t number, const EntryLinks& links) {
-    Store& store = TheStore();
-    const Bytes* old = store.Find(TAG_ENTRY_RECORD, EntryKey(number));
-    Bytes image = old ? *old : Bytes{};
-    if (image.size() < size_t(kEntryRecordSize)) image.resize(kEntryRecordSize, 0);
-    auto set16 = [&](size_t at, uint16_t v) { std::memcpy(image.data() + at, &v, 2); };
-    auto set32 = [&](size_t at, uint32_t v) { std::memcpy(image.data() + at, &v, 4); };
+// The bytes +4..+17 of an entry record as `links` sets them.
+void LinkBytes(const EntryLinks& links, uint8_t (&out)[14]) {
+    auto set16 = [&](size_t at, uint16_t v) { std::memcpy(out + at - 4, &v, 2); };
+    auto set32 = [&](size_t at, uint32_t v) { std::memcpy(out + at - 4, &v, 4); };
     set32(4, links.prev);
     set32(8, links.next);
     set16(12, links.owner ? uint16_t(links.owner->staff) : 0);
     set16(14, links.owner ? uint16_t(links.owner->measure) : 0);
     set16(16, links.owner ? uint16_t(links.owner->layer + 1) : 0);
-    if (old && *old == image) return;
-    store.Put(TAG_ENTRY_RECORD, EntryKey(number), std::move(image));
+}
+
+// Writes the links into the record `old` (null: none yet), keeping its other bytes; no write (and no
+// allocation) when nothing changes. True when it wrote.
+bool WriteLinks(uint32_t number, const Bytes* old, const EntryLinks& links) {
+    uint8_t wanted[14];
+    LinkBytes(links, wanted);
+    if (old && old->size() >= size_t(kEntryRecordSize) && std::memcmp(old->data() + 4, wanted, 14) == 0)
+        return false;
+    Bytes image = old ? *old : Bytes{};
+    if (image.size() < size_t(kEntryRecordSize)) image.resize(kEntryRecordSize, 0);
+    std::memcpy(image.data() + 4, wanted, 14);
+    TheStore().Put(TAG_ENTRY_RECORD, EntryKey(number), std::move(image));
+    return true;
+}
+} // namespace
+
+std::optional<EntryLinks> ReadEntryRecord(uint32_t number) {
+    const Bytes* image = TheStore().Find(TAG_ENTRY_RECORD, EntryKey(number));
+    if (!image) return std::nullopt;
+    return LinksOf(*image);
+}
+
+void WriteEntryRecord(uint32_t number, const EntryLinks& links) {
+    WriteLinks(number, TheStore().Find(TAG_ENTRY_RECORD, EntryKey(number)), links);
 }
 
 void ChainCell(const CellKey& cell, const std::vector<EXENTRY>& entries) {
-    for (size_t i = 0; i < entries.size(); ++i) {
+    ChainCell(cell, entries.data(), int(entries.size()));
+}
+
+void ChainCell(const CellKey& cell, const EXENTRY* entries, int count) {
+    static RecordCursor cursor(TAG_ENTRY_RECORD);
+    for (int i = 0; i < count; ++i) {
         EntryLinks links;
         links.prev = i > 0 ? entries[i - 1].entryNumber : 0;
-        links.next = i + 1 < entries.size() ? entries[i + 1].entryNumber : 0;
+        links.next = i + 1 < count ? entries[i + 1].entryNumber : 0;
         links.owner = cell;
-        WriteEntryRecord(entries[i].entryNumber, links);
+        const Store::Record* record = cursor.Find(EntryKey(entries[i].entryNumber));
+        if (WriteLinks(entries[i].entryNumber, record ? &record->second : nullptr, links))
+            cursor.KeepAfterPut();
     }
 }
 

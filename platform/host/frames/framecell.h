@@ -19,6 +19,7 @@
 #include "frames/timing.h"
 #include "pdk_records_frames.h"
 #include "store/recordkey.h"
+#include "store/store.h"
 
 namespace host::frames {
 
@@ -34,15 +35,42 @@ struct CellKey {
     RecordKey Key() const { return {uint32_t(staff), uint32_t(measure), layer}; }
 };
 
+// Finds records of one tag near the one it found last: a walk in key order (every cell of a score,
+// the entries of a cell) steps to the next record instead of descending the store's tree for each.
+// Its place holds while no record of the store changes; puts keep it (KeepAfterPut), erases do not.
+class RecordCursor {
+  public:
+    explicit RecordCursor(EXTAG tag) : tag_(tag) {}
+    const Store::Record* Find(const RecordKey& key);
+    void KeepAfterPut();
+
+  private:
+    EXTAG tag_;
+    const Store::RecordMap* records_ = nullptr;
+    Store::RecordMap::const_iterator at_;
+    uint64_t generation_ = 0;
+};
+
 // The entries of a cell; empty when it has none. A truncated record yields the entries that are whole.
 std::vector<EXENTRY> ReadCell(const CellKey& cell);
 // Replaces the cell's record (removed when there are no entries).
 void WriteCell(const CellKey& cell, const EXENTRY* entries, int count);
+// The same, given the cell's record as it is now (null: none).
+void WriteCell(const CellKey& cell, const EXENTRY* entries, int count, const std::vector<uint8_t>* stored);
 // The entry numbers of a cell, in order.
 std::vector<uint32_t> CellNumbers(const CellKey& cell);
+std::vector<uint32_t> CellNumbers(const std::vector<uint8_t>* image);
+// Whether the entries carry exactly the numbers of a cell image, in its order, each once and none 0.
+bool HoldsNumbersOf(const std::vector<uint8_t>* image, const EXENTRY* entries, int count);
 
 std::vector<uint8_t> EncodeEntries(const EXENTRY* entries, int count);
+// Encodes into `out`, reusing its storage.
+void EncodeInto(const EXENTRY* entries, int count, std::vector<uint8_t>& out);
 std::vector<EXENTRY> DecodeEntries(const std::vector<uint8_t>& bytes);
+// The number of whole entries in a cell image; DecodeInto writes the first `max` of them into the
+// default-constructed entries at `out` and returns how many it wrote.
+int CountEntries(const std::vector<uint8_t>& bytes);
+int DecodeInto(const std::vector<uint8_t>& bytes, EXENTRY* out, int max);
 
 // The entry record's fields the host keeps.
 struct EntryLinks {
@@ -62,5 +90,6 @@ void WriteTuplets(uint32_t number, const std::vector<TupletRatio>& tuplets);
 
 // Writes the entry records of a cell's entries: owned by the cell, linked in this order.
 void ChainCell(const CellKey& cell, const std::vector<EXENTRY>& entries);
+void ChainCell(const CellKey& cell, const EXENTRY* entries, int count);
 
 } // namespace host::frames

@@ -94,6 +94,12 @@ void DeriveTiming(EXENTRY* entries, int count, const TupletSource& tuplets) {
             e.actdur = 0;
             continue;
         }
+        // Outside tuplets, at a whole EDU, the position moves on by the notated duration itself.
+        if (!(e.flags & EF_TUPLET) && voice.tuplets.empty() && voice.position.den == 1) {
+            voice.position.num += e.duration;
+            e.actdur = e.duration;
+            continue;
+        }
         if (e.flags & EF_TUPLET && tuplets) {
             for (const TupletRatio& t : tuplets(e, i)) {
                 if (!t.Valid() || voice.tuplets.size() >= kMaxNesting) continue;

@@ -1,6 +1,7 @@
 // The document store and its journal.
 #include "store.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "tagregistry.h"
@@ -40,6 +41,7 @@ void Store::Recount(EXTAG tag, const RecordKey& key, bool added) {
 void Store::PutRaw(EXTAG tag, const RecordKey& key, Bytes image) {
     auto [it, added] = tags_[tag].insert_or_assign(key, std::move(image));
     (void)it;
+    generation_.value = Stamp::Next();
     if (added) {
         ++size_;
         Recount(tag, key, true);
@@ -50,6 +52,8 @@ bool Store::EraseRaw(EXTAG tag, const RecordKey& key) {
     auto t = tags_.find(tag);
     if (t == tags_.end() || t->second.erase(key) == 0) return false;
     if (t->second.empty()) tags_.erase(t);
+    generation_.value = Stamp::Next();
+    Freed(tag, key);
     --size_;
     Recount(tag, key, false);
     return true;
@@ -58,6 +62,20 @@ bool Store::EraseRaw(EXTAG tag, const RecordKey& key) {
 void Store::Put(EXTAG tag, const RecordKey& key, Bytes image) {
     Touch(tag, key, Find(tag, key));
     PutRaw(tag, key, std::move(image));
+}
+
+bool Store::Add(EXTAG tag, const RecordKey& key, Bytes image) {
+    RecordMap& records = tags_[tag];
+    if (records.empty() || std::prev(records.end())->first < key) {
+        records.emplace_hint(records.end(), key, std::move(image));
+    } else if (!records.try_emplace(key, std::move(image)).second) {
+        return false;
+    }
+    Touch(tag, key, nullptr);
+    generation_.value = Stamp::Next();
+    ++size_;
+    Recount(tag, key, true);
+    return true;
 }
 
 bool Store::Erase(EXTAG tag, const RecordKey& key) {
@@ -111,27 +129,42 @@ std::vector<EXTAG> Store::Tags() const {
     return tags;
 }
 
+uint32_t Store::SearchFrom(EXTAG tag, uint64_t under) const {
+    auto it = freeFrom_.find({tag, under});
+    return it == freeFrom_.end() ? 1 : it->second;
+}
+
+void Store::Freed(EXTAG tag, const RecordKey& key) {
+    for (auto [under, number] :
+         {std::pair<uint64_t, uint32_t>{0, key.major}, {uint64_t(key.major) + 1, key.minor}}) {
+        auto it = freeFrom_.find({tag, under});
+        if (it != freeFrom_.end() && number < it->second) it->second = std::max<uint32_t>(number, 1);
+    }
+}
+
 uint32_t Store::FreeMajor(EXTAG tag) const {
     const auto& records = Records(tag);
-    uint32_t candidate = 1;
+    uint32_t candidate = SearchFrom(tag, 0);
     for (auto it = records.lower_bound({candidate, 0, INT32_MIN});
          it != records.end() && it->first.major == candidate;
          it = records.lower_bound({candidate, 0, INT32_MIN})) {
         if (candidate == UINT32_MAX) return 0;
         ++candidate;
     }
+    freeFrom_[{tag, 0}] = candidate;
     return candidate;
 }
 
 uint32_t Store::FreeMinor(EXTAG tag, uint32_t major) const {
     const auto& records = Records(tag);
-    uint32_t candidate = 1;
+    uint32_t candidate = SearchFrom(tag, uint64_t(major) + 1);
     for (auto it = records.lower_bound({major, candidate, INT32_MIN});
          it != records.end() && it->first.major == major && it->first.minor == candidate;
          it = records.lower_bound({major, candidate, INT32_MIN})) {
         if (candidate == UINT32_MAX) return 0;
         ++candidate;
     }
+    freeFrom_[{tag, uint64_t(major) + 1}] = candidate;
     return candidate;
 }
 
@@ -176,6 +209,8 @@ void Store::RollBackLevel() {
 
 void Store::Clear() {
     tags_.clear();
+    freeFrom_.clear();
+    generation_.value = Stamp::Next();
     levels_.clear();
     size_ = 0;
     measureCount_ = 0;

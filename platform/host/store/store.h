@@ -39,6 +39,9 @@ class Store {
     const Bytes* Find(EXTAG tag, const RecordKey& key) const;
     void Put(EXTAG tag, const RecordKey& key, Bytes image);
     bool Erase(EXTAG tag, const RecordKey& key);
+    // Adds a record that is not there (journaled as absent before); false, changing nothing, when
+    // one is. Records added in key order (a document being read) go in at the end without a search.
+    bool Add(EXTAG tag, const RecordKey& key, Bytes image);
     // The kit's delete: for a list kind (tagregistry.h) the later incis of the same cmper(s) move
     // down by one. False when there is no such record.
     bool Delete(EXTAG tag, const RecordKey& key);
@@ -68,6 +71,10 @@ class Store {
     // Records the top level has touched so far.
     size_t Touched() const { return levels_.empty() ? 0 : levels_.back().size(); }
 
+    // Changes with every change of a record, and on every copy or assignment of a store, so that a
+    // Bytes pointer taken when it had a value is still good while it has that value.
+    uint64_t Generation() const { return generation_.value; }
+
     // Empties records and journal.
     void Clear();
     // Same records (the journal is not compared).
@@ -82,7 +89,31 @@ class Store {
     bool EraseRaw(EXTAG tag, const RecordKey& key);
     void Recount(EXTAG tag, const RecordKey& key, bool added);
 
+    struct Stamp {
+        uint64_t value = Next();
+        Stamp() = default;
+        Stamp(const Stamp&) : value(Next()) {}
+        Stamp& operator=(const Stamp&) {
+            value = Next();
+            return *this;
+        }
+        // Unique across every store of the process.
+        static uint64_t Next() {
+            static uint64_t last = 0;
+            return ++last;
+        }
+    };
+
+    // Where the searches for a free number may start: for (tag, 0) every cmper1 below the value
+    // is in use, for (tag, cmper1 + 1) every cmper2 below it; so creating n records costs n steps,
+    // not n^2. An erase below a value moves it back.
+    using FreeFrom = std::map<std::pair<EXTAG, uint64_t>, uint32_t>;
+    uint32_t SearchFrom(EXTAG tag, uint64_t under) const;
+    void Freed(EXTAG tag, const RecordKey& key);
+
     std::map<EXTAG, RecordMap> tags_;
+    Stamp generation_;
+    mutable FreeFrom freeFrom_;
     std::vector<Level> levels_;
     size_t size_ = 0;
     int measureCount_ = 0;
