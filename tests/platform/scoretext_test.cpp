@@ -124,6 +124,18 @@ TEST_F(ScoreText, MalformedTextIsRefusedWithItsPlace) {
         {"staff 1\nmusic 1 1\n  C4:4\nmusic 1 1\n  D4:4", 4, 1, "already has entries"},
         {"staff 1\nmusic 1 1 layer 5", 2, 17, "expected a layer"},
         {"staff 1\nmusic 1 1\n  C4+D4+E4+F4+G4+A4+B4+C5+D5+E5+F5+G5+A5:4", 3, 39, "at most 12 notes"},
+        // Spacing and layout lines
+        {"measure 1 width wide", 1, 17, "expected a width"},
+        {"measure 1 spacing 9", 1, 19, "expected a spacing mode"},
+        {"chart 1 0@10", 1, 1, "expected the chart's width"},
+        {"chart 1 width 90 10-20", 1, 18, "expected a handle"},
+        {"chart 1 width 90 0@40000", 1, 18, "expected a handle"},
+        {"chart 1 width 90\nchart 1 width 80", 2, 1, "already has a beat chart"},
+        {"mmrest 1 width 200 until 3", 1, 20, "expected end"},
+        {"system 2 measures 1-3", 1, 1, "expected system 1 next"},
+        {"system 1 measures 3-1", 1, 19, "range of measures"},
+        {"system 1 measures 1-2 staves", 1, 23, "expected the system's staves"},
+        {"lock 1 to 3", 1, 8, "expected end"},
     };
     for (const auto& c : cases) {
         FreshStore::Reset();

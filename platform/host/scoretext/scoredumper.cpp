@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "doc/newdocument.h"
 #include "frames/framecell.h"
 #include "music/keysignature.h"
 #include "pdk_records_specs.h"
@@ -218,13 +219,19 @@ std::string Dump() {
         int last = m;
         while (last < measures) {
             auto next = Read<EDTMeasureSpec2014>(store.Find(TAG_MEASURE_SPEC, {uint32_t(last + 1), 0, 0}));
-            if (next.key != spec.key || next.beats != spec.beats || next.beatDuration != spec.beatDuration)
+            if (next.key != spec.key || next.beats != spec.beats || next.beatDuration != spec.beatDuration ||
+                next.width != spec.width || next.flags != spec.flags || next.flags2 != spec.flags2)
                 break;
             ++last;
         }
         out += "measure " + std::to_string(m) + (last > m ? "-" + std::to_string(last) : "") + " time " +
                std::to_string(spec.beats) + "/" + WriteDuration(spec.beatDuration) + " key " +
-               WriteKey(spec.key) + "\n";
+               WriteKey(spec.key);
+        if (spec.width != kNewMeasureWidth) out += " width " + std::to_string(spec.width);
+        if (spec.flags & 7) out += " spacing " + std::to_string(spec.flags & 7);
+        if (spec.flags & ~7) out += " flags " + WriteHex(spec.flags & ~7u);
+        if (spec.flags2) out += " flags2 " + WriteHex(spec.flags2);
+        out += "\n";
         for (; m <= last; ++m)
             keys.push_back(spec.key);
     }
@@ -256,7 +263,7 @@ std::string Dump() {
             out += more ? " |\n" : "\n";
         }
     }
-    return out;
+    return out + DumpSpacing();
 }
 
 } // namespace host::scoretext
