@@ -33,6 +33,7 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
+
 const TupletRatio kTripletEighths{3, 512, 2, 512};
 const TupletRatio kTripletQuarters{3, 1024, 2, 1024};
 
