@@ -105,8 +105,13 @@ bool TMiscKernel::MainLoop(int) {
         const int m = int(int64_t(curMeasure));
         if (!FX_MassEditProgress(massEdit, 1, 0, m, -1, FX_VERSION)) return false;
         const int scoreDuration = FX_GetMeasureDuration(0, int16_t(m), FX_VERSION);
-        // The measure hook runs on a loaded specification; the walk goes on without one.
-        fx_loadmeasurespec(short(m), measureSpec);
+        // The measure step runs on a loaded specification (it writes the buffer back); the walk goes
+        // on without one.
+        if (fx_loadmeasurespec(short(m), measureSpec) && tool != 63) {
+            bool done = false;
+            DoMeasureStuff(done, 0);
+            if (done) continue;
+        }
         bool trillMade = false;
         for (int s = region.start.slot; s <= region.end.slot; ++s) {
             TEntryStep step;

@@ -1,6 +1,7 @@
 // The kernel's table of the tools' routines, filled when the plug-in loads: each entry hands the
 // run's kernel to the routine of its tool layer with the arguments that routine takes. The kernel
 // sits below the tool layers and reaches them only through this table.
+#include "beatcharttools.h"
 #include "commandglobals.h"
 #include "noteservices.h"
 #include "partservices.h"
@@ -204,6 +205,7 @@ constexpr Route kRoutes[] = {
 const bool kRoutesSet = [] {
     for (const Route& r : kRoutes)
         SetToolRoutine(r.tool, r.routine);
+    SetMeasureStep(DoMeasureStuff);
     return true;
 }();
 
