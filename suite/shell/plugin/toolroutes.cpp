@@ -3,6 +3,7 @@
 // sits below the tool layers and reaches them only through this table.
 #include "beatcharttools.h"
 #include "commandglobals.h"
+#include "mvmsgs.h"
 #include "noteservices.h"
 #include "partservices.h"
 #include "spacingservices.h"
@@ -76,7 +77,9 @@ bool FillPatterns(TMiscKernel& k, int) {
     return FillWithPatterns(k);
 }
 bool BeforeDeleting(TMiscKernel& k, int) {
-    return MeasureLayout(k, PSelRegion->start.measure - PSelRegion->end.measure - 1, 0);
+    if (!MeasureLayout(k, PSelRegion->start.measure - PSelRegion->end.measure - 1, 0)) return false;
+    AlertMessage(0, 5, 0, 0, false); // next, delete the measures
+    return true;
 }
 bool AfterInserting(TMiscKernel& k, int) {
     return MeasureLayout(k, k.data[0].val, k.data[1].val);

@@ -26,18 +26,21 @@ void Alert(const char* text) {
     FX_AlertMessage(nullptr, 0, 0, text, FX_VERSION);
 }
 
-// System t takes the staff-list optimisation of system from.
+EDTStaffSystemSpec2005& System(TStaffSystems& s, int n) {
+    return SystemRecord(s, n);
+}
+
+} // namespace
+
 void MoveOptimisation(int from, int to) {
     TInstruments list{short(from)};
     list.count = 1000;
     list.SaveSystem(static_cast<unsigned short>(to));
 }
 
-EDTStaffSystemSpec2005& System(TStaffSystems& s, int n) {
-    return s.systems[size_t(n - 1)];
+EDTStaffSystemSpec2005& SystemRecord(TStaffSystems& systems, int system) {
+    return systems.systems[size_t(system - 1)];
 }
-
-} // namespace
 
 TMeasures::TMeasures(TStaffSystems* list) : systems(list) {
     EDTMeasureSpec2014 spec;

@@ -10,6 +10,11 @@
 
 class TStaffSystems;
 
+// System `to` takes the staff-list optimisation of system `from`.
+void MoveOptimisation(int from, int to);
+// The record of a loaded system (1-based).
+EDTStaffSystemSpec2005& SystemRecord(TStaffSystems& systems, int system);
+
 class TMeasures {
   public:
     std::vector<EDTMeasureSpec2014> specs; // index = measure - 1
