@@ -3,24 +3,12 @@
 // refusals, and a cancel that leaves the document as it was.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "runfixture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string Read(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 constexpr const char* kScore =
     "staff 1\nstaff 2\nmeasure 1-10\n"
@@ -30,33 +18,9 @@ constexpr const char* kScore =
     "system 2 measures 5-7 staves 1 2 locked\n"
     "system 3 measures 8-10 staves 2 locked\n";
 
-struct LayoutCommands : testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("muvora-layout-" + std::to_string(getpid()));
-    fs::path doc = dir / "doc.json", out = dir / "out.json";
-    void SetUp() override {
-        fs::create_directories(dir);
-        std::ofstream(dir / "score.txt") << kScore;
-        ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "score.txt").string()).status, 0);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    struct Outcome {
-        int status;
-        std::string out, err;
-    };
-    Outcome Muvora(const std::string& args) {
-        const std::string o = (dir / "stdout").string(), e = (dir / "stderr").string();
-        const int raw = std::system((std::string(MUVORA_BIN) + " " + args + " >" + o + " 2>" + e).c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(o), Read(e)};
-    }
-    // The measure, rest and system lines of the score text.
-    std::string Layout(const fs::path& p) {
-        std::string text = Muvora("dump " + p.string() + " --score").out, kept;
-        std::istringstream lines(text);
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind("measure", 0) == 0 || line.rfind("mmrest", 0) == 0 || line.rfind("system", 0) == 0)
-                kept += line + "\n";
-        return kept;
-    }
+struct LayoutCommands : CommandRun {
+    void SetUp() override { Make("layout", kScore); }
+    std::string Layout(const std::filesystem::path& p) { return Lines(p, {"measure", "mmrest", "system"}); }
 };
 
 TEST_F(LayoutCommands, EachCommandLaysOutTheSystemsAsOneStepAndACancelChangesNothing) {
@@ -90,9 +54,9 @@ TEST_F(LayoutCommands, EachCommandLaysOutTheSystemsAsOneStepAndACancelChangesNot
          "system 3 measures 8-10 margins 0 0 staves 2 locked\n",
          "MV Shift System Optimization", false},
     };
-    const std::string original = Read(doc);
+    const std::string original = ReadFile(doc);
     for (const Case& c : cases) {
-        fs::remove(out);
+        std::filesystem::remove(out);
         Outcome r = Muvora("run " + doc.string() + " " + c.command + " -o " + out.string());
         ASSERT_EQ(r.status, 0) << c.command << "\n" << r.err;
         EXPECT_EQ(Layout(out), measures + c.layout) << c.command;
@@ -101,8 +65,8 @@ TEST_F(LayoutCommands, EachCommandLaysOutTheSystemsAsOneStepAndACancelChangesNot
         r = Muvora("run " + doc.string() + " " + c.command + " --cancel-at 1 -o " + out.string() +
                    "-cancelled");
         EXPECT_EQ(r.status, 1) << c.command << "\n" << r.err;
-        EXPECT_FALSE(fs::exists(out.string() + "-cancelled")) << c.command;
-        EXPECT_TRUE(Read(doc) == original) << c.command;
+        EXPECT_FALSE(std::filesystem::exists(out.string() + "-cancelled")) << c.command;
+        EXPECT_TRUE(ReadFile(doc) == original) << c.command;
     }
 }
 
@@ -132,15 +96,15 @@ TEST_F(LayoutCommands, MeasureWidthsFollowContentAndTheRestWidthAndCancelsAtAMea
     EXPECT_NE(Layout(out).find("measure 1-2 time 4/4 key C width 180\nmeasure 3 time 4/4 key C\n"),
               std::string::npos)
         << Layout(out);
-    const std::string original = Read(doc);
+    const std::string original = ReadFile(doc);
     r = Muvora("run " + doc.string() + " \"Measure Widths...\" --select all --cancel-at 3 -o " +
                out.string() + "-c");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_TRUE(Read(doc) == original);
+    EXPECT_TRUE(ReadFile(doc) == original);
 }
 
 TEST_F(LayoutCommands, BadSelectionsAndOptionsAreRefusedWithAMessage) {
-    const std::string original = Read(doc);
+    const std::string original = ReadFile(doc);
     struct Case {
         const char* command;
         const char* message;
@@ -161,7 +125,7 @@ TEST_F(LayoutCommands, BadSelectionsAndOptionsAreRefusedWithAMessage) {
         Outcome r = Muvora("run " + doc.string() + " " + c.command);
         EXPECT_NE(r.status, 0) << c.command;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.command << "\n" << r.err;
-        EXPECT_TRUE(Read(doc) == original) << c.command;
+        EXPECT_TRUE(ReadFile(doc) == original) << c.command;
     }
 }
 

@@ -3,24 +3,12 @@
 // removed-handle message, and a cancel that leaves the document as it was.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "runfixture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string Read(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Measure 1: an automatic chart as the host's note spacing leaves it; measure 2: a manual chart
 // spaced in proportion; measure 3: an automatic chart of one handle.
@@ -35,33 +23,9 @@ constexpr const char* kScore = "staff 1\n"
                                "chart 3 width 100 auto 110\n"
                                "  0@20/24\n";
 
-struct SpacingCommands : testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("muvora-spacing-" + std::to_string(getpid()));
-    fs::path doc = dir / "doc.json", out = dir / "out.json";
-    void SetUp() override {
-        fs::create_directories(dir);
-        std::ofstream(dir / "score.txt") << kScore;
-        ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "score.txt").string()).status, 0);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    struct Outcome {
-        int status;
-        std::string out, err;
-    };
-    Outcome Muvora(const std::string& args) {
-        const std::string o = (dir / "stdout").string(), e = (dir / "stderr").string();
-        const int raw = std::system((std::string(MUVORA_BIN) + " " + args + " >" + o + " 2>" + e).c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(o), Read(e)};
-    }
-    // The score text from the first measure line on, without the music.
-    std::string Layout(const fs::path& p) {
-        std::string text = Muvora("dump " + p.string() + " --score").out, kept;
-        std::istringstream lines(text);
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind("measure", 0) == 0 || line.rfind("chart", 0) == 0 || line.rfind("  0@", 0) == 0)
-                kept += line + "\n";
-        return kept;
-    }
+struct SpacingCommands : CommandRun {
+    void SetUp() override { Make("spacing", kScore); }
+    std::string Layout(const std::filesystem::path& p) { return Lines(p, {"measure", "chart", "  0@"}); }
 };
 
 TEST_F(SpacingCommands, EachCommandChangesTheSelectedChartsAsOneStepAndACancelChangesNothing) {
@@ -119,10 +83,10 @@ TEST_F(SpacingCommands, EachCommandChangesTheSelectedChartsAsOneStepAndACancelCh
          "undo edit: MV Proportionality\n"},
         {"206", "1:1", nullptr, "undo edit: MV Proportionality\n"},
     };
-    const std::string original = Read(doc);
+    const std::string original = ReadFile(doc);
     std::string previous;
     for (const Case& c : cases) {
-        fs::remove(out);
+        std::filesystem::remove(out);
         Outcome r =
             Muvora("run " + doc.string() + " " + c.command + " --select " + c.select + " -o " + out.string());
         ASSERT_EQ(r.status, 0) << c.command << "\n" << r.err;
@@ -137,9 +101,9 @@ TEST_F(SpacingCommands, EachCommandChangesTheSelectedChartsAsOneStepAndACancelCh
         r = Muvora("run " + doc.string() + " " + c.command + " --select " + c.select + " --cancel-at 1 -o " +
                    out.string() + "-cancelled");
         EXPECT_EQ(r.status, 1) << c.command;
-        EXPECT_FALSE(fs::exists(out.string() + "-cancelled")) << c.command;
+        EXPECT_FALSE(std::filesystem::exists(out.string() + "-cancelled")) << c.command;
         EXPECT_EQ(r.err.find(refresh), std::string::npos) << c.command << ": nothing to redisplay\n" << r.err;
-        EXPECT_TRUE(Read(doc) == original) << c.command;
+        EXPECT_TRUE(ReadFile(doc) == original) << c.command;
     }
 }
 
