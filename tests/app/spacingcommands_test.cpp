@@ -120,4 +120,25 @@ TEST_F(SpacingCommands, TheRefreshFreezesTheSelectedAutomaticChartsAndRestoresTh
         << layout;
 }
 
+TEST_F(SpacingCommands, ResetRepairsTheSelectedMeasuresFlagBits) {
+    struct Case {
+        const char* options;
+        const char* measure1;
+    } cases[] = {
+        {"--set 3=1 --set 4=1", "measure 1 time 4/4 key C width 230 spacing 2 flags 0x2000 flags2 0x4000\n"},
+        {"--set 3=0 --set 4=1", "measure 1 time 4/4 key C width 230 spacing 2 flags2 0x4000\n"},
+    };
+    const std::string original = ReadFile(doc);
+    for (const Case& c : cases) {
+        Outcome r = Muvora("run " + doc.string() + " 158 " + c.options + " --select 1:1 -o " + out.string());
+        ASSERT_EQ(r.status, 0) << c.options << "\n" << r.err;
+        EXPECT_EQ(r.err, "undo edit: MV Reset\n") << c.options;
+        EXPECT_EQ(Layout(out).substr(0, std::string(c.measure1).size()), c.measure1) << c.options << "\n"
+                                                                                     << Layout(out);
+        r = Muvora("run " + doc.string() + " 158 " + c.options + " --select 1:1 --cancel-at 1");
+        EXPECT_EQ(r.status, 1) << c.options;
+        EXPECT_TRUE(ReadFile(doc) == original) << c.options;
+    }
+}
+
 } // namespace

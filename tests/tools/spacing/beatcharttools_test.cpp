@@ -259,7 +259,7 @@ TEST_F(BeatChartTools, ExtraneousHandlesAreThoseWhoseFractionsAgree) {
     }
 }
 
-TEST_F(BeatChartTools, ProportionalityWidensShortNotesAndStopsOnOutOfOrderHandles) {
+TEST_F(BeatChartTools, ProportionalityWidensShortNotesRepeatsAtMostTenTimesAndStopsOnDisorder) {
     // Tool 6 defaults: 70%, not tight, 500 EVPU, 400%, last note 60%, 2 and 10.
     const std::map<int, int> defaults{{1, 70}, {2, 0}, {3, 500}, {4, 400}, {5, 60}, {6, 1}, {7, 2}, {8, 10}};
     // Quarter, quarter, half, half: the second quarter is squeezed against its equal neighbour.
@@ -269,6 +269,19 @@ TEST_F(BeatChartTools, ProportionalityWidensShortNotesAndStopsOnOutOfOrderHandle
     // (factor 1691: +17); the next pass finds nothing more to do.
     EXPECT_EQ(after, "width 272 auto 1 total 6144 0@20 1024@80/1 2048@122/1 4096@192/1");
     EXPECT_EQ(Width(1), 322);
+
+    // The last quarter is squeezed against the half before it, but at 10% for the last note the
+    // factor stays below 1000: nothing moves, yet the pass counts as a change and repeats, until the
+    // tenth repetition ends it.
+    auto lastNote = defaults;
+    lastNote[5] = 10;
+    Case repeating{"",
+                   6,
+                   1,
+                   lastNote,
+                   "width 100 auto 1 total 3072 0@20 2048@90/1",
+                   "width 100 auto 1 total 3072 0@20 2048@90/1"};
+    EXPECT_EQ(Run(repeating), repeating.expected);
 
     Case one{"one element", 6, 1, defaults, "width 100 auto 1 0@20", "width 100 auto 1 0@20"};
     EXPECT_EQ(Run(one), one.expected);
