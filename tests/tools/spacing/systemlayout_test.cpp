@@ -207,4 +207,21 @@ TEST_F(SystemLayout, FitMeasuresChecksItsRangeAndReportsTheFitting) {
     }
 }
 
+TEST_F(SystemLayout, BeforeDeletingThroughTheEngineAsksForTheDeletionNext) {
+    // Code 151 has no menu item: the engine runs it as the staff list manager would.
+    Select(5, 8);
+    Immediate_SelRegion = region;
+    Immediate_DocRegion = region;
+    Immediate_DocRegion.start.measure = 1;
+    Immediate_DocRegion.end.measure = 10;
+    alerts.Number(5, host::alerts::OK);
+    EXPECT_EQ(kernel.Engine(51, 1, 1, true, false), 1);
+    bool asked = false;
+    for (const auto& a : alerts.Transcript())
+        asked = asked || a.text.find("delete the measures by pressing the Delete key") != std::string::npos;
+    EXPECT_TRUE(asked) << "message 5";
+    EXPECT_EQ(Systems().substr(0, 9), "1-4 5-6* ");
+    Immediate_SelRegion = Immediate_DocRegion = EREGION{};
+}
+
 } // namespace
