@@ -156,6 +156,12 @@ TEST_F(BeatChartTools, AddSpaceAtTheEndBeginningOrSelectionWithinItsLimits) {
          10,
          2048,
          2},
+        {"a chart of its header alone stays",
+         4,
+         1,
+         {{1, 30}, {2, 2}},
+         "width 100 auto 1",
+         "width 100 auto 1"},
         {"refresh +1", 4, 2, {}, kEven, "width 201 auto 1 0@20 1024@60/1 2048@100/1 3072@140/1", 1},
         {"refresh -1", 4, 3, {}, kEven, "width 199 auto 1 0@20 1024@60/1 2048@100/1 3072@140/1", -1},
     };
