@@ -16,8 +16,19 @@ struct EDTBeatChartElement {
     int16_t word10 = 0;  // +10 carried along
 };
 
+// A multimeasure rest ('O\x02XI' {its first measure, 0}; 24 bytes): it covers the measures after its
+// first one up to, but not including, `endMeasure`.
+struct EDTMultimeasureRest {
+    int16_t width = 0;      // +0 EVPU
+    int16_t endMeasure = 0; // +2
+    int16_t words[10] = {}; // +4 carried along
+};
+
 #pragma pack(pop)
 
+static_assert(sizeof(EDTMultimeasureRest) == 24);
+static_assert(offsetof(EDTMultimeasureRest, width) == 0);
+static_assert(offsetof(EDTMultimeasureRest, endMeasure) == 2);
 static_assert(sizeof(EDTBeatChartElement) == 12);
 static_assert(offsetof(EDTBeatChartElement, edu) == 0);
 static_assert(offsetof(EDTBeatChartElement, pos) == 4);
@@ -26,5 +37,6 @@ static_assert(offsetof(EDTBeatChartElement, autoPos) == 8);
 static_assert(offsetof(EDTBeatChartElement, word10) == 10);
 
 constexpr EXTAG TAG_BEAT_CHART = MAKETAG('o', 't', 'B', 'C');
+constexpr EXTAG TAG_MULTIMEASURE_REST = MAKETAG('O', 2, 'X', 'I');
 // A chart holds its header and at most this many elements.
 constexpr int BEATCHART_MAX_ELEMENTS = 1999;

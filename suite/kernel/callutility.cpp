@@ -69,6 +69,14 @@ bool DriverWorkBuilt(const TMiscKernel& k) {
     case 41: // Accidentals
     case 42: // Respell Notes
         return true;
+    case 2: // the beat-chart tools: their work is the driver's measure step
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 18:
+    case 19:
+        return true;
     case 49: // Fill, its rest page
         return k.page != 2 && k.page != 3;
     case 63: // Compare Entries
@@ -254,10 +262,12 @@ int TMiscKernel::CallUtility(int runTool, int runVariant, int param) {
         massEdit = nullptr;
     }
     routineFailed = failed;
-    if (failed)
+    if (failed) {
         removedHandles = 0;
-    else
+        refreshChart = 0; // the saved charts were rolled back: nothing to redisplay
+    } else {
         changedCharts2 = 0;
+    }
     if (!CheckSimulateMenuNum()) restart = false;
     if (restart) return CallUtility(tool, variant, param);
     return 1;

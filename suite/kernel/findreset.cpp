@@ -16,7 +16,6 @@
 namespace {
 
 constexpr uint16_t kFlagSkippedByFind = 0x2000; // shape expressions are not searched
-constexpr uint16_t kResetFlag1 = 0x2000, kResetFlag2 = 0x4000;
 constexpr uint32_t kLyricsFlag = 0x100000;
 constexpr int kLyricAssignmentSize = 20;
 
@@ -65,16 +64,6 @@ bool FindInEntry(const TMiscKernel& k, const TEntryStep& step) {
     const EXNOTE a = e.notes[0], b = previous.notes[0];
     return a.harmLev != b.harmLev &&
            FX_NoteToMidi(&a, step.concertKey, FX_VERSION) == FX_NoteToMidi(&b, step.concertKey, FX_VERSION);
-}
-
-bool ResetMeasureFlags(TMiscKernel& k, int measure) {
-    EDTMeasureSpec2014& spec = k.measureSpec;
-    const uint16_t flags = spec.flags, flags2 = spec.flags2;
-    if (On(k, 3)) spec.flags = uint16_t(flags | kResetFlag1);
-    if (On(k, 4)) spec.flags2 = uint16_t(flags2 | kResetFlag2);
-    // Either word may have changed; both are kept.
-    if (spec.flags != flags || spec.flags2 != flags2) fx_savemeasurespec(short(measure), spec);
-    return !On(k, 5);
 }
 
 bool RepairLyricsFlag(const TMiscKernel& k, EXENTRY& entry) {

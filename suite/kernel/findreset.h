@@ -17,9 +17,6 @@ bool FindExpressionInMeasure(const TMiscKernel& k, int measure, const EREGION& r
 // notes that sound alike on different steps with option 3).
 bool FindInEntry(const TMiscKernel& k, const TEntryStep& step);
 
-// Reset, the measure step on the loaded specification: the two measure flags of options 3 and 4,
-// saved when changed. True when the measure's entries are to be skipped (option 5 off).
-bool ResetMeasureFlags(TMiscKernel& k, int measure);
 // Reset, the entry step (option 5): an entry with a lyric assignment gets the lyrics flag. True
 // when the entry changed.
 bool RepairLyricsFlag(const TMiscKernel& k, EXENTRY& entry);

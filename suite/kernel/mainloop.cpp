@@ -136,11 +136,6 @@ TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
     return TEntryOutcome::Next;
 }
 
-// The measure work of the tools that have it here; the beat-chart tools' joins with them.
-bool TMiscKernel::MeasureHooks(int measure) {
-    return tool == 58 && ResetMeasureFlags(*this, measure);
-}
-
 bool TMiscKernel::MainLoop(int param) {
     if (!PSelRegion) return false;
     const EREGION region = *PSelRegion;
@@ -164,12 +159,16 @@ bool TMiscKernel::MainLoop(int param) {
         if (!FX_MassEditProgress(massEdit, 1, 0, m, -1, FX_VERSION)) return false;
         const int scoreDuration = FX_GetMeasureDuration(0, int16_t(m), FX_VERSION);
         if (tool == 20) spacingMeasure = TSpacingMeasure{};
-        // The measure hooks run on a loaded specification; the walk goes on without one.
+        // The measure step runs on a loaded specification (it writes the buffer back); the walk goes
+        // on without one.
         if (fx_loadmeasurespec(short(m), measureSpec)) {
-            if (tool == 63)
+            if (tool == 63) {
                 compare.Measure(*this, m, m - region.start.measure);
-            else if (MeasureHooks(m))
-                continue;
+            } else {
+                bool done = false;
+                DoMeasureStuff(done, 0);
+                if (done) continue;
+            }
         }
         bool found = tool == 32 && FindExpressionInMeasure(*this, m, region);
         bool trillMade = false;

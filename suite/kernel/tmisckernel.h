@@ -98,11 +98,35 @@ class TMiscKernel {
     // shown layers, runs the tool's entry hooks, saves changed frames and frees every frame. False
     // when the user cancelled in the progress display (or there is no region to walk).
     bool MainLoop(int param);
+    // The per-measure step of MainLoop (the measure's specification is in measureSpec and curMeasure
+    // is set): the spacing tools' beat-chart work, reached through the tool layers; pass counts the
+    // repetitions on one measure. done: the walk skips the measure's entries.
+    void DoMeasureStuff(bool& done, int pass);
+
+    // The loaded beat chart (one at a time, in beatChart, chartCount, effPos and marks).
+    // Reads the chart of the measure whose specification is in measureSpec (spacing modes 2 and 6).
+    void LoadBeatChart(int measure);
+    // Writes the chart back, dropping the marked elements (never the header or handle 1) when asked,
+    // and deletes the records a longer chart left behind; records the measure for the refresh.
+    void SaveBeatChart(int measure, bool dropMarked);
+    // Recomputes the cumulative positions and joins each element's end to the next kept handle; true
+    // when the chart is manually positioned.
+    bool logBC(bool skipMarked);
+    bool isManualPositioning() const;
+    // Freezes an automatically positioned chart into manual positions (the automatic lengths when
+    // tight, else the larger of both); true when it was manual already or afterwards.
+    bool EnsureBeatChartIsManual(bool tight);
+    // EDU, manual and effective length of element i (0 the leading space).
+    int EDUlen(int i) const;
+    int Posilen(int i) const;
+    int Efflen(int i) const;
+    // Horizontal position of an EDU position of the loaded measure.
+    int CalcBCpos(int edu) const;
+
     // The current tool's work on one entry of the walk, in the tools' fixed order.
     virtual TEntryOutcome EntryHooks(TEntryStep& step);
     // The current tool's work on a measure whose specification is in measureSpec, before its
     // staves; true when the walk is to skip the measure's entries.
-    bool MeasureHooks(int measure);
     // The second region driver (staves, shown layers, then measures) with its own mass edit; false
     // when the user cancelled.
     bool MainLoop2();
@@ -169,10 +193,10 @@ class TMiscKernel {
     int32_t effPos[kBeatChartSlots + 1] = {};
     uint8_t marks[kBeatChartSlots] = {}; // marked for removal
     int32_t changedCharts2 = 0;
-    int32_t chartMeasure = 0;
-    int32_t refreshChart = 0;
+    int32_t chartMeasure = 0; // the measure last passed to LoadBeatChart
+    int32_t refreshChart = 0; // a chart was saved: the engine redisplays refreshMeasure
     int32_t refreshMeasure = 0;
-    int32_t chartCount = 0;
+    int32_t chartCount = 0; // elements N of the loaded chart (0..1999)
     EDTMeasureSpec2014 measureSpec;
     std::vector<int32_t> eduLog2, addedSpace, scales, ratios, meanRatios;
 

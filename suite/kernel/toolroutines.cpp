@@ -39,6 +39,18 @@ void SetToolRoutine(int tool, TToolRoutine routine) {
     if (tool >= 0 && tool < kToolCount) Routines()[size_t(tool)] = routine;
 }
 
+namespace {
+TMeasureStep measureStep = nullptr;
+} // namespace
+
+void SetMeasureStep(TMeasureStep step) {
+    measureStep = step;
+}
+
+TMeasureStep MeasureStep() {
+    return measureStep;
+}
+
 TToolRoutine ToolRoutine(int tool) {
     return tool >= 0 && tool < kToolCount ? Routines()[size_t(tool)] : nullptr;
 }

@@ -15,6 +15,12 @@ using TToolRoutine = bool (*)(TMiscKernel& kernel, int param);
 void SetToolRoutine(int tool, TToolRoutine routine);
 TToolRoutine ToolRoutine(int tool);
 
+// The spacing tools' per-measure step of the region driver (TMiscKernel::DoMeasureStuff), from the
+// tool layers; without one the step only writes the measure's specification back.
+using TMeasureStep = void (*)(TMiscKernel& kernel, bool& done, int pass);
+void SetMeasureStep(TMeasureStep step);
+TMeasureStep MeasureStep();
+
 // The command's title as the undo list and messages show it: the tool's name in the language of
 // the user interface, without its "..." and its '&'.
 eu16string ToolTitle(int tool, int variant);

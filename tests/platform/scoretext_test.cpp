@@ -146,6 +146,18 @@ TEST_F(ScoreText, MalformedTextIsRefusedWithItsPlace) {
         {"staff 1\nmusic 1 1\n  G4+E4:4", 3, 6, "lowest first: E4 is below G4"},
         {"staff 1\nmusic 1 1\n  C4+Eb4+E4+Db4:4", 3, 13, "Db4 is below E4"},
         {"staff 1\nmusic 1 1\n  r@F5+D5:4", 3, 8, "D5 is below F5"},
+        // Spacing and layout lines
+        {"measure 1 width wide", 1, 17, "expected a width"},
+        {"measure 1 spacing 9", 1, 19, "expected a spacing mode"},
+        {"chart 1 0@10", 1, 1, "expected the chart's width"},
+        {"chart 1 width 90 10-20", 1, 18, "expected a handle"},
+        {"chart 1 width 90 0@40000", 1, 18, "expected a handle"},
+        {"chart 1 width 90\nchart 1 width 80", 2, 1, "already has a beat chart"},
+        {"mmrest 1 width 200 until 3", 1, 20, "expected end"},
+        {"system 2 measures 1-3", 1, 1, "expected system 1 next"},
+        {"system 1 measures 3-1", 1, 19, "range of measures"},
+        {"system 1 measures 1-2 staves", 1, 23, "expected the system's staves"},
+        {"lock 1 to 3", 1, 8, "expected end"},
     };
     for (const auto& c : cases) {
         FreshStore::Reset();
@@ -253,8 +265,9 @@ TEST_F(ScoreText, DumpsWhatToolsLeaveAndReadsItBackExactly) {
 namespace {
 
 TEST_F(ScoreText, ShippedDocumentIsTheExampleScore) {
-    std::string dump = BuildAndDump(ReadExample("trio.txt"));
+    BuildAndDump(ReadExample("trio.txt"));
     host::layout::UpdateLayout(); // as `muvora new` hands it out
+    const std::string dump = Dump();
     host::Store built = host::TheStore();
     FreshStore::Reset();
     std::string error;

@@ -50,7 +50,9 @@ void Build(const Score& score) {
     Store& store = TheStore();
     for (size_t m = 0; m < score.measures.size(); ++m) {
         EDTMeasureSpec2014 spec;
-        spec.width = kNewMeasureWidth;
+        spec.width = int16_t(score.measures[m].width);
+        spec.flags = score.measures[m].flags;
+        spec.flags2 = score.measures[m].flags2;
         spec.key = uint16_t(score.measures[m].key);
         spec.beats = int16_t(score.measures[m].beats);
         spec.beatDuration = int16_t(score.measures[m].beatDuration);
@@ -102,6 +104,7 @@ void Build(const Score& score) {
         frames::WriteCell(key3, entries.data(), int(entries.size()));
         frames::ChainCell(key3, entries);
     }
+    BuildSpacing(score);
 }
 
 bool BuildFromText(std::string_view text, ParseError* error) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "doc/newdocument.h"
 #include "frames/framecell.h"
 #include "music/keysignature.h"
 #include "music/meter.h"
@@ -237,13 +238,18 @@ std::string Dump() {
         while (last < measures) {
             auto next = Read<EDTMeasureSpec2014>(store.Find(TAG_MEASURE_SPEC, {uint32_t(last + 1), 0, 0}));
             if (next.key != spec.key || next.beats != spec.beats || next.beatDuration != spec.beatDuration ||
-                meters[size_t(last + 1)] != meters[size_t(m)])
+                meters[size_t(last + 1)] != meters[size_t(m)] || next.width != spec.width ||
+                next.flags != spec.flags || next.flags2 != spec.flags2)
                 break;
             ++last;
         }
         out += "measure " + std::to_string(m) + (last > m ? "-" + std::to_string(last) : "") + " time " +
                std::to_string(spec.beats) + "/" + WriteDuration(spec.beatDuration) + " key " +
                WriteKey(spec.key);
+        if (spec.width != kNewMeasureWidth) out += " width " + std::to_string(spec.width);
+        if (spec.flags & 7) out += " spacing " + std::to_string(spec.flags & 7);
+        if (spec.flags & ~7) out += " flags " + WriteHex(spec.flags & ~7u);
+        if (spec.flags2) out += " flags2 " + WriteHex(spec.flags2);
         const std::map<int, music::Meter>& own = meters[size_t(m)];
         for (const auto& [staff, meter] : carried)
             if (!own.count(staff)) out += " meter " + std::to_string(staff) + " score";
@@ -287,7 +293,7 @@ std::string Dump() {
             out += more ? " |\n" : "\n";
         }
     }
-    return out;
+    return out + DumpSpacing();
 }
 
 } // namespace host::scoretext

@@ -85,7 +85,8 @@ std::vector<Token> Tokenize(std::string_view text) {
 }
 
 bool IsKeyword(const Token& t) {
-    return !t.quoted && (t.text == "staff" || t.text == "measure" || t.text == "music");
+    return !t.quoted && (t.text == "staff" || t.text == "measure" || t.text == "music" || t.text == "chart" ||
+                         t.text == "mmrest" || t.text == "system" || t.text == "lock");
 }
 
 // A word no section knows; at the start of a line most likely a keyword of a later version or a typo.
@@ -97,7 +98,8 @@ bool IsWord(const Token& t) {
 }
 
 [[noreturn]] void UnknownKeyword(const Token& t) {
-    Fail(t, "unknown keyword \"" + t.text + "\"; expected staff, measure or music");
+    Fail(t, "unknown keyword \"" + t.text +
+                "\"; expected staff, measure or music (or chart, mmrest, system, lock)");
 }
 
 struct MeasureLine {
@@ -106,6 +108,7 @@ struct MeasureLine {
     // Staves whose meter the line sets: their own meter, or nothing to follow the score's again.
     std::map<int, std::optional<std::pair<int, int>>> meters;
     std::map<int, Token> meterAt;
+    std::optional<int> width, spacing, flags, flags2;
 };
 
 // An entry while its cell is read: the flag bits to flip once the structure is known.
@@ -136,10 +139,18 @@ class Parser {
                 MeasureLineAt();
             else if (t.text == "music" && !t.quoted)
                 Music();
+            else if (t.text == "chart" && !t.quoted)
+                ChartLine();
+            else if (t.text == "mmrest" && !t.quoted)
+                RestLine();
+            else if (t.text == "system" && !t.quoted)
+                SystemLine();
+            else if (t.text == "lock" && !t.quoted)
+                LockLine();
             else if (IsWord(t))
                 UnknownKeyword(t);
             else
-                Fail(t, "expected staff, measure or music");
+                Fail(t, "expected staff, measure or music (or chart, mmrest, system, lock)");
         }
         Finish();
         return std::move(score_);
@@ -262,10 +273,20 @@ class Parser {
                     if (!key) Fail(k, "expected a key such as C, Bb, F#m or -3");
                     line.key = *key;
                 }
+            } else if (option.text == "width") {
+                line.width = Number("a width in EVPU", -32768, 32767);
+            } else if (option.text == "spacing") {
+                line.spacing = Number("a spacing mode", 0, 7);
+            } else if (option.text == "flags" || option.text == "flags2") {
+                const Token& w = Next("a flag word");
+                auto v = ReadHex(w.text);
+                if (!v || *v > 0xFFFF) Fail(w, "expected a flag word 0x0000..0xFFFF");
+                (option.text == "flags" ? line.flags : line.flags2) = int(*v);
             } else if (TookLineStart() && IsWord(option)) {
                 UnknownKeyword(option);
             } else {
-                Fail(option, "unknown measure setting \"" + option.text + "\"; expected time, key or meter");
+                Fail(option, "unknown measure setting \"" + option.text +
+                                 "\"; expected time, key, meter, width, spacing, flags or flags2");
             }
         }
         for (int m = first; m <= last; ++m)
@@ -281,6 +302,142 @@ class Parser {
         if (t.quoted || !beats || *beats < 1 || *beats > 999 || !unit)
             Fail(t, "expected a time signature such as 4/4, 6/8 or 2/4.");
         return {int(*beats), *unit};
+    }
+
+    void ChartLine() {
+        const Token& keyword = Next("chart");
+        Chart chart;
+        chart.measure = Number("a measure number", 1, 32767);
+        for (const Chart& c : score_.charts)
+            if (c.measure == chart.measure)
+                Fail(keyword, "measure " + std::to_string(chart.measure) + " already has a beat chart");
+        bool width = false;
+        while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
+            if (AtWord("width")) {
+                ++pos_;
+                chart.width = int16_t(Number("the chart's width", -32768, 32767));
+                width = true;
+            } else if (AtWord("auto")) {
+                ++pos_;
+                chart.autoWidth = int16_t(Number("the automatic width", -32768, 32767));
+            } else if (AtWord("total")) {
+                ++pos_;
+                chart.total = Number("the total duration in EDU", INT32_MIN, INT32_MAX);
+            } else if (AtWord("words")) {
+                ++pos_;
+                chart.word8 = int16_t(Number("the header's word at +8", -32768, 32767));
+                chart.word10 = int16_t(Number("the header's word at +10", -32768, 32767));
+            } else {
+                chart.handles.push_back(Handle(Next("a handle")));
+            }
+        }
+        if (!width) Fail(keyword, "expected the chart's width (width <evpu>)");
+        if (chart.handles.size() > 1999) Fail(keyword, "a beat chart holds at most 1999 handles");
+        highestMeasure_ = std::max(highestMeasure_, chart.measure);
+        score_.charts.push_back(std::move(chart));
+    }
+
+    // <edu>@<pos>[/<auto>][,end=<e>][,w=<word>]
+    ChartHandle Handle(const Token& t) {
+        ChartHandle h;
+        auto fail = [&] { Fail(t, "expected a handle such as 512@60, 512@60/58 or 512@60,end=90"); };
+        std::string_view s = t.text;
+        size_t comma = s.find(',');
+        std::string_view head = s.substr(0, comma);
+        size_t at = head.find('@'), slash = head.find('/');
+        if (t.quoted || at == std::string_view::npos) fail();
+        auto edu = ReadInteger(head.substr(0, at));
+        auto position =
+            ReadInteger(head.substr(at + 1, slash == std::string_view::npos ? slash : slash - at - 1));
+        auto automatic = slash == std::string_view::npos ? std::optional<long long>(0)
+                                                         : ReadInteger(head.substr(slash + 1));
+        auto fits = [](const std::optional<long long>& v) { return v && *v >= -32768 && *v <= 32767; };
+        if (!edu || *edu < INT32_MIN || *edu > INT32_MAX || !fits(position) || !fits(automatic)) fail();
+        h.edu = int32_t(*edu);
+        h.pos = int16_t(*position);
+        h.autoPos = int16_t(*automatic);
+        while (comma != std::string_view::npos) {
+            size_t start = comma + 1;
+            comma = s.find(',', start);
+            std::string_view a = s.substr(start, comma == std::string_view::npos ? comma : comma - start);
+            std::optional<long long> v;
+            if (a.starts_with("end=")) {
+                v = ReadInteger(a.substr(4));
+                if (!fits(v)) fail();
+                h.end = int16_t(*v);
+            } else if (a.starts_with("w=")) {
+                v = ReadInteger(a.substr(2));
+                if (!fits(v)) fail();
+                h.word10 = int16_t(*v);
+            } else {
+                fail();
+            }
+        }
+        return h;
+    }
+
+    void RestLine() {
+        Next("mmrest");
+        MultimeasureRest rest;
+        rest.measure = Number("a measure number", 1, 32767);
+        for (const char* word : {"width", "end"}) {
+            const Token& w = Next(word);
+            if (w.text != word) Fail(w, std::string("expected ") + word);
+            (std::string(word) == "width" ? rest.width : rest.end) =
+                Number(word, std::string(word) == "width" ? -32768 : 0, 32767);
+        }
+        highestMeasure_ = std::max(highestMeasure_, rest.measure);
+        score_.rests.push_back(rest);
+    }
+
+    void SystemLine() {
+        const Token& keyword = Next("system");
+        System system;
+        system.number = Number("a system number", 1, 32767);
+        if (system.number != int(score_.systems.size()) + 1)
+            Fail(keyword, "expected system " + std::to_string(score_.systems.size() + 1) + " next");
+        const Token& word = Next("measures");
+        if (word.text != "measures") Fail(word, "expected measures");
+        const Token& range = Next("a range of measures");
+        size_t dash = range.text.find('-', 1);
+        auto a = ReadInteger(range.text.substr(0, dash));
+        auto b = dash == std::string::npos ? a : ReadInteger(range.text.substr(dash + 1));
+        if (!a || !b || *a < 1 || *b < *a - 1 || *b > 32766)
+            Fail(range, "expected a range of measures such as 1-4");
+        system.first = int(*a), system.last = int(*b);
+        while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
+            const Token& option = Next("a system setting");
+            if (option.text == "margins") {
+                system.left = Number("the left margin", -32768, 32767);
+                system.right = Number("the right margin", -32768, 32767);
+            } else if (option.text == "factor") {
+                system.factor = Number("the factor at +14", INT32_MIN, INT32_MAX);
+            } else if (option.text == "words") {
+                std::array<int, 4> w{};
+                for (int& v : w)
+                    v = Number("a system word", -32768, 65535);
+                system.words = w;
+            } else if (option.text == "staves") {
+                while (pos_ < tokens_.size() && ReadInteger(tokens_[pos_].text) && !tokens_[pos_].quoted)
+                    system.staves.push_back(Number("a staff number", 1, 32767));
+                if (system.staves.empty()) Fail(option, "expected the system's staves");
+            } else if (option.text == "locked") {
+                system.locked = true;
+            } else {
+                Fail(option, "expected margins, factor, words, staves or locked");
+            }
+        }
+        score_.systems.push_back(std::move(system));
+    }
+
+    void LockLine() {
+        Next("lock");
+        Lock lock;
+        lock.first = Number("a measure number", 1, 32767);
+        const Token& w = Next("end");
+        if (w.text != "end") Fail(w, "expected end");
+        lock.end = Number("the lock's end measure", 0, 65535);
+        score_.locks.push_back(lock);
     }
 
     void Music() {
@@ -592,7 +749,15 @@ class Parser {
                         current.staffMeters.erase(staff);
                 }
             }
-            score_.measures.push_back(current);
+            Measure own = current;
+            if (it != measureLines_.end()) {
+                const MeasureLine& line = it->second;
+                own.width = line.width.value_or(own.width);
+                own.flags = uint16_t((line.flags.value_or(0) & ~7) |
+                                     line.spacing.value_or(line.flags.value_or(0) & 7));
+                own.flags2 = uint16_t(line.flags2.value_or(0));
+            }
+            score_.measures.push_back(own);
         }
         for (size_t c = 0; c < score_.cells.size(); ++c)
             CheckLength(score_.cells[c], entryPlaces_[c]);

@@ -26,6 +26,20 @@
 //       moves to the next measure. A measure may not last longer than its staff's meter (see
 //       MeasureLength in scorewords.h) unless the word "overfull" stands among its entries.
 //
+//   measure ... [width <evpu>] [spacing <0..7>] [flags <0x..>] [flags2 <0x..>]
+//       Not carried to later measures: the measure's width (default 240), its spacing mode (the low
+//       three bits of the flag word at +12), the other bits of that word, and the word at +14.
+//   chart <m> width <w> [auto <a>] [total <edu>] [words <+8> <+10>]  <edu>@<pos>[/<auto>][,end=<e>][,w=<+10>]
+//   ...
+//       The beat chart ('otBC') of measure m: header (total width, automatic total width, the total
+//       duration, default the measure's) and its handles in order; an end not given is the next
+//       handle's position (the last one's: the chart's width).
+//   mmrest <m> width <w> end <e>      a multimeasure rest ('O\x02XI') from m up to, not including, e
+//   system <n> measures <a>-<b> [margins <left> <right>] [factor <+14>] [words <+0> <+6> <+10> <+18>]
+//          [staves <staff>...] [locked]
+//       A staff system ('SOSS'); locked: a measure-group lock ('otFM') over exactly its measures.
+//   lock <m> end <e>                  any other measure-group lock
+//
 // Entries (pitches in concert pitch; the key of the measure turns them into levels):
 //   [=]<body>:<duration>[,<attribute>...]
 //   <body>      r (a rest at its default place) | r@<note>[+<note>...] (a rest placed by its notes)
@@ -55,6 +69,7 @@
 //     D5:4 =G5:8 =A5:8 B5~:4 |
 //     ~B5:4 [3:2/8 A5:8 =G5:8 =F#5:8] G5+B5:4
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -79,6 +94,40 @@ struct Measure {
     int key = 0; // key word
     // Staves with a meter of their own in this measure: staff -> {beats, beat duration}.
     std::map<int, std::pair<int, int>> staffMeters;
+    int width = 240;                // EVPU (the width of a new measure)
+    uint16_t flags = 0, flags2 = 0; // +12 (its low three bits: the spacing mode) and +14
+};
+
+// A beat chart as written: its header and its handles; ends not given are the next handle's
+// position (the last one's the chart's width).
+struct ChartHandle {
+    int32_t edu = 0;
+    int16_t pos = 0, autoPos = 0, word10 = 0;
+    std::optional<int16_t> end;
+};
+struct Chart {
+    int measure = 0;
+    std::optional<int32_t> total; // the measure's duration when not given
+    int16_t width = 0, autoWidth = 0, word8 = 0, word10 = 0;
+    std::vector<ChartHandle> handles;
+};
+
+struct MultimeasureRest {
+    int measure = 0, width = 0, end = 0;
+};
+
+// A staff system; fields not given are the host's defaults for a new system.
+struct System {
+    int number = 0, first = 0, last = 0;
+    std::optional<int> left, right, factor;
+    std::optional<std::array<int, 4>> words; // +0, +6, +10, +18
+    std::vector<int> staves;                 // its own staff list (positions as in the score's)
+    bool locked = false;
+};
+
+// A measure-group lock of its own ('otFM' {first, 0}: end).
+struct Lock {
+    int first = 0, end = 0;
 };
 
 // An entry as written: its notes carry the diatonic step from middle C in harmLev and the alteration
@@ -99,6 +148,10 @@ struct Score {
     std::vector<Staff> staves;     // in slot order
     std::vector<Measure> measures; // measure 1 first
     std::vector<Cell> cells;       // in text order
+    std::vector<Chart> charts;
+    std::vector<MultimeasureRest> rests;
+    std::vector<System> systems;
+    std::vector<Lock> locks;
 };
 
 struct ParseError {
@@ -109,6 +162,11 @@ struct ParseError {
 
 // Parses a whole score text; on error nothing is built and the first problem is reported.
 std::optional<Score> Parse(std::string_view text, ParseError* error);
+
+// The charts, multimeasure rests, systems and locks of the score into the open document, and their
+// lines of the canonical dump (scorelayout.cpp).
+void BuildSpacing(const Score& score);
+std::string DumpSpacing();
 
 // Writes the score's records into the open document (measure and staff specifications, staff list,
 // staff names, entry cells, entry records, tuplets). The caller starts from an empty document.

@@ -1,6 +1,7 @@
 // The kernel's table of the tools' routines, filled when the plug-in loads: each entry hands the
 // run's kernel to the routine of its tool layer with the arguments that routine takes. The kernel
 // sits below the tool layers and reaches them only through this table.
+#include "beatcharttools.h"
 #include "commandglobals.h"
 #include "eu16string.h"
 #include "mvmsgs.h"
@@ -105,7 +106,9 @@ bool FillPatterns(TMiscKernel& k, int) {
     return FillWithPatterns(k);
 }
 bool BeforeDeleting(TMiscKernel& k, int) {
-    return MeasureLayout(k, PSelRegion->start.measure - PSelRegion->end.measure - 1, 0);
+    if (!MeasureLayout(k, PSelRegion->start.measure - PSelRegion->end.measure - 1, 0)) return false;
+    AlertMessage(0, 5, 0, 0, false); // next, delete the measures
+    return true;
 }
 bool AfterInserting(TMiscKernel& k, int) {
     return MeasureLayout(k, k.data[0].val, k.data[1].val);
@@ -235,6 +238,7 @@ constexpr Route kRoutes[] = {
 const bool kRoutesSet = [] {
     for (const Route& r : kRoutes)
         SetToolRoutine(r.tool, r.routine);
+    SetMeasureStep(DoMeasureStuff);
     return true;
 }();
 

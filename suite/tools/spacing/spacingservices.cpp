@@ -17,42 +17,12 @@ void SpaceStaves(TMiscKernel& kernel, TData const* options) {
     ToolNotAvailable();
 }
 
-bool FitMeasures(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
 int Incipits(TMiscKernel& kernel) {
     ToolNotAvailable();
     return 0;
 }
 
-bool JoinSystems(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
 bool MakeRegions(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
-bool MeasureLayout(TMiscKernel& kernel, int n, int systems) {
-    ToolNotAvailable();
-    return false;
-}
-
-bool MeasureWidths(TMiscKernel& kernel, EREGION* region, TData (&options)[kOptionValues]) {
-    ToolNotAvailable();
-    return false;
-}
-
-bool ShiftSystems(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
-bool SplitSystem(TMiscKernel& kernel, int n, TStaffSystems& systems, bool) {
     ToolNotAvailable();
     return false;
 }

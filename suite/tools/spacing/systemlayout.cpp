@@ -1,0 +1,352 @@
+// The system layout tools: fit measures, split, keep the layout around deleted or inserted
+// measures, join, shift optimisations, and measure widths. None of these runs inside the kernel's
+// mass edit, so each runs as one journal level of its own: a failure undoes what it saved.
+#include <algorithm>
+#include <string>
+
+#include "commandglobals.h"
+#include "fxcalls.h"
+#include "fxgeneric.h"
+#include "fxrecords.h"
+#include "instruments.h"
+#include "mvmsgs.h"
+#include "pdk_records_spacing.h"
+#include "spacingservices.h"
+#include "tmeasures.h"
+#include "tmisckernel.h"
+#include "updatelayout.h"
+
+namespace {
+
+constexpr int kMinimumWidth = 20;
+
+int Option(const TMiscKernel& k, int n) {
+    return k.data[n - 1].val;
+}
+
+void Alert(const wchar_t* english, const wchar_t* german) {
+    _AlertMessage(nullptr, english, german, 0, 0);
+}
+
+template <typename Work> bool AsOneStep(Work&& work) {
+    FXMassEditHandle level = FX_StartMassEdit(nullptr, 0, FX_VERSION);
+    const bool ok = work();
+    if (level) FX_EndMassEdit(level, int16_t(ok ? 0 : 1), FX_VERSION);
+    return ok;
+}
+
+void UpdateLayout() {
+    FX_UpdateLayout(1, 0, FX_VERSION);
+}
+
+EDTStaffSystemSpec2005& System(TStaffSystems& s, int n) {
+    return SystemRecord(s, n);
+}
+
+int MeasureCount() {
+    EDTMeasureSpec2014 spec;
+    int n = 0;
+    while (n < 0x7FFF && fx_loadmeasurespec(short(n + 1), spec))
+        ++n;
+    return n;
+}
+
+// A mass edit of `steps` steps; false when the user cancelled at one of them.
+struct Progress {
+    FXMassEditHandle edit;
+    explicit Progress(int steps) : edit(FX_StartMassEdit(nullptr, steps, FX_VERSION)) {}
+    bool Step() { return !edit || FX_MassEditProgress(edit, 1, 0, 0, -1, FX_VERSION); }
+    void End(bool cancelled) {
+        if (edit) FX_EndMassEdit(edit, int16_t(cancelled ? 1 : 0), FX_VERSION);
+        edit = nullptr;
+    }
+};
+
+bool Cancelled(TMiscKernel& k, Progress& p) {
+    p.End(true);
+    k.TitleMsg("Canceled.");
+    return false;
+}
+
+bool Split(TMiscKernel& k, int n, TStaffSystems& systems, bool redistribute) {
+    const int s = systems.GetSystemOfMeasure(PSelRegion->start.measure);
+    const int s2 = systems.GetSystemOfMeasure(PSelRegion->end.measure);
+    if (s == 0 || s != s2) {
+        Alert(L"Please select a measure or measures from exactly one system",
+              L"Bitte markieren Sie einen Takt oder Takte aus genau einer Zeile");
+        return false;
+    }
+    const int first = systems.First(s), end = systems.End(s), count = end - first;
+    if (count < 2) {
+        Alert(L"Cannot split this system", L"Diese Zeile kann nicht aufgeteilt werden");
+        return false;
+    }
+    if (n > count) {
+        Alert(L"Number of systems specified is too high", L"Angabe zu hoch");
+        return false;
+    }
+    if (n < 2) {
+        Alert(L"Number of systems specified is too low", L"Angabe zu niedrig");
+        return false;
+    }
+    for (int pass = 1; pass <= n - 1; ++pass) {
+        int cut = first + count * (n - pass) / n;
+        if (n == 2) {
+            cut = PSelRegion->end.measure + 1;
+            if (cut >= end) cut = (first + end) / 2;
+        }
+        systems.systems.insert(systems.systems.begin() + (s - 1), systems.systems[size_t(s - 1)]);
+        System(systems, s).nextMeasure = int16_t(cut);
+        EDTStaffSystemSpec2005& added = System(systems, s + 1);
+        added.firstMeasure = int16_t(cut);
+        if (s + 2 <= systems.Count()) {
+            const EDTStaffSystemSpec2005& following = System(systems, s + 2);
+            added.word0 = following.word0;
+            added.leftMargin = following.leftMargin;
+            added.rightMargin = following.rightMargin;
+            added.word6 = following.word6;
+        }
+        systems.AdjustFitMeasures(s, true);
+        systems.AdjustFitMeasures(s + 1, true);
+        k.TitleMsg(("Splitting, Pass " + std::to_string(pass) + " of " + std::to_string(n - 1)).c_str());
+        for (int t = s; t <= systems.Count(); ++t)
+            systems.SaveSystem(t);
+    }
+    k.TitleMsg("Shifting Optimizations");
+    Progress shifting(systems.Count() - s + 1);
+    for (int t = systems.Count(); t >= s + n; --t) {
+        if (!shifting.Step()) return Cancelled(k, shifting);
+        MoveOptimisation(t - (n - 1), t);
+    }
+    shifting.End(false);
+    k.TitleMsg("Initializing New Systems");
+    Progress initializing(n - 1);
+    for (int t = s + 1; t <= s + n - 1; ++t) {
+        if (!initializing.Step()) return Cancelled(k, initializing);
+        MoveOptimisation(s, t);
+    }
+    initializing.End(false);
+    if (redistribute) {
+        k.TitleMsg("Redistributing Measures");
+        TMeasures measures(&systems);
+        measures.RedistributeMeasures(s, s + n - 1, true, true);
+        k.TitleMsg("Updating Layout");
+        UpdateLayout();
+    }
+    k.TitleMsg("Done.");
+    return true;
+}
+
+bool Layout(TMiscKernel& k, int n, int newSystems) {
+    TStaffSystems systems(nullptr);
+    if (systems.Count() == 0) return false;
+    const int s0 = systems.GetSystemOfMeasure(PSelRegion->start.measure);
+    if (s0 == 0) return false;
+    if (n < 0) {
+        k.TitleMsg("Shifting Systems");
+        int removed = 0;
+        while (s0 < systems.Count() && systems.End(s0) + n <= systems.First(s0)) {
+            ++removed;
+            System(systems, s0 + 1).firstMeasure = System(systems, s0).firstMeasure;
+            systems.systems.erase(systems.systems.begin() + (s0 - 1));
+            systems.AdjustFitMeasures(s0, true);
+        }
+        if (removed > 0) {
+            k.TitleMsg("Shifting System Optimizations");
+            Progress shifting(systems.Count() - s0 + 1);
+            bool cancelled = false;
+            for (int t = s0; t <= systems.Count() && !cancelled; ++t) {
+                if (!shifting.Step()) {
+                    cancelled = true;
+                    k.TitleMsg("Canceled.");
+                    break;
+                }
+                MoveOptimisation(t + removed, t);
+            }
+            shifting.End(cancelled);
+        }
+    }
+    k.TitleMsg("Adjusting Measure Groups");
+    Progress adjusting(systems.Count() - s0 + 1);
+    for (int t = s0; t <= systems.Count(); ++t) {
+        if (!adjusting.Step()) return Cancelled(k, adjusting);
+        EDTStaffSystemSpec2005& sys = System(systems, t);
+        if (t > 1) sys.firstMeasure = System(systems, t - 1).nextMeasure;
+        sys.nextMeasure = int16_t(sys.nextMeasure + n);
+        if (sys.nextMeasure <= sys.firstMeasure) sys.nextMeasure = int16_t(sys.firstMeasure + 1);
+        systems.SaveSystem(t);
+        systems.AdjustFitMeasures(t, true);
+    }
+    adjusting.End(false);
+    if (n >= 1 && newSystems > 0) {
+        const int middle = (systems.First(s0) + systems.End(s0)) / 2;
+        PSelRegion->end.measure = int16_t(std::max<int>(middle, PSelRegion->start.measure));
+        return Split(k, newSystems + 1, systems, true);
+    }
+    UpdateLayout();
+    return true;
+}
+
+// The width for a measure of this duration: the option's width at 4/4, scaled by p percent of the
+// duration's share; at most what the measure specification holds.
+int16_t ScaledWidth(int option, int p, int duration) {
+    const int64_t width = int64_t(option) * (int64_t(p) * duration / 4096 + 100 - p) / 100;
+    return int16_t(std::clamp<int64_t>(width, 0, 32767));
+}
+
+bool Widths(EREGION* region, const TData* options) {
+    const int rests = options[0].val, empty = options[1].val, single = options[2].val, p = options[3].val;
+    const int firstMeasure = region->start.measure, lastMeasure = region->end.measure;
+    FXMassEditHandle edit = FX_StartMassEdit(region, lastMeasure - firstMeasure + 1, FX_VERSION);
+    bool cancelled = false;
+    for (int m = firstMeasure; m <= lastMeasure; ++m) {
+        if (edit && !FX_MassEditProgress(edit, 1, 0, m, -1, FX_VERSION)) {
+            cancelled = true;
+            break;
+        }
+        EDTMultimeasureRest rest;
+        if (rests >= kMinimumWidth && fx_loadother(TAG_MULTIMEASURE_REST, m, 0, &rest, sizeof rest)) {
+            rest.width = int16_t(rests);
+            fx_saveother(TAG_MULTIMEASURE_REST, m, 0, &rest, sizeof rest);
+        }
+        EDTMeasureSpec2014 spec;
+        if ((empty < kMinimumWidth && single < kMinimumWidth) || !fx_loadmeasurespec(short(m), spec))
+            continue;
+        bool none = true, one = true;
+        for (int slot = region->start.slot; slot <= region->end.slot; ++slot)
+            for (int layer = 0; layer < 4; ++layer) {
+                EXTGF2005a* frame = FX_LoadTGF(region->start.staffList, int16_t(slot), int16_t(m),
+                                               int16_t(layer), 1, FX_VERSION);
+                if (!frame) continue;
+                if (frame->count > 0) none = false;
+                if (frame->count > 1) one = false;
+                FX_FreeTGF(frame, FX_VERSION);
+            }
+        const int duration = FX_GetMeasureDuration(0, int16_t(m), FX_VERSION);
+        int16_t width = spec.width;
+        if (none && empty >= kMinimumWidth)
+            width = ScaledWidth(empty, p, duration);
+        else if (one && !none && single >= kMinimumWidth)
+            width = ScaledWidth(single, p, duration);
+        if (width != spec.width) {
+            spec.width = width;
+            fx_savemeasurespec(short(m), spec);
+        }
+    }
+    if (edit) FX_EndMassEdit(edit, 0, FX_VERSION);
+    return !cancelled;
+}
+
+} // namespace
+
+bool FitMeasures(TMiscKernel& k) {
+    return AsOneStep([&] {
+        UpdateLayout();
+        TStaffSystems systems(nullptr);
+        if (systems.Count() == 0) return false;
+        const bool selected = Option(k, 1) != 0;
+        const int first = selected ? PSelRegion->start.measure : Option(k, 2);
+        const int last = selected ? PSelRegion->end.measure : Option(k, 3);
+        const int n = Option(k, 4), measures = MeasureCount();
+        if (first < 1 || first > last || last > measures) {
+            Alert(L"Please give a measure range of the document, its first measure not after its last.",
+                  L"Bitte geben Sie einen Taktbereich des Dokuments an, dessen erster Takt nicht nach dem "
+                  L"letzten liegt.");
+            return false;
+        }
+        if (n < 1 || n > last - first + 1) {
+            Alert(L"Error: the amount of systems does not seem appropriate for the number of measures.",
+                  L"Error: the amount of systems does not seem appropriate for the number of measures.");
+            return false;
+        }
+        TMeasures table(&systems);
+        const bool fitted = table.FitMeasures(first, last, n, DocRegion, false, true);
+        UpdateLayout();
+        return fitted;
+    });
+}
+
+bool SplitSystem(TMiscKernel& k, int n, TStaffSystems& systems, bool redistribute) {
+    return AsOneStep([&] { return systems.Count() > 0 && Split(k, n, systems, redistribute); });
+}
+
+bool MeasureLayout(TMiscKernel& k, int n, int newSystems) {
+    return AsOneStep([&] { return Layout(k, n, newSystems); });
+}
+
+bool JoinSystems(TMiscKernel& k) {
+    UpdateLayout();
+    TStaffSystems systems(nullptr);
+    if (systems.Count() == 0) return false;
+    const int s = systems.GetSystemOfMeasure(PSelRegion->start.measure);
+    const int s2 = systems.GetSystemOfMeasure(PSelRegion->end.measure);
+    if (s == 0 || s2 != s + 1) {
+        Alert(L"Please select measures from exactly two systems",
+              L"Bitte markieren Sie Takte aus genau zwei Zeilen");
+        return false;
+    }
+    System(systems, s).nextMeasure = System(systems, s2).nextMeasure;
+    systems.AdjustFitMeasures(s, true);
+    systems.systems.erase(systems.systems.begin() + (s2 - 1));
+    for (int t = s; t <= systems.Count(); ++t)
+        systems.SaveSystem(t);
+    for (int t = s + 1; t <= systems.Count(); ++t)
+        MoveOptimisation(t + 1, t);
+    UpdateLayout();
+    return true;
+}
+
+bool ShiftSystems(TMiscKernel& k) {
+    const int d = Option(k, 1);
+    if (d == 0) {
+        Alert(L"Please give a number of systems to shift by other than 0.",
+              L"Bitte geben Sie eine Zahl von Zeilen ungleich 0 an.");
+        return false;
+    }
+    UpdateLayout();
+    TStaffSystems systems(nullptr);
+    if (systems.Count() == 0) return false;
+    const int s = systems.GetSystemOfMeasure(PSelRegion->start.measure), count = systems.Count();
+    if (d > 0 && s + d > count) {
+        Alert(L"That would be beyond the end of the file.", L"Das ginge über das Ende der Datei hinaus.");
+        return false;
+    }
+    if (d < 0 && s + d < 1) {
+        Alert(L"That would be beyond the beginning of the file.",
+              L"Das ginge über den Anfang der Datei hinaus.");
+        return false;
+    }
+    auto shift = [&](int t) {
+        if (Option(k, 2) != 0) {
+            EDTStaffSystemSpec2005& to = System(systems, t);
+            const EDTStaffSystemSpec2005& from = System(systems, t - d);
+            to.word0 = from.word0;
+            to.leftMargin = from.leftMargin;
+            to.rightMargin = from.rightMargin;
+            to.word6 = from.word6;
+            to.flags = from.flags;
+            to.horzFactor = from.horzFactor;
+            to.percent = from.percent;
+            systems.SaveSystem(t);
+        }
+        MoveOptimisation(t - d, t);
+    };
+    if (d > 0)
+        for (int t = count; t >= s + d; --t)
+            shift(t);
+    else
+        for (int t = s + d; t <= count + d; ++t)
+            shift(t);
+    UpdateLayout();
+    return true;
+}
+
+bool MeasureWidths(TMiscKernel& k, EREGION* region, TData (&options)[kOptionValues]) {
+    if (!region) return false;
+    return AsOneStep([&] {
+        UpdateLayout();
+        const bool done = Widths(region, options);
+        UpdateLayout();
+        return done;
+    });
+}

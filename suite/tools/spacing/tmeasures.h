@@ -1,0 +1,45 @@
+// The measure table behind the layout tools: every measure's specification and width, the measures
+// hidden inside multimeasure rests, and the two ways of laying measures into staff systems: fitting
+// a range into a number of systems and evening out neighbouring systems' widths.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "pdk_records_specs.h"
+#include "pdk_types.h"
+
+class TStaffSystems;
+
+// System `to` takes the staff-list optimisation of system `from`.
+void MoveOptimisation(int from, int to);
+// The record of a loaded system (1-based).
+EDTStaffSystemSpec2005& SystemRecord(TStaffSystems& systems, int system);
+
+class TMeasures {
+  public:
+    std::vector<EDTMeasureSpec2014> specs; // index = measure - 1
+    std::vector<int32_t> onPageWidths;
+    std::vector<int32_t> widths;
+    std::vector<bool> covered; // hidden inside a multimeasure rest (not its first measure)
+    TStaffSystems* systems = nullptr;
+
+    explicit TMeasures(TStaffSystems* systems);
+
+    // Measures first..last into n systems; false after an alert when the systems cannot be made.
+    bool FitMeasures(int first, int last, int n, const EREGION* region, bool splitFlag, bool progress);
+    // Evens out the widths of systems f..l by moving measures across their boundaries; true when any
+    // measure moved.
+    bool RedistributeMeasures(int f, int l, bool lock, bool progress);
+    // The widths of the system's measures, its first measure moved by startOffset and its end by
+    // endOffset.
+    int AddMeasureWidths(int system, int startOffset, int endOffset) const;
+
+  private:
+    int Width(int measure) const;
+    bool Covered(int measure) const;
+    // Measures the boundary at `measure` carries along: it and the covered measures after it.
+    int GroupAfter(int measure) const;
+    // Measures before `end` back to the start of the multimeasure rest the last one belongs to.
+    int GroupBefore(int end) const;
+    bool FitRange(int first, int last, int n, const EREGION* region, bool splitFlag, FXMassEditHandle edit);
+};

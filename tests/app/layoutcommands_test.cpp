@@ -1,0 +1,132 @@
+// The system layout commands end to end: fit measures, split, join, shift optimisations and measure
+// widths through muvora run on a small score, the systems and widths before and after, their
+// refusals, and a cancel that leaves the document as it was.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "runfixture.h"
+
+namespace {
+
+constexpr const char* kScore =
+    "staff 1\nstaff 2\nmeasure 1-10\n"
+    "music 1 1\n  C4:1 | r:1 | C4:2 D4:2 | C4:1 | r:1 | r:1 | r:1 | r:1 | r:1 | r:1\n"
+    "mmrest 8 width 200 end 11\n"
+    "system 1 measures 1-4 staves 1 2 locked\n"
+    "system 2 measures 5-7 staves 1 2 locked\n"
+    "system 3 measures 8-10 staves 2 locked\n";
+
+struct LayoutCommands : CommandRun {
+    void SetUp() override { Make("layout", kScore); }
+    std::string Layout(const std::filesystem::path& p) { return Lines(p, {"measure", "mmrest", "system"}); }
+};
+
+TEST_F(LayoutCommands, EachCommandLaysOutTheSystemsAsOneStepAndACancelChangesNothing) {
+    const std::string measures = "measure 1-10 time 4/4 key C\nmmrest 8 width 200 end 11\n";
+    struct Case {
+        const char* command;
+        const char* layout; // after the run
+        const char* undo;
+        bool cancellable; // the command shows progress
+    } cases[] = {
+        // A cancel in the fitting's redistribution keeps what was fitted: below.
+        {"\"Fit Measures...\" --set 1=1 --set 4=2 --select 1:1-6",
+         "system 1 measures 1-3 margins 0 0 staves 1 2 locked\nsystem 2 measures 4-6 margins 0 0 staves 1 2 "
+         "locked\n"
+         "system 3 measures 7-7 margins 0 0 staves 1 2 locked\nsystem 4 measures 8-10 margins 0 0 staves 2 "
+         "locked\n",
+         "MV Fit Measures", false},
+        {"\"Split Staff System...\" --set 1=2 --select 1:2",
+         "system 1 measures 1-2 margins 0 0 staves 1 2 locked\nsystem 2 measures 3-4 margins 0 0 staves 1 2 "
+         "locked\n"
+         "system 3 measures 5-7 margins 0 0 staves 1 2 locked\nsystem 4 measures 8-10 margins 0 0 staves 2 "
+         "locked\n",
+         "MV Split Staff System", true},
+        {"\"Join Two Staff Systems\" --select 1:6-8",
+         "system 1 measures 1-4 margins 0 0 staves 1 2 locked\nsystem 2 measures 5-10 margins 0 0 staves 1 2 "
+         "locked\n",
+         "MV Join Two Staff Systems", false},
+        {"\"Shift System Optimization...\" --set 1=-1 --set 2=0 --select 1:8",
+         "system 1 measures 1-4 margins 0 0 staves 1 2 locked\nsystem 2 measures 5-7 margins 0 0 staves 2 "
+         "locked\n"
+         "system 3 measures 8-10 margins 0 0 staves 2 locked\n",
+         "MV Shift System Optimization", false},
+    };
+    const std::string original = ReadFile(doc);
+    for (const Case& c : cases) {
+        std::filesystem::remove(out);
+        Outcome r = Muvora("run " + doc.string() + " " + c.command + " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << c.command << "\n" << r.err;
+        EXPECT_EQ(Layout(out), measures + c.layout) << c.command;
+        EXPECT_EQ(r.err, "undo edit: " + std::string(c.undo) + "\n") << c.command;
+        if (!c.cancellable) continue;
+        r = Muvora("run " + doc.string() + " " + c.command + " --cancel-at 1 -o " + out.string() +
+                   "-cancelled");
+        EXPECT_EQ(r.status, 1) << c.command << "\n" << r.err;
+        EXPECT_FALSE(std::filesystem::exists(out.string() + "-cancelled")) << c.command;
+        EXPECT_TRUE(ReadFile(doc) == original) << c.command;
+    }
+}
+
+TEST_F(LayoutCommands, ACancelWhileRedistributingKeepsTheFittedSystems) {
+    Outcome r =
+        Muvora("run " + doc.string() +
+               " \"Fit Measures...\" --set 1=1 --set 4=2 --select 1:1-6 --cancel-at 1 -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Layout(out), "measure 1-10 time 4/4 key C\nmmrest 8 width 200 end 11\n"
+                           "system 1 measures 1-4 margins 0 0 staves 1 2 locked\n"
+                           "system 2 measures 5-6 margins 0 0 staves 1 2 locked\n"
+                           "system 3 measures 7-7 margins 0 0 staves 1 2 locked\n"
+                           "system 4 measures 8-10 margins 0 0 staves 2 locked\n");
+}
+
+TEST_F(LayoutCommands, MeasureWidthsFollowContentAndTheRestWidthAndCancelsAtAMeasure) {
+    Outcome r =
+        Muvora("run " + doc.string() + " \"Measure Widths...\" --set 3=0 --select all -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Measures 2 and 5-10 hold one rest on staff 1 and nothing on staff 2: not empty; no measure is.
+    EXPECT_EQ(Layout(out), "measure 1-10 time 4/4 key C\nmmrest 8 width 250 end 11\n"
+                           "system 1 measures 1-4 margins 0 0 staves 1 2 locked\n"
+                           "system 2 measures 5-7 margins 0 0 staves 1 2 locked\n"
+                           "system 3 measures 8-10 margins 0 0 staves 2 locked\n");
+    r = Muvora("run " + doc.string() + " \"Measure Widths...\" --select all -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(Layout(out).find("measure 1-2 time 4/4 key C width 180\nmeasure 3 time 4/4 key C\n"),
+              std::string::npos)
+        << Layout(out);
+    const std::string original = ReadFile(doc);
+    r = Muvora("run " + doc.string() + " \"Measure Widths...\" --select all --cancel-at 3 -o " +
+               out.string() + "-c");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(ReadFile(doc) == original);
+}
+
+TEST_F(LayoutCommands, BadSelectionsAndOptionsAreRefusedWithAMessage) {
+    const std::string original = ReadFile(doc);
+    struct Case {
+        const char* command;
+        const char* message;
+    } cases[] = {
+        {"\"Fit Measures...\" --set 1=0 --set 2=6 --set 3=2 --set 4=1 --select 1:1",
+         "first measure not after its last"},
+        {"\"Fit Measures...\" --set 1=0 --set 2=6 --set 3=12 --set 4=1 --select 1:1",
+         "measure range of the document"},
+        {"\"Fit Measures...\" --set 1=1 --set 4=5 --select 1:1-3", "amount of systems"},
+        {"\"Split Staff System...\" --set 1=2 --select 1:4-5", "exactly one system"},
+        {"\"Split Staff System...\" --set 1=5 --select 1:5", "too high"},
+        {"\"Join Two Staff Systems\" --select 1:1-8", "exactly two systems"},
+        {"\"Shift System Optimization...\" --set 1=0 --select 1:5", "other than 0"},
+        {"\"Shift System Optimization...\" --set 1=2 --select 1:5", "beyond the end of the file"},
+        {"\"Fit Measures...\" --set 4=10000", "takes a whole number from 1 to 9999"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Muvora("run " + doc.string() + " " + c.command);
+        EXPECT_NE(r.status, 0) << c.command;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.command << "\n" << r.err;
+        EXPECT_TRUE(ReadFile(doc) == original) << c.command;
+    }
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+// For the end-to-end tests of commands: a document built from a score text in a folder of its own,
+// the muvora program run on it, and the lines of its score dump that a command changes.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+inline std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct CommandRun : testing::Test {
+    struct Outcome {
+        int status;
+        std::string out, err;
+    };
+    std::filesystem::path dir, doc, out;
+
+    // The document from the score; `name` keeps parallel tests apart.
+    void Make(const std::string& name, const std::string& score) {
+        dir = std::filesystem::temp_directory_path() / ("muvora-" + name + "-" + std::to_string(getpid()));
+        doc = dir / "doc.json";
+        out = dir / "out.json";
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "score.txt") << score;
+        ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "score.txt").string()).status, 0);
+    }
+    void TearDown() override {
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+    Outcome Muvora(const std::string& args) {
+        const std::string o = (dir / "stdout").string(), e = (dir / "stderr").string();
+        const int raw = std::system((std::string(MUVORA_BIN) + " " + args + " >" + o + " 2>" + e).c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(o), ReadFile(e)};
+    }
+    // The lines of the document's score text that begin with one of the prefixes.
+    std::string Lines(const std::filesystem::path& p, std::initializer_list<const char*> prefixes) {
+        std::istringstream lines(Muvora("dump " + p.string() + " --score").out);
+        std::string kept;
+        for (std::string line; std::getline(lines, line);)
+            for (const char* prefix : prefixes)
+                if (line.rfind(prefix, 0) == 0) {
+                    kept += line + "\n";
+                    break;
+                }
+        return kept;
+    }
+};
