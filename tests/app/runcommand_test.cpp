@@ -99,8 +99,19 @@ TEST_F(Run, RefusedFailedAndCancelledRunsLeaveTheFileUntouched) {
         std::string err;
     } cases[] = {
         {"\"Smart Split Point\" --select all", 1, "\"MV Smart Split Point\" is not available yet."},
-        {"Find --select all", 1, "\"MV Find\" needs its dialog, which is not available yet."},
-        {"Accidentals --select all --keys command", 1, "needs its dialog"},
+        // A dialog nobody answers: the host cancels it, and the run says which it was.
+        {"Find --select all", 1,
+         "dialog: dialog 10032: left open by the script and cancelled\n"
+         "muvora: Miscellaneous/Find... showed its dialog 10032, which nobody answered (give its steps "
+         "with --dialog); it was cancelled; the document is unchanged\n"},
+        {"Accidentals --select all --keys command", 1, "showed its dialog 10041, which nobody answered"},
+        {"Accidentals --select all --dialog \"press Cancel\"", 1,
+         "Music/Accidentals... was cancelled in its dialog; the document is unchanged"},
+        {"Accidentals --select all --dialog \"set 'Frobnicate'=on; press Go\"", 1,
+         "the dialog script did not go through (dialog 10041: the script names 'Frobnicate', which "
+         "the dialog lacks)"},
+        {"Accidentals --dialog \"tab\"", 2, "--dialog: step 1: 'tab' needs the form: tab N|'name'"},
+        {"Accidentals --dialog \"press Go\" --set 4=1", 2, "--set and --dialog do not go together"},
         {"Respel", 2, "no command 'Respel'; did you mean:\n  Music/Respell Notes"},
         {"5", 2, "5 names more than one command"},
         {"\"Respell Notes\" --select 1-3:1-2", 2, "does not fit the document"},

@@ -39,6 +39,7 @@ struct OpenDialog {
 struct State {
     std::map<int, Resource> resources;
     std::string folder;
+    std::string pluginFolder;
     std::map<int, std::deque<std::vector<Step>>> scripts;
     std::deque<Step> queue;
     std::map<const OpaqueCocoaWindow*, OpenDialog> open;
@@ -297,8 +298,13 @@ void SetResourceFolder(std::string folder) {
     state().folder = std::move(folder);
 }
 
+void SetPluginResourceFolder(std::string folder) {
+    state().pluginFolder = std::move(folder);
+}
+
 std::string ResourceFolder() {
     if (!state().folder.empty()) return state().folder;
+    if (!state().pluginFolder.empty()) return state().pluginFolder;
     return loader::ResourcesFolder(loader::PluginPath("", ""));
 }
 

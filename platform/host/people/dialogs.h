@@ -23,8 +23,10 @@ namespace host::dialogs {
 void DefineResource(int resource, std::vector<ItemSpec> items);
 void SetResource(int resource, Resource resource_);
 // Resources not defined here are read from <folder>/<number>.nib: the folder set, else the
-// Resources folder of the plug-in's bundle (loader::ResourcesFolder of the plug-in path).
+// Resources folder of the bundle of the plug-in the loader opened, else that of the plug-in path
+// (loader::ResourcesFolder of loader::PluginPath).
 void SetResourceFolder(std::string folder);
+void SetPluginResourceFolder(std::string folder);
 std::string ResourceFolder();
 
 // The control of a dialog's item, or null.
