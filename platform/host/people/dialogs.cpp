@@ -412,12 +412,15 @@ bool Play(OpaqueCocoaWindow* dialog, const Step& step) {
     case Step::File:
         AnswerFileToOpen(Utf8FromUtf16(step.text));
         return true;
-    case Step::Region:
+    case Step::Region: {
         // The user goes to the document to select, and comes back to the dialog.
         Send(dialog, kDlgMsgActivate, 0, 0);
-        if (!selection::Select(step.region)) Fail(dialog, "the script selects a region the document lacks");
+        EREGION region = step.region;
+        if (region.end.slot == 0) region.end.slot = selection::DocumentRegion().end.slot;
+        if (!selection::Select(region)) Fail(dialog, "the script selects a region the document lacks");
         Send(dialog, kDlgMsgActivate, 1, 0);
         return true;
+    }
     case Step::Show:
         st.shown.push_back(PrintDialog(dialog));
         return true;

@@ -55,7 +55,7 @@ struct Step {
     int value = 0;
     std::vector<int> rows;
     std::u16string label;
-    EREGION region{};
+    EREGION region{}; // an end slot of 0: the last staff of the document when the step is played
 };
 inline Step TypeText(int item, std::u16string text) {
     return {Step::SetText, item, std::move(text), 0, {}, {}, {}};
