@@ -193,12 +193,14 @@ int RunCommand(const Args& args) {
     if (!cancelAt || !part) return kUsage;
     const std::vector<std::string> items = args.All("--set");
     const std::optional<std::string> script = args.Option("--dialog");
-    if (script && !items.empty())
-        return Fail(kUsage, "--set and --dialog do not go together: set the items in the dialog script");
+    const bool show = args.Option("--show-dialog").has_value();
+    if ((script || show) && !items.empty())
+        return Fail(kUsage, "--set runs without the dialog; with --dialog or --show-dialog set the items "
+                            "in the dialog script");
     if (command->ToolCode() == 0 && !items.empty())
         return Fail(kUsage, command->path[0] + " has a dialog of its own; its items cannot be set");
     if (script && !dialogs::SetScript(*script, error)) return Fail(kUsage, "--dialog: " + error);
-    dialogs::ShowDialogs(args.Option("--show-dialog").has_value());
+    dialogs::ShowDialogs(show);
 
     if (!host::OpenDocument(document, error)) return Fail(kFailed, error);
     host::menus::StandardMainMenu(lang);
@@ -220,17 +222,17 @@ int RunCommand(const Args& args) {
 
     host::loader::Plugin plugin;
     // $MUVORA_PLUGIN may name another bundle of this plug-in (its dialogs come from its resources);
-    // a preset run calls into the plug-in this program is linked with.
+    // a preset run calls the plug-in this program is linked with directly.
     const std::string path = host::loader::PluginPath("", MUVORA_DEFAULT_PLUGIN);
     if (!plugin.Open(path, error)) return Fail(kFailed, error);
     OpaqueCocoaWindow* window = host::windows::CreateDialog({});
     if (!plugin.Start(window, error)) return Fail(kFailed, error);
 
     // A run from the command line has no one at a dialog: the command runs on its saved options (with
-    // the items set laid over them) as a hot key runs it, unless keys are given, which then decide as
-    // at the host's menu, or a dialog script plays the user at the menu.
+    // the items set laid over them) as a hot key runs it. Keys given decide as at the host's menu; a
+    // dialog script, or the wish to see the dialog, goes the menu's road to the dialog.
     TData preset[kOptionValues];
-    const bool byMenu = script || (args.Option("--keys").has_value() && items.empty());
+    const bool byMenu = script || show || (args.Option("--keys").has_value() && items.empty());
     if (command->ToolCode() != 0 && !byMenu && !PresetOptions(*command, items, preset, error))
         return Stop(plugin, window, Fail(kUsage, error));
     const size_t editsBefore = host::CommittedEdits().size();

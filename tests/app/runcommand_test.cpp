@@ -128,7 +128,9 @@ TEST_F(Run, RefusedFailedAndCancelledRunsLeaveTheFileUntouched) {
          "the dialog script did not go through (dialog 10041: the script names 'Frobnicate', which "
          "the dialog lacks)"},
         {"Accidentals --dialog \"tab\"", 2, "--dialog: step 1: 'tab' needs the form: tab N|'name'"},
-        {"Accidentals --dialog \"press Go\" --set 4=1", 2, "--set and --dialog do not go together"},
+        {"Accidentals --dialog \"press Go\" --set 4=1", 2, "--set runs without the dialog"},
+        {"Accidentals --show-dialog --set 4=1", 2, "--set runs without the dialog"},
+        {"Accidentals --show-dialog=yes", 2, "--show-dialog takes no value"},
         {"Respel", 2, "no command 'Respel'; did you mean:\n  Music/Respell Notes"},
         {"5", 2, "5 names more than one command"},
         {"\"Respell Notes\" --select 1-3:1-2", 2, "does not fit the document"},
@@ -309,6 +311,39 @@ TEST_F(Run, AMissingDialogResourceIsReportedAndNothingRuns) {
     EXPECT_TRUE(Read(doc) == original);
     EXPECT_EQ(Muvora("run " + doc.string() + " \"Respell Notes\" --select all", env).status, 0)
         << "other tools run";
+}
+
+// Every command of the menu, by its label path, on everything: it runs; or it says that it is not
+// available yet; or it shows a dialog it may not skip, which nobody answers. Nothing else, and what
+// did not run wrote nothing.
+TEST_F(Run, EveryMenuCommandRunsOrSaysWhyNot) {
+    std::istringstream menu(Muvora("menu").out);
+    std::vector<std::string> paths;
+    std::string submenu;
+    for (std::string line; std::getline(menu, line);) {
+        const size_t code = line.find(" code ");
+        if (line.ends_with(" >")) submenu = line.substr(2, line.size() - 4) + "/";
+        if (code == std::string::npos) continue;
+        const size_t end = line.find_last_not_of(' ', code) + 1, begin = line.find_first_not_of(' ');
+        paths.push_back((begin == 2 ? "" : submenu) + line.substr(begin, end - begin));
+    }
+    ASSERT_EQ(paths.size(), 75u);
+    const std::string original = Read(doc);
+    for (const std::string& path : paths) {
+        fs::remove(out);
+        Outcome r = Muvora("run " + doc.string() + " \"" + path + "\" --select all -o " + out.string());
+        EXPECT_TRUE(Read(doc) == original) << path;
+        if (r.status == 0) continue;
+        EXPECT_EQ(r.status, 1) << path << "\n" << r.err;
+        EXPECT_FALSE(fs::exists(out)) << path;
+        const bool unavailable =
+            r.err.find(" is not available yet. -> ok") != std::string::npos ||
+            r.err.find("not available in this beta version yet. -> ok") != std::string::npos;
+        const std::string didNotRun = "muvora: " + path + " did not run; the document is unchanged\n";
+        const bool unanswered =
+            r.err.find("which nobody answered (give its steps with --dialog)") != std::string::npos;
+        EXPECT_TRUE((unavailable && r.err.ends_with(didNotRun)) || unanswered) << path << "\n" << r.err;
+    }
 }
 
 } // namespace
