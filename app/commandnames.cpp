@@ -7,6 +7,7 @@
 
 #include "command.h"
 #include "extensions.h"
+#include "pdk_entrypoints.h"
 #include "textencoding.h"
 
 namespace app {
@@ -85,6 +86,8 @@ int ToolCodeOf(int code) {
 }
 
 std::vector<SuiteCommand> SuiteCommands() {
+    // Some labels depend on the host's version: name the commands as the host's menu lists them.
+    FinaleExtensionVersion(FX_VERSION);
     std::vector<SuiteCommand> out;
     std::string submenu[2];
     for (int r = 0; r < kExtensionSlots; ++r) {

@@ -1,5 +1,6 @@
-// Lists a command's option items from the suite's table: number, label, kind, range, default and
-// dependency, tab-separated. A read-only view: no document and no preferences are touched.
+// Lists a command's option items from the suite's table: number, label, kind, range, saved value
+// (the default where none is saved) and dependency, tab-separated. A read-only view: the
+// preferences are read, never written, and no document is touched.
 #include "optionscommand.h"
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "commandnames.h"
 #include "ddef.h"
 #include "fielddeps.h"
+#include "macprefs.h"
 #include "optionitems.h"
 #include "optionstring.h"
 #include "suiteglobals.h"
@@ -26,6 +28,16 @@ std::string Dependency(int tool, int index) {
         out += std::to_string(part < 0 ? -part : part) + (part < 0 ? " off" : " on");
     }
     return out.empty() ? "always" : out;
+}
+
+// A saved text (in the system text encoding) as UTF-8.
+std::string Utf8FromAnsi(const AnsiString& text) {
+    eu16string units;
+    std::string out;
+    const std::string& bytes = text.std_str();
+    if (!DecodeText(GetApplicationTextEncoding(), bytes.data(), bytes.size(), units)) return bytes;
+    EncodeText(TextEncoding::UTF8, units.data(), units.size(), out, Unmappable::Question);
+    return out;
 }
 
 } // namespace
@@ -52,18 +64,19 @@ int app::OptionsCommand(const Args& args) {
     language = lang;
     const int optionsVariant = OptionsVariant(tool, *variant);
     TData set[kOptionValues];
-    DataDefaults(Dialog[tool], tool, optionsVariant, set);
+    MacConfig.Load();
+    LoadOptions(Dialog[tool], tool, optionsVariant, set, nullptr, nullptr, nullptr);
     const ddef* row = Dialog[tool];
     if (!ItemExists(row, 0)) std::fprintf(out, "tool %d has no options\n", tool);
     for (int i = 0; i < DialogItems && ItemExists(row, i); ++i) {
         const ddef& d = row[i];
-        std::string def;
+        std::string value;
         if (d.isText)
-            def = "\"" + Utf8FromUtf32(tool == 24 && i == 8 ? U"" : d.defText) + "\"";
+            value = "\"" + Utf8FromAnsi(set[i].str) + "\"";
         else
-            def = std::to_string(set[i].val);
+            value = std::to_string(set[i].val);
         std::fprintf(out, "%d\t%s\t%s\t%s\t%s\t%s\n", i + 1, ItemLabel(d, lang).c_str(), KindName(d),
-                     Range(d).c_str(), def.c_str(), Dependency(tool, i).c_str());
+                     Range(d).c_str(), value.c_str(), Dependency(tool, i).c_str());
     }
     language = keep;
     return FinishOutput();

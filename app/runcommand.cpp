@@ -1,6 +1,7 @@
-// muvora run: open the document, start the host with the plug-in, set the selection, the keyboard
-// and the script of answers, invoke the command (with preset options when items are set), print
-// the run's transcript, and write the document only when the command ran.
+// muvora run: open the document, start the host with the plug-in, set the selection, the keyboard,
+// the script of answers and the dialog script, invoke the command (with preset options unless the
+// dialog is played), print the run's transcript and the dialogs shown, and write the document only
+// when the command ran.
 #include "command.h"
 #include "runcommand.h"
 
@@ -16,10 +17,12 @@
 #include "edits/edits.h"
 #include "invokecommand.h"
 #include "loader/plugin.h"
+#include "miscdialog.h"
 #include "optionitems.h"
 #include "optionstring.h"
 #include "people/alerts.h"
 #include "people/clock.h"
+#include "people/dialogs.h"
 #include "people/headlesswindow.h"
 #include "people/keystate.h"
 #include "people/menus.h"
@@ -29,6 +32,7 @@ namespace app {
 namespace {
 
 namespace alerts = host::alerts;
+namespace dialogs = host::dialogs;
 
 constexpr int32_t kEndOfMeasure = 0x7FFFFFFF;
 
@@ -147,6 +151,32 @@ void PrintTranscript(size_t editsBefore) {
     std::fputs(alerts::TranscriptText().c_str(), stderr);
     for (const host::commands::Executed& e : host::commands::Log())
         std::fprintf(stderr, "host command: %s\n", e.name.c_str());
+    for (const std::string& f : dialogs::Failures())
+        std::fprintf(stderr, "dialog: %s\n", f.c_str());
+}
+
+// Why a run that went through a dialog did not happen, or nothing when it ran: the dialog was
+// left unanswered (no script, or one that did not finish it), the script did not fit it, the user
+// cancelled it, or the run its Go started failed.
+std::optional<std::string> DialogOutcome(const SuiteCommand& command, bool scripted) {
+    const std::string& name = command.path[0];
+    const std::vector<std::string>& failures = dialogs::Failures();
+    if (!scripted && !failures.empty()) {
+        const std::string& f = failures.front();
+        return name + " showed its " + f.substr(0, f.find(':')) +
+               ", which nobody answered (give its steps with --dialog); it was cancelled";
+    }
+    if (!failures.empty()) return name + ": the dialog script did not go through (" + failures.front() + ")";
+    if (DialogRuns.started == 0) return name + " was cancelled in its dialog";
+    if (DialogRuns.succeeded < DialogRuns.started) return name + " did not run";
+    return std::nullopt;
+}
+
+// Stops the plug-in and drops the run's window; the status given.
+int Stop(host::loader::Plugin& plugin, OpaqueCocoaWindow* window, int status) {
+    plugin.Terminate();
+    host::windows::DestroyDialog(window);
+    return status;
 }
 
 } // namespace
@@ -161,6 +191,16 @@ int RunCommand(const Args& args) {
     std::optional<int> cancelAt = IntOption(args, "--cancel-at", 0, 0, 1000000);
     std::optional<int> part = IntOption(args, "--part", 0, 0, 32767);
     if (!cancelAt || !part) return kUsage;
+    const std::vector<std::string> items = args.All("--set");
+    const std::optional<std::string> script = args.Option("--dialog");
+    const bool show = args.Option("--show-dialog").has_value();
+    if ((script || show) && !items.empty())
+        return Fail(kUsage, "--set runs without the dialog; with --dialog or --show-dialog set the items "
+                            "in the dialog script");
+    if (command->ToolCode() == 0 && !items.empty())
+        return Fail(kUsage, command->path[0] + " has a dialog of its own; its items cannot be set");
+    if (script && !dialogs::SetScript(*script, error)) return Fail(kUsage, "--dialog: " + error);
+    dialogs::ShowDialogs(show);
 
     if (!host::OpenDocument(document, error)) return Fail(kFailed, error);
     host::menus::StandardMainMenu(lang);
@@ -181,45 +221,53 @@ int RunCommand(const Args& args) {
         if (!ScriptAnswer(a, error)) return Fail(kUsage, error);
 
     host::loader::Plugin plugin;
-    // The run reaches the plug-in this program is linked with (a preset run calls into it directly).
-    const std::string path = MUVORA_DEFAULT_PLUGIN;
+    // $MUVORA_PLUGIN may name another bundle of this plug-in (its dialogs come from its resources);
+    // a preset run calls the plug-in this program is linked with directly.
+    const std::string path = host::loader::PluginPath("", MUVORA_DEFAULT_PLUGIN);
     if (!plugin.Open(path, error)) return Fail(kFailed, error);
     OpaqueCocoaWindow* window = host::windows::CreateDialog({});
     if (!plugin.Start(window, error)) return Fail(kFailed, error);
 
     // A run from the command line has no one at a dialog: the command runs on its saved options (with
-    // the items set laid over them) as a hot key runs it, unless keys are given, which then decide as
-    // at the host's menu.
+    // the items set laid over them) as a hot key runs it. Keys given decide as at the host's menu; a
+    // dialog script, or the wish to see the dialog, goes the menu's road to the dialog.
     TData preset[kOptionValues];
-    const std::vector<std::string> items = args.All("--set");
-    const bool byKeys = args.Option("--keys").has_value() && items.empty();
-    if (command->ToolCode() != 0 && !byKeys && !PresetOptions(*command, items, preset, error)) {
-        plugin.Terminate();
-        host::windows::DestroyDialog(window);
-        return Fail(kUsage, error);
-    }
+    const bool byMenu = script || show || (args.Option("--keys").has_value() && items.empty());
+    if (command->ToolCode() != 0 && !byMenu && !PresetOptions(*command, items, preset, error))
+        return Stop(plugin, window, Fail(kUsage, error));
     const size_t editsBefore = host::CommittedEdits().size();
     host::CancelAtProgress(*cancelAt);
     EREGION doc = host::selection::DocumentRegion();
     EREGION sel = host::selection::Selected();
     const int16_t index = int16_t(command->record);
-    if (command->ToolCode() == 0 && !items.empty()) {
-        plugin.Terminate();
-        host::windows::DestroyDialog(window);
-        return Fail(kUsage, command->path[0] + " has a dialog of its own; its items cannot be set");
-    }
     EREGION* selected = sel.start.measure ? &sel : nullptr;
-    const int16_t result = byKeys || command->code < 100
+    DialogRuns = {};
+    const int16_t result = byMenu || command->code < 100
                                ? plugin.Invoke(index, selected, doc)
                                : InvokeCommand(window, index, selected, &doc, &preset);
+    // The user goes on in a modeless dialog. One left open after its Go ran closes with the
+    // document; one nobody answered is cancelled and reported.
+    dialogs::PlayScript();
+    if (DialogRuns.started > 0) dialogs::CloseAll();
+    dialogs::FinishScript();
+    dialogs::CloseAll();
     host::CancelAtProgress(0);
-    plugin.Terminate();
-    host::windows::DestroyDialog(window);
+    Stop(plugin, window, kOk);
     PrintTranscript(editsBefore);
+    for (const std::string& shown : dialogs::Shown())
+        if (!WriteOut(shown)) break;
+    if (const int printed = FinishOutput(); printed != kOk) return printed;
 
     if (!alerts::Failures().empty())
         return Fail(kFailed, command->path[0] + " asked a question nobody answered");
-    if (result != 1) return Fail(kFailed, command->path[0] + " did not run; the document is unchanged");
+    const bool throughDialog =
+        !dialogs::Opened().empty() || DialogRuns.started > 0 || !dialogs::Failures().empty();
+    if (throughDialog) {
+        if (std::optional<std::string> why = DialogOutcome(*command, script.has_value()))
+            return Fail(kFailed, *why + "; the document is unchanged");
+    } else if (result != 1) {
+        return Fail(kFailed, command->path[0] + " did not run; the document is unchanged");
+    }
     const std::string out = args.Option("--output").value_or(document);
     if (!host::SaveDocument(out, error)) return Fail(kFailed, error);
     return kOk;

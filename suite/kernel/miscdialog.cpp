@@ -16,13 +16,17 @@
 #include "tooltables.h"
 
 int InMisc[kInMiscSlots] = {};
+TDialogRuns DialogRuns;
 
 namespace {
 
 // Go in an options dialog runs the tool as a direct run does.
 int RunFromDialog(TMiscKernelMac* kernel, int tool, int variant, int param, bool startUndo,
                   bool rereadRegions) {
-    return kernel->Engine(tool, variant, param, startUndo, rereadRegions);
+    ++DialogRuns.started;
+    const int result = kernel->Engine(tool, variant, param, startUndo, rereadRegions);
+    if (result > 0) ++DialogRuns.succeeded;
+    return result;
 }
 
 } // namespace

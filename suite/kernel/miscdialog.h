@@ -15,3 +15,11 @@ extern int InMisc[kInMiscSlots];
 // result for a direct run, 1 after a modal dialog, -1 when a modeless dialog was opened.
 int MiscDialog(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skipOptions, bool modeless,
                TData (*preset)[kOptionValues], bool startUndo);
+
+// The runs the options dialogs' Go buttons started, and how many of them succeeded: what a dialog
+// did, which the result of a dialog run (1 or -1 whatever the user pressed) does not tell.
+struct TDialogRuns {
+    int started = 0;
+    int succeeded = 0;
+};
+extern TDialogRuns DialogRuns;

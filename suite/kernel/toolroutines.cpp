@@ -102,11 +102,3 @@ void SetRunningTool(int tool, int variant) {
 bool RoutineUnavailable() {
     return unavailable;
 }
-
-void ToolNeedsDialog(int tool, int variant) {
-    const std::wstring english =
-        L"\"" + TitleIn(0, tool, variant) + L"\" needs its dialog, which is not available yet.";
-    const std::wstring german =
-        L"\"" + TitleIn(1, tool, variant) + L"\" braucht seinen Dialog, der noch nicht verfügbar ist.";
-    _AlertMessage(0, AnsiString(eu16string(english.c_str())), AnsiString(eu16string(german.c_str())), 0, 0);
-}

@@ -36,5 +36,3 @@ void SetRunningTool(int tool, int variant);
 bool RoutineUnavailable();
 // The same for a command that is not a table-driven tool, by its two titles.
 bool CommandNotAvailable(const wchar_t* english, const wchar_t* german);
-// `"<title>" needs its dialog, which is not available yet.`
-void ToolNeedsDialog(int tool, int variant);

@@ -10,6 +10,7 @@
 #include "commandglobals.h"
 #include "freshlifecycle.h"
 #include "loader/plugin.h"
+#include "people/dialogs.h"
 #include "store/kitcalls.h"
 
 namespace menus = host::menus;
@@ -76,9 +77,11 @@ TEST_F(Loader, RunsCommandsOnCopiesOfTheRegionsAndShutsDownOnce) {
     ASSERT_TRUE(p.Start(nullptr, error));
     EXPECT_EQ(p.MenuStatus(0), 1);
     EREGION sel{{0, 1, 1, 0}, {0, 2, 4, 0}}, doc{{0, 1, 1, 0}, {0, 2, 8, 0}};
-    EXPECT_EQ(p.Invoke(73, &sel, doc), 0);
-    EXPECT_EQ(alerts.Transcript().back().text,
-              "\"MV Options\" needs its dialog, which is not available yet.");
+    // The Options command's dialog is modal: nobody answers it, so the host cancels it at once.
+    EXPECT_EQ(p.Invoke(73, &sel, doc), 1);
+    EXPECT_EQ(host::dialogs::Opened(), std::vector<int>{10021});
+    EXPECT_EQ(host::dialogs::Failures(),
+              std::vector<std::string>{"dialog 10021: left open by the script and cancelled"});
     EXPECT_EQ(_SelRegion.end.measure, 4);
     EXPECT_EQ(p.Invoke(-1, &sel, doc), 0);
 
@@ -88,7 +91,8 @@ TEST_F(Loader, RunsCommandsOnCopiesOfTheRegionsAndShutsDownOnce) {
     EXPECT_FALSE(p.Started());
     p.Terminate();
     EXPECT_EQ(p.Invoke(73, &sel, doc), 0);
-    EXPECT_EQ(alerts.Transcript().size(), 1u) << "nothing runs after shut-down";
+    EXPECT_EQ(host::dialogs::Opened().size(), 1u) << "nothing runs after shut-down";
+    EXPECT_TRUE(alerts.Transcript().empty());
 }
 
 TEST_F(Loader, AHostWithoutAPlugInMenuStillStartsTheSuite) {

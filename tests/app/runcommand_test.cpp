@@ -2,6 +2,7 @@
 // and the rule that the document is written only when the command ran.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -38,10 +40,25 @@ struct Run : testing::Test {
         ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "score.txt").string()).status, 0);
     }
     void TearDown() override { fs::remove_all(dir); }
-    Outcome Muvora(const std::string& args) {
+    // Each test keeps its preferences (the tools' saved options) to itself; `env` adds variables.
+    Outcome Muvora(const std::string& args, const std::string& env = "") {
         const std::string o = (dir / "stdout").string(), e = (dir / "stderr").string();
-        const int raw = std::system((std::string(MUVORA_BIN) + " " + args + " >" + o + " 2>" + e).c_str());
+        const std::string line = "MUVORA_PREFS_DIR=" + (dir / "prefs").string() + " " + env + " " +
+                                 MUVORA_BIN + " " + args + " >" + o + " 2>" + e;
+        const int raw = std::system(line.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(o), Read(e)};
+    }
+    // The saved value of a command's option item, as `muvora options` lists it.
+    std::string Saved(const std::string& command, int item) {
+        std::istringstream lines(Muvora("options " + command).out);
+        std::string line;
+        for (int i = 0; i < item && std::getline(lines, line);)
+            ++i;
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');)
+            fields.push_back(cell);
+        return fields.size() > 4 ? fields[4] : "(no item " + std::to_string(item) + ")";
     }
     std::string Score(const fs::path& p) { return Muvora("dump " + p.string() + " --score").out; }
 };
@@ -99,8 +116,21 @@ TEST_F(Run, RefusedFailedAndCancelledRunsLeaveTheFileUntouched) {
         std::string err;
     } cases[] = {
         {"\"Smart Split Point\" --select all", 1, "\"MV Smart Split Point\" is not available yet."},
-        {"Find --select all", 1, "\"MV Find\" needs its dialog, which is not available yet."},
-        {"Accidentals --select all --keys command", 1, "needs its dialog"},
+        // A dialog nobody answers: the host cancels it, and the run says which it was.
+        {"Find --select all", 1,
+         "dialog: dialog 10032: left open by the script and cancelled\n"
+         "muvora: Miscellaneous/Find... showed its dialog 10032, which nobody answered (give its steps "
+         "with --dialog); it was cancelled; the document is unchanged\n"},
+        {"Accidentals --select all --keys command", 1, "showed its dialog 10041, which nobody answered"},
+        {"Accidentals --select all --dialog \"press Cancel\"", 1,
+         "Music/Accidentals... was cancelled in its dialog; the document is unchanged"},
+        {"Accidentals --select all --dialog \"set 'Frobnicate'=on; press Go\"", 1,
+         "the dialog script did not go through (dialog 10041: the script names 'Frobnicate', which "
+         "the dialog lacks)"},
+        {"Accidentals --dialog \"tab\"", 2, "--dialog: step 1: 'tab' needs the form: tab N|'name'"},
+        {"Accidentals --dialog \"press Go\" --set 4=1", 2, "--set runs without the dialog"},
+        {"Accidentals --show-dialog --set 4=1", 2, "--set runs without the dialog"},
+        {"Accidentals --show-dialog=yes", 2, "--show-dialog takes no value"},
         {"Respel", 2, "no command 'Respel'; did you mean:\n  Music/Respell Notes"},
         {"5", 2, "5 names more than one command"},
         {"\"Respell Notes\" --select 1-3:1-2", 2, "does not fit the document"},
@@ -179,6 +209,141 @@ TEST_F(Run, SetItemsApplyToThisRunOnly) {
     r = Muvora("run " + doc.string() + " Accidentals --select 1:1 -o " + out.string());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(Score(out).find(shown), std::string::npos) << "the saved options are as they were";
+}
+
+// Through the options dialog as the user goes: Go saves the options and runs the tool once, as a
+// run on those options would; Cancel changes nothing; Defaults refills the dialog.
+TEST_F(Run, TheDialogsGoSavesTheOptionsAndRunsTheTool) {
+    const std::string original = Read(doc), naturals = "'Put naturals on all notes'";
+    ASSERT_EQ(Saved("Accidentals", 4), "1");
+    Outcome r = Muvora("run " + doc.string() + " Accidentals --select all --dialog \"set " + naturals +
+                       "=off; press Go\" -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "undo edit: MV Accidentals\nhost command: TOSe\nhost command: MUTi\n");
+    EXPECT_EQ(Saved("Accidentals", 4), "0");
+    const std::string byDialog = Score(out);
+    EXPECT_NE(byDialog, Score(doc));
+    ASSERT_EQ(Muvora("run " + doc.string() + " Accidentals --select all --set 4=0 -o " + out.string()).status,
+              0);
+    EXPECT_EQ(Score(out), byDialog);
+
+    fs::remove(out);
+    const std::string prefs = Read(dir / "prefs" / "com.muvora.host.plugins.MuvoraProPrefs.json");
+    ASSERT_FALSE(prefs.empty());
+    r = Muvora("run " + doc.string() + " Accidentals --select all --dialog \"set " + naturals +
+               "=on; press Cancel\" -o " + out.string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "muvora: Music/Accidentals... was cancelled in its dialog; the document is unchanged\n");
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(Read(dir / "prefs" / "com.muvora.host.plugins.MuvoraProPrefs.json"), prefs);
+
+    r = Muvora("run " + doc.string() +
+               " Accidentals --select all --dialog \"show; press Defaults; show; press Go\"");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string unticked = "  18 check [ ]\n", ticked = "  18 check [x]\n";
+    const size_t second = r.out.find("dialog 10041", 1);
+    ASSERT_NE(second, std::string::npos) << r.out;
+    EXPECT_NE(r.out.substr(0, second).find(unticked), std::string::npos) << r.out;
+    EXPECT_NE(r.out.substr(second).find(ticked), std::string::npos) << r.out;
+    EXPECT_EQ(Saved("Accidentals", 4), "1");
+    EXPECT_FALSE(Read(doc) == original);
+}
+
+// Compare Entries' dialog is modeless: one script reads one region, then compares another, whose
+// difference it lists and marks with a text expression in the measure.
+TEST_F(Run, AModelessDialogReadsOneRegionThenComparesAnother) {
+    std::ofstream(dir / "pair.txt") << "staff 1\nmeasure 1-4\nmusic 1 1\n"
+                                       " C4:4 D4:4 E4:2 | G4:1 | C4:4 F4:4 E4:2 | G4:1\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "pair.txt").string()).status, 0);
+    EXPECT_EQ(Muvora("dump " + doc.string() + " --tag otDY").out, "");
+    Outcome r =
+        Muvora("run " + doc.string() +
+               " \"Compare Entries\" --dialog \"region 1-2; press Read; region 3-4; press Compare; show; "
+               "close\" -o " +
+               out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "undo edit: MV Compare Entries\nundo edit: MV Compare Entries\n");
+    EXPECT_NE(r.out.find("  174 list 1 row(s)\n      [ ] 1 \"meas 3\"\n"), std::string::npos) << r.out;
+    const std::string marks = Muvora("dump " + out.string() + " --tag otDY").out;
+    EXPECT_EQ(marks.rfind("otDY {cmper=3 inci=0}", 0), 0u) << marks;
+    EXPECT_EQ(std::count(marks.begin(), marks.end(), '\n'), 1) << marks;
+    EXPECT_EQ(Score(out), Score(doc));
+}
+
+// --show-dialog prints each dialog as it opens, in the run's language.
+TEST_F(Run, ShowDialogPrintsTheDialogInEitherLanguage) {
+    struct Case {
+        const char* lang;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"en",
+         {"  1 button \"Go\"\n  2 button \"Cancel\"\n",
+          "  16 label \"Put naturals on all notes:\" for 18\n"}},
+        {"de",
+         {"  1 button \"Start\"\n  2 button \"Abbruch\"\n",
+          "  16 label \"Auflösungszeichen an allen Noten setzen:\" for 18\n"}},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Muvora("run " + doc.string() +
+                           " 141 --select all --show-dialog --dialog \"press Cancel\" --lang " + c.lang);
+        EXPECT_EQ(r.status, 1) << c.lang;
+        EXPECT_EQ(r.out.rfind("dialog 10041 ", 0), 0u) << c.lang << "\n" << r.out;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(r.out.find(line), std::string::npos) << c.lang << ": " << line << "\n" << r.out;
+    }
+}
+
+// A bundle of the plug-in that lacks one tool's dialog resource: the tool says so and does not run.
+TEST_F(Run, AMissingDialogResourceIsReportedAndNothingRuns) {
+    const fs::path plugin = std::getenv("MUVORA_PLUGIN"), contents = plugin.parent_path().parent_path();
+    const fs::path copy = dir / "Muvora.bundle" / "Contents";
+    fs::create_directories(copy / "MacOS");
+    fs::copy(contents / "Resources", copy / "Resources");
+    fs::create_symlink(plugin, copy / "MacOS" / plugin.filename());
+    ASSERT_TRUE(fs::remove(copy / "Resources" / "10041.nib"));
+    const std::string original = Read(doc),
+                      env = "MUVORA_PLUGIN=" + (copy / "MacOS" / plugin.filename()).string();
+    Outcome r = Muvora("run " + doc.string() + " Accidentals --select all --dialog \"press Go\"", env);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("alert style 0: Cocoa Dialog Resource Missing: 10041 -> ok"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("the document is unchanged\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(Read(doc) == original);
+    EXPECT_EQ(Muvora("run " + doc.string() + " \"Respell Notes\" --select all", env).status, 0)
+        << "other tools run";
+}
+
+// Every command of the menu, by its label path, on everything: it runs; or it says that it is not
+// available yet; or it shows a dialog it may not skip, which nobody answers. Nothing else, and what
+// did not run wrote nothing.
+TEST_F(Run, EveryMenuCommandRunsOrSaysWhyNot) {
+    std::istringstream menu(Muvora("menu").out);
+    std::vector<std::string> paths;
+    std::string submenu;
+    for (std::string line; std::getline(menu, line);) {
+        const size_t code = line.find(" code ");
+        if (line.ends_with(" >")) submenu = line.substr(2, line.size() - 4) + "/";
+        if (code == std::string::npos) continue;
+        const size_t end = line.find_last_not_of(' ', code) + 1, begin = line.find_first_not_of(' ');
+        paths.push_back((begin == 2 ? "" : submenu) + line.substr(begin, end - begin));
+    }
+    ASSERT_EQ(paths.size(), 75u);
+    const std::string original = Read(doc);
+    for (const std::string& path : paths) {
+        fs::remove(out);
+        Outcome r = Muvora("run " + doc.string() + " \"" + path + "\" --select all -o " + out.string());
+        EXPECT_TRUE(Read(doc) == original) << path;
+        if (r.status == 0) continue;
+        EXPECT_EQ(r.status, 1) << path << "\n" << r.err;
+        EXPECT_FALSE(fs::exists(out)) << path;
+        const bool unavailable =
+            r.err.find(" is not available yet. -> ok") != std::string::npos ||
+            r.err.find("not available in this beta version yet. -> ok") != std::string::npos;
+        const std::string didNotRun = "muvora: " + path + " did not run; the document is unchanged\n";
+        const bool unanswered =
+            r.err.find("which nobody answered (give its steps with --dialog)") != std::string::npos;
+        EXPECT_TRUE((unavailable && r.err.ends_with(didNotRun)) || unanswered) << path << "\n" << r.err;
+    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "miscdialog.h"
 #include "optionstring.h"
 #include "pdk_entrypoints.h"
+#include "people/dialogs.h"
 #include "people/keystate.h"
 #include "scoretext/scoretext.h"
 #include "tdata.h"
@@ -85,6 +86,17 @@ struct Road : FreshLifecycle {
         Options[kOptionKeySkips].val = 1;
         host::keystate::Press(host::keystate::kKeyOption);
     }
+    // The options dialog the last invoke opened: nobody answers it, so the host cancels it (a modal
+    // one at once, a modeless one when the script ends) and reports it. Nothing ran.
+    void ExpectDialogLeftUnanswered(int resource) {
+        ASSERT_FALSE(host::dialogs::Opened().empty());
+        EXPECT_EQ(host::dialogs::Opened().back(), resource);
+        host::dialogs::FinishScript();
+        ASSERT_FALSE(host::dialogs::Failures().empty());
+        EXPECT_EQ(host::dialogs::Failures().back(),
+                  "dialog " + std::to_string(resource) + ": left open by the script and cancelled");
+        EXPECT_EQ(host::dialogs::FrontDialog(), nullptr);
+    }
 };
 
 const char* const kLine = "staff 1\nmeasure 1-2\nmusic 1 1\n D4:4 Eb4:4 E4:4 C4:4 | E#4:4 C4:2. \n";
@@ -145,13 +157,15 @@ TEST_F(Road, AccidentalsSkipsItsDialogWithTheOptionKeyAndRunsItsSavedRules) {
     set[3].val = 1; // "Put naturals on all notes"
     SaveOptionsString(41, 1, set, AnsiString(""), 1);
 
-    EXPECT_EQ(Invoke(kAccidentals), 0) << "without the Option key the dialog would show";
-    ASSERT_EQ(alerts.Transcript().size(), 1u);
-    EXPECT_EQ(alerts.Transcript()[0].text,
-              "\"MV Accidentals\" needs its dialog, which is not available yet.");
+    const std::string before = host::scoretext::Dump();
+    // Without the Option key its dialog opens, modeless as the menu opens it.
+    EXPECT_EQ(Invoke(kAccidentals), 0);
+    ExpectDialogLeftUnanswered(10041);
+    EXPECT_TRUE(alerts.Transcript().empty());
+    EXPECT_EQ(host::scoretext::Dump(), before);
+    EXPECT_TRUE(host::CommittedEdits().empty());
 
     HoldOption();
-    const std::string before = host::scoretext::Dump();
     EXPECT_EQ(Invoke(kAccidentals), 1);
     EXPECT_NE(host::scoretext::Dump(), before);
     EXPECT_EQ(host::CommittedEdits().back(), "MV Accidentals");
@@ -166,14 +180,15 @@ TEST_F(Road, CommandHeldNeverSkipsAndShiftWithOptionNeither) {
     Score(kLine);
     ASSERT_TRUE(host::selection::Select(Region(1, 1, 0, 1, 2, 0x7FFFFFFF)));
     HoldOption();
+    const std::string before = host::scoretext::Dump();
     for (uint16_t key : {host::keystate::kKeyCommand, host::keystate::kKeyShift}) {
         host::keystate::Press(key);
-        alerts.Next(host::alerts::OK);
         EXPECT_EQ(Invoke(kAccidentals), 0);
-        EXPECT_EQ(alerts.Transcript().back().text,
-                  "\"MV Accidentals\" needs its dialog, which is not available yet.");
+        ExpectDialogLeftUnanswered(10041);
+        EXPECT_EQ(host::scoretext::Dump(), before);
         host::keystate::Release(key);
     }
+    EXPECT_TRUE(alerts.Transcript().empty());
 }
 
 TEST_F(Road, ARoutineNotBuiltYetSaysSoAndLeavesTheDocumentUnchanged) {
@@ -192,9 +207,10 @@ TEST_F(Road, TheMessagesSpeakTheUsersLanguage) {
     Score(kLine);
     language = 1;
     EXPECT_EQ(Invoke(kAccidentals), 0);
-    ASSERT_EQ(alerts.Transcript().size(), 1u);
-    EXPECT_EQ(alerts.Transcript()[0].text,
-              "\"MV Vorzeichen\" braucht seinen Dialog, der noch nicht verfügbar ist.");
+    const host::windows::ControlState* go = host::dialogs::Item(host::dialogs::FrontDialog(), 1);
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->text, u"Start");
+    ExpectDialogLeftUnanswered(10041);
     alerts.Number(11, host::alerts::No);
     EXPECT_EQ(Invoke(kRespellNotes), 0);
     EXPECT_EQ(alerts.Transcript().back().text,
@@ -234,7 +250,8 @@ TEST_F(Road, AnExceptionShowsTheGeneralErrorClosesEveryEditAndFreesTheCommand) {
 }
 
 // Every command of the menu, on the example with everything selected and the Option key held: it
-// runs, or it says that it (or its dialog) is not available yet and leaves the document as it was.
+// runs; or its dialog, which it may not skip, opens and, left unanswered, is cancelled by the host;
+// or it says that it is not available yet. Whatever did not run left the document as it was.
 TEST_F(Road, EveryMenuCommandRunsOrSaysWhatIsNotAvailable) {
     std::string error;
     ASSERT_TRUE(host::OpenDocument(std::string(MUVORA_TEST_SOURCE_DIR) + "/examples/trio.json", error))
@@ -242,23 +259,29 @@ TEST_F(Road, EveryMenuCommandRunsOrSaysWhatIsNotAvailable) {
     HoldOption();
     const std::vector<int> runs = {141, 142, 149, 158, 183};
     const std::string notAvailable = " is not available yet.";
-    const std::string needsDialog = " needs its dialog, which is not available yet.";
     const std::string beta = "This feature is not available in this beta version yet.";
     for (int i = 0; i < extcount; ++i) {
         const int code = extensions[size_t(PIxref[i])].code;
         ASSERT_TRUE(host::selection::Select(host::selection::DocumentRegion()));
         const std::string before = host::DocumentText(host::TheStore());
-        const size_t shown = alerts.Transcript().size();
+        const size_t shown = alerts.Transcript().size(), opened = host::dialogs::Opened().size();
         const int16_t result = Invoke(code);
         const bool ran = std::find(runs.begin(), runs.end(), code) != runs.end();
-        EXPECT_EQ(result, ran ? 1 : 0) << "code " << code;
         EXPECT_EQ(host::UndoDepth() + host::MassEditDepth() + FinaleEditDepth, 0) << "code " << code;
-        if (ran) continue;
+        if (ran) {
+            EXPECT_EQ(result, 1) << "code " << code;
+            continue;
+        }
+        if (host::dialogs::Opened().size() > opened) {
+            EXPECT_EQ(alerts.Transcript().size(), shown) << "code " << code;
+            ExpectDialogLeftUnanswered(host::dialogs::Opened().back());
+        } else {
+            EXPECT_EQ(result, 0) << "code " << code;
+            ASSERT_EQ(alerts.Transcript().size(), shown + 1) << "code " << code;
+            const std::string& text = alerts.Transcript().back().text;
+            EXPECT_TRUE(text == beta || text.ends_with(notAvailable)) << "code " << code << ": " << text;
+        }
         EXPECT_TRUE(host::DocumentText(host::TheStore()) == before) << "code " << code;
-        ASSERT_EQ(alerts.Transcript().size(), shown + 1) << "code " << code;
-        const std::string& text = alerts.Transcript().back().text;
-        const bool known = text == beta || text.ends_with(notAvailable) || text.ends_with(needsDialog);
-        EXPECT_TRUE(known) << "code " << code << ": " << text;
     }
 }
 

@@ -265,16 +265,20 @@ TEST_F(Invoke, RecordsTheRegionsAndRunsTheItemsCommand) {
     ASSERT_EQ(PSelRegion, &_SelRegion);
     EXPECT_EQ(std::memcmp(&_SelRegion, &sel, sizeof sel), 0);
     EXPECT_EQ(std::memcmp(DocRegion, &doc, sizeof doc), 0);
-    ASSERT_EQ(alerts.Transcript().size(), 1u);
-    // Item 5 is Accidentals (code 141), whose dialog is not skipped without the Option key.
-    EXPECT_EQ(alerts.Transcript()[0].text,
-              "\"MV Accidentals\" needs its dialog, which is not available yet.");
+    // Item 5 is Accidentals (code 141), whose dialog is not skipped without the Option key: it
+    // opens, modeless, and stays open.
+    EXPECT_EQ(host::dialogs::Opened(), std::vector<int>{10041});
+    EXPECT_NE(host::dialogs::FrontDialog(), nullptr);
+    EXPECT_TRUE(alerts.Transcript().empty());
 
     EXPECT_EQ(FinaleExtensionInvoke(nullptr, 6, nullptr, &doc), 0);
     EXPECT_EQ(PSelRegion, nullptr);
+    const size_t shown = alerts.Transcript().size();
+    const size_t opened = host::dialogs::Opened().size();
     EXPECT_EQ(FinaleExtensionInvoke(nullptr, 75, &sel, &doc), 0); // past the last command: nothing
     EXPECT_EQ(FinaleExtensionInvoke(nullptr, -3, &sel, &doc), 0);
-    EXPECT_EQ(alerts.Transcript().size(), 2u);
+    EXPECT_EQ(alerts.Transcript().size(), shown);
+    EXPECT_EQ(host::dialogs::Opened().size(), opened);
 }
 
 // A host whose main-menu call throws: the suite must stop it at every place the host calls in.

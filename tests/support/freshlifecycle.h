@@ -1,6 +1,7 @@
 // For tests of the suite's start-up, menu and shut-down: the host's standard main menu in a
-// language, its clock at 0 without timers, no key monitors, preferences in memory, scripted alerts;
-// and the suite as it is just after loading (its menu table, spy, key hook, language and version).
+// language, its clock at 0 without timers, no key monitors, no dialogs, preferences in memory,
+// scripted alerts; and the suite as it is just after loading (its menu table, spy, key hook,
+// language and version).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "finaleversion.h"
 #include "installeventhook.h"
 #include "people/clock.h"
+#include "people/dialogs.h"
 #include "people/keys.h"
 #include "people/menus.h"
 #include "scriptedalerts.h"
@@ -37,9 +39,12 @@ struct FreshLifecycle : testing::Test {
     }
     void SetUp() override {
         ResetSuiteLifecycle();
+        host::dialogs::Reset();
         Host("en");
     }
     void TearDown() override {
+        host::dialogs::CloseAll(); // a modeless dialog's kernel goes with its dialog
+        host::dialogs::Reset();
         ResetSuiteLifecycle();
         host::menus::Reset();
         host::clock::Reset();

@@ -78,6 +78,8 @@ bool Plugin::Open(const std::string& path, std::string& error) {
     // A plug-in with a bundle main is told to bind itself to the host now; one without binds on use.
     if (auto bundleMain = reinterpret_cast<FXBundleMainFn>(dlsym(library_, FX_BUNDLE_MAIN_SYMBOL)))
         bundled_ = bundleMain(1, 1) != 0;
+    // Its dialogs come from its own bundle.
+    dialogs::SetPluginResourceFolder(ResourcesFolder(path));
     return true;
 }
 

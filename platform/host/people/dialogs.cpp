@@ -39,6 +39,7 @@ struct OpenDialog {
 struct State {
     std::map<int, Resource> resources;
     std::string folder;
+    std::string pluginFolder;
     std::map<int, std::deque<std::vector<Step>>> scripts;
     std::deque<Step> queue;
     std::map<const OpaqueCocoaWindow*, OpenDialog> open;
@@ -297,8 +298,13 @@ void SetResourceFolder(std::string folder) {
     state().folder = std::move(folder);
 }
 
+void SetPluginResourceFolder(std::string folder) {
+    state().pluginFolder = std::move(folder);
+}
+
 std::string ResourceFolder() {
     if (!state().folder.empty()) return state().folder;
+    if (!state().pluginFolder.empty()) return state().pluginFolder;
     return loader::ResourcesFolder(loader::PluginPath("", ""));
 }
 
@@ -406,12 +412,15 @@ bool Play(OpaqueCocoaWindow* dialog, const Step& step) {
     case Step::File:
         AnswerFileToOpen(Utf8FromUtf16(step.text));
         return true;
-    case Step::Region:
+    case Step::Region: {
         // The user goes to the document to select, and comes back to the dialog.
         Send(dialog, kDlgMsgActivate, 0, 0);
-        if (!selection::Select(step.region)) Fail(dialog, "the script selects a region the document lacks");
+        EREGION region = step.region;
+        if (region.end.slot == 0) region.end.slot = selection::DocumentRegion().end.slot;
+        if (!selection::Select(region)) Fail(dialog, "the script selects a region the document lacks");
         Send(dialog, kDlgMsgActivate, 1, 0);
         return true;
+    }
     case Step::Show:
         st.shown.push_back(PrintDialog(dialog));
         return true;

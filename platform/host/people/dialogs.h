@@ -23,8 +23,10 @@ namespace host::dialogs {
 void DefineResource(int resource, std::vector<ItemSpec> items);
 void SetResource(int resource, Resource resource_);
 // Resources not defined here are read from <folder>/<number>.nib: the folder set, else the
-// Resources folder of the plug-in's bundle (loader::ResourcesFolder of the plug-in path).
+// Resources folder of the bundle of the plug-in the loader opened, else that of the plug-in path
+// (loader::ResourcesFolder of loader::PluginPath).
 void SetResourceFolder(std::string folder);
+void SetPluginResourceFolder(std::string folder);
 std::string ResourceFolder();
 
 // The control of a dialog's item, or null.
@@ -53,7 +55,7 @@ struct Step {
     int value = 0;
     std::vector<int> rows;
     std::u16string label;
-    EREGION region{};
+    EREGION region{}; // an end slot of 0: the last staff of the document when the step is played
 };
 inline Step TypeText(int item, std::u16string text) {
     return {Step::SetText, item, std::move(text), 0, {}, {}, {}};

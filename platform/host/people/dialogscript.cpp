@@ -176,7 +176,7 @@ bool Statement(const std::vector<Word>& w, Step& step, std::string& error) {
         if (w.size() < 2 || w.size() > 3 || !Range(w[1].text, m1, m2) ||
             (w.size() == 3 && !Range(w[2].text, s1, s2)))
             return need("region M1-M2 [S1-S2]");
-        if (w.size() == 2) s2 = selection::DocumentRegion().end.slot;
+        if (w.size() == 2) s2 = 0; // all staves of the document the step is played on
         step.region.start = {0, int16_t(s1), int16_t(m1), 0};
         step.region.end = {0, int16_t(s2), int16_t(m2), 0x7FFFFFFF};
         return true;
