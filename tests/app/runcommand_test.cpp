@@ -267,7 +267,14 @@ TEST_F(Run, AModelessDialogReadsOneRegionThenComparesAnother) {
     const std::string marks = Muvora("dump " + out.string() + " --tag otDY").out;
     EXPECT_EQ(marks.rfind("otDY {cmper=3 inci=0}", 0), 0u) << marks;
     EXPECT_EQ(std::count(marks.begin(), marks.end(), '\n'), 1) << marks;
-    EXPECT_EQ(Score(out), Score(doc));
+    // The music stays; the marked measure carries the flag of a measure holding expressions.
+    std::string expected = Score(doc);
+    const std::string measures = "measure 1-4 time 4/4 key C\n";
+    ASSERT_NE(expected.find(measures), std::string::npos) << expected;
+    expected.replace(
+        expected.find(measures), measures.size(),
+        "measure 1-2 time 4/4 key C\nmeasure 3 time 4/4 key C flags2 0x4000\nmeasure 4 time 4/4 key C\n");
+    EXPECT_EQ(Score(out), expected);
 }
 
 // --show-dialog prints each dialog as it opens, in the run's language.
@@ -342,7 +349,10 @@ TEST_F(Run, EveryMenuCommandRunsOrSaysWhyNot) {
         const std::string didNotRun = "muvora: " + path + " did not run; the document is unchanged\n";
         const bool unanswered =
             r.err.find("which nobody answered (give its steps with --dialog)") != std::string::npos;
-        EXPECT_TRUE((unavailable && r.err.ends_with(didNotRun)) || unanswered) << path << "\n" << r.err;
+        // A tool that is built may refuse the example's selection with its own message.
+        const bool refused = r.err.find("alert style ") != std::string::npos;
+        EXPECT_TRUE(((unavailable || refused) && r.err.ends_with(didNotRun)) || unanswered) << path << "\n"
+                                                                                            << r.err;
     }
 }
 
