@@ -146,7 +146,7 @@ void PrintTranscript(size_t editsBefore) {
         std::fprintf(stderr, "undo edit: %s\n", edits[i].c_str());
     std::fputs(alerts::TranscriptText().c_str(), stderr);
     for (const host::commands::Executed& e : host::commands::Log())
-        std::fprintf(stderr, "host command: %s\n", e.name.c_str());
+        std::fprintf(stderr, "host command: %s%s\n", e.name.c_str(), e.done ? "" : " (refused)");
 }
 
 } // namespace
