@@ -89,6 +89,18 @@ class TMiscKernel {
     void TitleMsg(const char* text);
     void TitleMsg(const AnsiString& text);
     void TitleMsg(const eu16string& text);
+    // The host's selection, and its Copy and Paste queued to run after the tool: the region from
+    // the start of `from`'s measure to the end of lastMeasure on `from`'s slot (to lastSlot when not
+    // 0), made current and redrawn; the queue's head emptied. Copy queues the host's Copy as the
+    // next entry, Paste its Clear and Paste (by host year). Nothing for a slot below 1.
+    void FX_SelectRegion(EMUSICPOINT* from, int lastMeasure, bool flag, int lastSlot);
+    void FX_Copy(EMUSICPOINT* from, int lastMeasure, EMUSICPOINT* to, bool flag1, int amount, bool flag2);
+    void FX_Paste(EMUSICPOINT* from, int lastMeasure, EMUSICPOINT* to, bool flag1, int amount, bool noPaste,
+                  bool flag2);
+    // The dialog's Go button: its text (without '&', cut at a backspace) and whether it is enabled.
+    void SetOKButtonLabel(char const* label, bool enable);
+    // The dialog's title: the tool's menu name without "MV ", '&' and "...", with the version.
+    void ShowTitle();
 
     // The region driver: walks the run's region measure by measure, staff by staff and over the
     // shown layers, runs the tool's entry hooks, saves changed frames and frees every frame. False
@@ -197,6 +209,7 @@ class TMiscKernel {
     bool askedAnswer = false;
     bool asked = false;
     bool restart = false;       // the engine runs the tool once more
+    int32_t restarts = 0;       // restarts of the run in progress
     bool routineFailed = false; // the last CallUtility rolled its mass edit back
 
     // Chord tools

@@ -70,8 +70,10 @@ int32_t Canonical(int32_t raw) {
     return raw;
 }
 
-// An editing command is one undo edit of the host's, named as its menu names it.
+// An editing command is one undo edit of the host's, named as its menu names it; inside an open
+// undo edit it is part of that one. A command that fails has changed nothing.
 template <typename F> bool AsUndoEdit(const char* name, F&& work) {
+    if (UndoDepth() > 0) return work();
     StartUndoEdit(name);
     const bool done = work();
     if (done)

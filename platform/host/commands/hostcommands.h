@@ -5,10 +5,11 @@
 //   'TOMs' 'TOEd' 'TOSe' 'TOPg' 'MUTi'  switch the current tool (measure, selection (up to 2013 and
 //        from 2014), page layout, the utilities' accidental tool); nothing else changes
 //   'copy'  the selection's music becomes the current clip (commands/clipboard.h)
-//   'past'  the current clip replaces the music from the selection's start ("Paste" undo edit)
-//   'MECl'  the selection's music is cleared ("Clear" undo edit)
+//   'past'  the current clip replaces the music from the selection's start ("Paste")
+//   'MECl'  the selection's music is cleared ("Clear")
 //   'MSpN' 'MSpB'  the host's note spacing over the selection's measures (layout/notespacing.h;
-//        "Note Spacing" undo edit)
+//        "Note Spacing")
+// An editing command is an undo edit of its own, named as above, or part of the undo edit open.
 //   old-style: menu 550 items 11 'TOMs' and 10 'TOEd'; 212/3 'MUTi'; 213/2 'MSpN'; 602 items 6, 7,
 //        9, 10 'copy' and 8, 13, 14, 16 'past'; 403/1 and 404/5 'MECl'
 // The editing commands need a selection. A command the host does not know, or cannot do (nothing
