@@ -151,6 +151,24 @@ void PrintTranscript(size_t editsBefore) {
 
 } // namespace
 
+bool SelectFromText(const std::string& text, std::string& error) {
+    EREGION region{};
+    return ParseSelection(text, region, error);
+}
+
+bool StartPlugin(const Args& args, host::loader::Plugin& plugin, OpaqueCocoaWindow*& window,
+                 std::string& error) {
+    const std::string path =
+        host::loader::PluginPath(args.Option("--plugin").value_or(""), MUVORA_DEFAULT_PLUGIN);
+    if (!plugin.Open(path, error)) return false;
+    window = host::windows::CreateDialog({});
+    return plugin.Start(window, error);
+}
+
+void PrintRunTranscript(size_t editsBefore) {
+    PrintTranscript(editsBefore);
+}
+
 int RunCommand(const Args& args) {
     const std::string document = args.positional[0];
     const std::string lang = args.Option("--lang").value_or("en");
@@ -181,11 +199,8 @@ int RunCommand(const Args& args) {
         if (!ScriptAnswer(a, error)) return Fail(kUsage, error);
 
     host::loader::Plugin plugin;
-    const std::string path =
-        host::loader::PluginPath(args.Option("--plugin").value_or(""), MUVORA_DEFAULT_PLUGIN);
-    if (!plugin.Open(path, error)) return Fail(kFailed, error);
-    OpaqueCocoaWindow* window = host::windows::CreateDialog({});
-    if (!plugin.Start(window, error)) return Fail(kFailed, error);
+    OpaqueCocoaWindow* window = nullptr;
+    if (!StartPlugin(args, plugin, window, error)) return Fail(kFailed, error);
 
     // A run from the command line has no one at a dialog: the command runs on its saved options (with
     // the items set laid over them) as a hot key runs it, unless keys are given, which then decide as

@@ -72,6 +72,7 @@ bool DriverWorkBuilt(const TMiscKernel& k) {
     case 20: // New Spacing
     case 41: // Accidentals
     case 42: // Respell Notes
+    case 85: // Cross-Staff
         return true;
     case 49: // Fill, its rest page
         return k.page != 2 && k.page != 3;
