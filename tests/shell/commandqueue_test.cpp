@@ -21,6 +21,7 @@
 #include "frames/shownlayers.h"
 #include "freshlifecycle.h"
 #include "hostselection.h"
+#include "invoketimer.h"
 #include "partdistributionbase.h"
 #include "pdk_entrypoints.h"
 #include "people/keystate.h"
@@ -131,11 +132,14 @@ struct Queue : FreshLifecycle {
         FreshStore::Reset();
         FreshLifecycle::TearDown();
     }
+    static int Index() {
+        for (int i = 0; i < extcount; ++i)
+            if (extensions[size_t(PIxref[i])].code == kFixtureCode) return i;
+        return -1;
+    }
     int16_t Run(Act what) {
         act = what;
-        int index = -1;
-        for (int i = 0; i < extcount; ++i)
-            if (extensions[size_t(PIxref[i])].code == kFixtureCode) index = i;
+        const int index = Index();
         EREGION selection = host::selection::Selected(), document = host::selection::DocumentRegion();
         return FinaleExtensionInvoke(nullptr, int16_t(index), selection.start.measure ? &selection : nullptr,
                                      &document);
@@ -257,6 +261,21 @@ TEST_F(Queue, SelectingMakesTheRegionCurrentAndEmptiesTheHead) {
     EXPECT_EQ(SimulateMenuItem, 5) << "a slot below 1 selects nothing";
     keystring(AnsiString("abc")); // types nothing
     EXPECT_TRUE(host::commands::Log().empty());
+}
+
+TEST_F(Queue, TheInvokeTimerRunsAMenuItemOrAHostMenuItemOnce) {
+    act = Act::Copy;
+    PendingInvokeItem = Index() + 1;
+    InvokeTimer(nullptr, nullptr);
+    EXPECT_EQ(PendingInvokeItem, 0);
+    EXPECT_EQ(Commands(), (std::vector<std::string>{"TOMs", "TOSe", "copy"}));
+    PendingMenuNumber = 550;
+    PendingMenuItem = 10;
+    InvokeTimer(nullptr, nullptr);
+    InvokeTimer(nullptr, nullptr);
+    EXPECT_EQ(Commands().back(), "menu 550 item 10");
+    EXPECT_EQ(Commands().size(), 4u);
+    EXPECT_EQ(InvokeTimerHandle, nullptr);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "../score/scorefixture.h"
 #include "doc/docwindow.h"
 #include "doc/selection.h"
+#include "edits/edits.h"
 #include "extensions.h"
 #include "freshlifecycle.h"
 #include "hotkeys.h"
@@ -161,6 +162,31 @@ TEST_F(KeyHook, SpacingKeysPickTheirToolAndMode) {
         EXPECT_EQ(HotData[0].val, c.amount) << c.flags;
         if (c.mode >= 0) {
             EXPECT_EQ(HotData[1].val, c.mode) << c.flags;
+        }
+    }
+}
+
+// The hot keys themselves: each runs its tool on the selection with the hot key's options.
+TEST_F(KeyHook, EachHotKeyRunsItsToolWithTheHotKeyOptions) {
+    HotKeyAction = savedAction;
+    Options[1].val = 6; // dynamics align hot keys move by
+    const struct {
+        int key;
+        const char* edit;
+        int item, value; // the HotData item set (1-based) and its value
+    } cases[] = {{kArrowUp, "MV Cross-Staff", 11, 0},
+                 {kArrowDown, "MV Cross-Staff", 11, 1},
+                 {kKeypadStar, "MV Align/Move", 5, 0},
+                 {kKeypadPlus, "MV Align/Move", 5, 6},
+                 {kKeypadMinus, "MV Align/Move", 5, -6}};
+    for (const auto& c : cases) {
+        const size_t edits = host::CommittedEdits().size();
+        RunHotKey(c.key);
+        ASSERT_EQ(host::CommittedEdits().size(), edits + 1) << c.key;
+        EXPECT_EQ(host::CommittedEdits().back(), c.edit);
+        EXPECT_EQ(HotData[c.item - 1].val, c.value) << c.key;
+        if (c.item == 5) {
+            EXPECT_EQ(HotData[5].val, 1) << "alignment mode";
         }
     }
 }
