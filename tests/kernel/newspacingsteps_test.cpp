@@ -114,4 +114,17 @@ TEST_F(NewSpacingCommand, OldHostsQueueTheSpacingAndWaitForTheOK) {
     EXPECT_FALSE(kernel.spacingStep2);
 }
 
+TEST_F(NewSpacingCommand, TheComplementaryStaffComesAndGoes) {
+    const bool savedInScore = inscore;
+    inscore = true;
+    Options(20, {{7, 1}, {10, 0}});
+    const std::vector<fixture::Slot> before = fixture::HostList(0);
+    EXPECT_EQ(kernel.Engine(20, 1, 1, true, true), 1);
+    inscore = savedInScore;
+    EXPECT_EQ(Commands(), (std::vector<std::string>{"TOMs", "TOSe", "MSpN"}));
+    EXPECT_EQ(fixture::HostList(0).size(), before.size()) << "the staff added for step 1 is gone";
+    const EREGION s = host::selection::Selected();
+    EXPECT_EQ(s.end.slot, 2) << "the selection without it";
+}
+
 } // namespace
