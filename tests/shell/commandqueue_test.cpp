@@ -38,8 +38,9 @@ constexpr int kFixtureTool = 53, kFixtureCode = 153; // a tool whose routine the
 constexpr int kOptionKeySkips = 4;
 
 // What the stand-in routine does.
-enum class Act { Copy, Paste, Clear, CopyThenCancel, StartJob };
+enum class Act { Copy, Paste, Clear, CopyThenCancel, StartJob, Restart };
 Act act = Act::Copy;
+int runs = 0;
 int jobSteps = 0;
 
 EMUSICPOINT Point(int slot, int measure) {
@@ -67,6 +68,7 @@ struct FixtureJob : TPartDistributionBase {
 };
 
 bool StandIn(TMiscKernel& k, int) {
+    ++runs;
     EMUSICPOINT m1 = Point(1, 1), m2 = Point(2, 2);
     switch (act) {
     case Act::Copy:
@@ -81,6 +83,9 @@ bool StandIn(TMiscKernel& k, int) {
     case Act::CopyThenCancel:
         k.FX_Copy(&m1, 1, &m2, true, -1, false);
         return FX_MassEditProgress(k.massEdit, 1, 1, 1, 0, FX_VERSION) != 0;
+    case Act::Restart:
+        k.restart = true;
+        return true;
     case Act::StartJob: {
         static TMiscKernel kernel; // the job's dialog kernel outlives the run
         auto* job = new FixtureJob;
@@ -276,6 +281,16 @@ TEST_F(Queue, TheInvokeTimerRunsAMenuItemOrAHostMenuItemOnce) {
     EXPECT_EQ(Commands().back(), "menu 550 item 10");
     EXPECT_EQ(Commands().size(), 4u);
     EXPECT_EQ(InvokeTimerHandle, nullptr);
+}
+
+TEST_F(Queue, AToolThatKeepsRestartingIsStoppedAfterTenRestarts) {
+    runs = 0;
+    Run(Act::Restart);
+    EXPECT_EQ(runs, 11);
+    ASSERT_EQ(alerts.Transcript().size(), 1u);
+    EXPECT_EQ(alerts.Transcript()[0].text,
+              "The command kept starting itself again and was stopped after 10 further runs.");
+    EXPECT_EQ(FinaleEditDepth, 0);
 }
 
 } // namespace
