@@ -8,6 +8,7 @@
 
 #include "command.h"
 #include "commandline.h"
+#include "keyscommand.h"
 #include "menucommand.h"
 #include "optionscommand.h"
 #include "runcommand.h"
@@ -55,6 +56,14 @@ const Command kCommands[] = {
      app::RunCommand,
      {"--show-dialog"},
      {"--set", "--answer"}},
+    {"keys",
+     "DOC KEYS [--select SLOTS:MEASURES|all] [-o OUT]",
+     "press hot keys (like option+down,command+keypad*) on the document's selection; it is written (to OUT "
+     "or "
+     "in place) when the suite took a key",
+     {"--select", "--output", "--plugin"},
+     2,
+     app::KeysCommand},
 };
 
 const Command* Find(const std::string& name) {

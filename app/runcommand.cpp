@@ -150,7 +150,7 @@ void PrintTranscript(size_t editsBefore) {
         std::fprintf(stderr, "undo edit: %s\n", edits[i].c_str());
     std::fputs(alerts::TranscriptText().c_str(), stderr);
     for (const host::commands::Executed& e : host::commands::Log())
-        std::fprintf(stderr, "host command: %s\n", e.name.c_str());
+        std::fprintf(stderr, "host command: %s%s\n", e.name.c_str(), e.done ? "" : " (refused)");
     for (const std::string& f : dialogs::Failures())
         std::fprintf(stderr, "dialog: %s\n", f.c_str());
 }
@@ -180,6 +180,24 @@ int Stop(host::loader::Plugin& plugin, OpaqueCocoaWindow* window, int status) {
 }
 
 } // namespace
+
+bool SelectFromText(const std::string& text, std::string& error) {
+    EREGION region{};
+    return ParseSelection(text, region, error);
+}
+
+bool StartPlugin(const Args& args, host::loader::Plugin& plugin, OpaqueCocoaWindow*& window,
+                 std::string& error) {
+    const std::string path =
+        host::loader::PluginPath(args.Option("--plugin").value_or(""), MUVORA_DEFAULT_PLUGIN);
+    if (!plugin.Open(path, error)) return false;
+    window = host::windows::CreateDialog({});
+    return plugin.Start(window, error);
+}
+
+void PrintRunTranscript(size_t editsBefore) {
+    PrintTranscript(editsBefore);
+}
 
 int RunCommand(const Args& args) {
     const std::string document = args.positional[0];
@@ -223,10 +241,8 @@ int RunCommand(const Args& args) {
     host::loader::Plugin plugin;
     // $MUVORA_PLUGIN may name another bundle of this plug-in (its dialogs come from its resources);
     // a preset run calls the plug-in this program is linked with directly.
-    const std::string path = host::loader::PluginPath("", MUVORA_DEFAULT_PLUGIN);
-    if (!plugin.Open(path, error)) return Fail(kFailed, error);
-    OpaqueCocoaWindow* window = host::windows::CreateDialog({});
-    if (!plugin.Start(window, error)) return Fail(kFailed, error);
+    OpaqueCocoaWindow* window = nullptr;
+    if (!StartPlugin(args, plugin, window, error)) return Fail(kFailed, error);
 
     // A run from the command line has no one at a dialog: the command runs on its saved options (with
     // the items set laid over them) as a hot key runs it. Keys given decide as at the host's menu; a

@@ -169,10 +169,23 @@
     X(FX_ExecuteMenuItem, fxresult, (int32_t command, uint32_t version))                                     \
     X(FX_RedrawMusic, fxresult, (const EREGION* region, uint32_t version))
 
-// Document windows: how many are open, and the front one.
+// Copy and merge of music over the host's clipboard (host/commands/clipboard.h). CopyCutMusic takes
+// whole measures of the region's staves into a new clip (mode 1 copy; 0 cut: copy, then clear the
+// region) and gives its token, 0 for a region without music of the document. InsertMergeMusic
+// replaces the music from the region's start with the clip's (merge 0; merging into the music there
+// is not offered and refused). DisposeFinClipFileToken forgets the clip. Nonzero on success.
+#define PDK_CALLS_CLIPBOARD(X)                                                                               \
+    X(FX_CopyCutMusic, FXClipToken, (const FINREGION* region, int16_t mode, uint32_t version))               \
+    X(FX_InsertMergeMusic, fxresult,                                                                         \
+      (FXClipToken token, const FINREGION* region, int16_t merge, uint32_t version))                         \
+    X(FX_DisposeFinClipFileToken, fxresult, (FXClipToken token, uint32_t version))
+
+// Document windows: how many are open, and the front one; the current document (the front window's
+// number, 0 when no window is open).
 #define PDK_CALLS_DOCWINDOW(X)                                                                               \
     X(FX_GetWindowCount, int32_t, (uint32_t version))                                                        \
-    X(FX_GetCurrentWindowInfo, fxresult, (EXDocWindow25 * info, uint32_t version))
+    X(FX_GetCurrentWindowInfo, fxresult, (EXDocWindow25 * info, uint32_t version))                           \
+    X(FX_GetCurrentEnigmaDocument, int32_t, (uint32_t version))
 
 // Dialog items (headless dialogs): every item has a text, an integer value, enabled and shown
 // flags. ItemVal and CntlVal read and write the value whatever the kind (a check box's state, a
@@ -319,10 +332,11 @@
     PDK_CALLS_STORE(X)                                                                                       \
     PDK_CALLS_EDITS(X)                                                                                       \
     PDK_CALLS_RESOURCES(X)                                                                                   \
-    PDK_CALLS_FRAMES(X) PDK_CALLS_MUSIC(X) PDK_CALLS_PEOPLE(X) PDK_CALLS_MACOS(X) PDK_CALLS_LAYOUT(X)        \
-        PDK_CALLS_SELECTION(X) PDK_CALLS_FONTS(X) PDK_CALLS_MENUS(X) PDK_CALLS_CLOCK(X) PDK_CALLS_KEYS(X)    \
-            PDK_CALLS_PARTS(X) PDK_CALLS_DOCWINDOW(X) PDK_CALLS_KEYSTATE(X) PDK_CALLS_URLS(X)                \
-                PDK_CALLS_DIALOGS(X) PDK_CALLS_CONTROLS(X) PDK_CALLS_CARETS(X) PDK_CALLS_SELECTION2(X)       \
-                    PDK_CALLS_CLASSICRES(X) PDK_CALLS_MUSICFONTS(X) PDK_CALLS_METRICS(X)                     \
-                        PDK_CALLS_LAYERVIEW(X) PDK_CALLS_COMMANDS(X) PDK_CALLS_ENTRYMETRICS(X)               \
-                            PDK_CALLS_TABS(X) PDK_CALLS_DLGTIMERS(X) PDK_CALLS_FILES(X)
+    PDK_CALLS_FRAMES(X)                                                                                      \
+    PDK_CALLS_MUSIC(X) PDK_CALLS_PEOPLE(X) PDK_CALLS_MACOS(X) PDK_CALLS_LAYOUT(X) PDK_CALLS_SELECTION(X)     \
+        PDK_CALLS_FONTS(X) PDK_CALLS_MENUS(X) PDK_CALLS_CLOCK(X) PDK_CALLS_KEYS(X) PDK_CALLS_PARTS(X)        \
+            PDK_CALLS_DOCWINDOW(X) PDK_CALLS_KEYSTATE(X) PDK_CALLS_URLS(X) PDK_CALLS_DIALOGS(X)              \
+                PDK_CALLS_CONTROLS(X) PDK_CALLS_CARETS(X) PDK_CALLS_SELECTION2(X) PDK_CALLS_CLASSICRES(X)    \
+                    PDK_CALLS_MUSICFONTS(X) PDK_CALLS_METRICS(X) PDK_CALLS_LAYERVIEW(X)                      \
+                        PDK_CALLS_COMMANDS(X) PDK_CALLS_ENTRYMETRICS(X) PDK_CALLS_TABS(X)                    \
+                            PDK_CALLS_DLGTIMERS(X) PDK_CALLS_FILES(X) PDK_CALLS_CLIPBOARD(X)

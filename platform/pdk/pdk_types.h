@@ -56,6 +56,21 @@ struct EREGION {
 static_assert(sizeof(EMUSICPOINT) == 10);
 static_assert(sizeof(EREGION) == 20);
 
+// The region of the kit's copy and merge calls: an EREGION's two points, then two words the suite
+// sets to 1.
+#pragma pack(push, 1)
+struct FINREGION {
+    EMUSICPOINT start;
+    EMUSICPOINT end;
+    int32_t word20;
+    int32_t word24;
+};
+#pragma pack(pop)
+static_assert(sizeof(FINREGION) == 28);
+
+// A clip of copied music the host holds for the caller; 0 = none.
+using FXClipToken = uint32_t;
+
 using FXMassEditHandle = void*;
 
 // A host dialog or document window, as the kit hands it out; only the host sees inside.

@@ -11,6 +11,8 @@
 #include "fxcalls.h"
 #include "getduration.h"
 #include "mvmsgs.h"
+#include "newspacingsteps.h"
+#include "scopedcount.h"
 #include "selregion.h"
 #include "smartshapes.h"
 #include "tmisckernel.h"
@@ -22,6 +24,8 @@ namespace {
 
 constexpr int kWholeMeasureEnd = 0x7FFFFFFF;
 constexpr int kStartOfFileQuestion = 23;
+// A tool may restart itself (New Spacing's second step); one that keeps asking is stopped here.
+constexpr int kMaxRestarts = 10;
 
 bool On(const TMiscKernel& k, int option) {
     return k.data[option - 1].val != 0;
@@ -66,8 +70,10 @@ bool UsesFullCatalogue(int tool) {
 // region without doing anything.
 bool DriverWorkBuilt(const TMiscKernel& k) {
     switch (k.tool) {
+    case 20: // New Spacing
     case 41: // Accidentals
     case 42: // Respell Notes
+    case 85: // Cross-Staff
         return true;
     case 2: // the beat-chart tools: their work is the driver's measure step
     case 3:
@@ -213,6 +219,7 @@ int TMiscKernel::CallUtility(int runTool, int runVariant, int param) {
     }
 
     BasicInit();
+    if (tool == 20) NewSpacingBeforeRun(*this);
     if (tool == 32) LoadLists();
     if (UsesFullCatalogue(tool))
         TE.Load();
@@ -268,7 +275,18 @@ int TMiscKernel::CallUtility(int runTool, int runVariant, int param) {
     } else {
         changedCharts2 = 0;
     }
+    if (tool == 20) NewSpacingAfterRun(*this, failed);
+    // What a rolled-back run queued would act on changes that are gone.
+    if (failed) ClearSimulationQueue();
     if (!CheckSimulateMenuNum()) restart = false;
-    if (restart) return CallUtility(tool, variant, param);
-    return 1;
+    if (!restart) return 1;
+    if (restarts >= kMaxRestarts) {
+        Alert(L"The command kept starting itself again and was stopped after 10 further runs.",
+              L"Der Befehl hat sich immer wieder selbst neu gestartet und wurde nach 10 weiteren Durchläufen "
+              L"angehalten.");
+        restart = false;
+        return 1;
+    }
+    ScopedCount again(restarts);
+    return CallUtility(tool, variant, param);
 }

@@ -142,15 +142,3 @@ void TMiscKernel::TitleMsg(const AnsiString& text) {
 void TMiscKernel::TitleMsg(const eu16string& text) {
     if (window) MVWindowTitle(window, text, false);
 }
-
-void TMiscKernel::FX_SelectRegion(EMUSICPOINT* from, int lastMeasure, bool, int lastSlot) {
-    if (!from || from->slot < 1) return;
-    EREGION r{};
-    r.start = *from;
-    r.start.eduPosition = 0;
-    r.end = EMUSICPOINT{from->staffList, int16_t(lastSlot != 0 ? lastSlot : from->slot), int16_t(lastMeasure),
-                        0x7FFFFFFF};
-    FX_SetCurERegionMac(&r, FX_VERSION);
-    FX_RedrawMusic(&r, FX_VERSION);
-    SimulateMenuNum = SimulateMenuItem = 0;
-}

@@ -29,6 +29,11 @@ int RunFromDialog(TMiscKernelMac* kernel, int tool, int variant, int param, bool
     return result;
 }
 
+// The next invoke presses a waiting dialog's OK as the user would.
+void PressOK(OpaqueCocoaWindow* dialog, void* kernel) {
+    MiscDialogProc(dialog, 273, 1, 0, kernel);
+}
+
 } // namespace
 
 int MiscDialog(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skipOptions, bool modeless,
@@ -76,6 +81,7 @@ int MiscDialog(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skip
         result = kernel->Engine(tool, variant, 1, startUndo, true);
     } else {
         OptionsDialogRunner.engine = RunFromDialog;
+        PressWaitingOK = PressOK;
         result = ShowOptionsDialog(kernel.get(), !kernel->modeless, window);
         // A modeless dialog keeps its kernel until the dialog is destroyed.
         if (result < 0) kernel.release();

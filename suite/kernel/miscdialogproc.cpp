@@ -12,8 +12,6 @@
 #include "tmisckernelmac.h"
 #include "tooltables.h"
 
-OpaqueCocoaWindow* NextOkDialogHandle = nullptr;
-TMiscKernelMac* NextOkDialogData = nullptr;
 bool warnedEM = false;
 TOptionsDialogRunner OptionsDialogRunner;
 

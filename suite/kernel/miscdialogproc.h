@@ -2,7 +2,8 @@
 // check, the re-entry counters, the dialog waiting for its OK, the metrics-warning flag, and the
 // engine the Go button runs the tool with.
 #pragma once
-#include "miscdialog.h" // InMisc: per tool, inside MiscDialog or a sub-dialog
+#include "commandqueue.h" // NextOkDialogHandle/Data: a dialog waiting for its OK, and its kernel
+#include "miscdialog.h"   // InMisc: per tool, inside MiscDialog or a sub-dialog
 #include "pdk_types.h"
 
 #include <string>
@@ -33,9 +34,7 @@ inline OpaqueCocoaWindow* GetFXWND(OpaqueCocoaWindow* window) {
 
 constexpr int kDialogResourceBase = 10000;
 
-extern OpaqueCocoaWindow* NextOkDialogHandle; // a dialog waiting for its OK, or null
-extern TMiscKernelMac* NextOkDialogData;      // its kernel
-extern bool warnedEM;                         // the tools' once-per-run metrics warning was shown
+extern bool warnedEM; // the tools' once-per-run metrics warning was shown
 
 // What the Go button needs of the command runner: the engine (the tool run, in one undo edit) and
 // whether a running job or a pending simulated command keeps the dialog open. Unset, Go saves the

@@ -85,14 +85,22 @@ class TMiscKernel {
     int CallUtility(int tool, int variant, int param);
     // The routine of the tool by the dispatch table; true when it succeeded.
     bool RunToolRoutine(int param);
-    // Selects from the start of from's measure to the end of lastMeasure, on from's slot to lastSlot
-    // (from's slot when 0), redraws it and empties the head of the host-command queue; nothing when
-    // from's slot is below 1. The flag has no effect.
-    void FX_SelectRegion(EMUSICPOINT* from, int lastMeasure, bool flag, int lastSlot);
     // A progress text as the title of the kernel's dialog; nothing without a dialog.
     void TitleMsg(const char* text);
     void TitleMsg(const AnsiString& text);
     void TitleMsg(const eu16string& text);
+    // The host's selection, and its Copy and Paste queued to run after the tool: the region from
+    // the start of `from`'s measure to the end of lastMeasure on `from`'s slot (to lastSlot when not
+    // 0), made current and redrawn; the queue's head emptied. Copy queues the host's Copy as the
+    // next entry, Paste its Clear and Paste (by host year). Nothing for a slot below 1.
+    void FX_SelectRegion(EMUSICPOINT* from, int lastMeasure, bool flag, int lastSlot);
+    void FX_Copy(EMUSICPOINT* from, int lastMeasure, EMUSICPOINT* to, bool flag1, int amount, bool flag2);
+    void FX_Paste(EMUSICPOINT* from, int lastMeasure, EMUSICPOINT* to, bool flag1, int amount, bool noPaste,
+                  bool flag2);
+    // The dialog's Go button: its text (without '&', cut at a backspace) and whether it is enabled.
+    void SetOKButtonLabel(char const* label, bool enable);
+    // The dialog's title: the tool's menu name without "MV ", '&' and "...", with the version.
+    void ShowTitle();
 
     // The region driver: walks the run's region measure by measure, staff by staff and over the
     // shown layers, runs the tool's entry hooks, saves changed frames and frees every frame. False
@@ -228,6 +236,7 @@ class TMiscKernel {
     bool askedAnswer = false;
     bool asked = false;
     bool restart = false;       // the engine runs the tool once more
+    int32_t restarts = 0;       // restarts of the run in progress
     bool routineFailed = false; // the last CallUtility rolled its mass edit back
 
     // Chord tools

@@ -7,6 +7,7 @@
 #include "finaleversion.h"
 #include "fxcalls.h"
 #include "hvx_keys.h"
+#include "partdistributionjob.h"
 
 int InPlugIns[kInPlugInsSlots] = {};
 bool skipoptions = false;
@@ -15,6 +16,12 @@ bool macrobuttons = false;
 int SimulateMenuNum = 0, SimulateMenuItem = 0;
 int NextMenuID = 0, NextMenuItem = 0;
 int SecondNextMenuID = 0, SecondNextMenuItem = 0;
+
+OpaqueCocoaWindow* NextOkDialogHandle = nullptr;
+void* NextOkDialogData = nullptr;
+void (*PressWaitingOK)(OpaqueCocoaWindow* dialog, void* data) = nullptr;
+
+TPartDistributionJob* PartDistribution = nullptr;
 
 namespace {
 
@@ -55,7 +62,12 @@ void ClearSimulationQueue() {
     SecondNextMenuID = SecondNextMenuItem = 0;
 }
 
-bool CheckSimulateMenuNum() {
+namespace {
+
+// Set while the job's steps run.
+bool stepping = false;
+
+void RunQueue() {
     // At most two shifts bring a later entry to the head.
     for (int i = 0; i < 2 && SimulateMenuItem == 0 && (NextMenuItem != 0 || SecondNextMenuItem != 0); ++i)
         ShiftSimulationQueue();
@@ -80,5 +92,41 @@ bool CheckSimulateMenuNum() {
             ExecuteOldMenuItem(SimulateMenuNum, item);
         ShiftSimulationQueue();
     }
+}
+
+void TakeStep() {
+    if (FinaleEditDepth == 0) FX_StartFinaleEdit("MV Smart Explosion", FX_VERSION);
+    if (!PartDistribution->NextStep()) {
+        PartDistribution->Ended();
+        delete PartDistribution;
+        PartDistribution = nullptr;
+    }
+    FX_EndAllFinaleEdit();
+}
+
+// Leaves the loop, also when a step throws: no edit stays open.
+struct SteppingScope {
+    SteppingScope() { stepping = true; }
+    ~SteppingScope() {
+        stepping = false;
+        FX_EndAllFinaleEdit();
+    }
+};
+
+} // namespace
+
+bool CheckSimulateMenuNum() {
+    RunQueue();
+    if (PartDistribution) HandlePartDistributionStep();
     return true;
+}
+
+int HandlePartDistributionStep() {
+    if (stepping || !PartDistribution) return 0;
+    SteppingScope scope;
+    while (PartDistribution) {
+        TakeStep();
+        RunQueue();
+    }
+    return 0;
 }

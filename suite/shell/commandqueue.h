@@ -36,7 +36,22 @@ void ExecuteOldMenuItem(int menu, int item);
 
 // Moves the queue up by one entry.
 void ShiftSimulationQueue();
-// Runs the queued host commands (closing open edits first); true.
+// Runs the queued host commands (closing open edits first), then lets a running part-distribution
+// job take its steps; true.
 bool CheckSimulateMenuNum();
+// The job's steps, each followed by the host commands it queued, until it ends: opens the undo
+// edit "MV Smart Explosion" when none is open, asks for the step, destroys the job at its end,
+// closes every host edit and runs the queue. The steps run in a loop, so a job of any length takes
+// one stack frame; a step asked for while the loop runs (from a tool inside a step) is left to the
+// loop. Nothing without a job. 0.
+int HandlePartDistributionStep();
+
+// A waiting options dialog whose OK button the next invoke presses (New Spacing's second step on
+// hosts before year 2004), and its kernel; null when none waits.
+struct OpaqueCocoaWindow;
+extern OpaqueCocoaWindow* NextOkDialogHandle;
+extern void* NextOkDialogData;
+// Presses the waiting dialog's OK (its command message for item 1); set by the dialog runtime.
+extern void (*PressWaitingOK)(OpaqueCocoaWindow* dialog, void* data);
 // Empties the queue.
 void ClearSimulationQueue();

@@ -1,6 +1,10 @@
 // The host's command log, its redraws and the part in front, with their kit calls.
 #include "commands/hostcommands.h"
 
+#include "commands/clipboard.h"
+#include "edits/edits.h"
+#include "doc/selection.h"
+#include "layout/notespacing.h"
 #include "store/kitcalls.h"
 
 namespace host::commands {
@@ -9,6 +13,7 @@ struct State {
     std::vector<Executed> log;
     std::vector<std::optional<EREGION>> redraws;
     int32_t part = 0;
+    std::string tool;
 };
 
 State& TheState() {
@@ -22,7 +27,99 @@ bool Printable(uint32_t c) {
     return c >= 0x20 && c < 0x7F;
 }
 
+constexpr int32_t Tag(const char (&t)[5]) {
+    return int32_t((uint32_t(uint8_t(t[0])) << 24) | (uint32_t(uint8_t(t[1])) << 16) |
+                   (uint32_t(uint8_t(t[2])) << 8) | uint32_t(uint8_t(t[3])));
+}
+
+constexpr int32_t OldStyle(int menu, int item) {
+    return -int32_t((uint32_t(menu) << 16) | uint32_t(item));
+}
+
+enum class Work { Tool, Copy, Paste, Clear, Spacing };
+
+struct Known {
+    int32_t tag;
+    Work work;
+};
+
+constexpr Known kKnown[] = {
+    {Tag("TOMs"), Work::Tool},    {Tag("TOEd"), Work::Tool},  {Tag("TOSe"), Work::Tool},
+    {Tag("TOPg"), Work::Tool},    {Tag("MUTi"), Work::Tool},  {Tag("copy"), Work::Copy},
+    {Tag("past"), Work::Paste},   {Tag("MECl"), Work::Clear}, {Tag("MSpN"), Work::Spacing},
+    {Tag("MSpB"), Work::Spacing},
+};
+
+// The old-style menu items as the four-character commands they stand for.
+struct OldItem {
+    int32_t raw;
+    int32_t tag;
+};
+
+constexpr OldItem kOldItems[] = {
+    {OldStyle(550, 11), Tag("TOMs")}, {OldStyle(550, 10), Tag("TOEd")}, {OldStyle(212, 3), Tag("MUTi")},
+    {OldStyle(213, 2), Tag("MSpN")},  {OldStyle(602, 6), Tag("copy")},  {OldStyle(602, 7), Tag("copy")},
+    {OldStyle(602, 9), Tag("copy")},  {OldStyle(602, 10), Tag("copy")}, {OldStyle(602, 8), Tag("past")},
+    {OldStyle(602, 13), Tag("past")}, {OldStyle(602, 14), Tag("past")}, {OldStyle(602, 16), Tag("past")},
+    {OldStyle(403, 1), Tag("MECl")},  {OldStyle(404, 5), Tag("MECl")},
+};
+
+int32_t Canonical(int32_t raw) {
+    for (const OldItem& o : kOldItems)
+        if (o.raw == raw) return o.tag;
+    return raw;
+}
+
+// An editing command is one undo edit of the host's, named as its menu names it; inside an open
+// undo edit it is part of that one. A command that fails has changed nothing.
+template <typename F> bool AsUndoEdit(const char* name, F&& work) {
+    if (UndoDepth() > 0) return work();
+    StartUndoEdit(name);
+    const bool done = work();
+    if (done)
+        EndUndoEdit();
+    else
+        CancelUndoEdit();
+    return done;
+}
+
+bool Execute(int32_t raw) {
+    const int32_t tag = Canonical(raw);
+    const Known* known = nullptr;
+    for (const Known& k : kKnown)
+        if (k.tag == tag) known = &k;
+    if (!known) return false;
+    const EREGION selected = selection::Selected();
+    const bool hasSelection = selected.start.measure != 0;
+    switch (known->work) {
+    case Work::Tool:
+        TheState().tool = CommandName(tag);
+        return true;
+    case Work::Copy: {
+        if (!hasSelection) return false;
+        const uint32_t clip = clipboard::Copy(selected);
+        if (clip == 0) return false;
+        clipboard::SetCurrent(clip);
+        return true;
+    }
+    case Work::Paste:
+        if (!hasSelection || clipboard::Current() == 0) return false;
+        return AsUndoEdit("Paste", [&] { return clipboard::Paste(clipboard::Current(), selected.start); });
+    case Work::Clear:
+        if (!hasSelection) return false;
+        return AsUndoEdit("Clear", [&] { return clipboard::Clear(selected); });
+    case Work::Spacing:
+        if (!hasSelection) return false;
+        return AsUndoEdit("Note Spacing", [&] { return layout::SpaceNotes(selected); });
+    }
+    return false;
+}
+
 } // namespace
+
+const std::string& CurrentTool() {
+    return TheState().tool;
+}
 
 std::string CommandName(int32_t raw) {
     if (raw < 0) {
@@ -57,14 +154,19 @@ int32_t CurrentPart() {
 
 void Reset() {
     TheState() = State{};
+    clipboard::Reset();
 }
 
 } // namespace host::commands
 
 extern "C" fxresult FX_ExecuteMenuItem(int32_t command, uint32_t) {
     HOST_KIT_CALL(FX_ExecuteMenuItem);
-    host::commands::TheState().log.push_back({command, host::commands::CommandName(command)});
-    return 1;
+    auto& log = host::commands::TheState().log;
+    log.push_back({command, host::commands::CommandName(command), true});
+    const size_t at = log.size() - 1;
+    const bool done = host::commands::Execute(command);
+    host::commands::TheState().log[at].done = done;
+    return done ? 1 : 0;
 }
 
 extern "C" fxresult FX_RedrawMusic(const EREGION* region, uint32_t) {
@@ -78,5 +180,38 @@ extern "C" int32_t FX_GetCurrentPartID(uint32_t) {
     return host::commands::CurrentPart();
 }
 
+namespace {
+
+bool ToRegion(const FINREGION* r, EREGION& out) {
+    if (!r) return false;
+    out.start = r->start;
+    out.end = r->end;
+    return true;
+}
+
+} // namespace
+
+extern "C" FXClipToken FX_CopyCutMusic(const FINREGION* region, int16_t mode, uint32_t) {
+    HOST_KIT_CALL(FX_CopyCutMusic);
+    EREGION r;
+    if (!ToRegion(region, r) || (mode != 0 && mode != 1)) return 0;
+    const uint32_t clip = host::clipboard::Copy(r);
+    if (clip != 0 && mode == 0) host::clipboard::Clear(r);
+    return clip;
+}
+
+extern "C" fxresult FX_InsertMergeMusic(FXClipToken token, const FINREGION* region, int16_t merge, uint32_t) {
+    HOST_KIT_CALL(FX_InsertMergeMusic);
+    EREGION r;
+    if (!ToRegion(region, r) || merge != 0) return 0;
+    return host::clipboard::Paste(token, r.start) ? 1 : 0;
+}
+
+extern "C" fxresult FX_DisposeFinClipFileToken(FXClipToken token, uint32_t) {
+    HOST_KIT_CALL(FX_DisposeFinClipFileToken);
+    return host::clipboard::Dispose(token) ? 1 : 0;
+}
+
+HOST_REQUIRE_KIT_CALLS(kClipboardCalls, PDK_CALLS_CLIPBOARD)
 HOST_REQUIRE_KIT_CALLS(kCommandCalls, PDK_CALLS_COMMANDS)
 HOST_REQUIRE_KIT_CALLS(kPartCalls, PDK_CALLS_PARTS)

@@ -87,6 +87,12 @@ extern "C" int32_t FX_GetWindowCount(uint32_t version) {
     return Count();
 }
 
+extern "C" int32_t FX_GetCurrentEnigmaDocument(uint32_t) {
+    HOST_KIT_CALL(FX_GetCurrentEnigmaDocument);
+    const auto& open = state().open;
+    return open.empty() ? 0 : open.back().number;
+}
+
 extern "C" fxresult FX_GetCurrentWindowInfo(EXDocWindow25* info, uint32_t version) {
     HOST_KIT_CALL(FX_GetCurrentWindowInfo);
     const auto& open = state().open;

@@ -25,6 +25,7 @@
 #include "macabout.h"
 #include "macprefs.h"
 #include "optionstring.h"
+#include "partdistributionjob.h"
 #include "shortcutspy.h"
 #include "showoptionsdialog.h"
 #include "suiteglobals.h"
@@ -72,6 +73,21 @@ void PutName(uint16_t* record, size_t offset, const eu16string& name) {
 
 void PutUnit(uint16_t* record, size_t offset, uint16_t value) {
     Put(record, offset, &value, 1);
+}
+
+// While a part-distribution job runs, an invoke only advances it; a dialog waiting for its OK gets
+// it. True when the invoke did one of these and ends.
+bool AdvanceWaitingWork() {
+    if (PartDistribution) {
+        HandlePartDistributionStep();
+        return true;
+    }
+    if (!NextOkDialogHandle || !NextOkDialogData) return false;
+    OpaqueCocoaWindow* dialog = NextOkDialogHandle;
+    NextOkDialogHandle = nullptr;
+    if (PressWaitingOK) PressWaitingOK(dialog, NextOkDialogData);
+    FX_EndAllFinaleEdit();
+    return true;
 }
 
 int16_t EndEnumeration(OpaqueCocoaWindow* window) {
@@ -145,6 +161,7 @@ int16_t InvokeCommand(OpaqueCocoaWindow* window, int16_t index, EREGION* selecti
         if (index < 0 || index >= extcount) return 0;
         GUsingStandardMusicFontLayout = UsingStandardMusicFontLayout();
         HalvrenPresent = true;
+        if (AdvanceWaitingWork()) return 0;
         const int r = PIxref[index];
         if (r < 0 || r >= extcount) return 0;
         const int code = extensions[size_t(r)].code;

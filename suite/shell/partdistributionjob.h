@@ -1,0 +1,16 @@
+// The running part-distribution job (tools 27 and 35) as the command road sees it: a heap object
+// held by `PartDistribution` from its first step until a step reports its end. The road asks it for
+// one step at a time, after the host has run the commands the last step queued.
+#pragma once
+
+class TPartDistributionJob {
+  public:
+    virtual ~TPartDistributionJob() = default;
+    // The next step; false when the job has ended.
+    virtual bool NextStep() = 0;
+    // After the last step: the job's dialog and region show that it is done.
+    virtual void Ended() = 0;
+};
+
+// The running job, or null; owned here.
+extern TPartDistributionJob* PartDistribution;
