@@ -43,7 +43,7 @@ const Command kCommands[] = {
      {"--score", "--layout"}},
     {"options",
      "COMMAND [--variant 1|2] [--lang en|de]",
-     "list a command's option items: number, label, kind, range, default, dependency",
+     "list a command's option items: number, label, kind, range, saved value (else default), dependency",
      {"--variant", "--lang"},
      1,
      app::OptionsCommand},

@@ -161,12 +161,14 @@ void PrintTranscript(size_t editsBefore) {
 std::optional<std::string> DialogOutcome(const SuiteCommand& command, bool scripted) {
     const std::string& name = command.path[0];
     const std::vector<std::string>& failures = dialogs::Failures();
-    if (!scripted && !failures.empty()) {
+    if (!failures.empty()) {
         const std::string& f = failures.front();
-        return name + " showed its " + f.substr(0, f.find(':')) +
-               ", which nobody answered (give its steps with --dialog); it was cancelled";
+        if (!scripted && f.rfind("dialog ", 0) == 0) // "dialog N: ..."
+            return name + " showed its " + f.substr(0, f.find(':')) +
+                   ", which nobody answered (give its steps with --dialog); it was cancelled";
+        return name + ": the dialog " + (scripted ? "script did not go through" : "was not answered") + " (" +
+               f + ")";
     }
-    if (!failures.empty()) return name + ": the dialog script did not go through (" + failures.front() + ")";
     if (DialogRuns.started == 0) return name + " was cancelled in its dialog";
     if (DialogRuns.succeeded < DialogRuns.started) return name + " did not run";
     return std::nullopt;

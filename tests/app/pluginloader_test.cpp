@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <optional>
+#include <unistd.h>
 
 #include "commandglobals.h"
 #include "freshlifecycle.h"
@@ -36,15 +37,23 @@ TEST_F(Loader, RefusesWhatIsNoPlugIn) {
     struct Case {
         std::string path, reason;
     };
+    // A copy of the plug-in this program already holds (linked in) would share its globals.
+    const std::filesystem::path copy = std::filesystem::temp_directory_path() /
+                                       ("muvora-loader-" + std::to_string(getpid())) /
+                                       std::filesystem::path(SuitePath()).filename();
+    std::filesystem::create_directories(copy.parent_path());
+    std::filesystem::copy_file(SuitePath(), copy, std::filesystem::copy_options::overwrite_existing);
     for (const Case& c :
          {Case{HostPath(), "lacks the entry point(s) FinaleExtensionVersion, FinaleExtensionInit"},
-          Case{"/nonexistent/libnothing.so", "cannot load the plug-in"}}) {
+          Case{"/nonexistent/libnothing.so", "cannot load the plug-in"},
+          Case{copy.string(), "is refused: another copy of it is loaded already"}}) {
         Plugin p;
         std::string error;
         EXPECT_FALSE(p.Open(c.path, error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_FALSE(p.Start(nullptr, error));
     }
+    std::filesystem::remove_all(copy.parent_path());
 }
 
 TEST_F(Loader, StartsTheSuiteAndListsItsCommandsInThePlugInMenu) {

@@ -274,7 +274,10 @@ TEST_F(Road, EveryMenuCommandRunsOrSaysWhatIsNotAvailable) {
         if (result == 1) continue; // the tool ran on the example
         if (host::dialogs::Opened().size() > opened) {
             EXPECT_EQ(alerts.Transcript().size(), shown) << "code " << code;
-            ExpectDialogLeftUnanswered(host::dialogs::Opened().back());
+            const int resource = host::dialogs::Opened().back();
+            EXPECT_TRUE(resource > 10000 && resource < 10100)
+                << "code " << code << ": a tool's options dialog";
+            ExpectDialogLeftUnanswered(resource);
         } else {
             EXPECT_EQ(result, 0) << "code " << code;
             ASSERT_EQ(alerts.Transcript().size(), shown + 1) << "code " << code;

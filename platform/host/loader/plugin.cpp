@@ -5,6 +5,8 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
+#include <link.h>
+#include <sys/stat.h>
 
 #include "people/dialogs.h"
 #include "pdk_bundle.h"
@@ -25,6 +27,31 @@ template <typename Fn> bool Bind(void* library, const char* name, Fn& fn, std::s
     fn = reinterpret_cast<Fn>(dlsym(library, name));
     if (!fn) missing += missing.empty() ? name : std::string(", ") + name;
     return fn != nullptr;
+}
+
+// A library of the same name already loaded from another file, or empty. Loading a second copy
+// would bind its global symbols to the first one's, so that both copies' static constructors and
+// destructors run over the same objects.
+std::string LoadedCopyOf(const std::string& path) {
+    struct Search {
+        std::string name;
+        struct stat file;
+        std::string found;
+    } search{std::filesystem::path(path).filename().string(), {}, {}};
+    if (stat(path.c_str(), &search.file) != 0) return {};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            struct stat loaded {};
+            if (!info->dlpi_name || std::filesystem::path(info->dlpi_name).filename() != s->name ||
+                stat(info->dlpi_name, &loaded) != 0)
+                return 0;
+            if (loaded.st_dev == s->file.st_dev && loaded.st_ino == s->file.st_ino) return 0;
+            s->found = info->dlpi_name;
+            return 1;
+        },
+        &search);
+    return search.found;
 }
 
 } // namespace
@@ -54,6 +81,10 @@ Plugin::~Plugin() {
 
 bool Plugin::Open(const std::string& path, std::string& error) {
     Close();
+    if (const std::string copy = LoadedCopyOf(path); !copy.empty()) {
+        error = "the plug-in " + path + " is refused: another copy of it is loaded already (" + copy + ")";
+        return false;
+    }
     dlerror();
     library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library_) {
@@ -142,6 +173,7 @@ void Plugin::Close() {
     Terminate();
     // No dialog may outlive the code of its procedure.
     if (library_) dialogs::CloseAll();
+    if (library_) dialogs::SetPluginResourceFolder({});
     if (library_) dlclose(library_);
     library_ = nullptr;
     version_ = nullptr;
