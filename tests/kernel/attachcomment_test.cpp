@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr EXTAG kMeasureExpression = MAKETAG('o', 't', 'D', 'Y');
+// The host keeps measure expressions ('otDY' in the current layout) as the expression assignments.
+constexpr EXTAG kMeasureExpression = MAKETAG('S', 'O', 'D', 'Y');
 constexpr EXTAG kDefinition = MAKETAG('S', 'O', 'D', 'T');
 
 using AttachCommentTest = ScoreTest;

@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr EXTAG kMeasureExpression = MAKETAG('o', 't', 'D', 'Y');
+// The host keeps measure expressions ('otDY' in the current layout) as the expression assignments.
+constexpr EXTAG kMeasureExpression = MAKETAG('S', 'O', 'D', 'Y');
 
 struct ListKernel : TMiscKernel {
     std::vector<std::string> lines;
