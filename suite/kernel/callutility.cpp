@@ -16,6 +16,7 @@
 #include "tmisckernel.h"
 #include "toolroutines.h"
 #include "ttextexpressions.h"
+#include "ttextexpressions2012.h"
 
 namespace {
 
@@ -201,7 +202,11 @@ int TMiscKernel::CallUtility(int runTool, int runVariant, int param) {
 
     BasicInit();
     if (tool == 32) LoadLists();
-    if (UsesFullCatalogue(tool)) TE.Load();
+    if (UsesFullCatalogue(tool))
+        TE.Load();
+    else
+        TE.LazyLoad();
+    TE2012->Load();
     PrepareData();
     removedHandles = 0;
 

@@ -74,7 +74,7 @@ std::vector<std::string> Markers(int m) {
         std::memcpy(&rec, bytes.data(), std::min(bytes.size(), sizeof rec));
         const int number = rec.dynumber, staff = rec.inst, edu = rec.edu, offset = rec.lineAdd;
         std::string text;
-        TextExpressions.Get(number - 1)->text.GetStdString(text);
+        text = TextExpressions.Get(number - 1)->Text().std_str();
         out.push_back(text + " s" + std::to_string(staff) + " @" + std::to_string(edu) + " " +
                       std::to_string(offset));
     }
