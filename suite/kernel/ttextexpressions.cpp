@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "commandglobals.h"
@@ -319,28 +320,41 @@ void TTextExpressions::SaveAFewChangedOnes() {
     }
 }
 
-bool TTextExpressions::Save() {
-    EREGION region = *DocRegion;
-    const int first = region.start.measure, last = region.end.measure;
-    const int steps = std::max(0, last - first + 1);
-    FXMassEditHandle edit = FX_StartMassEdit(&region, steps, FX_VERSION);
-    bool cancelled = false;
-    for (int m = first; m <= last && !cancelled; ++m) {
-        if (!FX_MassEditProgress(edit, 1, 0, m, 0, FX_VERSION)) {
-            cancelled = true;
-            break;
-        }
+bool TTextExpressions::WalkAssignments(FXMassEditHandle edit, const EREGION& region,
+                                       const std::function<bool(EDTScoreExpression2009&)>& visit) {
+    for (int m = region.start.measure; m <= region.end.measure; ++m) {
+        if (!FX_MassEditProgress(edit, 1, 0, m, 0, FX_VERSION)) return true;
         EDTMeasureSpec2014 spec;
         if (!fx_loadmeasurespec(short(m), spec) || !(spec.flags2 & MS2_HAS_EXPRESSIONS)) continue;
         EDTScoreExpression2009 a;
-        for (short inci = 0; fx_loadscoreexpression2009(short(m), inci, a); ++inci) {
-            if (a.flag & kNotAttached) continue;
-            const int slot = Get(a.dynumber - 1)->newNumber;
-            if (slot < 1) continue; // not a definition of the catalogue: left as it is
-            a.dynumber = int16_t(slot);
-            fx_savescoreexpression2009(short(m), inci, a);
-        }
+        for (short inci = 0; fx_loadscoreexpression2009(short(m), inci, a); ++inci)
+            if (!(a.flag & kNotAttached) && visit(a)) fx_savescoreexpression2009(short(m), inci, a);
     }
+    return false;
+}
+
+bool TTextExpressions::OnAllTextExpressionsDo(EREGION region,
+                                              bool (*scoreFunction)(EDTScoreExpression2009&,
+                                                                    TTextExpressions&),
+                                              bool (*)(EDTScoreExpression2009&, TTextExpressions&)) {
+    const int steps = std::max(0, region.end.measure - region.start.measure + 1);
+    FXMassEditHandle edit = FX_StartMassEdit(&region, steps, FX_VERSION);
+    const bool cancelled =
+        WalkAssignments(edit, region, [&](EDTScoreExpression2009& a) { return scoreFunction(a, *this); });
+    FX_EndMassEdit(edit, int16_t(cancelled ? 1 : 0), FX_VERSION);
+    return cancelled;
+}
+
+bool TTextExpressions::Save() {
+    EREGION region = *DocRegion;
+    const int steps = std::max(0, region.end.measure - region.start.measure + 1);
+    FXMassEditHandle edit = FX_StartMassEdit(&region, steps, FX_VERSION);
+    const bool cancelled = WalkAssignments(edit, region, [&](EDTScoreExpression2009& a) {
+        const int slot = Get(a.dynumber - 1)->newNumber;
+        if (slot < 1) return false; // not a definition of the catalogue: left as it is
+        a.dynumber = int16_t(slot);
+        return true;
+    });
     if (!cancelled) {
         for (int k = 0; k <= kShortcuts; ++k) {
             EDTShortcut s;

@@ -7,6 +7,7 @@
 // defined there (txtexprsorter.cpp), so this layer never calls them.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -81,6 +82,11 @@ class TTextExpressions {
     // Renumbers assignments after sorting, then writes every definition under its new number;
     // false when the user cancelled the walk (the host then rolls the mass edit back).
     bool Save();
+    // Calls the score function for every assignment of the region's measures (those not attached
+    // to a staff aside) and saves the ones it changed; true when the user cancelled.
+    bool OnAllTextExpressionsDo(EREGION region,
+                                bool (*scoreFunction)(EDTScoreExpression2009&, TTextExpressions&),
+                                bool (*staffFunction)(EDTScoreExpression2009&, TTextExpressions&));
 
     // In the text tools: sort keys, sorting and the sorter.
     void PrepareSortRec(TTxtExprRec& record, int position);
@@ -88,9 +94,6 @@ class TTextExpressions {
     void Sort(bool noSort);
     int16_t Engine(bool save, bool deleteUnused, bool noSort);
     bool CalcUsage();
-    bool OnAllTextExpressionsDo(EREGION region,
-                                bool (*scoreFunction)(EDTScoreExpression2009&, TTextExpressions&),
-                                bool (*staffFunction)(EDTScoreExpression2009&, TTextExpressions&));
     void SaveDisplayOrder();
 
     std::vector<std::unique_ptr<TTxtExprRec>> records; // position p holds definition p + 1 after Load
@@ -102,6 +105,11 @@ class TTextExpressions {
     bool usageCounted = false, hasEmpty = false, reloadNeeded = false, sorted = false, titleChanged = false,
          sortKeysPrepared = false, someSaved = false;
     bool loaded = false; // read at least once since the suite started
+
+  private:
+    // The walk of both: progress per measure; true when cancelled.
+    static bool WalkAssignments(FXMassEditHandle edit, const EREGION& region,
+                                const std::function<bool(EDTScoreExpression2009&)>& visit);
 };
 
 // "^font(name)^size(n)^nfx(e)" for a font word and effects; commands left out where they say nothing.

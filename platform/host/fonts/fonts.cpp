@@ -75,12 +75,7 @@ bool FontRecord(const RecordKey& key, Bytes& image) {
 
 const TagSourceRegistrar kFontRecords{[](EXTAG tag) -> std::optional<TagInfo> {
     if (tag != TAG_FONT_RECORD) return std::nullopt;
-    TagInfo t;
-    t.tag = tag;
-    t.form = KeyForm::Other;
-    t.generate = FontRecord;
-    t.what = "font record";
-    return t;
+    return GeneratedTag(tag, FontRecord, "font record");
 }};
 
 } // namespace

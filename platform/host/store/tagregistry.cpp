@@ -190,6 +190,12 @@ void RunCreateHooks(EXTAG tag, const RecordKey& key, bool hostChosen) {
         hook(tag, key, hostChosen);
 }
 
+TagInfo GeneratedTag(EXTAG tag, bool (*generate)(const RecordKey& key, Bytes& image), const char* what) {
+    TagInfo t = Known(tag, KeyForm::Other, false, what);
+    t.generate = generate;
+    return t;
+}
+
 std::span<const TagInfo> KnownTags() {
     return Table();
 }

@@ -55,6 +55,8 @@ void RunCreateHooks(EXTAG tag, const RecordKey& key, bool hostChosen);
 struct CreateHookRegistrar {
     explicit CreateHookRegistrar(CreateHook hook) { AddCreateHook(hook); }
 };
+// The entry of a tag whose records another concern generates (other keys, read-only).
+TagInfo GeneratedTag(EXTAG tag, bool (*generate)(const RecordKey& key, Bytes& image), const char* what);
 // Every tag of the table, in tag order.
 std::span<const TagInfo> KnownTags();
 // Whether a field is one of the tag's named fields (not a generated word or byte).

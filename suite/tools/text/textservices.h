@@ -2,8 +2,10 @@
 // Routines whose tool is not built yet tell the user so and fail (nothing is changed).
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "ansistring.h"
+#include "eu16string.h"
 #include "pdk_types.h"
 #include "tdata.h"
 #include "instruments.h"
@@ -37,3 +39,8 @@ bool CreateHairpins(TMiscKernel& kernel);
 bool Enclosures(TMiscKernel& kernel);
 // The kernel's LyricsBaselines: piece, staff and system lyric baselines (tool 56, pages 2 and 3).
 int LyricsBaselines(TMiscKernel& kernel);
+// The Text Expression Sorter with the run's options (tool 9); false when nothing was done.
+bool TextExpressionSorter(TMiscKernel& kernel);
+// The lines of the text-expression list of tool 70 (sorted, with its keys) or tool 73 (enclosure
+// marks), from the options the dialog holds.
+std::vector<eu16string> TextExpressionListLines(int tool, const TData (&options)[kOptionValues]);
