@@ -12,6 +12,7 @@
 // An 8-bit save whose text or description reads the same as the stored one keeps the stored
 // UTF-16, so an old-layout round trip never loses characters Mac OS Roman lacks.
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "fonts/fonts.h"
@@ -155,6 +156,25 @@ bool AbsorbCurrent(const Layout&, const uint8_t* in, int32_t size, Bytes& canoni
     return true;
 }
 
+// The UTF-16 description an 8-bit one stands for: that of the definition that holds or held the
+// same text block when it reads the same, else the stored one (a renumbering moves definitions, and
+// their descriptions with them, within one edit), else the 8-bit text's own characters.
+std::u16string KeptDescription(const Bytes& stored, int16_t block, const std::string& roman) {
+    std::vector<const Bytes*> candidates;
+    if (Word(stored, 0) == block) candidates.push_back(&stored);
+    const Store& store = TheStore();
+    for (const auto& [key, image] : store.Records(TAG_DEFINITION))
+        if (Word(image, 0) == block) candidates.push_back(&image);
+    for (const Bytes* image : store.JournaledImages(TAG_DEFINITION))
+        if (Word(*image, 0) == block) candidates.push_back(image);
+    candidates.push_back(&stored);
+    for (const Bytes* c : candidates) {
+        std::u16string units = UnitsAt(*c, kDescription);
+        if (MacRomanFromUtf16(units) == roman) return units;
+    }
+    return Utf16FromMacRoman(roman);
+}
+
 bool Render2004(const Layout&, const Bytes& canonical, Bytes& out) {
     out.assign(kDescription, 0);
     std::memcpy(out.data(), canonical.data(), std::min(canonical.size(), kDescription));
@@ -168,12 +188,10 @@ bool Render2004(const Layout&, const Bytes& canonical, Bytes& out) {
 bool Absorb2004(const Layout&, const uint8_t* in, int32_t size, Bytes& canonical, bool) {
     if (size < int32_t(kDescription)) return false;
     EnsureCurrent(canonical);
-    const std::u16string stored = UnitsAt(canonical, kDescription);
     const Bytes input(in, in + size);
     const std::string description = RomanOf(input, kDescription, size);
+    const std::u16string units = KeptDescription(canonical, Word(input, 0), description);
     std::memcpy(canonical.data(), in, kDescription);
-    const std::u16string units =
-        MacRomanFromUtf16(stored) == description ? stored : Utf16FromMacRoman(description);
     PutUnits(canonical, kDescription, units);
     EnsureCurrent(canonical);
     return true;
