@@ -32,7 +32,6 @@ constexpr int kHeader2003 = 12, kDescription = 34;
 constexpr int kShortcuts = 255;
 constexpr int kTimesSize = 11;
 constexpr uint16_t kExpressionTextType = 0x7870;
-constexpr uint16_t kNotAttached = 0x2000; // assignment flag: not a score expression of a staff
 
 uint16_t GetWord(const uint8_t* bytes, int size, int word) {
     if (word < 0 || 2 * word + 2 > size) return 0;
@@ -328,7 +327,7 @@ bool TTextExpressions::WalkAssignments(FXMassEditHandle edit, const EREGION& reg
         if (!fx_loadmeasurespec(short(m), spec) || !(spec.flags2 & MS2_HAS_EXPRESSIONS)) continue;
         EDTScoreExpression2009 a;
         for (short inci = 0; fx_loadscoreexpression2009(short(m), inci, a); ++inci)
-            if (!(a.flag & kNotAttached) && visit(a)) fx_savescoreexpression2009(short(m), inci, a);
+            if (!(a.flag & SEF_SHAPE) && visit(a)) fx_savescoreexpression2009(short(m), inci, a);
     }
     return false;
 }

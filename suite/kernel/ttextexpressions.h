@@ -82,8 +82,8 @@ class TTextExpressions {
     // Renumbers assignments after sorting, then writes every definition under its new number;
     // false when the user cancelled the walk (the host then rolls the mass edit back).
     bool Save();
-    // Calls the score function for every assignment of the region's measures (those not attached
-    // to a staff aside) and saves the ones it changed; true when the user cancelled.
+    // Calls the score function for every text-expression assignment of the region's measures (shape
+    // expressions number their own definitions) and saves the ones it changed; true when the user cancelled.
     bool OnAllTextExpressionsDo(EREGION region,
                                 bool (*scoreFunction)(EDTScoreExpression2009&, TTextExpressions&),
                                 bool (*staffFunction)(EDTScoreExpression2009&, TTextExpressions&));

@@ -7,6 +7,7 @@
 #include "ansistring.h"
 #include "eu16string.h"
 #include "pdk_types.h"
+#include "humanplayback.h"
 #include "tdata.h"
 #include "instruments.h"
 #include "staffsystems.h"
@@ -23,8 +24,6 @@ bool DoDeleteWordExtensions(EREGION* region, bool all, int shorterThan);
 // The word-extension pass 'W' or a hyphen pass 'H' or 'J' over the selection, else the document; true when
 // anything was placed.
 int16_t WordExtExecute(EREGION* selection, EREGION* document, TData (*options)[kOptionValues], char mode);
-// Whether the document's Human Playback applies to a playback kind (false before host year 2004).
-bool IsHumanPlaybackOnFor(int kind);
 // The kernel's AlignDynamics: the Align/Move tool over the region (tool 29); false when cancelled or failed.
 bool AlignDynamics(TMiscKernel& kernel, EREGION region, TData (&options)[kOptionValues], bool,
                    TStaffSystems* systems, TInstruments* staves, FXMassEditHandle progress, int measureCount,

@@ -168,7 +168,7 @@ TEST_F(Sorter, OptionsDecideTheOrder) {
 }
 
 TEST_F(Sorter, DeletesUnusedDefinitionsWhenTheUserAgrees) {
-    // 5 is used only by an assignment that belongs to no staff: unused.
+    // 5's number is used only by a shape expression, which numbers shape definitions: unused.
     host::TheStore().Erase(kAssignment, {2, 0, 1});
     PutAssignment(2, 5, 1, 0x2000);
     Set(7, 1);
