@@ -43,9 +43,7 @@ namespace {
 
 using namespace exprfixture;
 
-struct Cache2012 : FreshStore {
-    ScriptedAlerts alerts;
-};
+using Cache2012 = ExpressionTest;
 
 eu16string U(const char16_t* s) {
     return eu16string(reinterpret_cast<const unsigned short*>(s));

@@ -12,18 +12,7 @@ namespace {
 
 using namespace exprfixture;
 
-struct Catalogue : FreshStore {
-    ScriptedAlerts alerts;
-    int keptVersion = FinaleVersion;
-    void SetUp() override {
-        FreshStore::SetUp();
-        FinaleVersion = 2014;
-    }
-    void TearDown() override {
-        FinaleVersion = keptVersion;
-        FreshStore::TearDown();
-    }
-};
+using Catalogue = ExpressionTest;
 
 std::vector<int> Numbers(const std::vector<int>& present) {
     for (int n : present)

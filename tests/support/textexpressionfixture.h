@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "finaleversion.h"
 #include "freshstore.h"
 #include "pdk_records_expressions.h"
 #include "pdk_records_specs.h"
 #include "pdk_records_text.h"
 #include "rawtext.h"
+#include "scriptedalerts.h"
 #include "store/store.h"
 #include "store/tagregistry.h"
 #include "textblock.h"
@@ -26,6 +28,20 @@ constexpr EXTAG kShortcut = MAKETAG('o', 't', '&', 'd');
 constexpr EXTAG kEnclosure = MAKETAG('o', 't', 'D', 'e');
 constexpr EXTAG kDisplayOrder = MAKETAG('o', 't', 'M', 'L');
 constexpr uint32_t kCurrent = 0x19000000;
+
+// An empty document on a 2014 host, with scripted alerts.
+struct ExpressionTest : FreshStore {
+    ScriptedAlerts alerts;
+    int keptYear = FinaleVersion;
+    void SetUp() override {
+        FreshStore::SetUp();
+        FinaleVersion = 2014;
+    }
+    void TearDown() override {
+        FinaleVersion = keptYear;
+        FreshStore::TearDown();
+    }
+};
 
 inline EDataID Other(int cmper, int inci = 0) {
     EDataID id{};

@@ -25,15 +25,12 @@ using namespace exprfixture;
 
 constexpr uint16_t kTextKind = 241, kShapeKind = 235;
 
-struct Sorter : FreshStore {
-    ScriptedAlerts alerts;
+struct Sorter : ExpressionTest {
     TMiscKernel kernel;
-    int keptYear = FinaleVersion;
     uint32_t keptVersion = FinVersion;
 
     void SetUp() override {
-        FreshStore::SetUp();
-        FinaleVersion = 2014;
+        ExpressionTest::SetUp();
         FinVersion = 0x19000000;
         host::commands::SetCurrentPart(0);
         DataDefaults(Dialog[9], 9, 1, kernel.data);
@@ -68,11 +65,10 @@ struct Sorter : FreshStore {
                          {2, kShapeKind}});
     }
     void TearDown() override {
-        FinaleVersion = keptYear;
         FinVersion = keptVersion;
         host::commands::SetCurrentPart(0);
         _DocRegion = EREGION{};
-        FreshStore::TearDown();
+        ExpressionTest::TearDown();
     }
 
     void Set(int item, int value) { kernel.data[item - 1].val = value; }
