@@ -99,6 +99,7 @@ void Build(const Score& score) {
         frames::WriteCell(key3, entries.data(), int(entries.size()));
         frames::ChainCell(key3, entries);
     }
+    BuildExpressions(score.expressions);
 }
 
 bool BuildFromText(std::string_view text, ParseError* error) {

@@ -256,6 +256,7 @@ std::string Dump() {
             out += more ? " |\n" : "\n";
         }
     }
+    out += DumpExpressions();
     return out;
 }
 
