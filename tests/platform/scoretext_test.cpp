@@ -235,7 +235,7 @@ TEST_F(ScoreText, TextExpressionsRoundTripAndMarkTheirMeasures) {
     EXPECT_EQ(BuildAndDump(dump), dump);
     EXPECT_TRUE(host::TheStore().SameRecords(built));
     for (const char* line :
-         {"expression 5 \"^font(Arial)^size(10)pizz.\" flags 0x0800 enclosure 000000000000000000000000\n",
+         {"expression 5 \"^font(Arial)^size(10)pizz.\" flags 0x800 enclosure 000000000000000000000000\n",
           "expression 2 \"^font(Times)^size(12)arco\" shortcut 49\n", "assign 1 2 4 at 512\n",
           "category 1 \"Dynamics\" values 0 3 0 0 2 0\n",
           "palette 1:241 2:241 3:241 4:241 5:241 6:241 1:235\n", "expressionfont 1 12 0\n"})

@@ -7,6 +7,7 @@
 #include "pdk_records_fonts.h"
 #include "pdk_records_specs.h"
 #include "scoretext/scoretext.h"
+#include "scoretext/scorewords.h"
 #include "store/recordlayout.h"
 #include "store/store.h"
 #include "store/tagregistry.h"
@@ -52,23 +53,6 @@ std::u16string TextAt(const Bytes& b, size_t offset) {
         if (u == 0) break;
         out.push_back(u);
     }
-    return out;
-}
-
-std::string Quote(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
-std::string Hex4(int v) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out = "0x";
-    for (int shift = 12; shift >= 0; shift -= 4)
-        out += digits[(v >> shift) & 0xF];
     return out;
 }
 
@@ -188,7 +172,7 @@ std::string DumpExpressions() {
         const std::u16string description = TextAt(def, 34);
         if (!description.empty()) out += " description " + Quote(Utf8FromUtf16(description));
         if (Get16(def, 26)) out += " marking " + std::to_string(Get16(def, 26, true));
-        if (Get16(def, 10)) out += " flags " + Hex4(Get16(def, 10, true));
+        if (Get16(def, 10)) out += " flags " + WriteHex(Get16(def, 10, true));
         if (Get16(def, 4)) out += " word2 " + std::to_string(Get16(def, 4));
         if (Get16(def, 6)) out += " word3 " + std::to_string(Get16(def, 6));
         if (const Bytes* e = store.Find(TAG_ENCLOSURE, Key(uint32_t(n)))) out += " enclosure " + HexText(*e);
@@ -200,7 +184,7 @@ std::string DumpExpressions() {
                std::to_string(Get16(rec, 0));
         if (Get16(rec, 2)) out += " at " + std::to_string(Get16(rec, 2));
         if (Get16(rec, 6)) out += " offset " + std::to_string(Get16(rec, 6));
-        if (Get16(rec, 10)) out += " flags " + Hex4(Get16(rec, 10, true));
+        if (Get16(rec, 10)) out += " flags " + WriteHex(Get16(rec, 10, true));
         out += "\n";
     }
     if (const Bytes* head = store.Find(TAG_PALETTE, Key(1))) {

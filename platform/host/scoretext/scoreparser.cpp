@@ -162,8 +162,7 @@ class Parser {
                     if (!ParseHex(h.text, bytes) || bytes.size() != 12) Fail(h, "expected 24 hex digits");
                     d.enclosure = bytes;
                 } else
-                    Fail(option,
-                         "expected description, marking, flags, word2, word3, enclosure or shortcut");
+                    Fail(option, "expected description, marking, flags, word2, word3, enclosure or shortcut");
             }
             for (const ExpressionDef& e : x.definitions)
                 if (e.number == d.number)

@@ -39,5 +39,7 @@ std::string WriteTuplet(int count, int unit, int refCount, int refUnit);
 std::optional<long long> ReadInteger(std::string_view text);
 std::optional<unsigned long long> ReadHex(std::string_view text);
 std::string WriteHex(unsigned long long value);
+// A text in quotes, with \" and \\ for its quotes and backslashes.
+std::string Quote(const std::string& text);
 
 } // namespace host::scoretext
