@@ -27,7 +27,6 @@ constexpr EXTAG TAG_FONT_RECORD = MAKETAG('S', 'O', 'F', 'N');
 constexpr EXTAG TAG_OLD_CATEGORY = MAKETAG('S', 'O', 'M', 'C');
 constexpr EXTAG TAG_CATEGORY = MAKETAG('O', '\x03', 'M', 'C');
 constexpr EXTAG TAG_CATEGORY_NAME = MAKETAG('o', 't', 'm', 'n');
-constexpr EXTAG TAG_ASSIGNMENT = MAKETAG('S', 'O', 'D', 'Y');
 constexpr int kDefinitionSize = 38, kFontRecordSize = 1036, kCategorySize = 296, kCategoryRecordSize = 36;
 constexpr int kMaxFind = 999, kMaxCategories = 999, kMaxText = 2000, kNameUnits = 6;
 constexpr uint32_t kExpressionFont = 15;
