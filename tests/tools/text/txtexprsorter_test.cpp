@@ -284,3 +284,53 @@ TEST_F(Sorter, TheListShowsSortedLinesWithTheirKeys) {
 }
 
 } // namespace
+
+#include <fstream>
+#include <sstream>
+
+#include "doc/document.h"
+#include "scoretext/scoretext.h"
+#include "toolroutines.h"
+
+namespace {
+
+std::string ExampleText(const char* name) {
+    std::ifstream in(std::string(MUVORA_TEST_SOURCE_DIR) + "/examples/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The sorter's run as the kernel's engine starts it once its dialog's Go has been clicked: one
+// undo step named after the tool, the example document before and after.
+TEST_F(Sorter, TheEngineRunsTheSorterAsOneUndoStep) {
+    FreshStore::Reset();
+    host::scoretext::ParseError error;
+    const std::string text = ExampleText("expressions.txt");
+    ASSERT_FALSE(text.empty());
+    ASSERT_TRUE(host::scoretext::BuildFromText(text, &error)) << error.Text();
+    _DocRegion.end.measure = 3;
+    Immediate_DocRegion = _DocRegion;
+    const std::string before = host::scoretext::Dump();
+    SetToolRoutine(9, [](TMiscKernel& k, int) { return TextExpressionSorter(k); });
+    Set(7, 1); // delete the unused one
+    alerts.Next(host::alerts::Yes);
+    ASSERT_EQ(kernel.Engine(9, 1, 0, true, false), 1);
+    EXPECT_EQ(host::CommittedEdits(), std::vector<std::string>{"MV Text Expression Sorter"});
+    const std::string after = host::scoretext::Dump();
+    EXPECT_NE(after, before);
+    // Definitions without a category come before those of category 1.
+    for (const char* line :
+         {"expression 1 \"^font(Times)^size(12)arco\" shortcut 49\n",
+          "expression 2 \"^font(Times)^size(12)dolce\" description \"sweetly\"\n",
+          "expression 3 \"^font(Arial)^size(10)pizz.\" flags 0x800 enclosure 000000000000000000000000\n",
+          "expression 4 \"^font(Maestro)^size(24)p\" marking 1\n",
+          "expression 5 \"^font(Maestro)^size(24)f\" marking 1\n", "assign 1 1 2\n", "assign 1 2 4 at 512\n",
+          "assign 2 1 1 offset -24\n", "assign 2 2 3\n", "assign 3 1 5\n",
+          "palette 1:241 2:241 3:241 4:241 5:241 1:235\n"})
+        EXPECT_NE(after.find(line), std::string::npos) << line << after;
+    EXPECT_EQ(after.find("unused"), std::string::npos);
+    SetToolRoutine(9, nullptr);
+}
+
+} // namespace
