@@ -167,6 +167,7 @@ TEST_F(Sorter, DeletesUnusedDefinitionsWhenTheUserAgrees) {
     // 5's number is used only by a shape expression, which numbers shape definitions: unused.
     host::TheStore().Erase(kAssignment, {2, 0, 1});
     PutAssignment(2, 5, 1, 0x2000);
+    PutShortcut(50, 5); // goes with it, not to the number it is parked under
     Set(7, 1);
     alerts.Next(host::alerts::Yes);
     ASSERT_TRUE(TextExpressionSorter(kernel));
