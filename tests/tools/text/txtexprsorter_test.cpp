@@ -335,3 +335,50 @@ TEST_F(Sorter, TheEngineRunsTheSorterAsOneUndoStep) {
 }
 
 } // namespace
+
+#include <random>
+#include <set>
+
+namespace {
+
+// Whatever the texts, fonts and numbers, the renumbering map is a permutation that names, for
+// every old number, the position its definition was sorted to.
+TEST(CatalogueSort, TheRenumberingMapFollowsTheSortedRecords) {
+    std::mt19937 random(17);
+    const char* texts[] = {"", "a", "B", "9", "10", "(x)", " p", "f", "mf"};
+    for (int round = 0; round < 200; ++round) {
+        TTextExpressions catalogue;
+        std::vector<int> numbers;
+        for (int n = 1; n <= 40; ++n)
+            if (random() % 3) numbers.push_back(n);
+        std::shuffle(numbers.begin(), numbers.end(), random);
+        numbers.resize(random() % (numbers.size() + 1));
+        for (int n : numbers) {
+            auto r = std::make_unique<TTxtExprRec>();
+            r->number = int16_t(n);
+            r->text = AnsiString(texts[random() % std::size(texts)]);
+            r->SetWord(0, uint16_t(random() % 3 | (random() % 3 * 6) << 8));
+            r->has2004 = true;
+            r->SetWord2004(13, uint16_t(random() % 3));
+            catalogue.records.push_back(std::move(r));
+        }
+        ExprSorter.options = TSortOptions();
+        ExprSorter.options.caseSensitive = random() % 2;
+        catalogue.Sort(random() % 2);
+        ASSERT_EQ(catalogue.count, int(numbers.size()));
+        std::set<int> seen;
+        for (int n : numbers) {
+            const int slot = catalogue.Get(n - 1)->newNumber;
+            ASSERT_GE(slot, 1);
+            ASSERT_LE(slot, catalogue.count);
+            EXPECT_EQ(catalogue.Get(slot - 1)->number, n);
+            seen.insert(slot);
+        }
+        EXPECT_EQ(seen.size(), numbers.size());
+        // Sorting again (the list's refresh) drops the map's blank records first.
+        catalogue.Sort(false);
+        EXPECT_EQ(catalogue.count, int(numbers.size()));
+    }
+}
+
+} // namespace
