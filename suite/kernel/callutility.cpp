@@ -225,7 +225,7 @@ int TMiscKernel::CallUtility(int runTool, int runVariant, int param) {
         TE.Load();
     else
         TE.LazyLoad();
-    TE2012.Load();
+    TE2012->Load();
     PrepareData();
     removedHandles = 0;
 

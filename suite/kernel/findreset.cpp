@@ -23,12 +23,6 @@ bool On(const TMiscKernel& k, int option) {
     return k.data[option - 1].val != 0;
 }
 
-std::string Bytes(const eu16string& text) {
-    std::string out;
-    text.GetStdString(out);
-    return out;
-}
-
 bool Concerns(const EDTScoreExpressionWrap& e, int staff) {
     if (e.isoneinstonly()) return e.getinst() == staff;
     return e.getinst() == 0 || InstInLists(staff, e.getinst(), inscore, inpart) > 0;
@@ -47,7 +41,7 @@ bool FindExpressionInMeasure(const TMiscKernel& k, int measure, const EREGION& r
         if (!InRegion(measure, e.getedu(), region, 0) || (e.getflag() & kFlagSkippedByFind)) continue;
         const TTxtExprRec* def = TE.Get(e.getdynumber() - 1);
         if (musicOnly && !def->musicFont) continue;
-        const AnsiString text(Bytes(def->text).c_str());
+        const AnsiString& text = def->Text();
         const bool match = musicOnly ? text.Pos(wanted) >= 1 : text.UpperCase().Pos(upper) >= 1;
         if (!match) continue;
         for (int s = region.start.slot; s <= region.end.slot; ++s)

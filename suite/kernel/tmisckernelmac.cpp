@@ -321,7 +321,7 @@ void TMiscKernelMac::FillSelectionList() {
         for (int i = 0; i < TE.Count(); ++i) {
             const TTxtExprRec* rec = TE.Get(i);
             if (tool == 70 && data[1].val && rec->musicFont) continue;
-            add(rec->text);
+            add(AnsiToeu16string(rec->Text()));
             ++listLines;
         }
         break;

@@ -255,7 +255,7 @@ TEST_F(Run, AModelessDialogReadsOneRegionThenComparesAnother) {
     std::ofstream(dir / "pair.txt") << "staff 1\nmeasure 1-4\nmusic 1 1\n"
                                        " C4:4 D4:4 E4:2 | G4:1 | C4:4 F4:4 E4:2 | G4:1\n";
     ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "pair.txt").string()).status, 0);
-    EXPECT_EQ(Muvora("dump " + doc.string() + " --tag otDY").out, "");
+    EXPECT_EQ(Muvora("dump " + doc.string() + " --tag SODY").out, "");
     Outcome r =
         Muvora("run " + doc.string() +
                " \"Compare Entries\" --dialog \"region 1-2; press Read; region 3-4; press Compare; show; "
@@ -264,11 +264,13 @@ TEST_F(Run, AModelessDialogReadsOneRegionThenComparesAnother) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "undo edit: MV Compare Entries\nundo edit: MV Compare Entries\n");
     EXPECT_NE(r.out.find("  174 list 1 row(s)\n      [ ] 1 \"meas 3\"\n"), std::string::npos) << r.out;
-    const std::string marks = Muvora("dump " + out.string() + " --tag otDY").out;
-    EXPECT_EQ(marks.rfind("otDY {cmper=3 inci=0}", 0), 0u) << marks;
+    const std::string marks = Muvora("dump " + out.string() + " --tag SODY").out;
+    EXPECT_EQ(marks.rfind("SODY {cmper=3 inci=0}", 0), 0u) << marks;
     EXPECT_EQ(std::count(marks.begin(), marks.end(), '\n'), 1) << marks;
-    // The music stays; the marked measure carries the flag of a measure holding expressions.
-    std::string expected = Score(doc);
+    // The music stays; the marked measure carries the flag of a measure holding expressions, and the
+    // marker's definition and assignment are added.
+    std::string expected =
+        Score(doc) + "expression 1 \"^font(Times)^size(12)NOTE\"\nassign 3 1 1 at 1024 offset -260\n";
     const std::string measures = "measure 1-4 time 4/4 key C\n";
     ASSERT_NE(expected.find(measures), std::string::npos) << expected;
     expected.replace(

@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr EXTAG kMeasureExpression = MAKETAG('o', 't', 'D', 'Y');
+// The host keeps measure expressions ('otDY' in the current layout) as the expression assignments.
+constexpr EXTAG kMeasureExpression = MAKETAG('S', 'O', 'D', 'Y');
 
 // Walks the region as the region driver does, with the tool's steps at its hook points.
 bool Walk(ListKernel& k, EREGION region, bool read) {
@@ -64,7 +65,7 @@ std::vector<std::string> Markers(int m) {
         std::memcpy(&rec, bytes.data(), std::min(bytes.size(), sizeof rec));
         const int number = rec.dynumber, staff = rec.inst, edu = rec.edu, offset = rec.lineAdd;
         std::string text;
-        TextExpressions.Get(number - 1)->text.GetStdString(text);
+        text = TextExpressions.Get(number - 1)->Text().std_str();
         out.push_back(text + " s" + std::to_string(staff) + " @" + std::to_string(edu) + " " +
                       std::to_string(offset));
     }

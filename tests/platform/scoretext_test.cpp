@@ -299,3 +299,37 @@ TEST_F(ScoreText, EveryTranspositionWordAndKeyWordReadsBack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScoreText, TextExpressionsRoundTripAndMarkTheirMeasures) {
+    std::string example = ReadExample("expressions.txt");
+    ASSERT_FALSE(example.empty());
+    std::string dump = BuildAndDump(example);
+    host::Store built = host::TheStore();
+    EXPECT_EQ(BuildAndDump(dump), dump);
+    EXPECT_TRUE(host::TheStore().SameRecords(built));
+    for (const char* line :
+         {"expression 5 \"^font(Arial)^size(10)pizz.\" flags 0x800 enclosure 000000000000000000000000\n",
+          "expression 2 \"^font(Times)^size(12)arco\" shortcut 49\n", "assign 1 2 4 at 512\n",
+          "category 1 \"Dynamics\" values 0 3 0 0 2 0\n",
+          "palette 1:241 2:241 3:241 4:241 5:241 6:241 1:235\n", "expressionfont 1 12 0\n"})
+        EXPECT_NE(dump.find(line), std::string::npos) << line;
+    // Measures with assignments carry the expressions bit.
+    for (int m = 1; m <= 3; ++m) {
+        const host::Bytes* spec = host::TheStore().Find(host::TAG_MEASURE_SPEC, {uint32_t(m), 0, 0});
+        ASSERT_NE(spec, nullptr);
+        EXPECT_TRUE((*spec)[15] & 0x40) << m;
+    }
+    ParseError error;
+    FreshStore::Reset();
+    EXPECT_FALSE(BuildFromText("expression 1 dolce\n", &error));
+    EXPECT_NE(error.message.find("in quotes"), std::string::npos) << error.Text();
+    EXPECT_FALSE(BuildFromText("expression 1 \"a\"\nexpression 1 \"b\"\n", &error));
+    EXPECT_NE(error.message.find("already defined"), std::string::npos) << error.Text();
+    EXPECT_FALSE(BuildFromText("palette 1-241\n", &error));
+    EXPECT_EQ(error.line, 1);
+    EXPECT_TRUE(host::TheStore().Records(MAKETAG('S', 'O', 'D', 'T')).empty());
+}
+
+} // namespace

@@ -24,6 +24,8 @@ void Apply(const std::u16string& word, const std::u16string& arg, ETextStyle& st
         // "^font(name)" or "^font(name,flags)": the name up to a comma.
         const size_t comma = arg.find(u',');
         style.font.font = uint16_t(host::fonts::FontNumber(arg.substr(0, comma)));
+    } else if (word == u"fontid") {
+        style.font.font = uint16_t(Number(arg));
     } else if (word == u"size") {
         style.font.size = uint16_t(Number(arg));
     } else if (word == u"nfx" || word == u"efx") {

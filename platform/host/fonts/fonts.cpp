@@ -6,13 +6,15 @@
 
 #include "store/kitcalls.h"
 #include "store/store.h"
+#include "store/tagregistry.h"
+#include <algorithm>
 
 namespace host::fonts {
 namespace {
 
 // Fonts of every document: the music font first.
-constexpr const char16_t* kStandardFonts[] = {u"Maestro",   u"Times",   u"Arial",
-                                              u"Helvetica", u"Courier", u"Engraver Font Set"};
+constexpr const char16_t* kStandardFonts[] = {
+    u"Maestro", u"Times", u"Arial", u"Helvetica", u"Courier", u"Engraver Font Set", u"Times New Roman"};
 
 RecordKey FontKey(int number) {
     EDataID id{};
@@ -51,6 +53,32 @@ void SetFontName(int number, std::u16string_view name) {
     TheStore().Put(TAG_FONT_NAME, FontKey(number), std::move(b));
 }
 
+namespace {
+
+// 'SOFN' {font}: the font table as the old font records, 1036 bytes: the font number at 0 (the
+// flags word a "^font(name,n)" command carries) and the zero-terminated UTF-16 name from byte 12.
+constexpr EXTAG TAG_FONT_RECORD = MAKETAG('S', 'O', 'F', 'N');
+constexpr size_t kFontRecordSize = 1036;
+constexpr size_t kFontRecordName = 12;
+
+bool FontRecord(const RecordKey& key, Bytes& image) {
+    const int number = int(IDFromKey(KeyForm::Other, key).other.cmper);
+    const std::u16string name = FontName(number);
+    if (name.empty()) return false;
+    image.assign(kFontRecordSize, 0);
+    const int16_t word = int16_t(number);
+    std::memcpy(image.data(), &word, 2);
+    const size_t units = std::min(name.size(), (kFontRecordSize - kFontRecordName) / 2 - 1);
+    std::memcpy(image.data() + kFontRecordName, name.data(), units * 2);
+    return true;
+}
+
+const TagSourceRegistrar kFontRecords{[](EXTAG tag) -> std::optional<TagInfo> {
+    if (tag != TAG_FONT_RECORD) return std::nullopt;
+    return GeneratedTag(tag, FontRecord, "font record");
+}};
+
+} // namespace
 } // namespace host::fonts
 
 extern "C" int16_t FX_FontNameToNum_UTF16(const uint16_t* name, uint32_t) {

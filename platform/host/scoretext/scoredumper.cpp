@@ -27,15 +27,6 @@ template <typename T> T Read(const Bytes* image) {
     return record;
 }
 
-std::string Quote(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
 struct Writer {
     std::string out;
     uint32_t highest = 0;
@@ -293,7 +284,7 @@ std::string Dump() {
             out += more ? " |\n" : "\n";
         }
     }
-    return out + DumpSpacing();
+    return out + DumpSpacing() + DumpExpressions();
 }
 
 } // namespace host::scoretext

@@ -4,6 +4,7 @@
 
 #include "scoretext/scoretext.h"
 #include "scoretext/scorewords.h"
+#include "store/recordlayout.h"
 
 namespace host::scoretext {
 
@@ -85,8 +86,10 @@ std::vector<Token> Tokenize(std::string_view text) {
 }
 
 bool IsKeyword(const Token& t) {
-    return !t.quoted && (t.text == "staff" || t.text == "measure" || t.text == "music" || t.text == "chart" ||
-                         t.text == "mmrest" || t.text == "system" || t.text == "lock");
+    return !t.quoted &&
+           (t.text == "staff" || t.text == "measure" || t.text == "music" || t.text == "chart" ||
+            t.text == "mmrest" || t.text == "system" || t.text == "lock" || t.text == "expression" ||
+            t.text == "category" || t.text == "assign" || t.text == "palette" || t.text == "expressionfont");
 }
 
 // A word no section knows; at the start of a line most likely a keyword of a later version or a typo.
@@ -99,7 +102,8 @@ bool IsWord(const Token& t) {
 
 [[noreturn]] void UnknownKeyword(const Token& t) {
     Fail(t, "unknown keyword \"" + t.text +
-                "\"; expected staff, measure or music (or chart, mmrest, system, lock)");
+                "\"; expected staff, measure or music (or chart, mmrest, system, lock, "
+                "expression, category, assign, palette, expressionfont)");
 }
 
 struct MeasureLine {
@@ -147,6 +151,8 @@ class Parser {
                 SystemLine();
             else if (t.text == "lock" && !t.quoted)
                 LockLine();
+            else if (!t.quoted && ExpressionLine(t.text))
+                continue;
             else if (IsWord(t))
                 UnknownKeyword(t);
             else
@@ -157,6 +163,105 @@ class Parser {
     }
 
   private:
+    // Text expressions: definitions, categories, assignments, palette order, default font.
+    bool ExpressionLine(const std::string& keyword) {
+        Expressions& x = score_.expressions;
+        if (keyword == "expression") {
+            Next("expression");
+            ExpressionDef d;
+            d.number = Number("a definition number", 1, 32767);
+            d.text = Quoted("the expression's text");
+            while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
+                const Token& option = Next("an expression setting");
+                if (option.text == "description")
+                    d.description = Quoted("a description");
+                else if (option.text == "marking")
+                    d.category = Number("a category word", 0, 0xFFFF);
+                else if (option.text == "flags")
+                    d.flags = Hex("a flag word");
+                else if (option.text == "word2")
+                    d.word2 = Number("word 2", -32768, 32767);
+                else if (option.text == "word3")
+                    d.word3 = Number("word 3", -32768, 32767);
+                else if (option.text == "shortcut")
+                    d.shortcut = Number("a key", 1, 255);
+                else if (option.text == "enclosure") {
+                    const Token& h = Next("an enclosure");
+                    Bytes bytes;
+                    if (!ParseHex(h.text, bytes) || bytes.size() != 12) Fail(h, "expected 24 hex digits");
+                    d.enclosure = bytes;
+                } else
+                    Fail(option, "expected description, marking, flags, word2, word3, enclosure or shortcut");
+            }
+            for (const ExpressionDef& e : x.definitions)
+                if (e.number == d.number)
+                    Fail(tokens_[pos_ - 1], "expression " + std::to_string(d.number) + " is already defined");
+            x.definitions.push_back(std::move(d));
+        } else if (keyword == "category") {
+            Next("category");
+            CategoryDef c;
+            c.number = Number("a category number", 1, 999);
+            c.name = Quoted("the category's name");
+            if (AtWord("values")) {
+                Next("values");
+                for (int& v : c.values)
+                    v = Number("a category value", -32768, 32767);
+            }
+            x.categories.push_back(std::move(c));
+        } else if (keyword == "assign") {
+            Next("assign");
+            AssignmentDef a;
+            a.measure = Number("a measure number", 1, 32767);
+            a.staff = Number("a staff number", 0, 32767);
+            a.definition = Number("a definition number", 0, 32767);
+            while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
+                const Token& option = Next("an assignment setting");
+                if (option.text == "at")
+                    a.at = Number("an EDU position", 0, 32767);
+                else if (option.text == "offset")
+                    a.offset = Number("an offset", -32768, 32767);
+                else if (option.text == "flags")
+                    a.flags = Hex("a flag word");
+                else
+                    Fail(option, "expected at, offset or flags");
+            }
+            highestMeasure_ = std::max(highestMeasure_, a.measure);
+            x.assignments.push_back(a);
+        } else if (keyword == "palette") {
+            Next("palette");
+            while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
+                const Token& t = Next("a palette entry");
+                const size_t colon = t.text.find(':');
+                auto n = ReadInteger(t.text.substr(0, colon));
+                auto k = colon == std::string::npos ? std::nullopt : ReadInteger(t.text.substr(colon + 1));
+                if (!n || !k || *n < 0 || *n > 0xFFFF || *k < 0 || *k > 0xFFFF)
+                    Fail(t, "expected a palette entry such as 3:241");
+                x.palette.push_back({int(*n), int(*k)});
+            }
+        } else if (keyword == "expressionfont") {
+            Next("expressionfont");
+            std::array<int, 3> f{};
+            f[0] = Number("a font number", 0, 0xFFFF);
+            f[1] = Number("a point size", 0, 0xFFFF);
+            f[2] = Number("an effects word", 0, 0xFFFF);
+            x.font = f;
+        } else {
+            return false;
+        }
+        return true;
+    }
+    std::string Quoted(const char* what) {
+        const Token& t = Next(what);
+        if (!t.quoted) Fail(t, std::string("expected ") + what + " in quotes");
+        return t.text;
+    }
+    int Hex(const char* what) {
+        const Token& t = Next(what);
+        auto v = ReadHex(t.text);
+        if (!v || *v > 0xFFFF) Fail(t, std::string("expected ") + what + " 0x0000..0xFFFF");
+        return int(*v);
+    }
+
     const Token& Next(const char* what) {
         if (pos_ >= tokens_.size()) Fail(End(), std::string("expected ") + what);
         return tokens_[pos_++];

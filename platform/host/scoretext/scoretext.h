@@ -144,6 +144,44 @@ struct Cell {
     bool overfull = false; // marked as lasting longer than its meter on purpose
 };
 
+// Text expressions (scoretext/expressiontext.cpp):
+//   expression <n> "<text with caret commands>" [description "<text>"] [marking <c>]
+//       [flags <0x..>] [word2 <v>] [word3 <v>] [enclosure <24 hex digits>] [shortcut <1..255>]
+//       Definition n ('SODT'), its text block and raw text ('txxp'); marking is the category word at +26,
+//       flags word 5; the enclosure is its 'otDe' record; the shortcut its 'ot&d' key.
+//   category <n> "<name>" [values <w0> <w1> <w2> <w3> <w4> <w5>]
+//       Marking category n: its 36-byte record 'O\x03MC' (words 0-5 as given) and its name records.
+//   assign <measure> <staff> <definition> [at <EDU>] [offset <v>] [flags <0x..>]
+//       An expression assignment ('SODY'), in text order per measure; its measure gets 0x4000.
+//   palette <number>:<kind> ...    the expression palette's order ('otML'; 241 text, 235 shape)
+//   expressionfont <font> <size> <effects>    the default expression font ('pfdf' 15)
+struct ExpressionDef {
+    int number = 0;
+    std::string text, description; // UTF-8
+    int category = 0;
+    int flags = 0, word2 = 0, word3 = 0;
+    std::optional<std::vector<uint8_t>> enclosure;
+    int shortcut = 0;
+};
+struct CategoryDef {
+    int number = 0;
+    std::string name;
+    int values[6] = {};
+};
+struct AssignmentDef {
+    int measure = 0, staff = 0, definition = 0, at = 0, offset = 0, flags = 0;
+};
+struct Expressions {
+    std::vector<ExpressionDef> definitions;
+    std::vector<CategoryDef> categories;
+    std::vector<AssignmentDef> assignments;
+    std::vector<std::pair<int, int>> palette; // number, kind
+    std::optional<std::array<int, 3>> font;
+};
+// Writes them into the document (after the score's measures exist) and prints them back.
+void BuildExpressions(const Expressions& expressions);
+std::string DumpExpressions();
+
 struct Score {
     std::vector<Staff> staves;     // in slot order
     std::vector<Measure> measures; // measure 1 first
@@ -152,6 +190,7 @@ struct Score {
     std::vector<MultimeasureRest> rests;
     std::vector<System> systems;
     std::vector<Lock> locks;
+    Expressions expressions;
 };
 
 struct ParseError {

@@ -51,6 +51,15 @@ std::optional<long long> ReadInteger(std::string_view text) {
     return value;
 }
 
+std::string Quote(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
 std::optional<unsigned long long> ReadHex(std::string_view text) {
     if (text.size() < 3 || text.size() > 18 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
         return std::nullopt;

@@ -48,5 +48,7 @@ int64_t MeasureLength(const std::vector<EXENTRY>& placed, const std::vector<EXEN
 std::optional<long long> ReadInteger(std::string_view text);
 std::optional<unsigned long long> ReadHex(std::string_view text);
 std::string WriteHex(unsigned long long value);
+// A text in quotes, with \" and \\ for its quotes and backslashes.
+std::string Quote(const std::string& text);
 
 } // namespace host::scoretext

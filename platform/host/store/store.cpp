@@ -178,6 +178,15 @@ int32_t Store::NextInci(EXTAG tag, uint32_t major, uint32_t minor) const {
     return it->first.inci + 1;
 }
 
+std::vector<const Bytes*> Store::JournaledImages(EXTAG tag) const {
+    std::vector<const Bytes*> out;
+    for (const Level& level : levels_)
+        for (auto it = level.lower_bound(FullKey{tag, RecordKey{}});
+             it != level.end() && it->first.first == tag; ++it)
+            if (it->second) out.push_back(&*it->second);
+    return out;
+}
+
 void Store::BeginLevel() {
     levels_.emplace_back();
 }

@@ -68,6 +68,9 @@ class Store {
     void CommitLevel();   // merges the top level into its parent (or forgets it at the bottom)
     void RollBackLevel(); // restores every record the top level touched, byte for byte
     size_t Depth() const { return levels_.size(); }
+    // The images the open levels keep of a tag's records as they were before the levels touched
+    // them (records then absent left out), oldest level first.
+    std::vector<const Bytes*> JournaledImages(EXTAG tag) const;
     // Records the top level has touched so far.
     size_t Touched() const { return levels_.empty() ? 0 : levels_.back().size(); }
 

@@ -21,11 +21,15 @@ struct Target {
     bool view;
 };
 
-Target Resolve(EXTAG tag, const EDataID& id) {
+Target Resolve(EXTAG tag, const EDataID& id, uint32_t version) {
     TagInfo info = TagInfoOf(tag);
+    if (info.sameAs && version >= info.sameFrom) {
+        tag = info.sameAs;
+        info = TagInfoOf(tag);
+    }
     RecordKey key = KeyFromID(info.form, id);
     if (info.viewOf) return {TagInfoOf(info.viewOf), info.viewOf, RecordKey{key.major, 0, 0}, true};
-    return {info, tag, key, false};
+    return {info, tag, key, info.generate != nullptr};
 }
 
 // Hands a record to the caller in the layout asked for: never past *size; *size becomes the true
@@ -115,7 +119,7 @@ std::optional<RecordKey> ChooseKey(const Target& t) {
 
 fxresult Step(EXTAG tag, EDataID* key, void* buffer, int32_t* size, uint32_t version, bool forward) {
     if (!key) return 0;
-    Target t = Resolve(tag, *key);
+    Target t = Resolve(tag, *key, version);
     if (t.view) return 0;
     const Store& store = TheStore();
     const Store::Record* r = forward ? store.After(t.tag, t.key) : store.Before(t.tag, t.key);
@@ -133,7 +137,12 @@ extern "C" fxresult FX_LoadEData(EXTAG tag, const EDataID* key, void* buffer, in
                                  uint32_t version) {
     HOST_KIT_CALL(FX_LoadEData);
     if (!key) return 0;
-    Target t = Resolve(tag, *key);
+    Target t = Resolve(tag, *key, version);
+    if (t.info.generate) {
+        Bytes generated;
+        if (!t.info.generate(t.key, generated)) return 0;
+        return Deliver(t.info, generated, buffer, size, version);
+    }
     const Bytes* image = TheStore().Find(t.tag, t.key);
     if (!image) return 0;
     return Deliver(t.info, *image, buffer, size, version);
@@ -143,14 +152,14 @@ extern "C" fxresult FX_SaveEData(EXTAG tag, const EDataID* key, const void* buff
                                  uint32_t version) {
     HOST_KIT_CALL(FX_SaveEData);
     if (!key) return 0;
-    return Write(Resolve(tag, *key), buffer, size, version);
+    return Write(Resolve(tag, *key, version), buffer, size, version);
 }
 
 extern "C" fxresult FX_CreateEData(EXTAG tag, EDataID* key, const void* buffer, int32_t size,
                                    uint32_t version) {
     HOST_KIT_CALL(FX_CreateEData);
     if (!key) return 0;
-    Target t = Resolve(tag, *key);
+    Target t = Resolve(tag, *key, version);
     if (t.view) return 0;
     bool hostChosen = t.key.major == 0xFFFF || t.key.minor == 0xFFFF || t.key.inci == -1;
     std::optional<RecordKey> chosen = ChooseKey(t);
@@ -165,7 +174,7 @@ extern "C" fxresult FX_CreateEData(EXTAG tag, EDataID* key, const void* buffer, 
 extern "C" fxresult FX_DeleteEData(EXTAG tag, const EDataID* key, uint32_t version) {
     HOST_KIT_CALL(FX_DeleteEData);
     if (!key) return 0;
-    Target t = Resolve(tag, *key);
+    Target t = Resolve(tag, *key, version);
     if (t.view) return 0;
     Store& store = TheStore();
     // Measures go from the end only, so the count keeps following the specifications.

@@ -115,7 +115,11 @@ std::vector<TagInfo> BuildTable() {
     table.push_back(WithLayouts(Known(TAG_STAFF_LIST_SLOT, K::Other, true, "staff-list slot"), 24,
                                 kSlotLayouts, kSlotFields));
     table.push_back(Known(MAKETAG('S', 'O', 'D', 'Y'), K::Other, true, "expression assignment"));
-    table.push_back(Known(MAKETAG('o', 't', 'D', 'Y'), K::Other, true, "measure expression"));
+    // Measure expressions in the current layout are the expression assignments themselves.
+    TagInfo measureExpression = Known(MAKETAG('o', 't', 'D', 'Y'), K::Other, true, "measure expression");
+    measureExpression.sameAs = MAKETAG('S', 'O', 'D', 'Y');
+    measureExpression.sameFrom = 0x0E000000;
+    table.push_back(measureExpression);
     table.push_back(Known(MAKETAG('o', 't', 'D', 'I'), K::Other, true, "separate placement"));
     table.push_back(Known(MAKETAG('o', 't', 'M', 'x'), K::Other, true, "smart-shape measure mark"));
     table.push_back(Known(MAKETAG('o', 't', 'B', 'C'), K::Other, true, "beat chart"));
@@ -217,6 +221,12 @@ Bytes DefaultImage(EXTAG tag, int32_t size) {
     auto it = DefaultsTable().find(tag);
     if (it != DefaultsTable().end()) it->second(image);
     return image;
+}
+
+TagInfo GeneratedTag(EXTAG tag, bool (*generate)(const RecordKey& key, Bytes& image), const char* what) {
+    TagInfo t = Known(tag, KeyForm::Other, false, what);
+    t.generate = generate;
+    return t;
 }
 
 std::span<const TagInfo> KnownTags() {

@@ -27,7 +27,12 @@ struct TagInfo {
     std::span<const Layout> layouts;
     std::span<const Field> fields; // named fields of the canonical image
     EXTAG viewOf = 0;              // nonzero: a read-only view of that tag, keyed by the view's major
-    const char* what = "";         // what the records are, for the dump's readers
+    // Nonzero: at version words from sameFrom on, the tag reads and writes that tag's records.
+    EXTAG sameAs = 0;
+    uint32_t sameFrom = 0;
+    // Non-null: read-only records generated from another concern's state (false: no such record).
+    bool (*generate)(const RecordKey& key, Bytes& image) = nullptr;
+    const char* what = ""; // what the records are, for the dump's readers
 };
 
 // The tag's entry: from the table, else from a registered source, else from its family.
@@ -69,6 +74,8 @@ struct CreateDefaultsRegistrar {
 // image; a negative size gives none).
 Bytes DefaultImage(EXTAG tag, int32_t size);
 
+// The entry of a tag whose records another concern generates (other keys, read-only).
+TagInfo GeneratedTag(EXTAG tag, bool (*generate)(const RecordKey& key, Bytes& image), const char* what);
 // Every tag of the table, in tag order.
 std::span<const TagInfo> KnownTags();
 // Whether a field is one of the tag's named fields (not a generated word or byte).

@@ -32,6 +32,9 @@ bool CopySystemOptimization(TMiscKernel& k, int) {
     CopyStaves(k.data);
     return !RoutineUnavailable();
 }
+bool Sorter(TMiscKernel& k, int) {
+    return TextExpressionSorter(k);
+}
 bool CueNotes(TMiscKernel& k, int) {
     return AddCueNotes(k);
 }
@@ -193,6 +196,7 @@ struct Route {
 
 constexpr Route kRoutes[] = {
     {8, BeamBreakerTool},
+    {9, Sorter},
     {62, WordExtensions},
     {14, ScaleStaffPositions},
     {16, CopySystemOptimization},

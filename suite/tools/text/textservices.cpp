@@ -18,10 +18,6 @@ int16_t WordExtExecute(EREGION* selection, EREGION* document, TData (*options)[k
     return 0;
 }
 
-bool IsHumanPlaybackOnFor(int kind) {
-    return false;
-}
-
 bool AlignDynamics(TMiscKernel& kernel, EREGION region, TData (&options)[kOptionValues], bool,
                    TStaffSystems* systems, TInstruments* staves, FXMassEditHandle progress, int measureCount,
                    EDTStaffSpec2014* staffSpec) {

@@ -2,9 +2,12 @@
 // Routines whose tool is not built yet tell the user so and fail (nothing is changed).
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "ansistring.h"
+#include "eu16string.h"
 #include "pdk_types.h"
+#include "humanplayback.h"
 #include "tdata.h"
 #include "instruments.h"
 #include "staffsystems.h"
@@ -21,8 +24,6 @@ bool DoDeleteWordExtensions(EREGION* region, bool all, int shorterThan);
 // The word-extension pass 'W' or a hyphen pass 'H' or 'J' over the selection, else the document; true when
 // anything was placed.
 int16_t WordExtExecute(EREGION* selection, EREGION* document, TData (*options)[kOptionValues], char mode);
-// Whether the document's Human Playback applies to a playback kind (false before host year 2004).
-bool IsHumanPlaybackOnFor(int kind);
 // The kernel's AlignDynamics: the Align/Move tool over the region (tool 29); false when cancelled or failed.
 bool AlignDynamics(TMiscKernel& kernel, EREGION region, TData (&options)[kOptionValues], bool,
                    TStaffSystems* systems, TInstruments* staves, FXMassEditHandle progress, int measureCount,
@@ -37,3 +38,8 @@ bool CreateHairpins(TMiscKernel& kernel);
 bool Enclosures(TMiscKernel& kernel);
 // The kernel's LyricsBaselines: piece, staff and system lyric baselines (tool 56, pages 2 and 3).
 int LyricsBaselines(TMiscKernel& kernel);
+// The Text Expression Sorter with the run's options (tool 9); false when nothing was done.
+bool TextExpressionSorter(TMiscKernel& kernel);
+// The lines of the text-expression list of tool 70 (sorted, with its keys) or tool 73 (enclosure
+// marks), from the options the dialog holds.
+std::vector<eu16string> TextExpressionListLines(int tool, const TData (&options)[kOptionValues]);
