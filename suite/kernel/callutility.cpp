@@ -105,6 +105,7 @@ bool RunsToolRoutine(const TMiscKernel& k) {
     case 64:
     case 67:
     case 68:
+    case 69:
     case 72:
     case 73:
     case 74:
@@ -112,6 +113,7 @@ bool RunsToolRoutine(const TMiscKernel& k) {
     case 77:
     case 78:
     case 81:
+    case 82:
     case 84:
     case 87:
         return true;

@@ -15,6 +15,7 @@
 #include "shift.h"
 #include "smartshapes.h"
 #include "tmisckernel.h"
+#include "toolroutines.h"
 #include "tuplets.h"
 #include "transposedview.h"
 
@@ -109,6 +110,7 @@ TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
                                           : NewSpacingEntry(*this, step, spacingMeasure, TSpacingRoutines{});
         step.changed = changed || step.changed;
     }
+    if (const TEntryRoutine routine = EntryRoutine(tool)) step.changed = routine(*this, step) || step.changed;
     return TEntryOutcome::Next;
 }
 

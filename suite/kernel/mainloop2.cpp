@@ -23,6 +23,7 @@
 #include "respellnotes.h"
 #include "smartshapes.h"
 #include "tmisckernel.h"
+#include "toolroutines.h"
 #include "transposedview.h"
 
 namespace {
@@ -111,6 +112,7 @@ bool TMiscKernel::Loop2EntryWork(TLoop2Step& step) {
     case 85:
         return CrossStaffEntry(*this, step);
     default:
+        if (const TLoop2Routine routine = Loop2Routine(tool)) return routine(*this, step);
         return false;
     }
 }

@@ -110,6 +110,9 @@ TEST_F(Run, RefusedFailedAndCancelledRunsLeaveTheFileUntouched) {
         {"Accidentals --keys alt", 2, "--keys takes option, shift and command"},
         {"Accidentals --lang fr", 2, "--lang takes en or de"},
         {"Music/Harmonics --set 1=1", 2, "has a dialog of its own"},
+        {"Transpose --select all --set 1=maj5", 1, "\"maj5\" is not an interval. Examples: -maj3"},
+        {"Transpose --select all --set 1=+maj --set 2=1", 1, "is not an interval"},
+        {"\"Replace Pitches\" --select all --set 1=G --set 2=X#", 1, "\"X#\" is not a pitch name."},
     };
     for (const Case& c : cases) {
         Outcome r = Muvora("run " + doc.string() + " " + c.args);
@@ -151,3 +154,37 @@ TEST_F(Run, SetItemsApplyToThisRunOnly) {
 }
 
 } // namespace
+
+// The pitch tools on a minor key: the sounding pitch moves by the interval and the letter by its
+// number; a replacement keeps the key's own notes natural.
+TEST_F(Run, TransposeAndReplacePitchesInAMinorKey) {
+    std::ofstream(dir / "minor.txt")
+        << "staff 1\nmeasure 1-2 key Am\nmusic 1 1\n A4:4 C5:4 E5+G5:2 | G#4:2 B4:2\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "minor.txt").string()).status, 0);
+    const std::string original = Read(doc), before = Score(doc);
+    struct Case {
+        std::string args, from, to;
+    } const cases[] = {
+        {"\"Modify/Transpose...\" --select all --set 1=+maj3", "A4:4 C5:4 E5+G5:2 |\n  G#4:2 B4:2",
+         "C#5:4,f2=0x4 E5:4,f2=0x4 G#5+B5:2,f2=0x4 |\n  B#4:2,f2=0x4 D#5:2,f2=0x4"},
+        {"182 --select 1:2 --set 1=-dia2 --set 2=1 --set 3=1", "G#4:2 B4:2",
+         "G#4+F#5:2,f2=0x4 B4+A5:2,f2=0x4"},
+        {"\"Replace Pitches\" --select all --set 1=E --set 2=G --set 3=H --set 4=C",
+         "A4:4 C5:4 E5+G5:2 |\n  G#4:2 B4:2", "A4:4 C5:4 G5+G5:2,f2=0x4 |\n  G#4:2 C5:2,f2=0x4"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(doc) << original;
+        ASSERT_NE(before.find(c.from), std::string::npos) << before;
+        Outcome r = Muvora("run " + doc.string() + " " + c.args);
+        ASSERT_EQ(r.status, 0) << c.args << "\n" << r.err;
+        const std::string after = Score(doc);
+        std::string expected = before;
+        expected.replace(expected.find(c.from), c.from.size(), c.to);
+        EXPECT_EQ(after, expected) << c.args;
+
+        std::ofstream(doc) << original;
+        r = Muvora("run " + doc.string() + " " + c.args + " --cancel-at 1");
+        EXPECT_EQ(r.status, 1) << c.args << "\n" << r.err;
+        EXPECT_TRUE(Read(doc) == original) << c.args;
+    }
+}

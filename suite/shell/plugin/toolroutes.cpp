@@ -149,6 +149,12 @@ bool Explode(TMiscKernel& k, int) {
     }
     return true;
 }
+bool TransposeNotes(TMiscKernel& k, int) {
+    return TransposeTool(k);
+}
+bool ReplacePitchClasses(TMiscKernel& k, int) {
+    return ReplacePitchesTool(k);
+}
 bool PitchNames(TMiscKernel& k, int) {
     return AddPitchNames(k);
 }
@@ -188,6 +194,7 @@ constexpr Route kRoutes[] = {
     {64, AnalyzeTool},
     {65, AlterSmartShapes},
     {67, PlaybackTool},
+    {69, ReplacePitchClasses},
     {68, IncipitsTool},
     {72, Expressions},
     {73, EnclosuresTool},
@@ -196,14 +203,28 @@ constexpr Route kRoutes[] = {
     {77, Midi},
     {78, Distribute},
     {81, SplitPoint},
+    {82, TransposeNotes},
     {84, Explode},
     {87, PitchNames},
+};
+
+// The per-entry work of region-driver tools that live in the tool layers.
+struct EntryRoute {
+    int tool;
+    TEntryRoutine routine;
+};
+
+constexpr EntryRoute kEntryRoutes[] = {
+    {69, ReplacePitchesEntry},
+    {82, TransposeEntry},
 };
 
 // Filled at load, before the host can invoke anything.
 const bool kRoutesSet = [] {
     for (const Route& r : kRoutes)
         SetToolRoutine(r.tool, r.routine);
+    for (const EntryRoute& r : kEntryRoutes)
+        SetEntryRoutine(r.tool, r.routine);
     return true;
 }();
 

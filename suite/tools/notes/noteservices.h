@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "pdk_types.h"
+#include "replacepitches.h"
+#include "transpose.h"
 
 class TMiscKernel;
 
