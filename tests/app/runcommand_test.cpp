@@ -188,3 +188,27 @@ TEST_F(Run, TransposeAndReplacePitchesInAMinorKey) {
         EXPECT_TRUE(Read(doc) == original) << c.args;
     }
 }
+
+TEST_F(Run, AddPitchNamesWritesOneExpressionPerNote) {
+    std::ofstream(dir / "names.txt") << "staff 1\nmeasure 1\nmusic 1 1\n C4:2 Bb3+D4:2\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "names.txt").string()).status, 0);
+    const std::string original = Read(doc), music = Score(doc);
+    ASSERT_EQ(Muvora("dump " + doc.string() + " --tag SODY").out, "");
+    const std::string args = " \"Add Pitch Names\" --select all --set 1=1 --set 6=1";
+    Outcome r = Muvora("run " + doc.string() + args + " --cancel-at 1");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(Read(doc) == original);
+
+    r = Muvora("run " + doc.string() + args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "undo edit: MV Add Pitch Names\n");
+    EXPECT_EQ(Score(doc), music) << "the notes stay as they were";
+    // c', b, d' at the layer's position, the chord's lower name 45 below.
+    EXPECT_EQ(Muvora("dump " + doc.string() + " --tag SODY").out,
+              "SODY {cmper=1 inci=0} 24 bytes=01000000feff38ff01000000000000000000000000000000\n"
+              "SODY {cmper=1 inci=1} 24 bytes=02000008feff0bff01000000000000000000000000000000\n"
+              "SODY {cmper=1 inci=2} 24 bytes=03000008feff38ff01000000000000000000000000000000\n");
+    const std::string texts = Muvora("dump " + doc.string() + " --tag txxp").out;
+    for (const char* name : {"290063002700\n", "29006200\n", "290064002700\n"}) // )c' )b )d' in UTF-16
+        EXPECT_NE(texts.find(name), std::string::npos) << name << "\n" << texts;
+}

@@ -121,6 +121,7 @@ std::vector<TagInfo> BuildTable() {
     table.push_back(Known(MAKETAG('o', 't', 'B', 'C'), K::Other, true, "beat chart"));
     table.push_back(Known(MAKETAG('O', '\x02', 'p', 'T'), K::Other, true, "page text"));
     table.push_back(Known(TAG_ENTRY, K::EntryDetail, false, "entry"));
+    table.push_back(Known(MAKETAG('S', 'd', 'v', 'E'), K::EntryDetail, true, "verse syllable assignment"));
     std::sort(table.begin(), table.end(), [](const TagInfo& a, const TagInfo& b) { return a.tag < b.tag; });
     return table;
 }

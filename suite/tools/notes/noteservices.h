@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "addpitchnames.h"
 #include "pdk_types.h"
 #include "replacepitches.h"
 #include "transpose.h"
@@ -13,8 +14,6 @@ class TMiscKernel;
 int HarmonicsDialog(OpaqueCocoaWindow* window);
 // The Beam Breaker over the selection with its own mass edit (tool 8); false when it did not run.
 bool BeamBreaker(TMiscKernel& kernel);
-// The kernel's AddPitchNames (tool 87).
-bool AddPitchNames(TMiscKernel& kernel);
 // The kernel's Analyze: marks parallel intervals (tool 64).
 bool Analyze(TMiscKernel& kernel);
 // The kernel's CreateBellsUsedChart: the chart of the collected pitches (tool 60).
