@@ -2,6 +2,7 @@
 // and the rule that the document is written only when the command ran.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -211,4 +212,58 @@ TEST_F(Run, AddPitchNamesWritesOneExpressionPerNote) {
     const std::string texts = Muvora("dump " + doc.string() + " --tag txxp").out;
     for (const char* name : {"290063002700\n", "29006200\n", "290064002700\n"}) // )c' )b )d' in UTF-16
         EXPECT_NE(texts.find(name), std::string::npos) << name << "\n" << texts;
+}
+
+// Analyze: one line per voice and finding, each pair of voices tested once, at most 40 staves.
+TEST_F(Run, AnalyzeMarksEachParallelOnce) {
+    auto shapes = [&](const fs::path& p) {
+        const std::string d = Muvora("dump " + p.string() + " --tag O\\\\x08Sx").out;
+        return std::count(d.begin(), d.end(), '\n');
+    };
+    struct Case {
+        std::string music, args;
+        long lines;
+    } const cases[] = {
+        {"music 1 1\n G4:2 A4:2\nmusic 2 1\n C4:2 D4:2\n", "--select all", 2},
+        {"music 1 1\n G4:2 A4:2\nmusic 2 1\n C4:2 D4:2\n", "--select all --set 1=8", 0},
+        {"music 1 1\n C4:2 D4:2\nmusic 2 1\n C4:2 D4:2\n", "--select all", 2},
+        {"music 1 1\n E4:2 F4:2\nmusic 2 1\n C3:2 D3:2\n", "--select all --set 1=3", 2},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / "pair.txt") << "staff 1\nstaff 2\nmeasure 1\n" << c.music;
+        ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "pair.txt").string()).status, 0);
+        const std::string original = Read(doc), before = Score(doc);
+        ASSERT_EQ(shapes(doc), 0);
+        EXPECT_EQ(Muvora("run " + doc.string() + " Analyze " + c.args + " --cancel-at 1").status, 1);
+        EXPECT_TRUE(Read(doc) == original) << c.music;
+        Outcome r = Muvora("run " + doc.string() + " Analyze " + c.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(shapes(doc), c.lines) << c.music << c.args;
+        if (c.lines == 0) {
+            EXPECT_EQ(Score(doc), before);
+        }
+    }
+    // Lines carry their measure and entry marks; the four notes are marked.
+    const std::string marks = Muvora("dump " + doc.string() + " --tag edEx").out;
+    EXPECT_EQ(std::count(marks.begin(), marks.end(), '\n'), 4) << marks;
+    EXPECT_NE(Muvora("dump " + doc.string() + " --tag SOMS").out.find("flags=8192"), std::string::npos);
+    EXPECT_NE(Score(doc).find("E4:2,f=0x400000,f2=0x20 F4:2,f=0x400000,f2=0x20"), std::string::npos)
+        << Score(doc);
+
+    std::string many;
+    for (int s = 1; s <= 41; ++s)
+        many += "staff " + std::to_string(s) + "\n";
+    many += "measure 1\n";
+    std::ofstream(dir / "many.txt") << many;
+    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "many.txt").string()).status, 0);
+    const std::string original = Read(doc);
+    Outcome r = Muvora("run " + doc.string() + " Analyze --select 1-41:1");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Selection contains more than the maximum supported number of staves (40)."),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(Read(doc) == original);
+    EXPECT_EQ(Muvora("run " + doc.string() + " Analyze --select 1-40:1").status, 0);
+    r = Muvora("run " + doc.string() + " Analyze --select 1-2:1 --set 1=fifths");
+    EXPECT_NE(r.err.find("\"fifths\" names no interval to find."), std::string::npos) << r.err;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "addpitchnames.h"
+#include "analyze.h"
 #include "pdk_types.h"
 #include "replacepitches.h"
 #include "transpose.h"
@@ -14,8 +15,6 @@ class TMiscKernel;
 int HarmonicsDialog(OpaqueCocoaWindow* window);
 // The Beam Breaker over the selection with its own mass edit (tool 8); false when it did not run.
 bool BeamBreaker(TMiscKernel& kernel);
-// The kernel's Analyze: marks parallel intervals (tool 64).
-bool Analyze(TMiscKernel& kernel);
 // The kernel's CreateBellsUsedChart: the chart of the collected pitches (tool 60).
 bool CreateBellsUsedChart(TMiscKernel& kernel);
 // The kernel's ShowPitchesInfo: the list report of the collected pitches (tool 60).
