@@ -267,3 +267,28 @@ TEST_F(Run, AnalyzeMarksEachParallelOnce) {
     r = Muvora("run " + doc.string() + " Analyze --select 1-2:1 --set 1=fifths");
     EXPECT_NE(r.err.find("\"fifths\" names no interval to find."), std::string::npos) << r.err;
 }
+
+TEST_F(Run, PitchesUsedListsThePitchesOfTheSelection) {
+    std::ofstream(dir / "used.txt") << "staff 1\nstaff 2\nmeasure 1\nmusic 1 1\n C4:4 C#4+Db4:4 B3:4 Ebb4:4\n"
+                                       "music 2 1\n G2:1\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "used.txt").string()).status, 0);
+    const std::string original = Read(doc);
+    struct Case {
+        std::string args, report;
+    } const cases[] = {
+        {"--select 1:1 --set 4=0 --set 1=0",
+         "Pitches Used: Standard Notehead: B3  C4  C#4  Db4  Ebb4  (5 pitches)"},
+        {"--select 1:1 --set 4=0", "Pitches Used: Standard Notehead: B4  C5  C#5  Db5  Ebb5  (5 pitches)"},
+        {"--select 1:1 --set 4=0 --set 2=0 --set 1=0", "Standard Notehead: B3  C4  C#4  Ebb4  (4 pitches)"},
+        {"--select all --set 4=0 --set 1=0", "Standard Notehead: G2  B3  C4"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Muvora("run " + doc.string() + " 160 " + c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find(c.report), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_TRUE(Read(doc) == original);
+    }
+    EXPECT_EQ(Muvora("run " + doc.string() + " 160 --select all --set 4=0 --cancel-at 1").status,
+              1);
+    EXPECT_TRUE(Read(doc) == original);
+}

@@ -98,10 +98,8 @@ bool Rotate(TMiscKernel& k, int) {
 bool Import(TMiscKernel& k, int) {
     return k.page == 1 ? ImportAuricle(k) : ImportMidi(k);
 }
-// Pitches Used: its tally per entry, the list and the chart (and the harmonica page) come with the
-// tool.
 bool PitchesUsed(TMiscKernel& k, int) {
-    return ToolNotAvailable(k.tool, k.variant);
+    return PitchesUsedTool(k);
 }
 bool AnalyzeTool(TMiscKernel& k, int) {
     return Analyze(k);
@@ -215,6 +213,7 @@ struct EntryRoute {
 };
 
 constexpr EntryRoute kEntryRoutes[] = {
+    {60, CountPitchesEntry},
     {69, ReplacePitchesEntry},
     {82, TransposeEntry},
 };

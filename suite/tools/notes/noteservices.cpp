@@ -19,10 +19,6 @@ bool CreateBellsUsedChart(TMiscKernel& kernel) {
     return false;
 }
 
-void ShowPitchesInfo(TMiscKernel& kernel) {
-    ToolNotAvailable();
-}
-
 bool ExplodeToLayers(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;

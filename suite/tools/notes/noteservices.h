@@ -6,6 +6,7 @@
 #include "addpitchnames.h"
 #include "analyze.h"
 #include "pdk_types.h"
+#include "pitchesused.h"
 #include "replacepitches.h"
 #include "transpose.h"
 
