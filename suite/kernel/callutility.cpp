@@ -83,6 +83,7 @@ bool RunsMainLoop2(const TMiscKernel& k) {
 // Tools (and pages) whose work is a routine of the tool layers.
 bool RunsToolRoutine(const TMiscKernel& k) {
     switch (k.tool) {
+    case 15:
     case 26:
     case 27:
     case 29:

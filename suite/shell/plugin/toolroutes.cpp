@@ -147,6 +147,9 @@ bool Explode(TMiscKernel& k, int) {
     }
     return true;
 }
+bool ChordStyles(TMiscKernel& k, int) {
+    return CustomChordStylesTool(k);
+}
 bool TransposeNotes(TMiscKernel& k, int) {
     return TransposeTool(k);
 }
@@ -165,6 +168,7 @@ struct Route {
 constexpr Route kRoutes[] = {
     {8, BeamBreakerTool},
     {14, ScaleStaffPositions},
+    {15, ChordStyles},
     {16, CopySystemOptimization},
     {24, CueNotes},
     {26, ProcessExtractedParts},
@@ -224,6 +228,7 @@ const bool kRoutesSet = [] {
         SetToolRoutine(r.tool, r.routine);
     for (const EntryRoute& r : kEntryRoutes)
         SetEntryRoutine(r.tool, r.routine);
+    SetLoop2Routine(15, RenameChordsStep);
     return true;
 }();
 

@@ -5,6 +5,7 @@
 
 #include "addpitchnames.h"
 #include "analyze.h"
+#include "chordrename.h"
 #include "pdk_types.h"
 #include "pitchesused.h"
 #include "replacepitches.h"
