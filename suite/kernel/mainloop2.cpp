@@ -180,7 +180,8 @@ bool TMiscKernel::MainLoop2() {
                 // Chord renaming on hosts from 2010 works on the measure's chords, not its frame: once
                 // per staff and measure, in the first shown layer's pass.
                 if (tool == 15 && FinaleVersion >= 2010) {
-                    if (layer == firstShown) Loop2EntryWork(s);
+                    const TLoop2Routine chords = Loop2Routine(tool);
+                    if (chords && layer == firstShown) chords(*this, s);
                     continue;
                 }
                 s.targetChanged = false;
