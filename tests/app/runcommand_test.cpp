@@ -288,7 +288,40 @@ TEST_F(Run, PitchesUsedListsThePitchesOfTheSelection) {
         EXPECT_NE(r.err.find(c.report), std::string::npos) << c.args << "\n" << r.err;
         EXPECT_TRUE(Read(doc) == original);
     }
-    EXPECT_EQ(Muvora("run " + doc.string() + " 160 --select all --set 4=0 --cancel-at 1").status,
-              1);
+    EXPECT_EQ(Muvora("run " + doc.string() + " 160 --select all --set 4=0 --cancel-at 1").status, 1);
     EXPECT_TRUE(Read(doc) == original);
+}
+
+// Chords written straight into the document's records: B and B sharp get German names in a shared
+// suffix, B flat keeps its own.
+TEST_F(Run, CustomChordStylesGivesGermanNames) {
+    std::ofstream(dir / "chords.txt") << "staff 1\nmeasure 1-40\nmusic 1 1\n C4:1\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "chords.txt").string()).status, 0);
+    std::string json = Read(doc);
+    const std::string chords = "{\"tag\":\"SDCh\",\"key\":{\"cmper1\":1,\"cmper2\":1,\"inci\":0},\"bytes\":"
+                               "\"460000000000000000000000000000000000000000000000000000000000\"},\n"
+                               "{\"tag\":\"SDCh\",\"key\":{\"cmper1\":1,\"cmper2\":1,\"inci\":1},\"bytes\":"
+                               "\"460f00000000000000000000000000000000000000000000000000000000\"},\n"
+                               "{\"tag\":\"SDCh\",\"key\":{\"cmper1\":1,\"cmper2\":2,\"inci\":0},\"bytes\":"
+                               "\"460000000000000000000000000000000000000000000000000000000000\"},\n";
+    const size_t at = json.find("\"records\": [\n");
+    ASSERT_NE(at, std::string::npos);
+    json.insert(at + 13, chords);
+    std::ofstream(doc) << json;
+    const std::string original = Read(doc);
+    ASSERT_NE(Muvora("dump " + doc.string() + " --tag SDCh").out, "");
+
+    EXPECT_EQ(Muvora("run " + doc.string() + " 115 --select all --set 1=1 --cancel-at 1").status, 1);
+    EXPECT_TRUE(Read(doc) == original);
+
+    Outcome r = Muvora("run " + doc.string() + " 115 --select all --set 1=1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string after = Muvora("dump " + doc.string() + " --tag SDCh").out;
+    // B: hidden, suffix 1 ("H"); B flat unchanged; the B of measure 2 shares suffix 1.
+    EXPECT_NE(after.find("{cmper1=1 cmper2=1 inci=0} 30 bytes=06200000010000"), std::string::npos) << after;
+    EXPECT_NE(after.find("{cmper1=1 cmper2=1 inci=1} 30 bytes=460f0000000000"), std::string::npos) << after;
+    EXPECT_NE(after.find("{cmper1=1 cmper2=2 inci=0} 30 bytes=06200000010000"), std::string::npos) << after;
+    const std::string suffixes = Muvora("dump " + doc.string() + " --tag SOIV").out;
+    EXPECT_EQ(std::count(suffixes.begin(), suffixes.end(), '\n'), 1) << suffixes;
+    EXPECT_NE(suffixes.find("SOIV {cmper=1 inci=0} 16 bytes=48000000"), std::string::npos) << suffixes;
 }
