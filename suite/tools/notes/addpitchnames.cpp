@@ -9,6 +9,7 @@
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
+#include "framewalk.h"
 #include "fxutilpitch.h"
 #include "mainloop.h"
 #include "notealerts.h"
@@ -263,36 +264,23 @@ bool AddPitchNames(TMiscKernel& k) {
     const EREGION region = *PSelRegion;
     r.lyrics = k.data[6].val == 1;
     if (r.lyrics) r.verse = FirstEmptyVerse();
-    const uint16_t list = region.start.staffList;
-    for (int m = region.start.measure; m <= region.end.measure; ++m) {
-        k.curMeasure = uint64_t(m);
-        r.firstExpression = true; // every measure that receives names is marked
-        if (!FX_MassEditProgress(k.massEdit, 1, 0, m, -1, FX_VERSION)) return false;
-        for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
-            const int staff = FX_SlotToInst(int16_t(slot), list, FX_VERSION);
-            int start = 0, end = 0;
-            HandlePartialMeasureSelection(m, staff, region, start, end, 0);
-            const short key = FX_GetKeySig(int16_t(m), int16_t(staff), 0, nullptr, FX_VERSION);
-            const short shownKey =
-                FX_GetKeySig(int16_t(m), int16_t(staff), transposed ? 1 : 0, nullptr, FX_VERSION);
-            EDTStaffSpec2014 spec;
-            fx_loadother(MAKETAG('S', 'O', 'I', 'S'), staff, 0, &spec, sizeof spec);
-            for (int layer = 0; layer < 4; ++layer) {
-                if (!MV_GetShowLayer(layer)) continue;
-                EXTGF2005a* frame =
-                    FX_LoadTGF(list, int16_t(slot), int16_t(m), int16_t(layer), 1, FX_VERSION);
-                if (!frame) continue;
-                bool assigned = false;
-                for (int i = 0; i < frame->count; ++i) {
-                    EXENTRY& e = frame->entries[i];
-                    if (!(e.flags & EF_NOTE) || e.numNotes <= 0 || e.elldur < start || e.elldur > end)
-                        continue;
-                    assigned = NameEntry(r, m, staff, layer, e, key, shownKey, spec) || assigned;
-                }
-                if (assigned) FX_SaveTGF(frame, FX_VERSION);
-                FX_FreeTGF(frame, FX_VERSION);
-            }
+    int namedMeasure = 0;
+    return WalkRegionFrames(region, k.massEdit, [&](TFrameStep& f) {
+        k.curMeasure = uint64_t(f.measure);
+        if (f.measure != namedMeasure)
+            r.firstExpression = true; // every measure that receives names is marked
+        namedMeasure = f.measure;
+        const short key = FX_GetKeySig(int16_t(f.measure), int16_t(f.staff), 0, nullptr, FX_VERSION);
+        const short shownKey =
+            FX_GetKeySig(int16_t(f.measure), int16_t(f.staff), transposed ? 1 : 0, nullptr, FX_VERSION);
+        EDTStaffSpec2014 spec;
+        fx_loadother(MAKETAG('S', 'O', 'I', 'S'), f.staff, 0, &spec, sizeof spec);
+        bool assigned = false;
+        for (int i = 0; i < f.frame->count; ++i) {
+            EXENTRY& e = f.frame->entries[i];
+            if (!(e.flags & EF_NOTE) || e.numNotes <= 0 || e.elldur < f.start || e.elldur > f.end) continue;
+            assigned = NameEntry(r, f.measure, f.staff, f.layer, e, key, shownKey, spec) || assigned;
         }
-    }
-    return true;
+        return assigned;
+    });
 }
