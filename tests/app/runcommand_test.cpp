@@ -325,3 +325,58 @@ TEST_F(Run, CustomChordStylesGivesGermanNames) {
     EXPECT_EQ(std::count(suffixes.begin(), suffixes.end(), '\n'), 1) << suffixes;
     EXPECT_NE(suffixes.find("SOIV {cmper=1 inci=0} 16 bytes=48000000"), std::string::npos) << suffixes;
 }
+
+TEST_F(Run, PitchesUsedChartsThePitchesIntoAMeasure) {
+    std::ofstream(dir / "chart.txt") << "staff 1\nmeasure 1-3\nmusic 1 1\n"
+                                        " C4:4 C#4+Db4:4 C5:4 C6:4 | D4:8 E4:8 F4:8 G4:8 A4:8 B4:8 D5:4 |\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "chart.txt").string()).status, 0);
+    const std::string original = Read(doc), before = Score(doc);
+    struct Case {
+        std::string args, chart;
+        int beats;
+    } const cases[] = {
+        // C#/Db apart and bracketed; C5 and C6 one octave chord; C4 below the octaves' start alone.
+        {"--select 1:1 --set 5=3",
+         "=C4{f=0x80000000}:4,f=0x80000000 =C#4{f=0x81000002}:4,f=0x80200000 "
+         "=Db4{f=0x81000002}:4,f=0x80200000 =C5{f=0x80000000}+C6{f=0x80000002}:4",
+         4},
+        {"--select 1:1 --set 5=3 --set 2=0",
+         "=C4{f=0x80000000}:4,f=0x80000000 =C#4{f=0x81000002}:4,f=0x80000000 "
+         "=C5{f=0x80000000}+C6{f=0x80000002}:4",
+         4},
+        {"--select 1:1-2 --set 5=3", "=D4{f=0x80000000}+D5{f=0x80000002}:4", 10},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(doc) << original;
+        Outcome r = Muvora("run " + doc.string() + " 160 " + c.args);
+        ASSERT_EQ(r.status, 0) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find("host command: TOMs\nhost command: TOSe\nhost command: MSpN"), std::string::npos)
+            << r.err;
+        const std::string after = Score(doc);
+        auto charted = [](const std::string& score) {
+            const size_t music = score.find("music");
+            return score.substr(music, score.find(" |\n  D4:8") - music);
+        };
+        EXPECT_EQ(charted(after), charted(before)) << "the music charted stays";
+        EXPECT_NE(after.find(c.chart), std::string::npos) << c.args << "\n" << after;
+        EXPECT_NE(Muvora("dump " + doc.string() + " --tag SOMS")
+                      .out.find("cmper=3 inci=0} 30 width=240 key=0 beats=" + std::to_string(c.beats)),
+                  std::string::npos)
+            << c.args;
+    }
+    struct Refusal {
+        std::string args, err;
+    } const refusals[] = {
+        {"--select 1:1 --set 5=4", "The specified measure does not exist."},
+        {"--select 1:3 --set 5=3", "No notes were found."},
+        {"--select 1:1 --set 5=2 --answer no", "Measure 2 is not enpty. Overwrite? -> no"},
+        {"--select 1:1 --set 5=3 --cancel-at 1", ""},
+    };
+    for (const Refusal& c : refusals) {
+        std::ofstream(doc) << original;
+        Outcome r = Muvora("run " + doc.string() + " 160 " + c.args);
+        EXPECT_EQ(r.status, 1) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_TRUE(Read(doc) == original) << c.args;
+    }
+}

@@ -14,11 +14,6 @@ bool BeamBreaker(TMiscKernel& kernel) {
     return false;
 }
 
-bool CreateBellsUsedChart(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
 bool ExplodeToLayers(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;

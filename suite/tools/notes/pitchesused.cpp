@@ -51,13 +51,16 @@ int CalcHeadType(int character) {
     return character;
 }
 
+// Both orders are strict: key (or type) first, the later fields only on a tie.
 bool PitchesLessThan(const TPitch& a, const TPitch& b) {
     if (a.midiKey != b.midiKey) return a.midiKey < b.midiKey;
-    return a.step < b.step || a.noteheadType < b.noteheadType;
+    if (a.step != b.step) return a.step < b.step;
+    return a.noteheadType < b.noteheadType;
 }
 
 bool SamePitchesLessThan(const TPitch& a, const TPitch& b) {
-    return a.noteheadType < b.noteheadType || a.alteration > b.alteration;
+    if (a.noteheadType != b.noteheadType) return a.noteheadType < b.noteheadType;
+    return a.alteration > b.alteration;
 }
 
 void CountPitchesUsed(TMiscKernel& k, const EXENTRY& entry, int key) {
