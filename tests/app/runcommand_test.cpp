@@ -380,3 +380,24 @@ TEST_F(Run, PitchesUsedChartsThePitchesIntoAMeasure) {
         EXPECT_TRUE(Read(doc) == original) << c.args;
     }
 }
+
+// A special notehead (226 on D4, written into the document's records) is charted in a measure of
+// its own, with that head.
+TEST_F(Run, PitchesUsedChartsSpecialNoteheadsApart) {
+    std::ofstream(dir / "heads.txt") << "staff 1\nmeasure 1-4\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "heads.txt").string()).status, 0);
+    std::string json = Read(doc);
+    json.insert(json.find("\"records\": [\n") + 13,
+                "{\"tag\":\"E\\\\x02cn\",\"key\":{\"entry\":2,\"inci\":0},\"bytes\":"
+                "\"010064000000e200000000000000000000000000\"},\n");
+    std::ofstream(doc) << json;
+    Outcome r = Muvora("run " + doc.string() + " 160 --select 1:1 --set 5=2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(Score(doc).find("  =C4{f=0x80000000}:4,f=0x80000000 =E4{f=0x80000000}:4,f=0x80000000 "
+                              "=F4{f=0x80000000}:4,f=0x80000000 |\n  =D4{f=0x80000000}:4,f=0x80400000\n"),
+              std::string::npos)
+        << Score(doc);
+    EXPECT_NE(Muvora("dump " + doc.string() + " --tag E\\\\x02cn")
+                  .out.find("{entry=8 inci=0} 20 bytes=010000000000e2"),
+              std::string::npos);
+}

@@ -59,6 +59,13 @@ void FinishMeasure(TMiscKernel& k, EXTGF2005a* frame, int measure) {
     fx_savemeasurespec(short(measure), spec);
 }
 
+// A special notehead's group is its own measure: every note of it gets that head.
+void SetChartHeads(EXTGF2005a* frame, int head) {
+    for (int i = 0; i < frame->count; ++i)
+        for (int n = 0; n < frame->entries[i].numNotes && n < EXENTRY_MAX_NOTES; ++n)
+            ChangeNotehead(frame->entries[i], n, head);
+}
+
 } // namespace
 
 // Appends one chart entry; with parentheses the frame is saved and loaded again first, so that the
@@ -134,15 +141,25 @@ bool CreateBellsUsedChart(TMiscKernel& k) {
     std::vector<bool> used(k.pitches.size(), false);
     EXTGF2005a* frame = nullptr;
     int measure = target;
+    int32_t groupHead = 0;
     auto finish = [&] {
         FinishMeasure(k, frame, measure);
         FX_SaveTGF(frame, FX_VERSION);
         FX_FreeTGF(frame, FX_VERSION);
         frame = nullptr;
+        // The saved entries have their numbers for the notehead records.
+        if (groupHead != 0) {
+            if (EXTGF2005a* saved = FX_LoadTGF(list, int16_t(slot), int16_t(measure), 0, 1, FX_VERSION)) {
+                SetChartHeads(saved, groupHead);
+                FX_SaveTGF(saved, FX_VERSION);
+                FX_FreeTGF(saved, FX_VERSION);
+            }
+        }
         ++measure;
     };
     for (const int32_t head : k.pitchCounts) {
         const int type = CalcHeadType(head);
+        groupHead = On(k, 3) ? head : 0;
         if (!frame) {
             if (measure > DocRegion->end.measure) break;
             frame = FX_LoadTGF(list, int16_t(slot), int16_t(measure), 0, 1, FX_VERSION);
