@@ -120,10 +120,106 @@ bool TransposeWord(short& word, const AnsiString& interval, int key, int transpo
     return true;
 }
 
+constexpr unsigned kAccidentals[5] = {186, 'b', 'n', '#', 220};
+constexpr int kAccidentalFont = 0, kAccidentalSize = 18;
+constexpr char kLetters[] = "CDEFGAB";
+
+unsigned Accidental(int alt) {
+    return kAccidentals[alt + 2];
+}
+
+int Width(const EDTChordSuffix2012& e) {
+    return MVGetCharWidth(e.symbol, e.field8, e.field10);
+}
+
+// The root's letter in the chord font, with its accidental in the alteration font.
+int RootWidth(const TMiscKernel& k, short root) {
+    const int step = StepOf(root), alt = AltOf(root);
+    int width = MVGetCharWidth(unsigned(kLetters[((step % 7) + 7) % 7]), k.chordFont.font, k.chordFont.size);
+    if (alt != 0 && alt >= -2 && alt <= 2)
+        width += MVGetCharWidth(Accidental(alt), k.suffixFont.font, k.suffixFont.size);
+    return width;
+}
+
+// The alternate bass hidden and written after the suffix: separator, letter, accidental. False for a
+// bass alteration that has no symbol.
+bool AppendBass(const TMiscKernel& k, short& bass, short& position, TElements& elements,
+                EDTStaffSpec2014& spec, int key, int transposedKey, int rootWidth) {
+    EXNOTE note;
+    note.harmLev = int16_t(StepOf(bass));
+    note.harmAlt = int16_t(AltOf(bass));
+    note.flags = NF_CREATED;
+    short alt = 0;
+    const int step = GetNormTCD(note, key, transposedKey, transposed, &spec, &alt);
+    if (alt < -2 || alt > 2) return false;
+    bass = short(uint16_t(bass) & ~kShown);
+    if (k.data[22].val == 0) position = 0;
+    position = short(position + k.data[21].val);
+    int x = 0, y = 0;
+    if (k.data[23].val != 0) {
+        x = -rootWidth;
+    } else if (!elements.empty() && k.data[24].val == 0) {
+        x = elements.back().field4 + Width(elements.back()) + 2;
+        y = elements.back().field6;
+    }
+    EDTChordSuffix2012 separator = Element(static_cast<unsigned char>(k.data[13].str[1]), x + k.data[17].val,
+                                           FontNumber(k.data[14].str), k.data[15].val);
+    separator.field6 = int16_t(y + k.data[16].val);
+    EDTChordSuffix2012 letter = Element(unsigned(kLetters[((step % 7) + 7) % 7]), x + k.data[19].val,
+                                        FontNumber(k.data[8].str), k.data[9].val);
+    letter.field6 = int16_t(y + k.data[18].val);
+    elements.push_back(separator);
+    elements.push_back(letter);
+    if (alt != 0) {
+        EDTChordSuffix2012 sign =
+            Element(Accidental(alt), letter.field4 + Width(letter) + 2, kAccidentalFont, kAccidentalSize);
+        sign.field6 = int16_t(letter.field6 + k.data[20].val);
+        elements.push_back(sign);
+    }
+    return true;
+}
+
+bool IsLetter(unsigned symbol) {
+    return symbol >= 'A' && symbol <= 'H';
+}
+
+// A pitch letter at the end of the suffix (with the accidental after it) moved by the interval.
+bool TransposeSuffixPitch(const TMiscKernel& k, TElements& elements, const AnsiString& interval, int key,
+                          int transposedKey, EDTStaffSpec2014& spec) {
+    size_t at = elements.size() - 1;
+    int alt = 0;
+    bool hasSign = false;
+    if (!IsLetter(elements[at].symbol)) {
+        if (at == 0 || !IsLetter(elements[at - 1].symbol)) return false;
+        alt = AlterationFromLetter(static_cast<unsigned char>(elements[at].symbol));
+        if (alt < -2) return false;
+        hasSign = true;
+        --at;
+    }
+    int step = ScaleNumFromLetter(char(elements[at].symbol));
+    if (!iTranspose(step, alt, interval, true, 1)) return false;
+    if (k.data[28].val != 0) Simplify(step, alt, key, transposedKey, transposed, &spec);
+    if (alt < -2 || alt > 2) return false;
+    EDTChordSuffix2012& letter = elements[at];
+    letter.symbol = unsigned(kLetters[step]);
+    if (alt == 0) {
+        if (hasSign) elements.erase(elements.begin() + long(at) + 1);
+        return true;
+    }
+    EDTChordSuffix2012 sign =
+        Element(Accidental(alt), letter.field4 + Width(letter) + 2, kAccidentalFont, kAccidentalSize);
+    sign.field6 =
+        int16_t(letter.field6 + (hasSign ? elements[at + 1].field6 - letter.field6 : k.data[20].val));
+    if (hasSign)
+        elements[at + 1] = sign;
+    else
+        elements.push_back(sign);
+    return true;
+}
+
 } // namespace
 
 int ScaleNumFromLetter(char letter) {
-    static const char kLetters[] = "CDEFGAB";
     if (letter == 'H') return 6;
     for (int i = 0; i < 7; ++i)
         if (kLetters[i] == letter) return i;
@@ -208,21 +304,35 @@ bool RenameChordCore(TMiscKernel& k, short& root, short& suffix, short& bass, sh
         front.insert(front.begin(), Element('H', 0, font, k.data[9].val));
         offset += Advance(k, 'H', font);
     }
-    if (front.empty()) return transposedChord;
-    if (alt != 0) {
+    bool tailChanged = false;
+    if (page == 4 && (bass & kShown) && !k.data[13].str.IsEmpty()) {
+        if (!AppendBass(k, bass, position, elements, spec, key, transposedKey, RootWidth(k, root)))
+            return false;
+        tailChanged = true;
+    }
+    if (page == 5) {
+        const AnsiString& text = k.data[26].val != 0 ? k.data[25].str : k.data[27].str;
+        if (!text.IsEmpty() && !elements.empty())
+            tailChanged = TransposeSuffixPitch(k, elements, text, key, transposedKey, spec) || tailChanged;
+    }
+    if (front.empty() && !tailChanged) return transposedChord;
+    // A new name in front of the suffix stands for the root.
+    const bool hideRoot = !front.empty();
+    if (alt != 0 && !front.empty()) {
         offset += k.data[11].val;
         EDTChordSuffix2012 blank = Element(' ', offset, font, k.data[9].val);
         blank.flags = alt < 1 ? kFlatElement : kSharpElement;
         front.push_back(blank);
         offset += k.data[12].val;
     }
-    for (EDTChordSuffix2012& e : elements)
-        e.field4 = int16_t(e.field4 + offset + size * 5 / 10);
+    if (!front.empty())
+        for (EDTChordSuffix2012& e : elements)
+            e.field4 = int16_t(e.field4 + offset + size * 5 / 10);
     front.insert(front.end(), elements.begin(), elements.end());
     const int id = FindOrMakeSuffix(front, info, hasInfo);
     if (id == 0) return false;
     suffix = short(id);
-    root = short((uint16_t(root) & ~kShown) | kHasSuffix);
+    root = short((uint16_t(root) & ~(hideRoot ? kShown : 0)) | kHasSuffix);
     return true;
 }
 

@@ -129,6 +129,52 @@ TEST_F(ChordRun, TransposedRootsAndBasses) {
     EXPECT_NE(alerts.Transcript()[0].text.find("\"maj5\" is not an interval"), std::string::npos);
 }
 
+TEST_F(ChordRun, AlternateBassesMoveIntoTheSuffix) {
+    kernel.data[13].str = "/";
+    kernel.data[14].str = "Times";
+    kernel.data[15].val = 12;
+    kernel.data[22].val = 1;
+    Put(1, 0, Root(0, 0), 0, Root(4, 1));  // C/G#
+    Put(1, 1, Root(0, 0), 0, Root(4, -2)); // C/Gbb
+    Put(1, 2, Root(0, 0), 0, Root(4, 3));  // no sign for three sharps
+    ASSERT_TRUE(Run(4));
+    const auto sharp = Get(1, 0);
+    EXPECT_EQ(sharp[0], int16_t(Root(0, 0) | kHasSuffix)) << "the root stays shown";
+    EXPECT_EQ(sharp[1], int16_t(Root(4, 1) & ~kShown)) << "the bass is hidden";
+    EXPECT_EQ(Symbols(sharp[2]), "/G#");
+    std::vector<EDTChordSuffix2012> v;
+    fx_loadchordsuffix(Get(1, 1)[2], v);
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[2].symbol, 186u) << "the double flat";
+    EXPECT_EQ(Get(1, 2)[1], Root(4, 3));
+}
+
+TEST_F(ChordRun, SuffixPitchesMoveWithTheChord) {
+    auto suffix = [](std::vector<uint32_t> symbols) {
+        std::vector<EDTChordSuffix2012> v;
+        for (uint32_t s : symbols) {
+            EDTChordSuffix2012 e;
+            e.symbol = s;
+            v.push_back(e);
+        }
+        int id = 0xFFFF;
+        fx_savechordsuffix(id, v);
+        return int16_t(id);
+    };
+    const int16_t overE = suffix({'7', '/', 'E'}), overBb = suffix({'/', 'B', 'b'}),
+                  plain = suffix({'7', 'b', '9'});
+    Put(1, 0, Root(0, 0), overE);
+    Put(1, 1, Root(0, 0), overBb);
+    Put(1, 2, Root(0, 0), plain);
+    kernel.data[25].str = "+maj2";
+    kernel.data[26].val = 1;
+    ASSERT_TRUE(Run(5));
+    EXPECT_EQ(Get(1, 0)[0], int16_t(Root(1, 0) | kHasSuffix));
+    EXPECT_EQ(Symbols(Get(1, 0)[2]), "7/F#");
+    EXPECT_EQ(Symbols(Get(1, 1)[2]), "/C") << "the flat goes";
+    EXPECT_EQ(Get(1, 2)[2], plain) << "no pitch at its end";
+}
+
 TEST(ChordLetters, LettersAndSigns) {
     EXPECT_EQ(ScaleNumFromLetter('C'), 0);
     EXPECT_EQ(ScaleNumFromLetter('B'), 6);
