@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "cleantgf.h"
+#include "entryframes.h"
 #include "commandglobals.h"
 #include "eu16string.h"
 #include "finaleedit.h"
@@ -17,6 +19,7 @@
 #include "pdk_records_notation.h"
 #include "selregion.h"
 #include "tperfdata.h"
+#include "transposedview.h"
 #include "uilanguage.h"
 
 namespace {
@@ -83,10 +86,58 @@ void SetOffsets(EDTPerformanceData& p, int first, int second) {
 }
 
 struct TRun {
-    int interval, kind;
-    bool replace, playback, addSounding;
+    int interval = 4, kind = 0;
+    bool replace = false, playback = false, addSounding = false;
+    int size = 60;
     int found = 0;
+    // Per frame: entries that took a sounding note, and whole-note chords whose diamond moves.
+    std::vector<int> sounding, whole;
+    int index = 0; // of the entry in hand
 };
+
+// The note's head record with the change applied: found, or added (marking the entry).
+template <typename Change> void EditHead(EXENTRY& e, int noteIndex, Change change) {
+    EDTNoteheadMods2012 head;
+    short inci = 0;
+    const short id = short(e.notes[noteIndex].noteID);
+    if (fx_loadnoteheadmod(int(e.entryNumber), id, head, inci, TAG_NOTEHEADMODS)) {
+        change(head);
+        fx_savenoteheadmod(int(e.entryNumber), head, inci, TAG_NOTEHEADMODS);
+        return;
+    }
+    head = EDTNoteheadMods2012{};
+    head.noteID = uint16_t(id);
+    head.percent = 100;
+    change(head);
+    fx_addnoteheadmod(int(e.entryNumber), head, TAG_NOTEHEADMODS);
+    e.flags |= EF_NOTEDETAIL;
+}
+
+// After the frame is saved (the added notes have their IDs): the diamonds of whole notes and the
+// added notes move beside the stem side, the added notes take their size.
+void PlaceHeads(TRun& r, TFrameStep& f, int key) {
+    for (int i = 0; i < f.frame->count; ++i) {
+        EXENTRY& e = f.frame->entries[i];
+        const bool sounding = std::find(r.sounding.begin(), r.sounding.end(), i) != r.sounding.end();
+        const bool whole = std::find(r.whole.begin(), r.whole.end(), i) != r.whole.end();
+        if (!sounding && !whole) continue;
+        EXENTRY found;
+        bool stemUp = false;
+        if (!FindEntry(0, f.slot, f.measure, int(e.entryNumber), found, nullptr, nullptr, false, &stemUp,
+                       f.staff, key, nullptr, 0, transposed, key))
+            continue;
+        const int sign = stemUp ? -1 : 1;
+        if (whole && e.duration >= kWholeNote && e.numNotes > 1)
+            EditHead(e, 1, [&](EDTNoteheadMods2012& h) { h.nxdisp = int16_t(sign * 6); });
+        if (!sounding) continue;
+        int offset = sign * (100 - r.size) / 5;
+        if (e.duration < kWholeNote && stemUp) offset = (r.size - 100) * 5 / 100;
+        EditHead(e, e.numNotes - 1, [&](EDTNoteheadMods2012& h) {
+            h.percent = uint16_t(r.size);
+            h.nxdisp = int16_t(offset);
+        });
+    }
+}
 
 // One entry; true when it changed.
 bool Harmonize(TRun& r, EXENTRY& e, int key) {
@@ -130,6 +181,7 @@ bool Harmonize(TRun& r, EXENTRY& e, int key) {
             added.harmAlt = int16_t(sounding - found);
         }
         e.notes[e.numNotes++] = added;
+        r.sounding.push_back(r.index);
     }
     // The diamond goes on the upper note of a written chord.
     if (!chord) return true;
@@ -142,6 +194,7 @@ bool Harmonize(TRun& r, EXENTRY& e, int key) {
         if (head.character == 0 || r.replace) {
             head.character = character;
             fx_savenoteheadmod(int(e.entryNumber), head, inci, TAG_NOTEHEADMODS);
+            if (e.duration >= kWholeNote) r.whole.push_back(r.index);
         }
         return true;
     }
@@ -151,6 +204,7 @@ bool Harmonize(TRun& r, EXENTRY& e, int key) {
     head.character = character;
     fx_addnoteheadmod(int(e.entryNumber), head, TAG_NOTEHEADMODS);
     e.flags |= EF_NOTEDETAIL;
+    if (e.duration >= kWholeNote) r.whole.push_back(r.index);
     return true;
 }
 
@@ -236,11 +290,17 @@ bool SoundingPitch(int semitones, int& steps, int& sounding) {
 }
 
 int HarmonicsKernel(int interval, int kind, short replaceHeads, int, short playback, short addSounding, short,
-                    int, int, short articulations) {
+                    int sizePercent, int, short articulations) {
     EREGION* selected = SelRegion(true, 0);
     if (!selected) return -1;
     const EREGION region = *selected;
-    TRun r{interval, kind, replaceHeads != 0, playback != 0, addSounding != 0};
+    TRun r;
+    r.interval = interval;
+    r.kind = kind;
+    r.replace = replaceHeads != 0;
+    r.playback = playback != 0;
+    r.addSounding = addSounding != 0;
+    r.size = sizePercent;
     const bool singles = articulations != 0;
     FX_StartFinaleEdit(language == 1 ? "MV Flageolette" : "MV Harmonics", FX_VERSION);
     const int measures = region.end.measure - region.start.measure + 1;
@@ -248,11 +308,18 @@ int HarmonicsKernel(int interval, int kind, short replaceHeads, int, short playb
     const bool cancelled = !WalkRegionFrames(region, edit, [&](TFrameStep& f) {
         const int key = FX_GetKeySig(int16_t(f.measure), int16_t(f.staff), 0, nullptr, FX_VERSION);
         bool changed = false;
+        r.sounding.clear();
+        r.whole.clear();
         for (int i = 0; i < f.frame->count; ++i) {
             EXENTRY& e = f.frame->entries[i];
             if (e.elldur < f.start || e.elldur > f.end) continue;
             if (e.numNotes == 1 && !singles) continue;
+            r.index = i;
             changed = Harmonize(r, e, key) || changed;
+        }
+        if (!r.sounding.empty() || !r.whole.empty()) {
+            FX_SaveTGF(f.frame, FX_VERSION);
+            PlaceHeads(r, f, key);
         }
         return changed;
     });

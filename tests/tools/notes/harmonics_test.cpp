@@ -114,6 +114,22 @@ TEST_F(HarmonicsRun, NaturalAndTouchHarmonics) {
     EXPECT_TRUE(alerts.Transcript().empty());
 }
 
+TEST_F(HarmonicsRun, AddedNotesTakeTheirSizeBesideTheStem) {
+    Build("staff 1\nmeasure 1-2\nmusic 1 1\n C5+F5:2,id=1 C4+F4:2,id=2,up,frozen | G3+G4:1,id=3\n");
+    Select(1, 1, 1, 2);
+    EXPECT_EQ(HarmonicsKernel(4, 0, 0, 79, 0, 1, 0, 60, 79, 0), 3);
+    auto head = [](int entry, int noteID) {
+        EDTNoteheadMods2012 h;
+        short inci = 0;
+        fx_loadnoteheadmod(entry, short(noteID), h, inci, TAG_NOTEHEADMODS);
+        return std::pair{int(h.percent), int(h.nxdisp)};
+    };
+    EXPECT_EQ(Entries(1, 1), "C5+F5+C7:2048 C4+F4+C6:2048");
+    EXPECT_EQ(head(1, 3), std::pair(60, 8)) << "stem down: (100 - 60) / 5";
+    EXPECT_EQ(head(2, 3), std::pair(60, -2)) << "frozen stem up, shorter than a whole note: (60 - 100) x 5 / 100";
+    EXPECT_EQ(head(3, 2).second, -6) << "a whole note's diamond moves beside the stem side";
+}
+
 TEST_F(HarmonicsRun, CustomHeadsAndNothingFound) {
     ScriptedAlerts alerts;
     Build("staff 1\nmeasure 1\nmusic 1 1\n C4+F4:2,id=1 D4+F4:2,id=2\n");
