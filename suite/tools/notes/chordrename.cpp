@@ -18,7 +18,6 @@ namespace {
 
 constexpr EXTAG kEntryChord = MAKETAG('E', '\x02', 'C', 'h');
 constexpr EXTAG kMeasureChord = MAKETAG('S', 'D', 'C', 'h');
-constexpr EXTAG kSuffixElement = MAKETAG('S', 'O', 'I', 'V');
 constexpr EXTAG kSuffixInfo = MAKETAG('o', 'n', 'I', 'K');
 constexpr int kSuffixes = 1999;
 constexpr int kMaxChords = 1000;
