@@ -12,7 +12,11 @@
 #include "framewalk.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
+#include "hvx_services.h"
 #include "inttostrx.h"
+#include "macprefs.h"
+#include "mvwindowtitle.h"
+#include "pdk_dialogs.h"
 #include "mainloop.h"
 #include "mvmsgs.h"
 #include "notemodifications.h"
@@ -334,4 +338,134 @@ int HarmonicsKernel(int interval, int kind, short replaceHeads, int, short playb
                                   L"Bereich kein passendes Intervall gefunden.")),
             0, 0);
     return r.found;
+}
+
+OpaqueCocoaWindow* HarmDialog = nullptr;
+
+namespace {
+
+HVX_TOGGLEINFOSTORAGE HARMtoggleStorage{};
+
+enum : int16_t {
+    kGo = 1,
+    kClose = 2,
+    kInterval = 3,
+    kCode4 = 4,
+    kCode5 = 5,
+    kKind = 6,
+    kIntervalLabel = 7,
+    kReplace = 10,
+    kPlayback = 13,
+    kAddSounding = 14,
+    kSizeLabel = 15,
+    kSize = 16,
+    kParentheses = 17,
+    kParenthesesLabel = 18,
+    kArticulations = 19,
+    kAbout = 20,
+};
+
+int Value(OpaqueCocoaWindow* w, int16_t item) {
+    return FX_GetDlgCntlVal(w, item, 0, 0, FX_VERSION);
+}
+void SetValue(OpaqueCocoaWindow* w, int16_t item, int value) {
+    FX_SetDlgCntlVal(w, item, 0, value, FX_VERSION);
+}
+
+// Items 15 to 18 follow the added note's switches; the interval only shows for kind 4.
+void Dependents(OpaqueCocoaWindow* w) {
+    const bool adding = Value(w, kAddSounding) != 0;
+    for (const int16_t item : {kSizeLabel, kSize, kParentheses})
+        FX_EnableDlgItem(w, item, adding ? 1 : 0, FX_VERSION);
+    FX_EnableDlgItem(w, kParenthesesLabel, adding && Value(w, kParentheses) != 0 ? 1 : 0, FX_VERSION);
+    const bool kind4 = Value(w, kKind) - 1 == 4;
+    FX_ShowHideDlgItem(w, kInterval, kind4 ? 1 : 0, FX_VERSION);
+    FX_ShowHideDlgItem(w, kIntervalLabel, kind4 ? 1 : 0, FX_VERSION);
+}
+
+void Initialise(OpaqueCocoaWindow* w) {
+    const THarmonicsSettings s = ParseHarmonicsSettings(MacConfig.slot[kHarmonicsSlot]);
+    int x = 0, y = 0;
+    WindowPositionFromString(s.windowPosition, x, y);
+    PositionWindow(w, x, y, 336, 348);
+    SetValue(w, kInterval, s.interval);
+    SetValue(w, kCode4, s.code4);
+    SetValue(w, kCode5, s.code5);
+    SetValue(w, kSize, s.sizePercent);
+    SetValue(w, kPlayback, s.playback);
+    SetValue(w, kParentheses, s.parentheses);
+    SetValue(w, kReplace, s.replaceHeads);
+    SetValue(w, kAddSounding, s.addSounding);
+    SetValue(w, kKind, s.kind + 1);
+    SetValue(w, kArticulations, s.articulations);
+    Dependents(w);
+    MVWindowTitle(w, language == 1 ? "MV Flageolette" : "MV Harmonics", true);
+}
+
+void Go(OpaqueCocoaWindow* w) {
+    THarmonicsSettings s;
+    s.interval = Value(w, kInterval);
+    s.code4 = Value(w, kCode4);
+    s.kind = std::clamp(Value(w, kKind) - 1, 0, 5);
+    s.replaceHeads = Value(w, kReplace) != 0;
+    s.playback = Value(w, kPlayback) != 0;
+    s.addSounding = Value(w, kAddSounding) != 0;
+    s.parentheses = Value(w, kParentheses) != 0;
+    s.sizePercent = std::clamp(Value(w, kSize), 1, 999);
+    s.code5 = Value(w, kCode5);
+    s.articulations = Value(w, kArticulations) != 0;
+    s.windowPosition = GetWindowPositionString(w);
+    MacConfig.slot[kHarmonicsSlot] = HarmonicsSettingsText(s);
+    HarmonicsKernel(s.interval, s.kind, s.replaceHeads, s.code4, s.playback, s.addSounding, s.parentheses,
+                    s.sizePercent, s.code5, s.articulations);
+    FX_RedrawMusic(nullptr, FX_VERSION);
+}
+
+} // namespace
+
+int HarmonicsDialog(OpaqueCocoaWindow* window) {
+    if (!HarmDialog) FX_Dialog(kHarmonicsDialog, HarmonicsDialogProc, window, 0x3000, nullptr, FX_VERSION);
+    return 0;
+}
+
+bool HarmonicsDialogProc(OpaqueCocoaWindow* window, unsigned int message, long wParam, long, void*) {
+    switch (message) {
+    case 2:
+        HarmDialog = nullptr;
+        return true;
+    case 6:
+        if (HalvrenPresent) pHVX_ToggleWindowSize(window, wParam != 0, &HARMtoggleStorage, 0);
+        return true;
+    case kDlgMsgInit:
+        HarmDialog = window;
+        Initialise(window);
+        return true;
+    case kDlgMsgSystemCommand:
+        if (wParam != kDlgCloseBox) return false;
+        FX_EndDialog(window, FX_VERSION);
+        HarmDialog = nullptr;
+        return true;
+    case kDlgMsgCommand:
+        switch (wParam) {
+        case kGo:
+            Go(window);
+            return true;
+        case kClose:
+            FX_EndDialog(window, FX_VERSION);
+            HarmDialog = nullptr;
+            return true;
+        case kKind:
+        case kReplace:
+        case kPlayback:
+        case kAddSounding:
+        case kParentheses:
+        case kArticulations:
+            Dependents(window);
+            return true;
+        default:
+            return false;
+        }
+    default:
+        return false;
+    }
 }

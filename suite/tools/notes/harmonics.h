@@ -29,6 +29,15 @@ bool HarmonicAccepted(int kind, int intervalNumber, int semitones, int interval)
 // chord's semitones; false when it has none.
 bool SoundingPitch(int semitones, int& steps, int& soundingSemitones);
 
+struct OpaqueCocoaWindow;
+constexpr int kHarmonicsDialog = 20129;
+// The open Harmonics dialog, null when closed.
+extern OpaqueCocoaWindow* HarmDialog;
+// Opens the modeless dialog unless it is open; 0.
+int HarmonicsDialog(OpaqueCocoaWindow* window);
+bool HarmonicsDialogProc(OpaqueCocoaWindow* window, unsigned int message, long wParam, long lParam,
+                         void* user);
+
 // One run over the selection (its own undo step "MV Harmonics" and mass edit); the number of
 // harmonics found, -1 without a region. Nothing found gives the message.
 int HarmonicsKernel(int interval, int kind, short replaceHeads, int code4, short playback, short addSounding,

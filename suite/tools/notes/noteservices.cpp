@@ -4,11 +4,6 @@
 #include "tmisckernel.h"
 #include "toolroutines.h"
 
-int HarmonicsDialog(OpaqueCocoaWindow* window) {
-    CommandNotAvailable(L"MV Harmonics", L"MV Flageolette");
-    return 0;
-}
-
 bool BeamBreaker(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;

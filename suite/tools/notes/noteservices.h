@@ -6,6 +6,7 @@
 #include "addpitchnames.h"
 #include "analyze.h"
 #include "chordrename.h"
+#include "harmonics.h"
 #include "pdk_types.h"
 #include "pitchesused.h"
 #include "replacepitches.h"
@@ -13,8 +14,6 @@
 
 class TMiscKernel;
 
-// Opens the modeless harmonics dialog unless it is open; 0.
-int HarmonicsDialog(OpaqueCocoaWindow* window);
 // The Beam Breaker over the selection with its own mass edit (tool 8); false when it did not run.
 bool BeamBreaker(TMiscKernel& kernel);
 // The kernel's CreateBellsUsedChart: the chart of the collected pitches (tool 60).

@@ -3,6 +3,8 @@
 #include "../../kernel/driverfixture.h"
 
 #include "commandglobals.h"
+#include "macprefs.h"
+#include "people/dialogs.h"
 #include "harmonics.h"
 #include "notemodifications.h"
 #include "pdk_records_notation.h"
@@ -126,7 +128,8 @@ TEST_F(HarmonicsRun, AddedNotesTakeTheirSizeBesideTheStem) {
     };
     EXPECT_EQ(Entries(1, 1), "C5+F5+C7:2048 C4+F4+C6:2048");
     EXPECT_EQ(head(1, 3), std::pair(60, 8)) << "stem down: (100 - 60) / 5";
-    EXPECT_EQ(head(2, 3), std::pair(60, -2)) << "frozen stem up, shorter than a whole note: (60 - 100) x 5 / 100";
+    EXPECT_EQ(head(2, 3), std::pair(60, -2))
+        << "frozen stem up, shorter than a whole note: (60 - 100) x 5 / 100";
     EXPECT_EQ(head(3, 2).second, -6) << "a whole note's diamond moves beside the stem side";
 }
 
@@ -153,6 +156,60 @@ TEST_F(HarmonicsRun, CustomHeadsAndNothingFound) {
     ASSERT_EQ(alerts.Transcript().size(), 1u);
     EXPECT_NE(alerts.Transcript()[0].text.find("no two-note chords with the interval you selected"),
               std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+namespace d = host::dialogs;
+
+// The modeless dialog: items set by the user, several Go, each its own undo step, then closed.
+TEST_F(HarmonicsRun, TheDialogRunsEachGoAndKeepsItsSettings) {
+    ScriptedAlerts alerts;
+    Build("staff 1\nmeasure 1\nmusic 1 1\n C4+F4:2,id=1 D4+F4:2,id=2\n");
+    Select(1, 1, 1, 1);
+    d::DefineResource(kHarmonicsDialog, {{1},
+                                         {2},
+                                         {3, "NSTextField"},
+                                         {4, "NSTextField"},
+                                         {5, "NSTextField"},
+                                         {6, "NSPopUpButton"},
+                                         {7, "NSTextField"},
+                                         {10},
+                                         {13},
+                                         {14},
+                                         {15, "NSTextField"},
+                                         {16, "NSTextField"},
+                                         {17},
+                                         {18, "NSTextField"},
+                                         {19},
+                                         {20}});
+    MacConfig.slot[kHarmonicsSlot] = "";
+    ASSERT_EQ(HarmonicsDialog(nullptr), 0);
+    OpaqueCocoaWindow* w = HarmDialog;
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(FX_GetDlgCntlVal(w, 6, 0, 0, FX_VERSION), 1) << "a blank slot gives kind 0";
+    EXPECT_EQ(FX_GetDlgCntlVal(w, 16, 0, 0, FX_VERSION), 60);
+    HarmonicsDialog(nullptr);
+    EXPECT_EQ(HarmDialog, w) << "one dialog at a time";
+
+    ASSERT_TRUE(d::Play(w, d::SetValue(6, 4))); // kind 3: fourths and fifths
+    ASSERT_TRUE(d::Play(w, d::SetValue(14, 1)));
+    const size_t edits = host::CommittedEdits().size();
+    ASSERT_TRUE(d::Click(w, 1));
+    EXPECT_EQ(Entries(1, 1), "C4+F4+C6:2048 D4+F4:2048");
+    ASSERT_TRUE(d::Click(w, 1));
+    EXPECT_EQ(Entries(1, 1), "C4+F4+C6:2048 D4+F4:2048") << "a three-note chord is no harmonic any more";
+    ASSERT_EQ(host::CommittedEdits().size(), edits + 2);
+    EXPECT_EQ(host::CommittedEdits().back(), "MV Harmonics");
+    EXPECT_EQ(MacConfig.slot[kHarmonicsSlot].SubString(1, 25).std_str(), "0:1:0:0:3: 60:  4: 79: 79");
+    ASSERT_EQ(alerts.Transcript().size(), 1u) << "the second Go found nothing";
+
+    ASSERT_TRUE(d::Click(w, 2));
+    EXPECT_EQ(HarmDialog, nullptr);
+    EXPECT_FALSE(d::IsOpen(w));
+    d::Reset();
 }
 
 } // namespace
