@@ -1,6 +1,6 @@
 // Writes the dialog resources of the plug-in's bundle, one file per dialog, from the suite's
 // option tables: every tool's options dialog (10000 + tool), the About box (20298) and the
-// information window (21018). Run by the build: dialogresources FOLDER.
+// information window (21018) and the Harmonics dialog (20129). Run by the build: dialogresources FOLDER.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -123,6 +123,21 @@ Resource InformationWindow() {
     return r;
 }
 
+// The modeless Harmonics dialog: Go, Close and About; the numbers of the notes, the kind's pop-up,
+// the check boxes and the texts that explain them.
+Resource HarmonicsWindow() {
+    Resource r;
+    r.items = {Spec(1, Role::Button, -1, u"Go"), Spec(2, Role::Button, -1, u"Close"),
+               Spec(20, Role::Button, -1, u"About..."), Spec(6, Role::Edit)};
+    for (int item : {3, 4, 5, 16})
+        r.items.push_back(Spec(item, Role::Edit));
+    for (int item : {10, 13, 14, 17, 19})
+        r.items.push_back(Spec(item, Role::Check));
+    for (int item : {7, 15, 18})
+        r.items.push_back(Spec(item, Role::Text));
+    return r;
+}
+
 bool Write(const std::string& folder, int number, const Resource& r) {
     std::ofstream out(folder + "/" + std::to_string(number) + ".nib", std::ios::binary | std::ios::trunc);
     out << host::dialogs::ResourceText(r);
@@ -138,7 +153,8 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     language = 0; // the resources carry the English texts; German dialogs are relabelled as they open
-    bool ok = Write(folder, 20298, AboutBox()) && Write(folder, 21018, InformationWindow());
+    bool ok = Write(folder, 20298, AboutBox()) && Write(folder, 21018, InformationWindow()) &&
+              Write(folder, 20129, HarmonicsWindow());
     for (int tool = 0; tool < DialogTools; ++tool)
         if (ItemExists(Dialog[tool], 0)) ok = ok && Write(folder, 10000 + tool, ToolDialog(tool));
     if (!ok) std::fprintf(stderr, "dialogresources: cannot write into %s\n", folder.c_str());

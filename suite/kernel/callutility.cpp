@@ -102,6 +102,7 @@ bool RunsMainLoop2(const TMiscKernel& k) {
 // Tools (and pages) whose work is a routine of the tool layers.
 bool RunsToolRoutine(const TMiscKernel& k) {
     switch (k.tool) {
+    case 15:
     case 26:
     case 27:
     case 29:
@@ -124,6 +125,7 @@ bool RunsToolRoutine(const TMiscKernel& k) {
     case 64:
     case 67:
     case 68:
+    case 69:
     case 72:
     case 73:
     case 74:
@@ -131,6 +133,7 @@ bool RunsToolRoutine(const TMiscKernel& k) {
     case 77:
     case 78:
     case 81:
+    case 82:
     case 84:
     case 87:
         return true;

@@ -18,6 +18,7 @@
 #include "resultlist.h"
 #include "smartshapes.h"
 #include "tmisckernel.h"
+#include "toolroutines.h"
 #include "tuplets.h"
 #include "transposedview.h"
 
@@ -133,6 +134,7 @@ TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
     default:
         break;
     }
+    if (const TEntryRoutine routine = EntryRoutine(tool)) step.changed = routine(*this, step) || step.changed;
     return TEntryOutcome::Next;
 }
 

@@ -23,6 +23,7 @@
 #include "respellnotes.h"
 #include "smartshapes.h"
 #include "tmisckernel.h"
+#include "toolroutines.h"
 #include "transposedview.h"
 
 namespace {
@@ -111,6 +112,7 @@ bool TMiscKernel::Loop2EntryWork(TLoop2Step& step) {
     case 85:
         return CrossStaffEntry(*this, step);
     default:
+        if (const TLoop2Routine routine = Loop2Routine(tool)) return routine(*this, step);
         return false;
     }
 }
@@ -147,6 +149,9 @@ bool TMiscKernel::MainLoop2() {
         std::array<std::unique_ptr<TNoteContext>, 4> contexts;
         for (int layer = 0; layer < 4; ++layer)
             contexts[size_t(layer)] = std::make_unique<TNoteContext>(s.staff, list, slot, layer);
+        int firstShown = 0;
+        while (firstShown < 3 && !MV_GetShowLayer(firstShown))
+            ++firstShown;
         for (int layer = 0; layer < 4 && !cancelled; ++layer) {
             if (!MV_GetShowLayer(layer)) continue;
             s.layer = layer;
@@ -172,9 +177,13 @@ bool TMiscKernel::MainLoop2() {
                 s.displayedKey = int16_t(
                     FX_GetKeySig(int16_t(m), int16_t(s.staff), transposed ? 1 : 0, nullptr, FX_VERSION));
                 s.swapKey = transposed ? s.displayedKey : s.concertKey;
-                // Chord renaming on hosts from 2010 works on the measure's chords, not its frame; that
-                // work comes with the chord tools.
-                if (tool == 15 && FinaleVersion >= 2010) continue;
+                // Chord renaming on hosts from 2010 works on the measure's chords, not its frame: once
+                // per staff and measure, in the first shown layer's pass.
+                if (tool == 15 && FinaleVersion >= 2010) {
+                    const TLoop2Routine chords = Loop2Routine(tool);
+                    if (chords && layer == firstShown) chords(*this, s);
+                    continue;
+                }
                 s.targetChanged = false;
                 if (tool == 85 && On(*this, 2) && s.targetSlot > 0)
                     s.targetFrame = FX_LoadTGF(list, int16_t(s.targetSlot), int16_t(m), 0, 1, FX_VERSION);

@@ -18,6 +18,16 @@ std::array<TToolRoutine, kToolCount>& Routines() {
     return routines;
 }
 
+std::array<TEntryRoutine, kToolCount>& EntryRoutines() {
+    static std::array<TEntryRoutine, kToolCount> routines{};
+    return routines;
+}
+
+std::array<TLoop2Routine, kToolCount>& Loop2Routines() {
+    static std::array<TLoop2Routine, kToolCount> routines{};
+    return routines;
+}
+
 std::wstring Wide(const eu16string& text) {
     std::wstring out;
     for (size_t i = 0; i < text.size(); ++i)
@@ -53,6 +63,22 @@ TMeasureStep MeasureStep() {
 
 TToolRoutine ToolRoutine(int tool) {
     return tool >= 0 && tool < kToolCount ? Routines()[size_t(tool)] : nullptr;
+}
+
+void SetEntryRoutine(int tool, TEntryRoutine routine) {
+    if (tool >= 0 && tool < kToolCount) EntryRoutines()[size_t(tool)] = routine;
+}
+
+TEntryRoutine EntryRoutine(int tool) {
+    return tool >= 0 && tool < kToolCount ? EntryRoutines()[size_t(tool)] : nullptr;
+}
+
+void SetLoop2Routine(int tool, TLoop2Routine routine) {
+    if (tool >= 0 && tool < kToolCount) Loop2Routines()[size_t(tool)] = routine;
+}
+
+TLoop2Routine Loop2Routine(int tool) {
+    return tool >= 0 && tool < kToolCount ? Loop2Routines()[size_t(tool)] : nullptr;
 }
 
 eu16string ToolTitle(int tool, int variant) {

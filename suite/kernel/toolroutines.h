@@ -6,6 +6,8 @@
 #include "eu16string.h"
 
 class TMiscKernel;
+struct TEntryStep;
+struct TLoop2Step;
 
 // A tool's routine: the kernel of the run (its tool, variant, page, options and region are set)
 // and the run's param; true when it succeeded.
@@ -20,6 +22,14 @@ TToolRoutine ToolRoutine(int tool);
 using TMeasureStep = void (*)(TMiscKernel& kernel, bool& done, int pass);
 void SetMeasureStep(TMeasureStep step);
 TMeasureStep MeasureStep();
+// A tool's work on one entry of a region driver, for tools of the layers above the kernel; true
+// when it changed the entry (the driver then saves the frame).
+using TEntryRoutine = bool (*)(TMiscKernel& kernel, TEntryStep& step);
+using TLoop2Routine = bool (*)(TMiscKernel& kernel, TLoop2Step& step);
+void SetEntryRoutine(int tool, TEntryRoutine routine);
+TEntryRoutine EntryRoutine(int tool);
+void SetLoop2Routine(int tool, TLoop2Routine routine);
+TLoop2Routine Loop2Routine(int tool);
 
 // The command's title as the undo list and messages show it: the tool's name in the language of
 // the user interface, without its "..." and its '&'.

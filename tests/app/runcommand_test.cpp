@@ -140,6 +140,9 @@ TEST_F(Run, RefusedFailedAndCancelledRunsLeaveTheFileUntouched) {
         {"Accidentals --keys alt", 2, "--keys takes option, shift and command"},
         {"Accidentals --lang fr", 2, "--lang takes en or de"},
         {"Music/Harmonics --set 1=1", 2, "has a dialog of its own"},
+        {"Transpose --select all --set 1=maj5", 1, "\"maj5\" is not an interval. Examples: -maj3"},
+        {"Transpose --select all --set 1=+maj --set 2=1", 1, "is not an interval"},
+        {"\"Replace Pitches\" --select all --set 1=G --set 2=X#", 1, "\"X#\" is not a pitch name."},
     };
     for (const Case& c : cases) {
         Outcome r = Muvora("run " + doc.string() + " " + c.args);
@@ -350,7 +353,8 @@ TEST_F(Run, EveryMenuCommandRunsOrSaysWhyNot) {
             r.err.find("not available in this beta version yet. -> ok") != std::string::npos;
         const std::string didNotRun = "muvora: " + path + " did not run; the document is unchanged\n";
         const bool unanswered =
-            r.err.find("which nobody answered (give its steps with --dialog)") != std::string::npos;
+            r.err.find("which nobody answered (give its steps with --dialog)") != std::string::npos ||
+            r.err.find(" asked a question nobody answered") != std::string::npos;
         // A tool that is built may refuse the example's selection with its own message.
         const bool refused = r.err.find("alert style ") != std::string::npos;
         EXPECT_TRUE(((unavailable || refused) && r.err.ends_with(didNotRun)) || unanswered) << path << "\n"
@@ -359,3 +363,258 @@ TEST_F(Run, EveryMenuCommandRunsOrSaysWhyNot) {
 }
 
 } // namespace
+
+// The pitch tools on a minor key: the sounding pitch moves by the interval and the letter by its
+// number; a replacement keeps the key's own notes natural.
+TEST_F(Run, TransposeAndReplacePitchesInAMinorKey) {
+    std::ofstream(dir / "minor.txt")
+        << "staff 1\nmeasure 1-2 key Am\nmusic 1 1\n A4:4 C5:4 E5+G5:2 | G#4:2 B4:2\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "minor.txt").string()).status, 0);
+    const std::string original = Read(doc), before = Score(doc);
+    struct Case {
+        std::string args, from, to;
+    } const cases[] = {
+        {"\"Modify/Transpose...\" --select all --set 1=+maj3", "A4:4 C5:4 E5+G5:2 |\n  G#4:2 B4:2",
+         "C#5:4,f2=0x4 E5:4,f2=0x4 G#5+B5:2,f2=0x4 |\n  B#4:2,f2=0x4 D#5:2,f2=0x4"},
+        {"182 --select 1:2 --set 1=-dia2 --set 2=1 --set 3=1", "G#4:2 B4:2",
+         "G#4+F#5:2,f2=0x4 B4+A5:2,f2=0x4"},
+        {"\"Replace Pitches\" --select all --set 1=E --set 2=G --set 3=H --set 4=C",
+         "A4:4 C5:4 E5+G5:2 |\n  G#4:2 B4:2", "A4:4 C5:4 G5+G5:2,f2=0x4 |\n  G#4:2 C5:2,f2=0x4"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(doc) << original;
+        ASSERT_NE(before.find(c.from), std::string::npos) << before;
+        Outcome r = Muvora("run " + doc.string() + " " + c.args);
+        ASSERT_EQ(r.status, 0) << c.args << "\n" << r.err;
+        const std::string after = Score(doc);
+        std::string expected = before;
+        expected.replace(expected.find(c.from), c.from.size(), c.to);
+        EXPECT_EQ(after, expected) << c.args;
+
+        std::ofstream(doc) << original;
+        r = Muvora("run " + doc.string() + " " + c.args + " --cancel-at 1");
+        EXPECT_EQ(r.status, 1) << c.args << "\n" << r.err;
+        EXPECT_TRUE(Read(doc) == original) << c.args;
+    }
+}
+
+TEST_F(Run, AddPitchNamesWritesOneExpressionPerNote) {
+    std::ofstream(dir / "names.txt") << "staff 1\nmeasure 1\nmusic 1 1\n C4:2 Bb3+D4:2\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "names.txt").string()).status, 0);
+    const std::string original = Read(doc), music = Score(doc);
+    ASSERT_EQ(Muvora("dump " + doc.string() + " --tag SODY").out, "");
+    const std::string args = " \"Add Pitch Names\" --select all --set 1=1 --set 6=1";
+    Outcome r = Muvora("run " + doc.string() + args + " --cancel-at 1");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(Read(doc) == original);
+
+    r = Muvora("run " + doc.string() + args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "undo edit: MV Add Pitch Names\n");
+    auto notes = [](const std::string& score) {
+        const size_t at = score.find("music");
+        return score.substr(at, score.find("system", at) - at);
+    };
+    EXPECT_EQ(notes(Score(doc)), notes(music)) << "the notes stay as they were";
+    // c', b, d' at the layer's position, the chord's lower name 45 below.
+    EXPECT_EQ(Muvora("dump " + doc.string() + " --tag SODY").out,
+              "SODY {cmper=1 inci=0} 24 bytes=01000000feff38ff01000000000000000000000000000000\n"
+              "SODY {cmper=1 inci=1} 24 bytes=02000008feff0bff01000000000000000000000000000000\n"
+              "SODY {cmper=1 inci=2} 24 bytes=03000008feff38ff01000000000000000000000000000000\n");
+    const std::string texts = Muvora("dump " + doc.string() + " --tag txxp").out;
+    // )c' )b )d' in UTF-16 with the text's terminator
+    for (const char* name : {"2900630027000000\n", "290062000000\n", "2900640027000000\n"})
+        EXPECT_NE(texts.find(name), std::string::npos) << name << "\n" << texts;
+}
+
+// Analyze: one line per voice and finding, each pair of voices tested once, at most 40 staves.
+TEST_F(Run, AnalyzeMarksEachParallelOnce) {
+    auto shapes = [&](const fs::path& p) {
+        const std::string d = Muvora("dump " + p.string() + " --tag O\\\\x08Sx").out;
+        return std::count(d.begin(), d.end(), '\n');
+    };
+    struct Case {
+        std::string music, args;
+        long lines;
+    } const cases[] = {
+        {"music 1 1\n G4:2 A4:2\nmusic 2 1\n C4:2 D4:2\n", "--select all", 2},
+        {"music 1 1\n G4:2 A4:2\nmusic 2 1\n C4:2 D4:2\n", "--select all --set 1=8", 0},
+        {"music 1 1\n C4:2 D4:2\nmusic 2 1\n C4:2 D4:2\n", "--select all", 2},
+        {"music 1 1\n E4:2 F4:2\nmusic 2 1\n C3:2 D3:2\n", "--select all --set 1=3", 2},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / "pair.txt") << "staff 1\nstaff 2\nmeasure 1\n" << c.music;
+        ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "pair.txt").string()).status, 0);
+        const std::string original = Read(doc), before = Score(doc);
+        ASSERT_EQ(shapes(doc), 0);
+        EXPECT_EQ(Muvora("run " + doc.string() + " Analyze " + c.args + " --cancel-at 1").status, 1);
+        EXPECT_TRUE(Read(doc) == original) << c.music;
+        Outcome r = Muvora("run " + doc.string() + " Analyze " + c.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(shapes(doc), c.lines) << c.music << c.args;
+        if (c.lines == 0) {
+            EXPECT_EQ(Score(doc), before);
+        }
+    }
+    // Lines carry their measure and entry marks; the four notes are marked.
+    const std::string marks = Muvora("dump " + doc.string() + " --tag edEx").out;
+    EXPECT_EQ(std::count(marks.begin(), marks.end(), '\n'), 4) << marks;
+    EXPECT_NE(Muvora("dump " + doc.string() + " --tag SOMS").out.find("flags=8192"), std::string::npos);
+    EXPECT_NE(Score(doc).find("E4:2,f=0x400000,f2=0x20 F4:2,f=0x400000,f2=0x20"), std::string::npos)
+        << Score(doc);
+
+    std::string many;
+    for (int s = 1; s <= 41; ++s)
+        many += "staff " + std::to_string(s) + "\n";
+    many += "measure 1\n";
+    std::ofstream(dir / "many.txt") << many;
+    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "many.txt").string()).status, 0);
+    const std::string original = Read(doc);
+    Outcome r = Muvora("run " + doc.string() + " Analyze --select 1-41:1");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Selection contains more than the maximum supported number of staves (40)."),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(Read(doc) == original);
+    EXPECT_EQ(Muvora("run " + doc.string() + " Analyze --select 1-40:1").status, 0);
+    r = Muvora("run " + doc.string() + " Analyze --select 1-2:1 --set 1=fifths");
+    EXPECT_NE(r.err.find("\"fifths\" names no interval to find."), std::string::npos) << r.err;
+}
+
+TEST_F(Run, PitchesUsedListsThePitchesOfTheSelection) {
+    std::ofstream(dir / "used.txt") << "staff 1\nstaff 2\nmeasure 1\nmusic 1 1\n C4:4 C#4+Db4:4 B3:4 Ebb4:4\n"
+                                       "music 2 1\n G2:1\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "used.txt").string()).status, 0);
+    const std::string original = Read(doc);
+    struct Case {
+        std::string args, report;
+    } const cases[] = {
+        {"--select 1:1 --set 4=0 --set 1=0",
+         "Pitches Used: Standard Notehead: B3  C4  C#4  Db4  Ebb4  (5 pitches)"},
+        {"--select 1:1 --set 4=0", "Pitches Used: Standard Notehead: B4  C5  C#5  Db5  Ebb5  (5 pitches)"},
+        {"--select 1:1 --set 4=0 --set 2=0 --set 1=0", "Standard Notehead: B3  C4  C#4  Ebb4  (4 pitches)"},
+        {"--select all --set 4=0 --set 1=0", "Standard Notehead: G2  B3  C4"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Muvora("run " + doc.string() + " 160 " + c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find(c.report), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_TRUE(Read(doc) == original);
+    }
+    EXPECT_EQ(Muvora("run " + doc.string() + " 160 --select all --set 4=0 --cancel-at 1").status, 1);
+    EXPECT_TRUE(Read(doc) == original);
+}
+
+// Chords written straight into the document's records: B and B sharp get German names in a shared
+// suffix, B flat keeps its own.
+TEST_F(Run, CustomChordStylesGivesGermanNames) {
+    std::ofstream(dir / "chords.txt") << "staff 1\nmeasure 1-40\nmusic 1 1\n C4:1\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "chords.txt").string()).status, 0);
+    std::string json = Read(doc);
+    const std::string chords = "{\"tag\":\"SDCh\",\"key\":{\"cmper1\":1,\"cmper2\":1,\"inci\":0},\"bytes\":"
+                               "\"460000000000000000000000000000000000000000000000000000000000\"},\n"
+                               "{\"tag\":\"SDCh\",\"key\":{\"cmper1\":1,\"cmper2\":1,\"inci\":1},\"bytes\":"
+                               "\"460f00000000000000000000000000000000000000000000000000000000\"},\n"
+                               "{\"tag\":\"SDCh\",\"key\":{\"cmper1\":1,\"cmper2\":2,\"inci\":0},\"bytes\":"
+                               "\"460000000000000000000000000000000000000000000000000000000000\"},\n";
+    const size_t at = json.find("\"records\": [\n");
+    ASSERT_NE(at, std::string::npos);
+    json.insert(at + 13, chords);
+    std::ofstream(doc) << json;
+    const std::string original = Read(doc);
+    ASSERT_NE(Muvora("dump " + doc.string() + " --tag SDCh").out, "");
+
+    EXPECT_EQ(Muvora("run " + doc.string() + " 115 --select all --set 1=1 --cancel-at 1").status, 1);
+    EXPECT_TRUE(Read(doc) == original);
+
+    Outcome r = Muvora("run " + doc.string() + " 115 --select all --set 1=1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string after = Muvora("dump " + doc.string() + " --tag SDCh").out;
+    // B: hidden, suffix 1 ("H"); B flat unchanged; the B of measure 2 shares suffix 1.
+    EXPECT_NE(after.find("{cmper1=1 cmper2=1 inci=0} 30 bytes=06200000010000"), std::string::npos) << after;
+    EXPECT_NE(after.find("{cmper1=1 cmper2=1 inci=1} 30 bytes=460f0000000000"), std::string::npos) << after;
+    EXPECT_NE(after.find("{cmper1=1 cmper2=2 inci=0} 30 bytes=06200000010000"), std::string::npos) << after;
+    const std::string suffixes = Muvora("dump " + doc.string() + " --tag SOIV").out;
+    EXPECT_EQ(std::count(suffixes.begin(), suffixes.end(), '\n'), 1) << suffixes;
+    EXPECT_NE(suffixes.find("SOIV {cmper=1 inci=0} 16 bytes=48000000"), std::string::npos) << suffixes;
+}
+
+TEST_F(Run, PitchesUsedChartsThePitchesIntoAMeasure) {
+    std::ofstream(dir / "chart.txt") << "staff 1\nmeasure 1-3\nmusic 1 1\n"
+                                        " C4:4 C#4+Db4:4 C5:4 C6:4 | D4:8 E4:8 F4:8 G4:8 A4:8 B4:8 D5:4 |\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "chart.txt").string()).status, 0);
+    const std::string original = Read(doc), before = Score(doc);
+    struct Case {
+        std::string args, chart;
+        int beats;
+    } const cases[] = {
+        // C#/Db apart and bracketed; C5 and C6 one octave chord; C4 below the octaves' start alone.
+        {"--select 1:1 --set 5=3",
+         "=C4{f=0x80000000}:4,f=0x80000000 =C#4{f=0x81000002}:4,f=0x80200000 "
+         "=Db4{f=0x81000002}:4,f=0x80200000 =C5{f=0x80000000}+C6{f=0x80000002}:4",
+         4},
+        {"--select 1:1 --set 5=3 --set 2=0",
+         "=C4{f=0x80000000}:4,f=0x80000000 =C#4{f=0x81000002}:4,f=0x80000000 "
+         "=C5{f=0x80000000}+C6{f=0x80000002}:4",
+         4},
+        {"--select 1:1-2 --set 5=3", "=D4{f=0x80000000}+D5{f=0x80000002}:4", 10},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(doc) << original;
+        Outcome r = Muvora("run " + doc.string() + " 160 " + c.args);
+        ASSERT_EQ(r.status, 0) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find("host command: TOMs\nhost command: TOSe\nhost command: MSpN"), std::string::npos)
+            << r.err;
+        const std::string after = Score(doc);
+        auto charted = [](const std::string& score) {
+            const size_t music = score.find("music");
+            return score.substr(music, score.find(" |\n  D4:8") - music);
+        };
+        EXPECT_EQ(charted(after), charted(before)) << "the music charted stays";
+        EXPECT_NE(after.find(c.chart), std::string::npos) << c.args << "\n" << after;
+        // The host's note spacing that follows the chart sets the measure's width; its beats are the chart's.
+        const std::string specs = Muvora("dump " + doc.string() + " --tag SOMS").out;
+        const size_t line = specs.find("SOMS {cmper=3 inci=0}");
+        ASSERT_NE(line, std::string::npos) << specs;
+        const std::string spec = specs.substr(line, specs.find('\n', line) - line);
+        EXPECT_NE(spec.find(" key=0 beats=" + std::to_string(c.beats) + " "), std::string::npos)
+            << c.args << "\n"
+            << spec;
+    }
+    struct Refusal {
+        std::string args, err;
+    } const refusals[] = {
+        {"--select 1:1 --set 5=4", "The specified measure does not exist."},
+        {"--select 1:3 --set 5=3", "No notes were found."},
+        {"--select 1:1 --set 5=2 --answer no", "Measure 2 is not enpty. Overwrite? -> no"},
+        {"--select 1:1 --set 5=3 --cancel-at 1", ""},
+    };
+    for (const Refusal& c : refusals) {
+        std::ofstream(doc) << original;
+        Outcome r = Muvora("run " + doc.string() + " 160 " + c.args);
+        EXPECT_EQ(r.status, 1) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_TRUE(Read(doc) == original) << c.args;
+    }
+}
+
+// A special notehead (226 on D4, written into the document's records) is charted in a measure of
+// its own, with that head.
+TEST_F(Run, PitchesUsedChartsSpecialNoteheadsApart) {
+    std::ofstream(dir / "heads.txt") << "staff 1\nmeasure 1-4\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "heads.txt").string()).status, 0);
+    std::string json = Read(doc);
+    json.insert(json.find("\"records\": [\n") + 13,
+                "{\"tag\":\"E\\\\x02cn\",\"key\":{\"entry\":2,\"inci\":0},\"bytes\":"
+                "\"010064000000e200000000000000000000000000\"},\n");
+    std::ofstream(doc) << json;
+    Outcome r = Muvora("run " + doc.string() + " 160 --select 1:1 --set 5=2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(Score(doc).find("  =C4{f=0x80000000}:4,f=0x80000000 =E4{f=0x80000000}:4,f=0x80000000 "
+                              "=F4{f=0x80000000}:4,f=0x80000000 |\n  =D4{f=0x80000000}:4,f=0x80400000\n"),
+              std::string::npos)
+        << Score(doc);
+    EXPECT_NE(Muvora("dump " + doc.string() + " --tag E\\\\x02cn")
+                  .out.find("{entry=8 inci=0} 20 bytes=010000000000e2"),
+              std::string::npos);
+}

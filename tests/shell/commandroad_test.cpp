@@ -258,6 +258,8 @@ TEST_F(Road, EveryMenuCommandRunsOrSaysWhatIsNotAvailable) {
         << error;
     HoldOption();
     const std::vector<int> runs = {141, 142, 149, 158, 183};
+    // The pitches chart asks before it writes over the example's first measure: leave it.
+    host::alerts::AnswerText("Overwrite?", host::alerts::No);
     const std::string notAvailable = " is not available yet.";
     const std::string beta = "This feature is not available in this beta version yet.";
     for (int i = 0; i < extcount; ++i) {
@@ -275,15 +277,17 @@ TEST_F(Road, EveryMenuCommandRunsOrSaysWhatIsNotAvailable) {
         if (host::dialogs::Opened().size() > opened) {
             EXPECT_EQ(alerts.Transcript().size(), shown) << "code " << code;
             const int resource = host::dialogs::Opened().back();
-            EXPECT_TRUE(resource > 10000 && resource < 10100)
+            // A tool's options dialog, or Harmonics' own.
+            EXPECT_TRUE((resource > 10000 && resource < 10100) || resource == 20129)
                 << "code " << code << ": a tool's options dialog";
             ExpectDialogLeftUnanswered(resource);
         } else {
             EXPECT_EQ(result, 0) << "code " << code;
             ASSERT_EQ(alerts.Transcript().size(), shown + 1) << "code " << code;
             const std::string& text = alerts.Transcript().back().text;
-            // Join and Shift Systems refuse the one-system example with their own messages.
-            const bool refuses = code == 153 || code == 154;
+            // Join and Shift Systems refuse the one-system example with their own messages; the
+            // pitches chart asks before it writes over the example's first measure.
+            const bool refuses = code == 153 || code == 154 || code == 160;
             EXPECT_TRUE(text == beta || text.ends_with(notAvailable) || refuses)
                 << "code " << code << ": " << text;
         }

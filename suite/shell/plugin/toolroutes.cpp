@@ -134,10 +134,8 @@ bool Rotate(TMiscKernel& k, int) {
 bool Import(TMiscKernel& k, int) {
     return k.page == 1 ? ImportAuricle(k) : ImportMidi(k);
 }
-// Pitches Used: its tally per entry, the list and the chart (and the harmonica page) come with the
-// tool.
 bool PitchesUsed(TMiscKernel& k, int) {
-    return ToolNotAvailable(k.tool, k.variant);
+    return PitchesUsedTool(k);
 }
 bool AnalyzeTool(TMiscKernel& k, int) {
     return Analyze(k);
@@ -185,6 +183,15 @@ bool Explode(TMiscKernel& k, int) {
     }
     return true;
 }
+bool ChordStyles(TMiscKernel& k, int) {
+    return CustomChordStylesTool(k);
+}
+bool TransposeNotes(TMiscKernel& k, int) {
+    return TransposeTool(k);
+}
+bool ReplacePitchClasses(TMiscKernel& k, int) {
+    return ReplacePitchesTool(k);
+}
 bool PitchNames(TMiscKernel& k, int) {
     return AddPitchNames(k);
 }
@@ -199,6 +206,7 @@ constexpr Route kRoutes[] = {
     {9, Sorter},
     {62, WordExtensions},
     {14, ScaleStaffPositions},
+    {15, ChordStyles},
     {16, CopySystemOptimization},
     {24, CueNotes},
     {26, ProcessExtractedParts},
@@ -226,6 +234,7 @@ constexpr Route kRoutes[] = {
     {64, AnalyzeTool},
     {65, AlterSmartShapes},
     {67, PlaybackTool},
+    {69, ReplacePitchClasses},
     {68, IncipitsTool},
     {72, Expressions},
     {73, EnclosuresTool},
@@ -234,8 +243,21 @@ constexpr Route kRoutes[] = {
     {77, Midi},
     {78, Distribute},
     {81, SplitPoint},
+    {82, TransposeNotes},
     {84, Explode},
     {87, PitchNames},
+};
+
+// The per-entry work of region-driver tools that live in the tool layers.
+struct EntryRoute {
+    int tool;
+    TEntryRoutine routine;
+};
+
+constexpr EntryRoute kEntryRoutes[] = {
+    {60, CountPitchesEntry},
+    {69, ReplacePitchesEntry},
+    {82, TransposeEntry},
 };
 
 // Filled at load, before the host can invoke anything.
@@ -243,6 +265,9 @@ const bool kRoutesSet = [] {
     for (const Route& r : kRoutes)
         SetToolRoutine(r.tool, r.routine);
     SetMeasureStep(DoMeasureStuff);
+    for (const EntryRoute& r : kEntryRoutes)
+        SetEntryRoutine(r.tool, r.routine);
+    SetLoop2Routine(15, RenameChordsStep);
     return true;
 }();
 

@@ -4,33 +4,9 @@
 #include "tmisckernel.h"
 #include "toolroutines.h"
 
-int HarmonicsDialog(OpaqueCocoaWindow* window) {
-    CommandNotAvailable(L"MV Harmonics", L"MV Flageolette");
-    return 0;
-}
-
 bool BeamBreaker(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;
-}
-
-bool AddPitchNames(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
-bool Analyze(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
-bool CreateBellsUsedChart(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
-void ShowPitchesInfo(TMiscKernel& kernel) {
-    ToolNotAvailable();
 }
 
 bool ExplodeToLayers(TMiscKernel& kernel) {

@@ -3,18 +3,19 @@
 #pragma once
 #include <cstdint>
 
+#include "addpitchnames.h"
+#include "analyze.h"
+#include "chordrename.h"
+#include "harmonics.h"
 #include "pdk_types.h"
+#include "pitchesused.h"
+#include "replacepitches.h"
+#include "transpose.h"
 
 class TMiscKernel;
 
-// Opens the modeless harmonics dialog unless it is open; 0.
-int HarmonicsDialog(OpaqueCocoaWindow* window);
 // The Beam Breaker over the selection with its own mass edit (tool 8); false when it did not run.
 bool BeamBreaker(TMiscKernel& kernel);
-// The kernel's AddPitchNames (tool 87).
-bool AddPitchNames(TMiscKernel& kernel);
-// The kernel's Analyze: marks parallel intervals (tool 64).
-bool Analyze(TMiscKernel& kernel);
 // The kernel's CreateBellsUsedChart: the chart of the collected pitches (tool 60).
 bool CreateBellsUsedChart(TMiscKernel& kernel);
 // The kernel's ShowPitchesInfo: the list report of the collected pitches (tool 60).
