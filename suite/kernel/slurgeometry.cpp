@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "entryframes.h"
+#include "finaleversion.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr EXTAG kBeatChart = MAKETAG('o', 't', 'B', 'C');
+constexpr EXTAG kEngraverPrefs = MAKETAG('o', 't', '5', '1');
 constexpr uint32_t kStyleClear = 0x0010u << 16, kStyleEngraver = 0x0020u << 16; // bits of the word at +4
 
 int Interpolate(int span, int s0, int v0, int s1, int v1) {
@@ -58,6 +60,12 @@ void MakeEngraverSlur(EDTOldSmartShape& shape) {
     shape.termSeg1.ctlPtAdj = Cleared(shape.termSeg1.ctlPtAdj);
     shape.termSeg2.ctlPtAdj = Cleared(shape.termSeg2.ctlPtAdj);
     shape.ctlPtAdj = Cleared(shape.ctlPtAdj);
+}
+
+bool GetGlobalEngraverSlurs() {
+    if (FinaleVersion < 2002) return false;
+    uint16_t prefs[6] = {};
+    return fx_loadother(kEngraverPrefs, -2, 0, prefs, sizeof prefs) && prefs[5] != 0;
 }
 
 bool TMiscKernel::LoadSlurBeatChart(int measure) {
@@ -125,8 +133,9 @@ int TMiscKernel::CalculateSlurContour(int span, int& inset) {
 
 bool TMiscKernel::IsSlurAbove(const EDTOldSmartShape& shape, bool stemUp1, bool stemUp2, int layer,
                               bool otherLayersHoldNotes) {
-    if (shape.shapeType == 0) return false;
-    if (shape.shapeType == 1) return true;
+    // Types 0 and 8 are drawn downward, 1 and 9 upward whatever the stems.
+    if (shape.shapeType == 0 || shape.shapeType == 8) return false;
+    if (shape.shapeType == 1 || shape.shapeType == 9) return true;
     const uint16_t prefs = layer >= 0 && layer < FRAME_LAYERS ? LayerPrefs[layer].flags : 0;
     if ((prefs & LP_FREEZE) && (!(prefs & LP_ONLYOTHERS) || otherLayersHoldNotes))
         return (prefs & LP_FREEZEUP) != 0;
