@@ -18,7 +18,10 @@
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
+#include "miscdialogproc.h"
 #include "mvmsgs.h"
+#include "pdk_records_metrics.h"
+#include "pdk_records_notation.h"
 #include "noteservices.h"
 #include "selregion.h"
 #include "slurgeometry.h"
@@ -181,6 +184,178 @@ bool AttachToNotes(TMiscKernel& k, EDTOldSmartShape& shape, int number,
     }
     return true;
 }
+
+// The placement words of a slur end moved clear of an articulation, by end, stem and side.
+int16_t Placement(bool start, bool stemUp, bool above) {
+    if (start) return stemUp ? (above ? 0x4205 : 0x4103) : (above ? 0x4201 : 0x4106);
+    return stemUp ? (above ? 0x4204 : 0x4103) : (above ? 0x4201 : 0x4107);
+}
+
+// One articulation of an end entry as a candidate for the slur to clear.
+struct Candidate {
+    int y = 0, definition = 0, fontWord = 0, base = 0, inci = 0, sign = 1;
+    unsigned char character = 0;
+};
+
+struct Collisions {
+    TMiscKernel& k;
+    EDTOldSmartShape& shape;
+    const EREGION& region;
+    EndEntry ends[2];
+    bool changed = false;
+
+    // The entry's highest and lowest points in staff positions; false when the host gives none.
+    bool Extent(const EndEntry& e, int staff, int& top, int& bottom) {
+        EEntryMetrics metrics;
+        EMeasureMetrics measure;
+        if (!FX_GetEntryMetrics(int16_t(e.measure), int16_t(staff), e.entry.entryNumber, &metrics, &measure,
+                                FX_VERSION)) {
+            if (!warnedEM) {
+                warnedEM = true;
+                _AlertMessage(
+                    0,
+                    AnsiString(eu16string(
+                        L"Failed to get metrics information for measure %1. Make sure the staff is "
+                        L"visible in page view. Please update layout and retry")),
+                    AnsiString(eu16string(
+                        L"Konnte keine Maßangaben für Takt %1 erhalten. Das System muss auch in der "
+                        L"Seitenansicht sichtbar sein. Bitte Layout erneuern und nochmal versuchen")),
+                    0, e.measure);
+            }
+            return false;
+        }
+        if (measure.staffScaling == 0) return false;
+        const double scale = measure.staffScaling / 10000.0;
+        top = int(std::max(metrics.first.top, metrics.second.top) / scale - measure.topLineOffset);
+        bottom = int(std::min(metrics.first.bottom, metrics.second.bottom) / scale - measure.topLineOffset);
+        return true;
+    }
+
+    // The articulation of this end that reaches furthest out on the slur's side, in this pass.
+    bool Furthest(const EndEntry& e, bool above, int top, int bottom, int pass, Candidate& out,
+                  Candidate& other) {
+        bool highestSet = false, lowestSet = false;
+        Candidate highest, lowest;
+        for (int inci = 0;; ++inci) {
+            EDTArticulation a;
+            if (!fx_loadentrydetail(TAG_ARTICULATION, int(e.entry.entryNumber), inci, &a, sizeof a)) break;
+            if (NumInString(a.definition, k.data[14].str)) continue;
+            if (NumInString(a.definition, k.data[17].str) != (pass == 1)) continue;
+            EDTArticulationDefinition def;
+            if (!fx_loadotherwithversion(TAG_ARTICULATIONDEF, a.definition, 0, &def, sizeof def,
+                                         int(ARTICULATIONDEF_OLD_VERSION)))
+                continue;
+            if (FinaleVersion >= 2002 && (def.flags & 0x0200)) continue;
+            const int placement = def.flags & 7;
+            const bool itsAbove = placement == 0 ? !e.stemUp : placement == 1 ? e.stemUp : placement != 3;
+            const int sign = placement == 3 ? -1 : 1;
+            if (itsAbove != above) continue;
+            Candidate c;
+            c.definition = a.definition;
+            c.fontWord = def.fontWord;
+            c.inci = inci;
+            c.sign = sign;
+            int correction = 0;
+            if (above) {
+                c.character = (def.flags22 & 0x0002) ? 0
+                              : (def.flags & 0x2000) ? uint8_t(def.altCharacter)
+                                                     : uint8_t(def.character);
+                c.base = top + def.offsetAbove;
+                int y = c.base + a.vertOffset;
+                if (def.flags & 0x1000) y = std::max(y, def.offsetAbove + 12);
+                if ((def.flags22 & 0x0001) && y > -108 && y < 12) {
+                    y = y >= 1 ? 12 : ((y + 1) / 24) * 24 - 12;
+                    if (y - c.base < 12) y += 24;
+                }
+                if (!RecognizeArticulation(c.character, c.definition, c.fontWord, k.data, nullptr, nullptr,
+                                           &correction))
+                    continue;
+                c.y = y + correction;
+            } else {
+                c.character = (def.flags22 & 0x0004) ? 0
+                              : (def.flags & 0x4000) ? uint8_t(def.altCharacter)
+                                                     : uint8_t(def.character);
+                c.base = bottom + sign * def.offsetBelow;
+                int y = c.base - sign * a.vertOffset;
+                if (def.flags & 0x1000) y = std::min(y, sign * def.offsetBelow - 108);
+                if ((def.flags22 & 0x0001) && y > -108 && y < 12) y = y >= 1 ? 12 : (y / 24) * 24 - 12;
+                if (!RecognizeArticulation(c.character, c.definition, c.fontWord, k.data, nullptr, nullptr,
+                                           &correction))
+                    continue;
+                c.y = y + sign * correction;
+            }
+            if (!highestSet || c.y > highest.y) highest = c, highestSet = true;
+            if (!lowestSet || c.y < lowest.y) lowest = c, lowestSet = true;
+        }
+        if (!highestSet) return false;
+        out = above ? highest : lowest;
+        other = above ? lowest : highest;
+        return true;
+    }
+
+    // One visit of one end; true when it moved.
+    bool Visit(int which, int pass, bool& toggle) {
+        const EndEntry& e = ends[which];
+        SSTERMSEG& seg = which == 0 ? shape.termSeg1 : shape.termSeg2;
+        if (pass == 0 && On(k, 13) && (seg.endPtAdj.offset.x != 0 || seg.endPtAdj.offset.y != 0))
+            return false;
+        if (!(e.entry.flags & EF_ARTIC)) return false;
+        int top = 0, bottom = 0;
+        if (!Extent(e, shape.termSeg1.endPt.inst, top, bottom)) return false;
+        const bool above = k.IsSlurAbove(shape, ends[0].stemUp, ends[1].stemUp, e.layer, e.otherLayers);
+        Candidate tip, far;
+        if (!Furthest(e, above, top, bottom, pass, tip, far)) return false;
+        const int highest = above ? tip.y : far.y, lowest = above ? far.y : tip.y;
+        const int edge = above ? top : bottom;
+        int endY = above ? edge + 12 : edge - 12;
+        if (pass == 1 && (seg.endPtAdj.context & 0x4001) == 0x4001) endY = edge + seg.endPtAdj.offset.y;
+        bool aboveTip = NumInString(tip.definition, k.data[17].str);
+        int adjustment = 0, correction = 0;
+        RecognizeArticulation(tip.character, tip.definition, tip.fontWord, k.data, &aboveTip, &adjustment,
+                              &correction);
+        if (!aboveTip) {
+            if (!toggle && !(lowest - adjustment <= endY && endY <= highest + adjustment)) return false;
+            toggle = !toggle;
+            const int d = above ? (tip.y + adjustment) - edge : std::abs((tip.y - adjustment) - edge);
+            seg.endPtAdj.offset.y = int16_t(std::clamp(above ? d : -d, -32768, 32767));
+            seg.endPtAdj.context = Placement(which == 0, e.stemUp, above);
+            changed = true;
+            return true;
+        }
+        EDTArticulation a;
+        if (!fx_loadentrydetail(TAG_ARTICULATION, int(e.entry.entryNumber), tip.inci, &a, sizeof a))
+            return false;
+        const int offset = tip.sign * a.vertOffset;
+        if (above && offset + tip.base + adjustment * 4 / 5 < endY) return false;
+        if (!above && endY < offset + tip.base - adjustment * 4 / 5) return false;
+        int d = above ? adjustment + endY - tip.base : std::abs(adjustment - (endY - tip.base));
+        if (correction) d += above ? -correction : correction;
+        if (d > offset) {
+            a.vertOffset = int16_t(std::clamp(tip.sign * d, -32768, 32767));
+            fx_saveentrydetail(TAG_ARTICULATION, int(e.entry.entryNumber), tip.inci, &a, sizeof a);
+        }
+        return false;
+    }
+
+    void Run() {
+        ends[0] = FindEnd(shape.termSeg1.endPt);
+        ends[1] = FindEnd(shape.termSeg2.endPt);
+        if (!ends[0].found || !ends[1].found) return;
+        const int regionSlot1 = Slot(shape.termSeg1.endPt.inst, region.start.staffList);
+        if (!InRegion(region, regionSlot1, ends[0].measure, ends[0].entry.elldur) &&
+            !InRegion(region, regionSlot1, ends[1].measure, ends[1].entry.elldur))
+            return;
+        if (ends[0].stemUp != ends[1].stemUp &&
+            ((ends[0].entry.flags & EF_FREEZESTEM) || (ends[1].entry.flags & EF_FREEZESTEM)))
+            return;
+        for (int pass = 0; pass < 2; ++pass) {
+            bool toggle = false;
+            Visit(0, pass, toggle);
+            Visit(1, pass, toggle);
+            if (toggle) Visit(0, pass, toggle);
+        }
+    }
+};
 
 } // namespace
 
@@ -367,6 +542,11 @@ bool ResetSlurs(TMiscKernel& k) {
                     MakeEngraverSlur(shape);
                     changed = true;
                 }
+            }
+            if (On(k, 10) && start.inst == end.inst) {
+                Collisions collisions{k, shape, region, {}};
+                collisions.Run();
+                changed |= collisions.changed;
             }
             if (changed) {
                 fx_savesmartshape(number, shape);

@@ -19,6 +19,8 @@
 #include "frames/shownlayers.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
+#include "miscdialogproc.h"
+#include "pdk_records_notation.h"
 #include "optionstring.h"
 #include "scoretext/scoretext.h"
 #include "shapestore.h"
@@ -277,6 +279,115 @@ TEST_F(ModifySlurs, CancelAndUnreadableListsLeaveTheDocumentUnchanged) {
     }
     EXPECT_EQ(RunAll({{8, 30}}), 1);
     EXPECT_FALSE(host::TheStore().SameRecords(before));
+}
+
+// Articulation definitions as the tests need them: character, placement, offsets, in the view the
+// tool reads.
+void Articulation(int number, int character, int placement, int above, int below, int fontWord = 24 << 8) {
+    EDTArticulationDefinition def;
+    def.character = uint16_t(character);
+    def.fontWord = uint16_t(fontWord);
+    def.flags = uint16_t(placement);
+    def.offsetAbove = int16_t(above);
+    def.offsetBelow = int16_t(below);
+    ASSERT_TRUE(fx_saveotherwithversion(TAG_ARTICULATIONDEF, number, 0, &def, sizeof def,
+                                        int(ARTICULATIONDEF_OLD_VERSION)));
+}
+void Assign(uint32_t entry, int definition, int vertical = 0) {
+    EDTArticulation a;
+    a.definition = int16_t(definition);
+    a.vertOffset = int16_t(vertical);
+    int inci = -1;
+    ASSERT_TRUE(fx_createentrydetail(TAG_ARTICULATION, entry, inci, &a, sizeof a, int(FX_VERSION)));
+}
+int16_t AssignedOffset(uint32_t entry) {
+    EDTArticulation a;
+    fx_loadentrydetail(TAG_ARTICULATION, int(entry), 0, &a, sizeof a);
+    return a.vertOffset;
+}
+
+// Stems down on G5 A5 (top 24 above the top line), up on E4 F4 (bottom 108 below it).
+const char* const kArticulated =
+    "staff 1\nmeasure 1-3\nmusic 1 1\nG5:4,f=0x200000 A5:4 E4:4,f=0x200000 F4:4\n";
+
+// An upward slur over G5 A5 with a staccato above its first note.
+struct ArticulatedSlur : ModifySlurs {
+    void StaccatoUnderSlur(int definition) {
+        Score(kArticulated);
+        Articulation(definition, 46, 2, 12, 0);
+        Assign(Entry(1, 1, 0), definition);
+        NoteSlur(1, 1, 1, 0, 1, 1);
+    }
+};
+
+TEST_F(ModifySlurs, EndsClearTheArticulationsOfTheirNotes) {
+    struct Case {
+        const char* name;
+        int type, from, character, placement, above, below;
+        const char* offCentre;
+        int offset, placementWord;
+    } cases[] = {
+        // Staccato above: top 24 + 12 + its correction 1, 15 more, 28 above the top.
+        {"staccato above", 1, 0, 46, 2, 12, 0, "", 28, 0x4201},
+        // Accent below an up-stemmed note, corrected 15 for Maestro: |(-120 + 15 - 25) + 108| = 22.
+        {"accent below", 0, 2, 62, 0, 0, -12, "", -22, 0x4103},
+        // Listed as off-centre: its own correction of 15 instead.
+        {"staccato off-centre", 1, 0, 46, 2, 12, 0, "1", 42, 0x4201},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Score(kArticulated);
+        Articulation(1, c.character, c.placement, c.above, c.below);
+        Assign(Entry(1, 1, c.from), 1);
+        NoteSlur(1, c.type, 1, c.from, 1, c.from + 1);
+        ASSERT_EQ(Run({{10, 1}}, Region(1, 1, 0, 1, 3, 0x7FFFFFFF), {{19, c.offCentre}}), 1);
+        const EDTSmartShapeNative s = shapes::StoredShape(1);
+        EXPECT_EQ(s.termSeg1.endPtAdj.offset.y, c.offset);
+        EXPECT_EQ(s.termSeg1.endPtAdj.context, c.placementWord);
+        EXPECT_EQ(s.termSeg2.endPtAdj.context, 0); // the end's note has none
+    }
+}
+
+TEST_F(ArticulatedSlur, ArticulationsListedGoAboveTheTip) {
+    StaccatoUnderSlur(4);
+    ASSERT_EQ(Run({{10, 1}}, Region(1, 1, 0, 1, 3, 0x7FFFFFFF), {{18, "4"}}), 1);
+    // The slur stays; the staccato goes 15 - its correction 1 above its place.
+    EXPECT_EQ(shapes::StoredShape(1).termSeg1.endPtAdj.context, 0);
+    EXPECT_EQ(AssignedOffset(Entry(1, 1, 0)), 14);
+}
+
+TEST_F(ArticulatedSlur, ManuallyPlacedEndsAndIgnoredArticulationsStay) {
+    StaccatoUnderSlur(1);
+    EDTSmartShapeNative s = shapes::StoredShape(1);
+    s.termSeg1.endPtAdj.offset.x = 5;
+    shapes::PutShape(1, s);
+    ASSERT_EQ(RunAll({{10, 1}}), 1);
+    EXPECT_EQ(shapes::StoredShape(1).termSeg1.endPtAdj.offset.y, 0);
+    ASSERT_EQ(RunAll({{10, 1}, {13, 0}}), 1);
+    EXPECT_EQ(shapes::StoredShape(1).termSeg1.endPtAdj.offset.y, 28);
+    // Listed to be ignored.
+    StaccatoUnderSlur(1);
+    ASSERT_EQ(Run({{10, 1}}, Region(1, 1, 0, 1, 3, 0x7FFFFFFF), {{15, "3 1"}}), 1);
+    EXPECT_EQ(shapes::StoredShape(1).termSeg1.endPtAdj.context, 0);
+}
+
+TEST_F(ModifySlurs, MissingMetricsAreReportedOncePerRun) {
+    Score(kArticulated);
+    Articulation(1, 46, 2, 12, 0);
+    Assign(Entry(1, 1, 0), 1);
+    Assign(Entry(1, 1, 2), 1);
+    NoteSlur(1, 1, 1, 0, 1, 1);
+    NoteSlur(2, 1, 1, 2, 1, 3);
+    warnedEM = false;
+    FXHost_Withdraw("FX_GetEntryMetrics", true);
+    alerts.Next(1);
+    const size_t before = alerts.Transcript().size();
+    ASSERT_EQ(RunAll({{10, 1}}), 1);
+    FXHost_Withdraw("FX_GetEntryMetrics", false);
+    ASSERT_EQ(alerts.Transcript().size(), before + 1);
+    EXPECT_NE(alerts.Transcript().back().text.find("measure 1."), std::string::npos);
+    EXPECT_EQ(shapes::StoredShape(1).termSeg1.endPtAdj.context, 0);
+    warnedEM = false;
 }
 
 } // namespace
