@@ -105,6 +105,7 @@ void Build(const Score& score) {
         frames::ChainCell(key3, entries);
     }
     BuildSpacing(score);
+    BuildShapes(score);
 }
 
 bool BuildFromText(std::string_view text, ParseError* error) {

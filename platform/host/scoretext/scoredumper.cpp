@@ -293,7 +293,7 @@ std::string Dump() {
             out += more ? " |\n" : "\n";
         }
     }
-    return out + DumpSpacing();
+    return out + DumpSpacing() + DumpShapes();
 }
 
 } // namespace host::scoretext
