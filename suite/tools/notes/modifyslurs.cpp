@@ -68,24 +68,13 @@ void MarkMeasureHasShapes(int measure) {
     }
 }
 
-// An end entry of a note-attached slur in the score's list, with what the slur tools ask of it.
-struct EndEntry {
-    EXENTRY entry;
-    int slot = 0, measure = 0, layer = 0;
-    bool otherLayers = false, stemUp = false, beamed = false, found = false;
-};
+using EndEntry = TSlurEnd;
 
+// An end entry of a note-attached slur in the score's list, in its own measure's key.
 EndEntry FindEnd(const SSENDPT& end) {
-    EndEntry e;
-    e.measure = end.meas;
-    e.slot = Slot(end.inst, 0);
-    const int key = int16_t(FX_GetKeySig(int16_t(end.meas), end.inst, 0, nullptr, FX_VERSION));
-    const int shown =
-        transposed ? int16_t(FX_GetKeySig(int16_t(end.meas), end.inst, 1, nullptr, FX_VERSION)) : key;
-    e.found =
-        e.slot > 0 && FindEntry(0, e.slot, end.meas, int(end.position), e.entry, &e.layer, &e.otherLayers,
-                                false, &e.stemUp, end.inst, key, &e.beamed, 0, transposed, shown);
-    return e;
+    int key = 0, shown = 0;
+    SlurKeys(end.meas, end.inst, key, shown);
+    return FindSlurEnd(end, 0, Slot(end.inst, 0), key, shown);
 }
 
 bool InRegion(const EREGION& r, int slot, int measure, int edu) {
