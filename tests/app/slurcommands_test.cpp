@@ -82,4 +82,15 @@ TEST_F(SlurCommands, CancelAndBadOptionsLeaveTheDocumentUnchanged) {
     }
 }
 
+TEST_F(SlurCommands, FineTuneSlursAnswersWithTheBetaAlertAndChangesNothing) {
+    const std::string original = ReadFile(doc);
+    const Outcome r = Muvora("run " + doc.string() + " 10 --select 1:1-3 -o " + out.string());
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("This feature is not available in this beta version yet."), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("undo edit:"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_TRUE(ReadFile(doc) == original);
+}
+
 } // namespace

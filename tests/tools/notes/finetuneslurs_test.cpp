@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,27 @@ TEST_F(FineTune, GoWritesTheSlursOfTheirSituations) {
     EXPECT_EQ(b.ctlPtAdj.cp2.y, 33);
     const EDTSmartShapeNative after = shapes::StoredShape(3);
     EXPECT_EQ(std::memcmp(&untouched, &after, sizeof untouched), 0);
+}
+
+// Ends at positions 0 and 1 (above the staff) match a shifted item only without flag c; with no
+// match row 1 decides (y 10).
+TEST_F(FineTune, ShiftedItemsAndEndsOutsideTheStaff) {
+    struct Case {
+        const char* text;
+        int yLeft;
+    } cases[] = {{"2-3+", 12}, {"2-3#", 10}, {"2-3-", 10}, {"0-1", 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Score("staff 1\nmeasure 1 width 100\nmusic 1 1\n  G5:4,frozen,id=1 F5:4,frozen,id=2 r:2\n");
+        shapes::PutShape(1, shapes::Shape(1, {1, 1, 1}, {1, 1, 2}, true));
+        shapes::PutMark(1, 1);
+        ASSERT_TRUE(host::selection::Select(Region(1, 1, 0, 1, 1, 0x7FFFFFFF)));
+        // Row 8 takes the situation, its values: x 3/3, y 12/12.
+        Play({TypeText(21 + 63, u"3"), TypeText(22 + 63, u"12"), TypeText(23 + 63, u"3"),
+              TypeText(24 + 63, u"12"),
+              TypeText(29 + 63, std::u16string(c.text, c.text + std::strlen(c.text))), ClickItem(1)});
+        EXPECT_EQ(shapes::StoredShape(1).termSeg1.endPtAdj.offset.y, c.yLeft);
+    }
 }
 
 TEST_F(FineTune, ModifiedSlursAreLeftAloneWhenAsked) {
