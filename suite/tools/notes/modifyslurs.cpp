@@ -488,7 +488,7 @@ bool ResetSlurs(TMiscKernel& k) {
     if (On(k, 3)) fx_loadother(kContourPrefs, -2, 0, k.slurContour.words, sizeof k.slurContour);
     LoadLayerPrefs();
     // A slur is marked in every measure it spans: each is treated once.
-    std::vector<int> handled;
+    std::vector<bool> handled(0x10000, false); // by shape number
     for (int m = region.start.measure; m <= region.end.measure; ++m) {
         if (k.massEdit && !FX_MassEditProgress(k.massEdit, 1, 0, m, -1, FX_VERSION)) return false;
         fx_loadmeasurespec(short(m), k.measureSpec);
@@ -496,10 +496,10 @@ bool ResetSlurs(TMiscKernel& k) {
             EDTSmartShapeMeasMarkNative mark;
             if (!fx_loadother(ot_smartshapemeasmark, m, inci, &mark, sizeof mark)) break;
             const int number = mark.shapeNum;
-            if (std::find(handled.begin(), handled.end(), number) != handled.end()) continue;
+            if (handled[size_t(number)]) continue;
             EDTOldSmartShape shape;
             if (!fx_loadsmartshape(number, shape) || !IsSlurType(shape.shapeType)) continue;
-            handled.push_back(number);
+            handled[size_t(number)] = true;
             const SSENDPT start = shape.termSeg1.endPt, end = shape.termSeg2.endPt;
             const int slot1 = Slot(start.inst, 0), slot2 = Slot(end.inst, 0),
                       regionSlot = Slot(start.inst, region.start.staffList);
