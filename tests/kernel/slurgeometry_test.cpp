@@ -89,6 +89,24 @@ TEST_F(SlurGeometryTest, SideFromTypeLayerFreezeAndStems) {
     }
 }
 
+// Two points with one span: a span at it takes the point reached first, one beyond it interpolates
+// towards the next point; no division by their zero difference happens.
+TEST(SlurContourTable, PointsSharingASpan) {
+    TMiscKernel k;
+    // The medium and the long slur share their span; the short and the medium in the second.
+    const int16_t tables[2][12] = {{100, 10, 20, 300, 30, 40, 300, 50, 61, 0, 0, 0},
+                                   {100, 10, 20, 100, 30, 41, 400, 50, 60, 0, 0, 0}};
+    struct Case {
+        int table, span, inset, height;
+    } cases[] = {{0, 200, 20, 30}, {0, 300, 50, 61}, {1, 100, 10, 20}, {1, 250, 40, 50}};
+    for (const auto& c : cases) {
+        std::copy(tables[c.table], tables[c.table] + 12, k.slurContour.words);
+        int inset = 0;
+        EXPECT_EQ(k.CalculateSlurContour(c.span, inset), c.height) << c.table << " " << c.span;
+        EXPECT_EQ(inset, c.inset) << c.table << " " << c.span;
+    }
+}
+
 TEST(SlurEngraver, SetsTheStyleAndClearsTheControlPointsOnly) {
     EDTOldSmartShape shape;
     shape.flags = 0x00100001u | SSF_ENTRYBASED;
