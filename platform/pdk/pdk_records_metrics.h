@@ -48,7 +48,11 @@ struct EMeasureMetrics {
     int32_t staffScaling = 0; // +18 per 10000; 0 is read as 10000
     uint8_t reserved22[4] = {};
     int32_t staffTop = 0; // +26 vertical reference of the staff
-    uint8_t reserved30[8] = {};
+    uint8_t reserved30[4] = {};
+    // +34 what the entry rectangles' vertical positions (scaled back by +18) lie above the staff's
+    // top line: subtracted, they are in the frame of staff positions (top line 0, 12 per step)
+    int16_t topLineOffset = 0;
+    uint8_t reserved36[2] = {};
     int32_t leftMargin = 0; // +38
     uint8_t reserved42[6] = {};
 };
@@ -67,6 +71,7 @@ static_assert(offsetof(EEntryMetrics, notes) == 56);
 static_assert(sizeof(EMeasureMetrics) == 48);
 static_assert(offsetof(EMeasureMetrics, staffScaling) == 18);
 static_assert(offsetof(EMeasureMetrics, staffTop) == 26);
+static_assert(offsetof(EMeasureMetrics, topLineOffset) == 34);
 static_assert(offsetof(EMeasureMetrics, leftMargin) == 38);
 
 #pragma pack(push, 1)

@@ -25,6 +25,26 @@ struct EDTArticulationDefinition2012 {
     uint8_t bytes26[34] = {}; // +26
 };
 
+// The older view of an articulation definition ('O\x04IX', read and written with version
+// 0x0F000000; 48 bytes): the symbols narrowed to characters, the font word where the newer record
+// keeps the high half of its main symbol.
+struct EDTArticulationDefinition {
+    uint16_t character = 0; // +0 main character (low byte)
+    uint16_t fontWord = 0;  // +2 font number in the low byte, point size in the high byte
+    uint8_t bytes4[6] = {}; // +4
+    uint16_t flags =
+        0; // +10 bits 0-2 placement, 0x0200, 0x1000 outside the staff, 0x2000/0x4000 alternate above/below
+    uint16_t altCharacter = 0; // +12
+    uint8_t bytes14[4] = {};   // +14
+    int16_t offsetAbove = 0;   // +18
+    uint8_t bytes20[2] = {};   // +20
+    uint16_t flags22 = 0;      // +22 0x0001 staff-space snap, 0x0002 no character above, 0x0004 none below
+    uint8_t bytes24[6] = {};   // +24
+    int16_t offsetBelow = 0;   // +30
+    uint8_t bytes32[16] = {};  // +32
+};
+constexpr uint32_t ARTICULATIONDEF_OLD_VERSION = 0x0F000000;
+
 // Articulation assignment of an entry ('edIM', entry detail; 12 bytes).
 struct EDTArticulation {
     int16_t definition = 0; // +0 articulation definition id
@@ -73,6 +93,13 @@ static_assert(offsetof(EDTArticulationDefinition2012, flags) == 10);
 static_assert(offsetof(EDTArticulationDefinition2012, secondSymbol) == 12);
 static_assert(offsetof(EDTArticulationDefinition2012, field18) == 18);
 static_assert(offsetof(EDTArticulationDefinition2012, flags24) == 24);
+static_assert(sizeof(EDTArticulationDefinition) == 48);
+static_assert(offsetof(EDTArticulationDefinition, fontWord) == 2);
+static_assert(offsetof(EDTArticulationDefinition, flags) == 10);
+static_assert(offsetof(EDTArticulationDefinition, altCharacter) == 12);
+static_assert(offsetof(EDTArticulationDefinition, offsetAbove) == 18);
+static_assert(offsetof(EDTArticulationDefinition, flags22) == 22);
+static_assert(offsetof(EDTArticulationDefinition, offsetBelow) == 30);
 static_assert(sizeof(EDTArticulation) == 12);
 static_assert(offsetof(EDTArticulation, horzOffset) == 2);
 static_assert(offsetof(EDTArticulation, vertOffset) == 6);

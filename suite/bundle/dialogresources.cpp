@@ -1,6 +1,7 @@
 // Writes the dialog resources of the plug-in's bundle, one file per dialog, from the suite's
-// option tables: every tool's options dialog (10000 + tool), the About box (20298) and the
-// information window (21018) and the Harmonics dialog (20129). Run by the build: dialogresources FOLDER.
+// option tables: every tool's options dialog (10000 + tool), the About box (20298), the
+// information window (21018), the Harmonics dialog (20129) and the Fine-Tune Slurs dialog (21017).
+// Run by the build: dialogresources FOLDER.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -138,6 +139,32 @@ Resource HarmonicsWindow() {
     return r;
 }
 
+// Fine-Tune Slurs: per situation row eight value fields and its situations text, the seven global
+// settings, the ten profiles and the Default button.
+Resource FineTuneSlursDialog() {
+    Resource r;
+    r.items = {Spec(1, Role::Button, -1, u"Go"), Spec(2, Role::Button, -1, u"Close"),
+               Spec(216, Role::Button, -1, u"Default")};
+    for (int item : {3, 5, 6, 7, 8, 9, 201, 202, 203, 204, 205})
+        r.items.push_back(Spec(item, Role::Label));
+    constexpr int kRows = 18, kGlobals = 162;
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < 9; ++column)
+            r.items.push_back(Spec(21 + 9 * row + column, Role::Edit)); // the ninth: the situations text
+    for (int i = 0; i < 7; ++i) {
+        const bool check = i == 0 || i == 1 || i == 3 || i == 5;
+        r.items.push_back(Spec(21 + kGlobals + i, check ? Role::Check : Role::Edit));
+    }
+    for (int p = 0; p < 10; ++p) {
+        const std::string number = std::to_string(p + 1);
+        ItemSpec button = Spec(191 + p, Role::Radio, -1, std::u16string(number.begin(), number.end()));
+        button.group = 190;
+        r.items.push_back(button);
+    }
+    r.items.push_back(Spec(190, Role::Label, -1, u"Profile"));
+    return r;
+}
+
 bool Write(const std::string& folder, int number, const Resource& r) {
     std::ofstream out(folder + "/" + std::to_string(number) + ".nib", std::ios::binary | std::ios::trunc);
     out << host::dialogs::ResourceText(r);
@@ -154,7 +181,7 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     language = 0; // the resources carry the English texts; German dialogs are relabelled as they open
     bool ok = Write(folder, 20298, AboutBox()) && Write(folder, 21018, InformationWindow()) &&
-              Write(folder, 20129, HarmonicsWindow());
+              Write(folder, 20129, HarmonicsWindow()) && Write(folder, 21017, FineTuneSlursDialog());
     for (int tool = 0; tool < DialogTools; ++tool)
         if (ItemExists(Dialog[tool], 0)) ok = ok && Write(folder, 10000 + tool, ToolDialog(tool));
     if (!ok) std::fprintf(stderr, "dialogresources: cannot write into %s\n", folder.c_str());

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "entryframes.h"
+#include "finaleversion.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr EXTAG kBeatChart = MAKETAG('o', 't', 'B', 'C');
+constexpr EXTAG kEngraverPrefs = MAKETAG('o', 't', '5', '1');
 constexpr uint32_t kStyleClear = 0x0010u << 16, kStyleEngraver = 0x0020u << 16; // bits of the word at +4
 
 int Interpolate(int span, int s0, int v0, int s1, int v1) {
@@ -39,9 +41,11 @@ SSCTLPTADJ Cleared(SSCTLPTADJ c) {
     return out;
 }
 
+} // namespace
+
 // The contour groups are left as they are by hand only when they mirror each other and the ends
 // carry no placement words.
-bool Untouched(const EDTOldSmartShape& s) {
+bool SlurContourUntouched(const EDTOldSmartShape& s) {
     const SSCTLPTADJ a = s.termSeg1.ctlPtAdj, b = s.termSeg2.ctlPtAdj, c = s.ctlPtAdj;
     const int x = std::abs(a.cp1.x), y = std::abs(a.cp1.y);
     const bool xs =
@@ -51,13 +55,17 @@ bool Untouched(const EDTOldSmartShape& s) {
     return xs && ys && s.termSeg1.endPtAdj.context == 0 && s.termSeg2.endPtAdj.context == 0;
 }
 
-} // namespace
-
 void MakeEngraverSlur(EDTOldSmartShape& shape) {
     shape.flags = (shape.flags & ~kStyleClear) | kStyleEngraver;
     shape.termSeg1.ctlPtAdj = Cleared(shape.termSeg1.ctlPtAdj);
     shape.termSeg2.ctlPtAdj = Cleared(shape.termSeg2.ctlPtAdj);
     shape.ctlPtAdj = Cleared(shape.ctlPtAdj);
+}
+
+bool GetGlobalEngraverSlurs() {
+    if (FinaleVersion < 2002) return false;
+    uint16_t prefs[6] = {};
+    return fx_loadother(kEngraverPrefs, -2, 0, prefs, sizeof prefs) && prefs[5] != 0;
 }
 
 bool TMiscKernel::LoadSlurBeatChart(int measure) {
@@ -125,12 +133,29 @@ int TMiscKernel::CalculateSlurContour(int span, int& inset) {
 
 bool TMiscKernel::IsSlurAbove(const EDTOldSmartShape& shape, bool stemUp1, bool stemUp2, int layer,
                               bool otherLayersHoldNotes) {
-    if (shape.shapeType == 0) return false;
-    if (shape.shapeType == 1) return true;
+    // Types 0 and 8 are drawn downward, 1 and 9 upward whatever the stems.
+    if (shape.shapeType == 0 || shape.shapeType == 8) return false;
+    if (shape.shapeType == 1 || shape.shapeType == 9) return true;
     const uint16_t prefs = layer >= 0 && layer < FRAME_LAYERS ? LayerPrefs[layer].flags : 0;
     if ((prefs & LP_FREEZE) && (!(prefs & LP_ONLYOTHERS) || otherLayersHoldNotes))
         return (prefs & LP_FREEZEUP) != 0;
     return !(stemUp1 && stemUp2);
+}
+
+void SlurKeys(int measure, int staff, int& key, int& shownKey) {
+    key = int16_t(FX_GetKeySig(int16_t(measure), int16_t(staff), 0, nullptr, FX_VERSION));
+    shownKey =
+        transposed ? int16_t(FX_GetKeySig(int16_t(measure), int16_t(staff), 1, nullptr, FX_VERSION)) : key;
+}
+
+TSlurEnd FindSlurEnd(const SSENDPT& end, int staffList, int slot, int key, int shownKey) {
+    TSlurEnd e;
+    e.slot = slot;
+    e.measure = end.meas;
+    e.found =
+        slot > 0 && FindEntry(staffList, slot, end.meas, int(end.position), e.entry, &e.layer, &e.otherLayers,
+                              false, &e.stemUp, end.inst, key, &e.beamed, 0, transposed, shownKey);
+    return e;
 }
 
 bool TMiscKernel::ResetSlurContour(EDTOldSmartShape& shape, int slot1, int slot2, int staffList,
@@ -138,26 +163,22 @@ bool TMiscKernel::ResetSlurContour(EDTOldSmartShape& shape, int slot1, int slot2
     if (!(shape.flags & SSF_ENTRYBASED)) return false;
     const int m1 = shape.termSeg1.endPt.meas, m2 = shape.termSeg2.endPt.meas,
               staff = shape.termSeg1.endPt.inst;
-    const int key = int16_t(FX_GetKeySig(int16_t(m1), int16_t(staff), 0, nullptr, FX_VERSION));
-    const int shown =
-        transposed ? int16_t(FX_GetKeySig(int16_t(m1), int16_t(staff), 1, nullptr, FX_VERSION)) : key;
-    EXENTRY first, last;
-    int layer1 = 0, layer2 = 0;
-    bool other1 = false, other2 = false, up1 = false, up2 = false, beamed1 = false, beamed2 = false;
-    if (!FindEntry(staffList, slot1, m1, int(shape.termSeg1.endPt.position), first, &layer1, &other1, false,
-                   &up1, staff, key, &beamed1, 0, transposed, shown) ||
-        !FindEntry(staffList, slot2, m2, int(shape.termSeg2.endPt.position), last, &layer2, &other2, false,
-                   &up2, shape.termSeg2.endPt.inst, key, &beamed2, 0, transposed, shown))
-        return false;
-    const bool above = IsSlurAbove(shape, up1, up2, layer1, other1);
+    int key = 0, shown = 0;
+    SlurKeys(m1, staff, key, shown);
+    const TSlurEnd a = FindSlurEnd(shape.termSeg1.endPt, staffList, slot1, key, shown),
+                   b = FindSlurEnd(shape.termSeg2.endPt, staffList, slot2, key, shown);
+    if (!a.found || !b.found) return false;
+    const EXENTRY &first = a.entry, &last = b.entry;
+    const bool up1 = a.stemUp, up2 = b.stemUp;
+    const bool above = IsSlurAbove(shape, up1, up2, a.layer, a.otherLayers);
     int64_t dx = CalculateDistance(m1, first.elldur, m2, last.elldur) + last.posi - first.posi;
-    if (!(above == up1 && above == up2 && beamed1 && beamed2)) {
+    if (!(above == up1 && above == up2 && a.beamed && b.beamed)) {
         const int y1 = GetEntryY(staff, m1, first, key, transposed, nullptr, above, shown);
         const int y2 = GetEntryY(shape.termSeg2.endPt.inst, m2, last, key, transposed, nullptr, above, shown);
         const int64_t len = int64_t(std::sqrt(double(dx) * double(dx) + double(y1 - y2) * double(y1 - y2)));
         dx = up1 == up2 ? len : (2 * dx + len) / 3;
     }
-    if (keepManual && !Untouched(shape)) return false;
+    if (keepManual && !SlurContourUntouched(shape)) return false;
     int inset = 0;
     const int span = int(std::clamp<int64_t>(dx * distancePercent / 100, INT32_MIN, INT32_MAX));
     const int height = int(int64_t(CalculateSlurContour(span, inset)) * heightPercent / 100);

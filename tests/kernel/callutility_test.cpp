@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../score/scorefixture.h"
+#include "dispatchfixture.h"
 #include "commandglobals.h"
 #include "commands/hostcommands.h"
 #include "detectscoreorpart.h"
@@ -28,33 +28,7 @@
 
 namespace {
 
-struct Dispatch : ScoreTest {
-    ListKernel kernel;
-    void SetUp() override {
-        ScoreTest::SetUp();
-        transposed = false;
-        host::ShowAllLayers();
-        host::selection::Clear();
-    }
-    void TearDown() override {
-        host::frames::ForgetFrames();
-        host::selection::Clear();
-        PSelRegion = nullptr;
-        ScoreTest::TearDown();
-    }
-    void Score(const std::string& text) {
-        host::scoretext::ParseError error;
-        ASSERT_TRUE(host::scoretext::BuildFromText(text, &error)) << error.Text();
-    }
-    // The tool's defaults with the options given (item number, value), run over the selection.
-    int Run(int tool, std::vector<std::pair<int, int>> options, EREGION selection, int param = 1) {
-        DataDefaults(Dialog[tool], tool, 1, kernel.data);
-        for (auto [item, value] : options)
-            kernel.data[item - 1].val = value;
-        EXPECT_TRUE(host::selection::Select(selection));
-        return kernel.Engine(tool, 1, param, true, true);
-    }
-};
+using Dispatch = DispatchTest;
 
 const char* const kFour = "staff 1\nstaff 2\nmeasure 1-4\nmusic 1 1\n C4:1 | C#4:2 Db4:2 | C4:1\n"
                           "music 1 4 layer 2\n C4:1\nmusic 2 1\n C4:1 | C4:1 | C4:1 | D4:1\n";

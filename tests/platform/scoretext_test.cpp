@@ -13,7 +13,9 @@
 #include "doc/document.h"
 #include "layout/layout.h"
 #include "music/meter.h"
+#include "pdk_records_notation.h"
 #include "scoretext/scoretext.h"
+#include "store/kitcalls.h"
 
 using host::scoretext::BuildFromText;
 using host::scoretext::Dump;
@@ -55,6 +57,56 @@ TEST_F(ScoreText, ExampleRoundTripsThroughTheDump) {
     ExpectSound();
     EXPECT_EQ(BuildAndDump(dump), dump);
     EXPECT_TRUE(host::TheStore().SameRecords(built));
+}
+
+TEST_F(ScoreText, SlursAndArticulationsReadBack) {
+    const std::string text =
+        "staff 1\nmeasure 1-3\nmusic 1 1\n  G5:4,id=1,f=0x200000 A5:4,id=2 | C5:1,id=3 | C5:1\n"
+        "slur 1 1 1/1/1 1/1/2 notes start=0,28,16897 c1=20,10,-20,10,16896 c=20,10,-20,10,16896\n"
+        "slur 2 15 1/1/512 1/3/0 flags=0x2001 end=4,-6,16643 c2=1,2,3,4,5\n"
+        "articulation 1 46 font=6144 flags=0x1002 above=12 below=-12 flags22=0x0001\n"
+        "articulation 2 62 alt=63\n"
+        "articulate 1 1 y=14\narticulate 1 2\n";
+    const std::string dump = BuildAndDump(text);
+    for (const char* line :
+         {"slur 1 1 1/1/1 1/1/2 notes start=0,28,16897 c1=20,10,-20,10,16896 c=20,10,-20,10,16896\n",
+          "slur 2 15 1/1/512 1/3/0 flags=0x2001 end=4,-6,16643 c2=1,2,3,4,5\n",
+          "articulation 1 46 font=6144 flags=0x1002 above=12 below=-12 flags22=0x0001\n",
+          "articulation 2 62 alt=63\n", "articulate 1 1 y=14\narticulate 1 2\n"})
+        EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+    // The slur over three measures is marked in each; the definitions read in the older view.
+    for (int m = 1; m <= 3; ++m)
+        EXPECT_TRUE(host::TheStore().Find(MAKETAG('o', 't', 'M', 'x'), {uint32_t(m), 0, m == 1 ? 1 : 0}))
+            << m;
+    EDTArticulationDefinition old;
+    int32_t size = sizeof old;
+    EDataID key{};
+    key.other.cmper = 1;
+    ASSERT_TRUE(FX_LoadEData(TAG_ARTICULATIONDEF, &key, &old, &size, ARTICULATIONDEF_OLD_VERSION));
+    EXPECT_EQ(old.character, 46);
+    EXPECT_EQ(old.fontWord, 6144);
+    EXPECT_EQ(old.offsetBelow, -12);
+    const host::Store built = host::TheStore();
+    EXPECT_EQ(BuildAndDump(dump), dump);
+    EXPECT_TRUE(host::TheStore().SameRecords(built));
+
+    struct {
+        const char* text;
+        const char* expected;
+    } bad[] = {
+        {"staff 1\nslur 1 2 1/1/0 1/1/1", "expected a slur type"},
+        {"staff 1\nslur 1 1 1/1 1/1/1", "expected an end as staff/measure/position"},
+        {"staff 1\nslur 1 1 1/2/0 1/1/1", "expected the end after the start"},
+        {"staff 1\nslur 1 1 1/1/0 1/1/1 start=1,2", "expected x,y,word"},
+        {"staff 1\nslur 1 1 1/1/0 1/1/1 loud", "expected notes"},
+        {"articulation 1 46 above=x", "expected an offset in EVPU"},
+        {"articulate 1 1 z=3", "expected x= or y="},
+    };
+    for (const auto& c : bad) {
+        ParseError error;
+        EXPECT_FALSE(BuildFromText(c.text, &error)) << c.text;
+        EXPECT_NE(error.message.find(c.expected), std::string::npos) << c.text << ": " << error.Text();
+    }
 }
 
 TEST_F(ScoreText, BuildsTheRecordsItDescribes) {

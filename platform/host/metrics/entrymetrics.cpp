@@ -159,6 +159,7 @@ bool EntryGeometry(int measure, int staff, uint32_t entry, EEntryMetrics2014& ou
         *measureOut = EMeasureMetrics{};
         measureOut->staffScaling = 10000;
         measureOut->staffTop = 0;
+        measureOut->topLineOffset = 0; // the rectangles are drawn with the top line at 0
         measureOut->leftMargin = margin;
     }
     if (auto pin = Pins().find(entry); pin != Pins().end()) {

@@ -106,6 +106,7 @@ void Build(const Score& score) {
     }
     BuildSpacing(score);
     BuildExpressions(score.expressions);
+    BuildShapes(score);
 }
 
 bool BuildFromText(std::string_view text, ParseError* error) {

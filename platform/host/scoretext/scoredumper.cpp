@@ -284,7 +284,7 @@ std::string Dump() {
             out += more ? " |\n" : "\n";
         }
     }
-    return out + DumpSpacing() + DumpExpressions();
+    return out + DumpSpacing() + DumpExpressions() + DumpShapes();
 }
 
 } // namespace host::scoretext

@@ -89,7 +89,8 @@ bool IsKeyword(const Token& t) {
     return !t.quoted &&
            (t.text == "staff" || t.text == "measure" || t.text == "music" || t.text == "chart" ||
             t.text == "mmrest" || t.text == "system" || t.text == "lock" || t.text == "expression" ||
-            t.text == "category" || t.text == "assign" || t.text == "palette" || t.text == "expressionfont");
+            t.text == "category" || t.text == "assign" || t.text == "palette" || t.text == "expressionfont" ||
+            t.text == "slur" || t.text == "articulation" || t.text == "articulate");
 }
 
 // A word no section knows; at the start of a line most likely a keyword of a later version or a typo.
@@ -103,7 +104,7 @@ bool IsWord(const Token& t) {
 [[noreturn]] void UnknownKeyword(const Token& t) {
     Fail(t, "unknown keyword \"" + t.text +
                 "\"; expected staff, measure or music (or chart, mmrest, system, lock, "
-                "expression, category, assign, palette, expressionfont)");
+                "expression, category, assign, palette, expressionfont, slur, articulation, articulate)");
 }
 
 struct MeasureLine {
@@ -151,6 +152,12 @@ class Parser {
                 SystemLine();
             else if (t.text == "lock" && !t.quoted)
                 LockLine();
+            else if (t.text == "slur" && !t.quoted)
+                SlurLine();
+            else if (t.text == "articulation" && !t.quoted)
+                ArticulationLine();
+            else if (t.text == "articulate" && !t.quoted)
+                ArticulateLine();
             else if (!t.quoted && ExpressionLine(t.text))
                 continue;
             else if (IsWord(t))
@@ -543,6 +550,121 @@ class Parser {
         if (w.text != "end") Fail(w, "expected end");
         lock.end = Number("the lock's end measure", 0, 65535);
         score_.locks.push_back(lock);
+    }
+
+    // Integers joined by `sep`, each within the 16-bit range or, for words, 0..0xFFFF.
+    std::vector<long long> Integers(const Token& t, std::string_view text, char sep, size_t count,
+                                    const char* what, long long low = -32768, long long high = 65535) {
+        std::vector<long long> out;
+        size_t from = 0;
+        while (from <= text.size()) {
+            const size_t at = text.find(sep, from);
+            const std::string_view part =
+                text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
+            std::optional<long long> n = ReadInteger(part);
+            if (!n)
+                if (auto h = ReadHex(part)) n = (long long)*h;
+            if (!n || *n < low || *n > high) Fail(t, std::string("expected ") + what);
+            out.push_back(*n);
+            if (at == std::string_view::npos) break;
+            from = at + 1;
+        }
+        if (out.size() != count) Fail(t, std::string("expected ") + what);
+        return out;
+    }
+    // The settings name=value of a line up to the next keyword; `notes` and the like alone.
+    template <typename F> void Settings(F&& setting) {
+        while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_]) && !TookLineStartAhead()) {
+            const Token& t = Next("a setting");
+            const size_t eq = t.text.find('=');
+            setting(t, t.text.substr(0, eq), eq == std::string::npos ? std::string() : t.text.substr(eq + 1));
+        }
+    }
+    bool TookLineStartAhead() const { return pos_ > 0 && tokens_[pos_ - 1].line != tokens_[pos_].line; }
+
+    void SlurLine() {
+        Next("slur");
+        Slur slur;
+        slur.number = Number("a shape number", 1, 32767);
+        const int type = Number("a slur type (0, 1, 8, 9, 15 or 16)", 0, 16);
+        if (type != 0 && type != 1 && type != 8 && type != 9 && type != 15 && type != 16)
+            Fail(tokens_[pos_ - 1], "expected a slur type (0, 1, 8, 9, 15 or 16)");
+        EDTSmartShapeNative& s = slur.shape;
+        s.shapeType = uint16_t(type);
+        for (SSENDPT* end : {&s.termSeg1.endPt, &s.termSeg2.endPt}) {
+            const Token& t = Next("an end as staff/measure/position");
+            auto v = Integers(t, t.text, '/', 3, "an end as staff/measure/position", 0, 0xFFFFFFFFll);
+            if (v[0] < 1 || v[0] > 32767 || v[1] < 1 || v[1] > 32767)
+                Fail(t, "expected an end as staff/measure/position");
+            *end = SSENDPT{int16_t(v[0]), int16_t(v[1]), uint32_t(v[2])};
+            highestMeasure_ = std::max(highestMeasure_, int(v[1]));
+        }
+        if (s.termSeg2.endPt.meas < s.termSeg1.endPt.meas)
+            Fail(tokens_[pos_ - 1], "expected the end after the start");
+        auto adjust = [&](const Token& t, const std::string& v, SSENDPTADJ& a) {
+            auto n = Integers(t, v, ',', 3, "x,y,word");
+            a.offset = ETOFFSET(short(n[0]), short(n[1]));
+            a.context = int16_t(n[2]);
+        };
+        auto control = [&](const Token& t, const std::string& v, SSCTLPTADJ& c) {
+            auto n = Integers(t, v, ',', 5, "x1,y1,x2,y2,word");
+            c.cp1 = ETOFFSET(short(n[0]), short(n[1]));
+            c.cp2 = ETOFFSET(short(n[2]), short(n[3]));
+            c.context = int16_t(n[4]);
+        };
+        Settings([&](const Token& t, const std::string& name, const std::string& v) {
+            if (name == "notes" && v.empty())
+                s.flags |= SSF_ENTRYBASED;
+            else if (name == "flags")
+                s.flags |= uint32_t(Integers(t, v, ',', 1, "flag bits such as 0x2001", 0, 0xFFFFFFFFll)[0]);
+            else if (name == "start")
+                adjust(t, v, s.termSeg1.endPtAdj);
+            else if (name == "end")
+                adjust(t, v, s.termSeg2.endPtAdj);
+            else if (name == "c1")
+                control(t, v, s.termSeg1.ctlPtAdj);
+            else if (name == "c2")
+                control(t, v, s.termSeg2.ctlPtAdj);
+            else if (name == "c")
+                control(t, v, s.ctlPtAdj);
+            else
+                Fail(t, "expected notes, flags=, start=, end=, c1=, c2= or c=");
+        });
+        score_.slurs.push_back(slur);
+    }
+
+    void ArticulationLine() {
+        Next("articulation");
+        ArticulationDef a;
+        a.number = Number("a definition number", 1, 32767);
+        a.character = Number("a character", 0, 65535);
+        Settings([&](const Token& t, const std::string& name, const std::string& v) {
+            int* field = name == "font"      ? &a.font
+                         : name == "flags"   ? &a.flags
+                         : name == "alt"     ? &a.alt
+                         : name == "above"   ? &a.above
+                         : name == "below"   ? &a.below
+                         : name == "flags22" ? &a.flags22
+                                             : nullptr;
+            if (!field) Fail(t, "expected font=, flags=, alt=, above=, below= or flags22=");
+            const bool signedValue = name == "above" || name == "below";
+            *field = int(Integers(t, v, ',', 1, signedValue ? "an offset in EVPU" : "a word (0 to 0xFFFF)",
+                                  signedValue ? -32768 : 0, signedValue ? 32767 : 65535)[0]);
+        });
+        score_.articulations.push_back(a);
+    }
+
+    void ArticulateLine() {
+        Next("articulate");
+        ArticulationUse use;
+        use.entry = uint32_t(Number("an entry number", 1, INT32_MAX));
+        use.definition = Number("a definition number", 1, 32767);
+        Settings([&](const Token& t, const std::string& name, const std::string& v) {
+            if (name != "x" && name != "y") Fail(t, "expected x= or y=");
+            (name == "x" ? use.x : use.y) =
+                int(Integers(t, v, ',', 1, "an offset in EVPU", -32768, 32767)[0]);
+        });
+        score_.articulated.push_back(use);
     }
 
     void Music() {

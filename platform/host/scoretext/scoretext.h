@@ -40,6 +40,21 @@
 //       A staff system ('SOSS'); locked: a measure-group lock ('otFM') over exactly its measures.
 //   lock <m> end <e>                  any other measure-group lock
 //
+//   slur <n> <type> <staff>/<measure>/<position> <staff>/<measure>/<position> [notes] [flags=<0x..>]
+//        [start=<x>,<y>,<word>] [end=<x>,<y>,<word>] [c1=<x1>,<y1>,<x2>,<y2>,<word>] [c2=...] [c=...]
+//       A slur ('O\x08Sx' {n}, types 0 1 8 9 15 16) from one end to the other, marked ('otMx') in
+//       every measure it spans. notes: attached to entries (the flag 0x40000000 of the word at +2),
+//       the positions then entry numbers, else EDU positions; flags: the other bits of that word.
+//       start/end: the ends' offsets and placement words (+14 +16 +18, +44 +46 +48); c1, c2, c: the
+//       control-point groups of the start (+20), the end (+50) and the shape (+66). Other bytes 0.
+//   articulation <n> <character> [font=<word>] [flags=<0x..>] [alt=<character>] [above=<y>]
+//        [below=<y>] [flags22=<0x..>]
+//       An articulation definition ('O\x04IX' {n}) with the fields of its older view (font word:
+//       font number low byte, point size high byte).
+//   articulate <entry> <definition> [x=<h>] [y=<v>]
+//       An articulation assignment ('edIM' {entry}, the next inci); the entry's flag 0x200000 is
+//       written on the entry with f=.
+//
 // Entries (pitches in concert pitch; the key of the measure turns them into levels):
 //   [=]<body>:<duration>[,<attribute>...]
 //   <body>      r (a rest at its default place) | r@<note>[+<note>...] (a rest placed by its notes)
@@ -79,6 +94,7 @@
 
 #include "frames/timing.h"
 #include "pdk_records_frames.h"
+#include "pdk_records_smartshapes.h"
 
 namespace host::scoretext {
 
@@ -181,6 +197,19 @@ struct Expressions {
 // Writes them into the document (after the score's measures exist) and prints them back.
 void BuildExpressions(const Expressions& expressions);
 std::string DumpExpressions();
+// A slur and the records about articulations as written.
+struct Slur {
+    int number = 0;
+    EDTSmartShapeNative shape;
+};
+struct ArticulationDef {
+    int number = 0;
+    int character = 0, font = 0, flags = 0, alt = 0, above = 0, below = 0, flags22 = 0;
+};
+struct ArticulationUse {
+    uint32_t entry = 0;
+    int definition = 0, x = 0, y = 0;
+};
 
 struct Score {
     std::vector<Staff> staves;     // in slot order
@@ -191,6 +220,9 @@ struct Score {
     std::vector<System> systems;
     std::vector<Lock> locks;
     Expressions expressions;
+    std::vector<Slur> slurs;
+    std::vector<ArticulationDef> articulations;
+    std::vector<ArticulationUse> articulated;
 };
 
 struct ParseError {
@@ -206,6 +238,9 @@ std::optional<Score> Parse(std::string_view text, ParseError* error);
 // lines of the canonical dump (scorelayout.cpp).
 void BuildSpacing(const Score& score);
 std::string DumpSpacing();
+// The same for slurs and articulations (scoreshapes.cpp).
+void BuildShapes(const Score& score);
+std::string DumpShapes();
 
 // Writes the score's records into the open document (measure and staff specifications, staff list,
 // staff names, entry cells, entry records, tuplets). The caller starts from an empty document.

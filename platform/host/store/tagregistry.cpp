@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "pdk_records_notation.h"
 #include "pdk_records_specs.h"
 #include "pdk_records_text.h"
 
@@ -75,6 +76,31 @@ constexpr Segment kWhole24[] = {{0, 0, 24}};
 constexpr Layout kSlotLayouts[] = {{"EDTInstrumentUsed", 24, 0, kWhole24, nullptr, nullptr}};
 constexpr Field kSlotFields[] = {{"staff", 0, FT::I16}, {"position", 8, FT::I32}};
 
+// Articulation definition: canonical = the 60-byte layout. The older 48-byte view narrows the main
+// and the alternate symbol to 16 bits and holds the font word at +2 (the newer one's +4); from +16
+// on both share their bytes.
+constexpr Segment kArticOld[] = {{2, 4, 2}, {4, 6, 4}, {10, 10, 2}, {16, 16, 32}};
+constexpr Segment kArticWhole[] = {{0, 0, 60}};
+bool RenderOldArticulation(const Layout& layout, const Bytes& canonical, Bytes& out) {
+    if (!RenderSegments(layout, canonical, out)) return false;
+    WriteField(out, 0, FT::U16, ReadField(canonical, 0, FT::U32) & 0xFFFF);
+    WriteField(out, 12, FT::U16, ReadField(canonical, 12, FT::U32) & 0xFFFF);
+    return true;
+}
+bool AbsorbOldArticulation(const Layout& layout, const uint8_t* in, int32_t size, Bytes& canonical,
+                           bool fresh) {
+    if (!AbsorbSegments(layout, in, size, canonical, fresh)) return false;
+    Bytes old(in, in + size);
+    WriteField(canonical, 0, FT::U32, ReadField(old, 0, FT::U16));
+    WriteField(canonical, 12, FT::U32, ReadField(old, 12, FT::U16));
+    return true;
+}
+constexpr Layout kArticLayouts[] = {
+    {"EDTArticulationDefinition", 48, ARTICULATIONDEF_OLD_VERSION, kArticOld, RenderOldArticulation,
+     AbsorbOldArticulation},
+    {"EDTArticulationDefinition2012", 60, 0x10000000, kArticWhole, nullptr, nullptr},
+};
+
 static_assert(sizeof(EDTMeasureSpec2014) == 30 && sizeof(EDTStaffSpec2014) == 136);
 static_assert(sizeof(EDTTextBlock2004) + 24 == 50 && sizeof(EDTStaffSystemSpec2005) == 28);
 
@@ -114,6 +140,8 @@ std::vector<TagInfo> BuildTable() {
                                 kSystemLayouts, kSystemFields));
     table.push_back(WithLayouts(Known(TAG_STAFF_LIST_SLOT, K::Other, true, "staff-list slot"), 24,
                                 kSlotLayouts, kSlotFields));
+    table.push_back(WithLayouts(Known(TAG_ARTICULATIONDEF, K::Other, false, "articulation definition"), 60,
+                                kArticLayouts, {}));
     table.push_back(Known(MAKETAG('S', 'O', 'D', 'Y'), K::Other, true, "expression assignment"));
     // Measure expressions in the current layout are the expression assignments themselves.
     TagInfo measureExpression = Known(MAKETAG('o', 't', 'D', 'Y'), K::Other, true, "measure expression");

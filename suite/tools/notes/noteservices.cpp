@@ -29,11 +29,6 @@ bool ModifySmartShapes(TMiscKernel& kernel) {
     return false;
 }
 
-bool ResetSlurs(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
 bool RotateMusic(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;

@@ -28,7 +28,7 @@ bool FillWithPatterns(TMiscKernel& kernel);
 bool MainLoop3(TMiscKernel& kernel);
 // The kernel's ModifySmartShapes (tool 65, page 2).
 bool ModifySmartShapes(TMiscKernel& kernel);
-// The kernel's ResetSlurs: Modify Slurs (tool 75).
+// The kernel's ResetSlurs: Modify Slurs (tool 75); false when cancelled or its lists are malformed.
 bool ResetSlurs(TMiscKernel& kernel);
 // The kernel's RotateMusic: cyclic shift of the region's music (tool 57, page 6).
 bool RotateMusic(TMiscKernel& kernel);

@@ -1,0 +1,96 @@
+// Modify Slurs end to end: through muvora run on a small score with slurs and an articulation, the
+// slur lines before and after, one undo step, and a cancel or a bad option that changes nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runfixture.h"
+
+namespace {
+
+// Slur 1 over G5 A5 with a staccato above G5; slur 2 over three measures; slur 3 attached to the
+// measure, from its start to its half.
+constexpr const char* kScore = "staff 1\n"
+                               "measure 1-3\n"
+                               "music 1 1\n"
+                               "  G5:4,id=1,f=0x200000 A5:4,id=2 B5:4,id=3 C6:4,id=4 |\n"
+                               "  G5:4,id=5 A5:4,id=6 G5:2,id=7 | C5:1,id=8\n"
+                               "slur 1 1 1/1/1 1/1/2 notes c1=20,10,-20,10,16896 c=20,10,-20,10,16896\n"
+                               "slur 2 1 1/1/3 1/3/8 notes c1=20,10,-20,10,16896 c=20,10,-20,10,16896\n"
+                               "slur 3 15 1/2/0 1/2/2048\n"
+                               "articulation 1 46 font=6144 flags=0x0002 above=12\n"
+                               "articulate 1 1\n";
+
+struct SlurCommands : CommandRun {
+    void SetUp() override { Make("slurs", kScore); }
+    std::string Slurs(const std::filesystem::path& p) { return Lines(p, {"slur", "articulate"}); }
+};
+
+TEST_F(SlurCommands, ModifySlursChangesWhatItsOptionsAskAsOneStep) {
+    struct Case {
+        const char* options;
+        const char* slurs;
+    } cases[] = {
+        // Raised once each, the three-measure slur too; the measure-attached one attached to notes.
+        {"--set 1=1 --set 8=30", "slur 1 1 1/1/1 1/1/2 notes c1=20,40,-20,40,16896 c=20,40,-20,40,16896\n"
+                                 "slur 2 1 1/1/3 1/3/8 notes c1=20,40,-20,40,16896 c=20,40,-20,40,16896\n"
+                                 "slur 3 15 1/2/5 1/2/7 notes flags=0x20000001 c1=0,30,0,30,0 c=0,30,0,30,0\n"
+                                 "articulate 1 1\n"},
+        // Clear of the staccato: its top 24 + 12 + 1, and 15 more.
+        {"--set 10=1",
+         "slur 1 1 1/1/1 1/1/2 notes start=0,28,16897 c1=20,10,-20,10,16896 c=20,10,-20,10,16896\n"
+         "slur 2 1 1/1/3 1/3/8 notes c1=20,10,-20,10,16896 c=20,10,-20,10,16896\n"
+         "slur 3 15 1/2/0 1/2/2048\n"
+         "articulate 1 1\n"},
+        // Above the tip instead: the staccato moves.
+        {"--set 10=1 --set 18=1", "slur 1 1 1/1/1 1/1/2 notes c1=20,10,-20,10,16896 c=20,10,-20,10,16896\n"
+                                  "slur 2 1 1/1/3 1/3/8 notes c1=20,10,-20,10,16896 c=20,10,-20,10,16896\n"
+                                  "slur 3 15 1/2/0 1/2/2048\n"
+                                  "articulate 1 1 y=14\n"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(out);
+        const Outcome r =
+            Muvora("run " + doc.string() + " 175 --select 1:1-3 " + c.options + " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << c.options << "\n" << r.err;
+        EXPECT_EQ(Slurs(out), c.slurs) << c.options;
+        EXPECT_NE(r.err.find("undo edit: MV Modify Slurs\n"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("undo edit:"), r.err.rfind("undo edit:")) << "one step\n" << r.err;
+    }
+}
+
+TEST_F(SlurCommands, CancelAndBadOptionsLeaveTheDocumentUnchanged) {
+    const std::string original = ReadFile(doc);
+    struct Case {
+        const char* options;
+        const char* said;
+    } cases[] = {
+        {"--set 8=30 --cancel-at 2", "did not run"},
+        {"--set 8=30 --set \"16=1,x\"", "The lists of articulation numbers may hold only numbers"},
+        {"--set \"19=4-5\"", "The lists of articulation numbers may hold only numbers"},
+        {"--set 8=3000", "takes a whole number from -1000 to 1000"},
+        {"--set 6=-1", "takes a whole number from 0 to 1000"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(out);
+        const Outcome r =
+            Muvora("run " + doc.string() + " 175 --select 1:1-3 " + c.options + " -o " + out.string());
+        EXPECT_NE(r.status, 0) << c.options;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << c.options << "\n" << r.err;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.options;
+        EXPECT_TRUE(ReadFile(doc) == original) << c.options;
+    }
+}
+
+TEST_F(SlurCommands, FineTuneSlursAnswersWithTheBetaAlertAndChangesNothing) {
+    const std::string original = ReadFile(doc);
+    const Outcome r = Muvora("run " + doc.string() + " 10 --select 1:1-3 -o " + out.string());
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("This feature is not available in this beta version yet."), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("undo edit:"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_TRUE(ReadFile(doc) == original);
+}
+
+} // namespace
