@@ -18,6 +18,7 @@
 #include "resultlist.h"
 #include "smartshapes.h"
 #include "tmisckernel.h"
+#include "toolroutines.h"
 #include "tuplets.h"
 #include "transposedview.h"
 
@@ -113,6 +114,19 @@ TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
         break;
     case 32:
         if (FindInEntry(*this, step)) step.found = true;
+        // The syllable search, when the lyrics tools are there.
+        if (!step.found && (step.Entry().flags & EF_LYRIC) && EntryRoutine(32) &&
+            EntryRoutine(32)(*this, step))
+            step.found = true;
+        break;
+    case 5:
+    case 13:
+    case 17:
+    case 56:
+    case 88:
+        // The lyrics tools work on entries that carry lyrics.
+        if ((step.Entry().flags & EF_LYRIC) && EntryRoutine(tool))
+            step.changed = EntryRoutine(tool)(*this, step) || step.changed;
         break;
     case 79:
         step.changed = TupletsEntry(*this, step) || step.changed;

@@ -18,6 +18,11 @@ std::array<TToolRoutine, kToolCount>& Routines() {
     return routines;
 }
 
+std::array<TEntryRoutine, kToolCount>& EntryRoutines() {
+    static std::array<TEntryRoutine, kToolCount> routines{};
+    return routines;
+}
+
 std::wstring Wide(const eu16string& text) {
     std::wstring out;
     for (size_t i = 0; i < text.size(); ++i)
@@ -34,6 +39,14 @@ std::wstring TitleIn(int lang, int tool, int variant) {
 }
 
 } // namespace
+
+void SetEntryRoutine(int tool, TEntryRoutine routine) {
+    if (tool >= 0 && tool < kToolCount) EntryRoutines()[size_t(tool)] = routine;
+}
+
+TEntryRoutine EntryRoutine(int tool) {
+    return tool >= 0 && tool < kToolCount ? EntryRoutines()[size_t(tool)] : nullptr;
+}
 
 void SetToolRoutine(int tool, TToolRoutine routine) {
     if (tool >= 0 && tool < kToolCount) Routines()[size_t(tool)] = routine;

@@ -6,6 +6,7 @@
 #include "eu16string.h"
 
 class TMiscKernel;
+struct TEntryStep;
 
 // A tool's routine: the kernel of the run (its tool, variant, page, options and region are set)
 // and the run's param; true when it succeeded.
@@ -14,6 +15,12 @@ using TToolRoutine = bool (*)(TMiscKernel& kernel, int param);
 // The routine of a tool, in place of any earlier one; null removes it.
 void SetToolRoutine(int tool, TToolRoutine routine);
 TToolRoutine ToolRoutine(int tool);
+
+// A tool's work on one entry of the region drivers (the step's entry, frame and place are set):
+// true when it changed the frame (Find: when the entry matches).
+using TEntryRoutine = bool (*)(TMiscKernel& kernel, TEntryStep& step);
+void SetEntryRoutine(int tool, TEntryRoutine routine);
+TEntryRoutine EntryRoutine(int tool);
 
 // The command's title as the undo list and messages show it: the tool's name in the language of
 // the user interface, without its "..." and its '&'.

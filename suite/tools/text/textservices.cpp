@@ -8,11 +8,6 @@ void ConvertUmlauts(AnsiString from, AnsiString to, AnsiString excludedFonts) {
     ToolNotAvailable();
 }
 
-bool DoDeleteWordExtensions(EREGION* region, bool all, int shorterThan) {
-    ToolNotAvailable();
-    return false;
-}
-
 int16_t WordExtExecute(EREGION* selection, EREGION* document, TData (*options)[kOptionValues], char mode) {
     ToolNotAvailable();
     return 0;
