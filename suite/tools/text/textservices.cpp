@@ -38,8 +38,3 @@ bool Enclosures(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;
 }
-
-int LyricsBaselines(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return 0;
-}
