@@ -139,8 +139,12 @@ TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
         step.changed = ShiftEntry(*this, step, shiftRun) || step.changed;
         break;
     case 20: {
+        // The syllable pass is the lyrics tools'; the step's change record is the one it fills.
+        TSpacingRoutines routines;
+        if (EntryRoutine(20))
+            routines.syllables = [this](TEntryStep& s, TNSPchanges&) { return EntryRoutine(20)(*this, s); };
         const bool changed = spacingStep2 ? PostProcessor(*this, step.Entry())
-                                          : NewSpacingEntry(*this, step, spacingMeasure, TSpacingRoutines{});
+                                          : NewSpacingEntry(*this, step, spacingMeasure, routines);
         step.changed = changed || step.changed;
         break;
     }

@@ -174,3 +174,32 @@ TEST_F(NewSpacingTest, FirstComplementaryAccidentalMakesRoomForBeatOne) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NewSpacingTest, MelismaSyllablesAreHiddenThenShownAgain) {
+    // "la" on C4 runs under D4, which carries no syllable: a melisma; "lo" is followed by "li".
+    Prepare("C4:2,ly=v1 D4:2 | E4:2,ly=v1 F4:2,ly=v1\nlyrics verse 1 \"la lo li\"", 2014, {{1, 1}});
+    kernel.data[1].str = AnsiString("");
+    const host::Store before = host::TheStore();
+    ASSERT_TRUE(Step(false));
+    EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->entries[0].flags & EF_LYRIC, 0u);
+    FX_FreeTGF(f, FX_VERSION);
+    f = FX_LoadTGF(0, 1, 2, 0, 1, FX_VERSION);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->entries[0].flags & EF_LYRIC, EF_LYRIC);
+    FX_FreeTGF(f, FX_VERSION);
+    ASSERT_TRUE(Step(true));
+    EXPECT_TRUE(host::TheStore().SameRecords(before)) << Music();
+    // A syllable ending in one of option 2's characters keeps its lyrics.
+    Prepare("C4:2,ly=v1 D4:2 | r:1\nlyrics verse 1 \"la\"", 2014, {{1, 1}});
+    kernel.data[1].str = AnsiString("a");
+    ASSERT_TRUE(Step(false));
+    EXPECT_TRUE(kernel.spacingChanges.empty() ||
+                std::none_of(kernel.spacingChanges.begin(), kernel.spacingChanges.end(),
+                             [](const TNSPchanges& c) { return c.lyricsRemoved; }));
+}
+
+} // namespace

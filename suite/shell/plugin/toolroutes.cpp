@@ -235,7 +235,7 @@ constexpr Route kRoutes[] = {
 const bool kRoutesSet = [] {
     for (const Route& r : kRoutes)
         SetToolRoutine(r.tool, r.routine);
-    for (int tool : {5, 13, 17, 32, 56, 88})
+    for (int tool : {5, 13, 17, 20, 32, 56, 88})
         SetEntryRoutine(tool, LyricsEntry);
     return true;
 }();

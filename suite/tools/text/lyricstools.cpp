@@ -76,7 +76,7 @@ bool HandleBeatOneLyrics(TMiscKernel& k, EXENTRY& entry, unsigned int assignTag,
     return changed;
 }
 
-bool HandleSyllablesMain(TMiscKernel& k, TEntryStep& step, bool melisma) {
+bool HandleSyllablesMain(TMiscKernel& k, TEntryStep& step, bool melisma, TNSPchanges* spacing) {
     EXTGF2005a* frame = step.frame;
     EXENTRY next{};
     bool hasNext = false;
@@ -105,37 +105,53 @@ bool HandleSyllablesMain(TMiscKernel& k, TEntryStep& step, bool melisma) {
         if (following) FX_FreeTGF(following, FX_VERSION);
     }
     if (!hasNext || !(next.flags & EF_NOTE)) return false;
+    // Only New Spacing changes the frame (the lyrics flag); the other settings are records of their own.
+    bool changed = false;
     for (int kind : kVisitOrder)
-        HandleSyllables(k, step.Entry(), next, kLyricAssignTags[kind], kLyricTextTags[kind], melisma);
-    return false; // the syllable settings are records of their own; the frame stays as it is
+        changed = HandleSyllables(k, step.Entry(), next, kLyricAssignTags[kind], kLyricTextTags[kind],
+                                  melisma, spacing) ||
+                  changed;
+    return changed;
 }
 
 bool HandleSyllables(TMiscKernel& k, EXENTRY& entry, const EXENTRY& next, unsigned int assignTag,
-                     unsigned int textTag, bool melisma) {
+                     unsigned int textTag, bool melisma, TNSPchanges* spacing) {
     EDTLyric2011 lyric;
     bool changed = false;
     for (int inci = 0; LoadLyric(assignTag, entry, inci, lyric); ++inci) {
         char buffer[1000];
         const SyllableFacts f = Facts(assignTag, lyric, buffer, int16_t(sizeof buffer));
-        if (!f.exists || !melisma) continue;
-        // A melisma: the next note carries no syllable of this line (tool 13: or only punctuation).
-        bool isMelisma = !(next.flags & EF_LYRIC);
-        if (!isMelisma) {
+        if (!f.exists) continue;
+        // New Spacing takes extension syllables with a hyphen, and with its option 4 syllables that
+        // start with a soft hyphen, whether melismas or not.
+        const bool taken =
+            spacing && (IsSpaceHyphen(f) || (On(k, 4) && f.length >= 2 && IsSoftHyphen(f.text[0])));
+        if (!taken) {
+            if (!melisma) continue;
+            // A melisma: the next note carries no syllable of this line (tool 13: or only punctuation).
+            bool isMelisma = true;
             EDTLyric2011 other;
-            bool sameLine = false;
-            for (int j = 0; LoadLyric(assignTag, next, j, other); ++j) {
-                if (other.textNumber != lyric.textNumber) continue;
-                sameLine = true;
-                if (k.tool == 13) {
-                    char b[1000];
-                    const SyllableFacts g = Facts(assignTag, other, b, int16_t(sizeof b));
-                    if (g.exists && g.length < 4 && AllIn(g.text, k.data[3].str)) isMelisma = true;
+            if (next.flags & EF_LYRIC)
+                for (int j = 0; LoadLyric(assignTag, next, j, other); ++j) {
+                    if (other.textNumber != lyric.textNumber) continue;
+                    isMelisma = false;
+                    if (k.tool == 13) {
+                        char b[1000];
+                        const SyllableFacts g = Facts(assignTag, other, b, int16_t(sizeof b));
+                        if (g.exists && g.length < 4 && AllIn(g.text, k.data[3].str)) isMelisma = true;
+                    }
+                    break;
                 }
-                break;
-            }
-            if (!sameLine) isMelisma = true;
+            if (!isMelisma) continue;
         }
-        if (!isMelisma) continue;
+        if (spacing) {
+            if (!f.text.empty() && k.data[1].str.std_str().find(f.text.back()) != std::string::npos) continue;
+            entry.flags &= ~EF_LYRIC;
+            spacing->entryNumber = int32_t(entry.entryNumber);
+            spacing->lyricsRemoved = true;
+            changed = true;
+            continue;
+        }
         if (!(lyric.hOffset == 0 || Opt(k, 3) == 1)) continue;
         const int width = GetSyllableWidth(lyric, textTag);
         if (width < Opt(k, 1)) continue;
@@ -146,14 +162,12 @@ bool HandleSyllables(TMiscKernel& k, EXENTRY& entry, const EXENTRY& next, unsign
             std::memcpy(&word, settings + 8, 2);
             word = uint16_t((word & ~0x0303) | 0x0202);
             std::memcpy(settings + 8, &word, 2);
-            changed = fx_saveentrydetail(kSyllableSettingsTag, int(entry.entryNumber), inci, settings,
-                                         sizeof settings) ||
-                      changed;
+            fx_saveentrydetail(kSyllableSettingsTag, int(entry.entryNumber), inci, settings, sizeof settings);
             lyric.hOffset = int16_t(Opt(k, 2));
         } else {
             lyric.hOffset = int16_t((width - Opt(k, 1)) * Opt(k, 2) * 12 / 16 / 100);
         }
-        changed = SaveLyric(assignTag, entry, inci, lyric) || changed;
+        SaveLyric(assignTag, entry, inci, lyric);
     }
     return changed;
 }
@@ -299,13 +313,15 @@ bool LyricsEntry(TMiscKernel& k, TEntryStep& step) {
     EXENTRY& entry = step.Entry();
     switch (k.tool) {
     case 5:
-        if (k.variant == 2) return HandleSyllablesMain(k, step, true);
+        if (k.variant == 2) return HandleSyllablesMain(k, step, true, nullptr);
         if (entry.elldur != 0) return false;
         for (int kind : kVisitOrder)
             HandleBeatOneLyrics(k, entry, kLyricAssignTags[kind], kLyricTextTags[kind]);
         return false;
     case 13:
-        return HandleSyllablesMain(k, step, true);
+        return HandleSyllablesMain(k, step, true, nullptr);
+    case 20:
+        return HandleSyllablesMain(k, step, On(k, 1), &step.spacing);
     case 17: {
         // Verses (option 24), sections (26), choruses (25).
         const int kindOption[3] = {24, 25, 26};
