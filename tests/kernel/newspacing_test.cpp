@@ -183,14 +183,14 @@ TEST_F(NewSpacingTest, MelismaSyllablesAreHiddenThenShownAgain) {
     kernel.data[1].str = AnsiString("");
     const host::Store before = host::TheStore();
     ASSERT_TRUE(Step(false));
-    EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
-    ASSERT_TRUE(f);
-    EXPECT_EQ(f->entries[0].flags & EF_LYRIC, 0u);
-    FX_FreeTGF(f, FX_VERSION);
-    f = FX_LoadTGF(0, 1, 2, 0, 1, FX_VERSION);
-    ASSERT_TRUE(f);
-    EXPECT_EQ(f->entries[0].flags & EF_LYRIC, EF_LYRIC);
-    FX_FreeTGF(f, FX_VERSION);
+    auto lyricsFlag = [](int measure) {
+        EXTGF2005a* f = FX_LoadTGF(0, 1, int16_t(measure), 0, 1, FX_VERSION);
+        const uint32_t flag = f && f->count > 0 ? f->entries[0].flags & EF_LYRIC : 0xFFFFFFFFu;
+        if (f) FX_FreeTGF(f, FX_VERSION);
+        return flag;
+    };
+    EXPECT_EQ(lyricsFlag(1), 0u);
+    EXPECT_EQ(lyricsFlag(2), EF_LYRIC);
     ASSERT_TRUE(Step(true));
     EXPECT_TRUE(host::TheStore().SameRecords(before)) << Music();
     // A syllable ending in one of option 2's characters keeps its lyrics.
