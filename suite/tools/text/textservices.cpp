@@ -8,11 +8,6 @@ void ConvertUmlauts(AnsiString from, AnsiString to, AnsiString excludedFonts) {
     ToolNotAvailable();
 }
 
-int16_t WordExtExecute(EREGION* selection, EREGION* document, TData (*options)[kOptionValues], char mode) {
-    ToolNotAvailable();
-    return 0;
-}
-
 bool IsHumanPlaybackOnFor(int kind) {
     return false;
 }
