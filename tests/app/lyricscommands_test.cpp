@@ -124,4 +124,15 @@ TEST_F(LyricsRun, AssignmentsCopyAVerseWithoutStackingCopies) {
     EXPECT_EQ(Score().find("ly=v0"), std::string::npos) << Score();
 }
 
+TEST_F(LyricsRun, WordExtensionsRunUnderTheFollowingNotes) {
+    New("staff 1\nmeasure 1-2\nlyrics verse 1 \"Ah men ti-me\"\nmusic 1 1\n"
+        " C4:4,ly=v1 D4:4 E4:4 r:4 | C4:4,ly=v1 D4:4,ly=v1 E4:4 F4:4,ly=v1\n");
+    const std::string before = Score();
+    const std::string after = RunChecked("162");
+    // "Ah" runs to E4; "men" ends on its own note; "ti-" is hyphenated; the last syllable is not extended.
+    EXPECT_NE(after.find("C4:4,ly=v1.1/0/0/"), std::string::npos) << after;
+    EXPECT_NE(after.find("C4:4,ly=v1.2 D4:4,ly=v1.3 E4:4 F4:4,ly=v1.4"), std::string::npos) << after;
+    EXPECT_NE(before, after);
+}
+
 } // namespace

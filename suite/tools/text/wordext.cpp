@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "cleantgf.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "rawtext.h"
@@ -70,15 +71,29 @@ eu16string FirstCharacter(const AnsiString& option) {
     return all.empty() ? eu16string() : all.AnsiSubString(1, 1);
 }
 
-// A new assignment of the entry (the host chooses its inci).
-bool CreateAssignment(unsigned int tag, uint32_t entry, int number, int syllable, int offset, int extension) {
+// A new assignment of the entry (the host chooses its inci); the entry gets the lyrics flag, without
+// which no tool would see the assignment.
+bool CreateAssignment(unsigned int tag, const TEntryInfo& at, int number, int syllable, int offset,
+                      int extension) {
     EDTLyric2011 made;
     made.textNumber = int16_t(number);
     made.syllable = int16_t(syllable);
     made.hOffset = int16_t(offset);
     made.extension = int16_t(extension);
     int inci = -1;
-    return fx_createentrydetail(tag, entry, inci, &made, sizeof made, FX_VERSION);
+    if (!fx_createentrydetail(tag, at.entry, inci, &made, sizeof made, FX_VERSION)) return false;
+    if (at.entryFlags & EF_LYRIC) return true;
+    const int16_t slot = int16_t(FX_InstToSlot(at.staff, 0, FX_VERSION));
+    EXTGF2005a* frame = slot >= 1 ? FX_LoadTGF(0, slot, at.measure, at.layer, 1, FX_VERSION) : nullptr;
+    if (!frame) return true;
+    for (int i = 0; i < frame->count; ++i)
+        if (frame->entries[i].entryNumber == at.entry) {
+            frame->entries[i].flags |= EF_LYRIC;
+            FX_SaveTGF(frame, FX_VERSION);
+            break;
+        }
+    FX_FreeTGF(frame, FX_VERSION);
+    return true;
 }
 
 } // namespace
@@ -136,11 +151,18 @@ void CWordExtPlacer::InitState() {
             line.exists = true;
             line.kind = int16_t(kind);
             line.number = int16_t(number);
-            line.endStyle.font.size = 12;
             if (!fx_getrawtext(int16_t(number), text.data(), kTextUnits, kLyricTextTags[kind], 0)) continue;
-            while (FX_GetSyllable_UTF16(text.data(), uint32_t(line.count), kLyricTextTags[kind],
-                                        &line.endStyle, FX_VERSION))
+            ETextStyle scratch;
+            while (FX_GetSyllable_UTF16(text.data(), uint32_t(line.count), kLyricTextTags[kind], &scratch,
+                                        FX_VERSION))
                 ++line.count;
+            if (line.count == 0) continue;
+            // The style at the end: the last syllable's as the host styles it (lyric font and size
+            // included), then every caret command from that syllable on.
+            const uint16_t* tail = FX_GetSyllable_UTF16(text.data(), uint32_t(line.count - 1),
+                                                        kLyricTextTags[kind], &scratch, FX_VERSION);
+            line.endStyle = Read(kLyricTextTags[kind], number, line.count).style;
+            if (tail) FX_GetSyllable_UTF16(tail, 1, kLyricTextTags[kind], &line.endStyle, FX_VERSION);
         }
     }
 }
@@ -431,8 +453,7 @@ bool CWordExtPlacer::Extend(CLyricInfo& line, bool restart, char reason) {
             wrote = SaveLyric(assignTag, startEntry, line.start.inci, startLyric) || wrote;
         } else if (carried && addedSyllable && writeEnable) {
             wrote =
-                CreateAssignment(assignTag, first.entry, line.number, addedSyllable, shift, int(length)) ||
-                wrote;
+                CreateAssignment(assignTag, first, line.number, addedSyllable, shift, int(length)) || wrote;
         }
     } else if (carried && addedSyllable) {
         const bool h = mode_ == 'H';
@@ -441,7 +462,7 @@ bool CWordExtPlacer::Extend(CLyricInfo& line, bool restart, char reason) {
             addedSyllable = int16_t(line.count);
             offset = Opt(h ? 19 : 28);
         }
-        wrote = CreateAssignment(assignTag, first.entry, line.number, addedSyllable, offset, 0) || wrote;
+        wrote = CreateAssignment(assignTag, first, line.number, addedSyllable, offset, 0) || wrote;
     } else if (restart) {
         // The hyphenated word is carried into the new system, where its hyphen syllable goes.
         wrote = true;
