@@ -143,6 +143,10 @@ TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
         TSpacingRoutines routines;
         if (EntryRoutine(20))
             routines.syllables = [this](TEntryStep& s, TNSPchanges&) { return EntryRoutine(20)(*this, s); };
+        if (ExtraNotesRoutine())
+            routines.extraNotes = [this](TEntryStep& s, TNSPchanges&) {
+                return ExtraNotesRoutine()(*this, s);
+            };
         const bool changed = spacingStep2 ? PostProcessor(*this, step.Entry())
                                           : NewSpacingEntry(*this, step, spacingMeasure, routines);
         step.changed = changed || step.changed;

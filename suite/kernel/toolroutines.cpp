@@ -40,6 +40,19 @@ std::wstring TitleIn(int lang, int tool, int variant) {
 
 } // namespace
 
+TEntryRoutine& ExtraNotesSlot() {
+    static TEntryRoutine routine = nullptr;
+    return routine;
+}
+
+void SetExtraNotesRoutine(TEntryRoutine routine) {
+    ExtraNotesSlot() = routine;
+}
+
+TEntryRoutine ExtraNotesRoutine() {
+    return ExtraNotesSlot();
+}
+
 void SetEntryRoutine(int tool, TEntryRoutine routine) {
     if (tool >= 0 && tool < kToolCount) EntryRoutines()[size_t(tool)] = routine;
 }

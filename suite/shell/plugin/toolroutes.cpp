@@ -2,6 +2,8 @@
 // run's kernel to the routine of its tool layer with the arguments that routine takes. The kernel
 // sits below the tool layers and reaches them only through this table.
 #include "commandglobals.h"
+#include "fxcalls.h"
+#include "mainloop.h"
 #include "eu16string.h"
 #include "mvmsgs.h"
 #include "selregion.h"
@@ -183,6 +185,12 @@ bool PitchNames(TMiscKernel& k, int) {
     return AddPitchNames(k);
 }
 
+// New Spacing's squeeze of overlong notes, at the staff's barline.
+bool ExtraNotes(TMiscKernel& k, TEntryStep& s) {
+    const int duration = FX_GetMeasureDuration(int16_t(s.staff), int16_t(s.measure), FX_VERSION);
+    return HandleExtraNotes(s.Entry(), s.frame, s.index, k.measureSpec, duration, s.spacing);
+}
+
 struct Route {
     int tool;
     TToolRoutine routine;
@@ -237,6 +245,7 @@ const bool kRoutesSet = [] {
         SetToolRoutine(r.tool, r.routine);
     for (int tool : {5, 13, 17, 20, 32, 56, 88})
         SetEntryRoutine(tool, LyricsEntry);
+    SetExtraNotesRoutine(ExtraNotes);
     return true;
 }();
 
