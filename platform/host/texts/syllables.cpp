@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include "fonts/fonts.h"
 #include "metrics/textmetrics.h"
@@ -27,19 +29,38 @@ bool SkipCaret(std::u16string_view text, size_t& i, ETextStyle& style) {
     return true;
 }
 
-std::u16string TextOf(const uint16_t* units) {
-    std::u16string text;
-    for (size_t i = 0; units[i] != 0; ++i)
-        text.push_back(char16_t(units[i]));
-    return text;
+// The splits of the texts asked about lately, each kept with the record image it was made from.
+struct Split_ {
+    Bytes image;
+    std::vector<Syllable> syllables;
+};
+std::map<std::pair<EXTAG, int>, Split_>& Splits() {
+    static std::map<std::pair<EXTAG, int>, Split_> splits;
+    return splits;
+}
+constexpr size_t kKeptSplits = 256;
+
+const std::vector<Syllable>& SplitOf(EXTAG tag, int number, const Bytes& record, const ETextStyle& start) {
+    auto& splits = Splits();
+    auto it = splits.find({tag, number});
+    if (it != splits.end() && it->second.image == record) return it->second.syllables;
+    if (splits.size() >= kKeptSplits) splits.clear();
+    std::u16string units(record.size() / 2, u'\0');
+    if (!units.empty()) std::memcpy(units.data(), record.data(), units.size() * 2);
+    units.resize(std::min(units.size(), units.find(u'\0')));
+    ETextStyle style = start;
+    Split_& kept = splits[{tag, number}];
+    kept.image = record;
+    kept.syllables = Split(units, style);
+    return kept.syllables;
 }
 
 } // namespace
 
-std::vector<Syllable> Split(std::u16string_view text, ETextStyle& style) {
+std::vector<Syllable> Split(std::u16string_view text, ETextStyle& style, size_t most) {
     std::vector<Syllable> out;
     size_t i = 0;
-    while (i < text.size()) {
+    while (i < text.size() && out.size() < most) {
         if (SkipCaret(text, i, style)) continue;
         if (IsSeparator(text[i])) {
             ++i;
@@ -86,8 +107,12 @@ extern "C" const uint16_t* FX_GetSyllable_UTF16(const uint16_t* text, uint32_t i
     if (!text) return nullptr;
     ETextStyle own;
     ETextStyle& st = style ? *style : own;
-    const std::u16string units = host::syllables::TextOf(text);
-    const auto syllables = Split(units, st);
+    size_t length = 0;
+    while (text[length] != 0)
+        ++length;
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(text), length);
+    // Only as far as the syllable asked for.
+    const auto syllables = Split(units, st, size_t(index) + 1);
     if (index >= syllables.size()) return nullptr; // every caret command applied
     st = syllables[index].style;
     return text + syllables[index].start;
@@ -101,13 +126,10 @@ extern "C" fxresult FX_SyllableInfo(EXTAG tag, int16_t number, int16_t syllable,
     if (!textTag || number < 1 || syllable < 1) return 0;
     const host::Bytes* record = host::TheStore().Find(textTag, {uint32_t(number), 0, 0});
     if (!record) return 0;
-    std::u16string units(record->size() / 2, u'\0');
-    if (!units.empty()) std::memcpy(units.data(), record->data(), units.size() * 2);
-    units.resize(std::min(units.size(), units.find(u'\0')));
     ETextStyle st;
     st.font.font = uint16_t(host::fonts::FontNumber(u"Times"));
     st.font.size = 12;
-    const auto syllables = Split(units, st);
+    const auto& syllables = host::syllables::SplitOf(textTag, number, *record, st);
     if (size_t(syllable) > syllables.size()) return 0;
     const auto& s = syllables[size_t(syllable) - 1];
     if (out && size > 0) {

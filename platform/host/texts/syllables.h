@@ -13,6 +13,7 @@
 // 'SdsE') or the kind's text tag alike.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,9 @@ struct Syllable {
     ETextStyle style;    // the style at its first unit
 };
 
-// The syllables of a text from a starting style; `style` ends as the style after every caret command.
-std::vector<Syllable> Split(std::u16string_view text, ETextStyle& style);
+// The syllables of a text (at most `most`) from a starting style; `style` ends as the style after
+// every caret command passed.
+std::vector<Syllable> Split(std::u16string_view text, ETextStyle& style, size_t most = SIZE_MAX);
 
 // The lyric text tag of a lyric assignment tag or text tag; 0 for any other tag.
 EXTAG LyricTextTag(EXTAG tag);

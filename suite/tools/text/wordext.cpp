@@ -152,15 +152,18 @@ void CWordExtPlacer::InitState() {
             line.kind = int16_t(kind);
             line.number = int16_t(number);
             if (!fx_getrawtext(int16_t(number), text.data(), kTextUnits, kLyricTextTags[kind], 0)) continue;
+            // Counted syllable by syllable from the one before, so a long text costs its length once.
             ETextStyle scratch;
-            while (FX_GetSyllable_UTF16(text.data(), uint32_t(line.count), kLyricTextTags[kind], &scratch,
-                                        FX_VERSION))
+            const uint16_t* tail = nullptr;
+            for (const uint16_t* at =
+                     FX_GetSyllable_UTF16(text.data(), 0, kLyricTextTags[kind], &scratch, FX_VERSION);
+                 at; at = FX_GetSyllable_UTF16(at, 1, kLyricTextTags[kind], &scratch, FX_VERSION)) {
+                tail = at;
                 ++line.count;
+            }
             if (line.count == 0) continue;
             // The style at the end: the last syllable's as the host styles it (lyric font and size
             // included), then every caret command from that syllable on.
-            const uint16_t* tail = FX_GetSyllable_UTF16(text.data(), uint32_t(line.count - 1),
-                                                        kLyricTextTags[kind], &scratch, FX_VERSION);
             line.endStyle = Read(kLyricTextTags[kind], number, line.count).style;
             if (tail) FX_GetSyllable_UTF16(tail, 1, kLyricTextTags[kind], &line.endStyle, FX_VERSION);
         }
