@@ -75,9 +75,8 @@ bool DriverWorkBuilt(const TMiscKernel& k) {
         return true;
     case 32: // Find; its syllable search is the lyrics tools'
         return k.data[5].str.IsEmpty() || EntryRoutine(32) != nullptr;
-    case 17: // Shift Lyrics; its page of other shifts is not built yet
-        return k.page != 3 && EntryRoutine(k.tool) != nullptr;
     case 5: // the lyrics tools' entry work
+    case 17:
     case 13:
     case 56:
     case 88:

@@ -14,6 +14,7 @@
 #include "syllableaccess.h"
 #include "textservices.h"
 #include "tmisckernel.h"
+#include "wordext.h"
 
 namespace {
 
@@ -224,6 +225,52 @@ bool ShiftLyrics(TMiscKernel& k, EXENTRY& entry, unsigned int assignTag, unsigne
     return changed;
 }
 
+bool ShiftLyricsOther(TMiscKernel& k, int measure, EXENTRY& entry, unsigned int assignTag,
+                      unsigned int textTag, const TStaffSystems& systems) {
+    for (int option : {10, 12, 14, 16})
+        k.data[option - 1].str = k.data[option - 1].str.Trim();
+    const int system = systems.GetSystemOfMeasure(measure);
+    const bool systemStart = entry.elldur == 0 && system >= 1 && systems.First(system) == measure;
+    // An option text that is empty matches nothing.
+    auto contains = [&](const AnsiString& syllable, int option) {
+        const AnsiString& text = k.data[option - 1].str;
+        return !text.IsEmpty() && syllable.Pos(text) > 0;
+    };
+    const std::string& punctuation = k.data[17].str.std_str();
+    EDTLyric2011 lyric;
+    bool changed = false;
+    for (int inci = 0; LoadLyric(assignTag, entry, inci, lyric); ++inci) {
+        if (!(lyric.hOffset == 0 || Opt(k, 22) == 1)) continue;
+        ETextStyle style;
+        const AnsiString syllable(GetSyllable(lyric, textTag, style));
+        const int n = syllable.Length();
+        // Two characters take part unless both are punctuation marks of option 18.
+        if (n < 2 || (n == 2 && punctuation.find(syllable[1]) != std::string::npos &&
+                      punctuation.find(syllable[2]) != std::string::npos))
+            continue;
+        int alignment = 0;
+        const int justification = LyricJustification(entry.entryNumber, lyric.extension != 0,
+                                                     lyric.syllable == 1, systemStart, alignment);
+        int shift = 0;
+        const int first = justification == 1 ? 10 : justification == 2 ? 14 : 0;
+        if (!first) continue;
+        if (contains(syllable, first)) shift = Opt(k, first + 1);
+        if (contains(syllable, first + 2)) shift = Opt(k, first + 3);
+        if (shift == 0) continue;
+        if (!On(k, 23)) {
+            lyric.hOffset = int16_t(lyric.hOffset + shift);
+            if (On(k, 19) && lyric.extension > 0) lyric.extension = int16_t(lyric.extension - shift);
+        } else {
+            const int old = lyric.hOffset;
+            lyric.hOffset = int16_t(shift);
+            if (On(k, 19) && lyric.extension > 0) lyric.extension = int16_t(lyric.extension + (old - shift));
+        }
+        if (lyric.extension < 0) lyric.extension = 0;
+        changed = SaveLyric(assignTag, entry, inci, lyric) || changed;
+    }
+    return changed;
+}
+
 bool EntryHasSyllable(EXENTRY& entry, unsigned int assignTag, unsigned int textTag, const AnsiString& text) {
     EDTLyric2011 lyric;
     for (int inci = 0; LoadLyric(assignTag, entry, inci, lyric); ++inci) {
@@ -325,8 +372,18 @@ bool LyricsEntry(TMiscKernel& k, TEntryStep& step) {
     case 17: {
         // Verses (option 24), sections (26), choruses (25).
         const int kindOption[3] = {24, 25, 26};
-        for (int kind : kVisitOrder)
-            if (On(k, kindOption[kind])) ShiftLyrics(k, entry, kLyricAssignTags[kind], kLyricTextTags[kind]);
+        if (k.page == 3) {
+            DetectWXAlignment();
+            if (!k.systems) k.systems = new TStaffSystems(nullptr);
+        }
+        for (int kind : kVisitOrder) {
+            if (!On(k, kindOption[kind])) continue;
+            if (k.page == 3)
+                ShiftLyricsOther(k, step.measure, entry, kLyricAssignTags[kind], kLyricTextTags[kind],
+                                 *k.systems);
+            else
+                ShiftLyrics(k, entry, kLyricAssignTags[kind], kLyricTextTags[kind]);
+        }
         return false;
     }
     case 32:

@@ -3,6 +3,7 @@
 #pragma once
 #include "ansistring.h"
 #include "pdk_records_frames.h"
+#include "staffsystems.h"
 
 class TMiscKernel;
 struct TEntryStep;
@@ -17,6 +18,9 @@ bool HandleSyllables(TMiscKernel& k, EXENTRY& entry, const EXENTRY& next, unsign
                      unsigned int textTag, bool melisma, TNSPchanges* spacing);
 // Tool 17, pages 1, 2 and 4: shifts by note length, centered-syllable rules and dotted notes.
 bool ShiftLyrics(TMiscKernel& k, EXENTRY& entry, unsigned int assignTag, unsigned int textTag);
+// Tool 17, page 3: centered and left-aligned syllables that contain the option texts move by their shifts.
+bool ShiftLyricsOther(TMiscKernel& k, int measure, EXENTRY& entry, unsigned int assignTag,
+                      unsigned int textTag, const TStaffSystems& systems);
 // Find: one of the entry's syllables of the tag, upper-cased, equals the text.
 bool EntryHasSyllable(EXENTRY& entry, unsigned int assignTag, unsigned int textTag, const AnsiString& text);
 // Tool 56, pages 1 and 4: clears offsets and per-syllable settings by options 1 to 4.

@@ -98,6 +98,27 @@ bool CreateAssignment(unsigned int tag, const TEntryInfo& at, int number, int sy
 
 } // namespace
 
+int LyricJustification(uint32_t entry, bool extension, bool firstSyllable, bool systemStart, int& alignment) {
+    int justification = 0;
+    alignment = 0;
+    uint8_t settings[10] = {};
+    if (fx_loaddetail(kEntryLyricSettingsTag, 0, int(entry), settings, sizeof settings, 0))
+        justification = settings[8], alignment = settings[9];
+    if (justification && alignment) return justification;
+    // A switch is on when negative.
+    const int16_t* w = LyrOpt.words;
+    int pair = 0;
+    if (extension && w[5] < 0)
+        pair = 3;
+    else if (firstSyllable && w[8] < 0)
+        pair = 6;
+    else if (systemStart && w[11] < 0)
+        pair = 9;
+    if (!justification) justification = w[pair];
+    if (!alignment) alignment = w[pair + 1];
+    return justification;
+}
+
 void DetectWXAlignment() {
     LyrOpt = TLyricOptions{};
     if (!fx_loadother(kLyricOptionsTag, kLyricOptionsCmper, 0, &LyrOpt, sizeof LyrOpt))
@@ -371,25 +392,11 @@ bool CWordExtPlacer::Extend(CLyricInfo& line, bool restart, char reason) {
         return wrote;
     }
     // Justification and alignment of the start syllable.
-    int justification = 0, alignment = 0;
-    uint8_t settings[10] = {};
-    if (fx_loaddetail(kEntryLyricSettingsTag, 0, int(first.entry), settings, sizeof settings, 0))
-        justification = settings[8], alignment = settings[9];
-    if (!justification || !alignment) {
-        EDTLyric2011 firstLyric;
-        const bool firstSyllable =
-            LoadLyric(assignTag, startEntry, 0, firstLyric) && firstLyric.syllable == 1;
-        const int16_t* w = LyrOpt.words;
-        int pair = 0;
-        if (w[5] < 0)
-            pair = 3;
-        else if (firstSyllable && w[8] < 0)
-            pair = 6;
-        else if (first.edu == 0 && FirstOfSystem(first.regionFlags) && w[11] < 0)
-            pair = 9;
-        if (!justification) justification = w[pair];
-        if (!alignment) alignment = w[pair + 1];
-    }
+    EDTLyric2011 firstLyric;
+    const bool firstSyllable = LoadLyric(assignTag, startEntry, 0, firstLyric) && firstLyric.syllable == 1;
+    int alignment = 0;
+    const int justification = LyricJustification(
+        first.entry, true, firstSyllable, first.edu == 0 && FirstOfSystem(first.regionFlags), alignment);
     int widest = 0;
     if (justification != alignment)
         for (unsigned int tag : kLyricAssignTags) {

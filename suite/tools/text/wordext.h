@@ -18,6 +18,10 @@ static_assert(sizeof(TLyricOptions) == 24);
 extern TLyricOptions LyrOpt;
 // Loads LyrOpt (zero when the document has none).
 void DetectWXAlignment();
+// A syllable's justification (and its alignment): the entry's 'dtLE' bytes where nonzero, else the
+// lyric options' pair for a syllable with an extension (switch 5), the first syllable of a text
+// (switch 8), one at the start of a system (switch 11), or the ordinary pair.
+int LyricJustification(uint32_t entry, bool extension, bool firstSyllable, bool systemStart, int& alignment);
 
 struct TEntryInfo {
     uint32_t entry = 0;

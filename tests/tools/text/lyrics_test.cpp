@@ -8,7 +8,13 @@
 #include "pdk_calls.h"
 #include "scoretext/scoretext.h"
 #include "syllableaccess.h"
+#include "ddef.h"
+#include "fxgeneric.h"
+#include "lyricstools.h"
+#include "optionstring.h"
+#include "staffsystems.h"
 #include "textservices.h"
+#include "tmisckernel.h"
 
 namespace {
 
@@ -106,6 +112,37 @@ TEST_F(Lyrics, RemovingWordExtensionsKeepsTheLongOnesAndStaysInTheRegion) {
     for (uint32_t e : {1u, 3u, 4u, 5u})
         EXPECT_EQ(Assignment(0, e, 0).extension, 0) << e;
     EXPECT_FALSE(DoDeleteWordExtensions(nullptr, true, 1));
+}
+
+TEST_F(Lyrics, OtherShiftsMoveCenteredSyllablesByTheirMarks) {
+    Build("staff 1\nmeasure 1\nlyrics verse 1 \"<ab ., a< <b<\"\n"
+          "music 1 1\n C4:4,ly=v1.1/10/0/50 D4:4,ly=v1.2 E4:4,ly=v1.3 F4:4,ly=v1.4/0/0/-3\n");
+    for (uint32_t e = 1; e <= 4; ++e) {
+        uint8_t centered[10] = {};
+        centered[8] = centered[9] = 1;
+        ASSERT_TRUE(fx_savedetail(kEntryLyricSettingsTag, 0, int(e), centered, sizeof centered, 0));
+    }
+    TMiscKernel k;
+    DataDefaults(Dialog[17], 17, 1, k.data);
+    k.data[10].val = 4;                  // "<"
+    k.data[18].val = 1;                  // word extensions follow
+    k.data[21].val = 1;                  // syllables with adjustments too
+    k.data[22].val = 1;                  // the shift replaces the adjustment
+    k.data[9].str = AnsiString("  <  "); // trimmed
+    TStaffSystems systems(nullptr);
+    for (uint32_t e = 1; e <= 4; ++e) {
+        EXENTRY entry = Entry(e);
+        ShiftLyricsOther(k, 1, entry, kLyricAssignTags[0], kLyricTextTags[0], systems);
+    }
+    EXPECT_EQ(k.data[9].str.std_str(), "<");
+    const EDTLyric2011 first = Assignment(0, 1, 0);
+    EXPECT_EQ(first.hOffset, 4);
+    EXPECT_EQ(first.extension, 56);            // 50 + (10 - 4)
+    EXPECT_EQ(Assignment(0, 2, 0).hOffset, 0); // ".,": both punctuation marks
+    EXPECT_EQ(Assignment(0, 3, 0).hOffset, 4); // "a<": two characters, one a mark
+    const EDTLyric2011 last = Assignment(0, 4, 0);
+    EXPECT_EQ(last.hOffset, 4);
+    EXPECT_EQ(last.extension, 0); // a negative length becomes 0
 }
 
 } // namespace
