@@ -91,4 +91,35 @@ TEST_F(Baselines, SystemOffsetsAreWrittenOrDeletedWhenBothValuesAreZero) {
     EXPECT_FALSE(Load(BaselineTag(0, 1), 0, 1, 0, b));
 }
 
+TEST_F(Baselines, ComputedOffsetsClearTheLowestNoteOfEachSystem) {
+    FinaleVersion = 2014;
+    struct Case {
+        const char* syllable;
+        int offset;
+    } cases[] = {{"la", -24}, {",", -19}}; // "," needs less room (option 23) by option 24
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.syllable);
+        FreshStore::Reset();
+        host::frames::ForgetFrames();
+        host::scoretext::ParseError error;
+        // C4 in the treble clef lies at -120, 24 below the fifth line's -96 (option 14 = 0).
+        ASSERT_TRUE(
+            host::scoretext::BuildFromText(std::string("staff 1\nstaff 2\nmeasure 1-2\nlyrics verse 1 \"") +
+                                               c.syllable + "\"\nmusic 1 1\n G4:1 | C4:1,ly=v1\n",
+                                           &error))
+            << error.Text();
+        fixture::PutSystems({{1, 3}});
+        kernel.page = 3;
+        kernel.data[23].val = 5;
+        kernel.data[22].str = AnsiString("-.,");
+        kernel.data[14].val = 12;
+        region = Region(1, 1, 0, 1, 2, 0x7FFFFFFF);
+        ASSERT_EQ(LyricsBaselines(kernel), 1);
+        EDTLyricBaseline b;
+        ASSERT_TRUE(Load(BaselineTag(0, 3), 1, 1, 2, b));
+        EXPECT_EQ(b.offset, c.offset);
+        EXPECT_FALSE(Load(BaselineTag(0, 1), 1, 2, 0, b)) << "staff 2 was not selected";
+    }
+}
+
 } // namespace
