@@ -14,7 +14,9 @@
 #include "store/store.h"
 #include "store/tagregistry.h"
 #include "syllableaccess.h"
+#include "commandglobals.h"
 #include "textservices.h"
+#include "tmisckernel.h"
 #include "optionstring.h"
 #include "ddef.h"
 
@@ -103,6 +105,29 @@ void DeleteWordExtensions(benchmark::State& state) {
     });
 }
 BENCHMARK(DeleteWordExtensions)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void ComputedBaselines(benchmark::State& state) {
+    Report(state, [](int measures) {
+        // One system per ten measures.
+        for (int first = 1, k = 1; first <= measures; first += 10, ++k) {
+            EDTStaffSystemSpec2005 system;
+            system.firstMeasure = int16_t(first);
+            system.nextMeasure = int16_t(first + 10);
+            host::Bytes image(sizeof system);
+            std::memcpy(image.data(), &system, sizeof system);
+            host::TheStore().Put(host::TAG_SYSTEM_SPEC, {uint32_t(k), 0, 0}, image);
+        }
+        TMiscKernel kernel;
+        DataDefaults(Dialog[56], 56, 1, kernel.data);
+        kernel.page = 3;
+        kernel.data[27].val = 2; // two verses
+        EREGION region = All(measures);
+        PSelRegion = &region;
+        benchmark::DoNotOptimize(LyricsBaselines(kernel));
+        PSelRegion = nullptr;
+    });
+}
+BENCHMARK(ComputedBaselines)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
