@@ -20,11 +20,12 @@ inline size_t EntryCount(int measures) {
     return size_t(kStaves) * size_t(measures) * kLayers * kEntries;
 }
 
-inline void MakeScore(int measures) {
+// An empty document of that many staves (in the score's list) and measures of 4/4 of the width.
+inline void MakeStavesAndMeasures(int staves, int measures, int16_t width = 0) {
     host::Store& store = host::TheStore();
     store.Clear();
     host::frames::ForgetFrames();
-    for (int s = 1; s <= kStaves; ++s) {
+    for (int s = 1; s <= staves; ++s) {
         host::Bytes slot(24, 0);
         int16_t staff = int16_t(s);
         std::memcpy(slot.data(), &staff, 2);
@@ -32,12 +33,17 @@ inline void MakeScore(int measures) {
         store.Put(host::TAG_STAFF_SPEC, {uint32_t(s), 0, 0}, host::Bytes(136, 0));
     }
     EDTMeasureSpec2014 spec;
+    spec.width = width;
     spec.beats = 4;
     spec.beatDuration = 1024;
     host::Bytes image(sizeof spec);
     std::memcpy(image.data(), &spec, sizeof spec);
     for (int m = 1; m <= measures; ++m)
         store.Put(host::TAG_MEASURE_SPEC, {uint32_t(m), 0, 0}, image);
+}
+
+inline void MakeScore(int measures) {
+    MakeStavesAndMeasures(kStaves, measures);
     uint32_t number = 1;
     for (int s = 1; s <= kStaves; ++s) {
         for (int m = 1; m <= measures; ++m) {

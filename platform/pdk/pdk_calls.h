@@ -275,6 +275,20 @@
       (const char* text, EXTAG tag, int16_t value, ETextStyle* style, uint32_t version))                     \
     X(FX_FontNumToName_UTF16, fxresult, (int16_t font, uint16_t * name, int32_t units, uint32_t version))
 
+// Lyric syllables (the host's syllabifier, documented in texts/syllables.h). FX_GetSyllable_UTF16:
+// the first unit of syllable `index` (from 0) of a lyric text in the caller's buffer, `style` changed
+// by every caret command before it; past the last syllable null, all caret commands applied.
+// FX_SyllableInfo: syllable `syllable` (from 1) of lyric text `number` under a lyric assignment tag
+// or a lyric text tag: its Mac OS Roman text in `size` bytes (cut, terminated), its length in units
+// (uncut), its style, whether a hyphen follows and its width in EVPU (each out may be null); 0 and
+// nothing written when the text or the syllable does not exist.
+#define PDK_CALLS_SYLLABLES(X)                                                                               \
+    X(FX_GetSyllable_UTF16, const uint16_t*,                                                                 \
+      (const uint16_t* text, uint32_t index, EXTAG tag, ETextStyle* style, uint32_t version))                \
+    X(FX_SyllableInfo, fxresult,                                                                             \
+      (EXTAG tag, int16_t number, int16_t syllable, char* out, int16_t size, int16_t* length,                \
+       ETextStyle* style, int16_t* hyphen, int32_t* width, uint32_t version))
+
 // The music-font test: nonzero when the font follows the standard music-font layout (SMuFL).
 #define PDK_CALLS_MUSICFONTS(X) X(FX_IsSMuFLFont, fxresult, (int16_t font, uint32_t version))
 
@@ -333,10 +347,11 @@
     PDK_CALLS_EDITS(X)                                                                                       \
     PDK_CALLS_RESOURCES(X)                                                                                   \
     PDK_CALLS_FRAMES(X)                                                                                      \
-    PDK_CALLS_MUSIC(X) PDK_CALLS_PEOPLE(X) PDK_CALLS_MACOS(X) PDK_CALLS_LAYOUT(X) PDK_CALLS_SELECTION(X)     \
-        PDK_CALLS_FONTS(X) PDK_CALLS_MENUS(X) PDK_CALLS_CLOCK(X) PDK_CALLS_KEYS(X) PDK_CALLS_PARTS(X)        \
-            PDK_CALLS_DOCWINDOW(X) PDK_CALLS_KEYSTATE(X) PDK_CALLS_URLS(X) PDK_CALLS_DIALOGS(X)              \
-                PDK_CALLS_CONTROLS(X) PDK_CALLS_CARETS(X) PDK_CALLS_SELECTION2(X) PDK_CALLS_CLASSICRES(X)    \
-                    PDK_CALLS_MUSICFONTS(X) PDK_CALLS_METRICS(X) PDK_CALLS_LAYERVIEW(X)                      \
-                        PDK_CALLS_COMMANDS(X) PDK_CALLS_ENTRYMETRICS(X) PDK_CALLS_TABS(X)                    \
-                            PDK_CALLS_DLGTIMERS(X) PDK_CALLS_FILES(X) PDK_CALLS_CLIPBOARD(X)
+    PDK_CALLS_MUSIC(X)                                                                                       \
+    PDK_CALLS_PEOPLE(X) PDK_CALLS_MACOS(X) PDK_CALLS_LAYOUT(X) PDK_CALLS_SELECTION(X) PDK_CALLS_FONTS(X)     \
+        PDK_CALLS_MENUS(X) PDK_CALLS_CLOCK(X) PDK_CALLS_KEYS(X) PDK_CALLS_PARTS(X) PDK_CALLS_DOCWINDOW(X)    \
+            PDK_CALLS_KEYSTATE(X) PDK_CALLS_URLS(X) PDK_CALLS_DIALOGS(X) PDK_CALLS_CONTROLS(X)               \
+                PDK_CALLS_CARETS(X) PDK_CALLS_SELECTION2(X) PDK_CALLS_CLASSICRES(X) PDK_CALLS_MUSICFONTS(X)  \
+                    PDK_CALLS_METRICS(X) PDK_CALLS_LAYERVIEW(X) PDK_CALLS_COMMANDS(X)                        \
+                        PDK_CALLS_ENTRYMETRICS(X) PDK_CALLS_TABS(X) PDK_CALLS_DLGTIMERS(X)                   \
+                            PDK_CALLS_FILES(X) PDK_CALLS_CLIPBOARD(X) PDK_CALLS_SYLLABLES(X)

@@ -44,8 +44,12 @@ struct EEntryMetrics {
 
 // The geometry of a measure on its staff (48 bytes).
 struct EMeasureMetrics {
-    uint8_t reserved0[18] = {};
-    int32_t staffScaling = 0; // +18 per 10000; 0 is read as 10000
+    uint8_t reserved0[6] = {};
+    int32_t horizontalScaling = 0; // +6 per 10000; 0 is read as 10000
+    int16_t width = 0;             // +10 the measure's width
+    uint8_t reserved12[2] = {};
+    int32_t systemScaling = 0; // +14 per 10000; 0 is read as 10000
+    int32_t staffScaling = 0;  // +18 per 10000; 0 is read as 10000
     uint8_t reserved22[4] = {};
     int32_t staffTop = 0; // +26 vertical reference of the staff
     uint8_t reserved30[4] = {};
@@ -53,7 +57,7 @@ struct EMeasureMetrics {
     // top line: subtracted, they are in the frame of staff positions (top line 0, 12 per step)
     int16_t topLineOffset = 0;
     uint8_t reserved36[2] = {};
-    int32_t leftMargin = 0; // +38
+    int32_t measureLeft = 0; // +38 x of the measure's left barline
     uint8_t reserved42[6] = {};
 };
 
@@ -72,7 +76,10 @@ static_assert(sizeof(EMeasureMetrics) == 48);
 static_assert(offsetof(EMeasureMetrics, staffScaling) == 18);
 static_assert(offsetof(EMeasureMetrics, staffTop) == 26);
 static_assert(offsetof(EMeasureMetrics, topLineOffset) == 34);
-static_assert(offsetof(EMeasureMetrics, leftMargin) == 38);
+static_assert(offsetof(EMeasureMetrics, measureLeft) == 38);
+static_assert(offsetof(EMeasureMetrics, horizontalScaling) == 6);
+static_assert(offsetof(EMeasureMetrics, width) == 10);
+static_assert(offsetof(EMeasureMetrics, systemScaling) == 14);
 
 #pragma pack(push, 1)
 

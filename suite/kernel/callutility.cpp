@@ -87,8 +87,14 @@ bool DriverWorkBuilt(const TMiscKernel& k) {
         return k.page != 2 && k.page != 3;
     case 63: // Compare Entries
         return true;
-    case 32: // Find; its syllable search comes with the lyrics tools
-        return k.data[5].str.IsEmpty();
+    case 32: // Find; its syllable search is the lyrics tools'
+        return k.data[5].str.IsEmpty() || EntryRoutine(32) != nullptr;
+    case 5: // the lyrics tools' entry work
+    case 17:
+    case 13:
+    case 56:
+    case 88:
+        return EntryRoutine(k.tool) != nullptr;
     default:
         return false;
     }

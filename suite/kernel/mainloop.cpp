@@ -114,6 +114,19 @@ TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
         break;
     case 32:
         if (FindInEntry(*this, step)) step.found = true;
+        // The syllable search, when the lyrics tools are there.
+        if (!step.found && (step.Entry().flags & EF_LYRIC) && EntryRoutine(32) &&
+            EntryRoutine(32)(*this, step))
+            step.found = true;
+        break;
+    case 5:
+    case 13:
+    case 17:
+    case 56:
+    case 88:
+        // The lyrics tools work on entries that carry lyrics.
+        if ((step.Entry().flags & EF_LYRIC) && EntryRoutine(tool))
+            step.changed = EntryRoutine(tool)(*this, step) || step.changed;
         break;
     case 79:
         step.changed = TupletsEntry(*this, step) || step.changed;
@@ -126,15 +139,25 @@ TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
         step.changed = ShiftEntry(*this, step, shiftRun) || step.changed;
         break;
     case 20: {
+        // The syllable pass is the lyrics tools'; the step's change record is the one it fills.
+        TSpacingRoutines routines;
+        if (EntryRoutine(20))
+            routines.syllables = [this](TEntryStep& s, TNSPchanges&) { return EntryRoutine(20)(*this, s); };
+        if (ExtraNotesRoutine())
+            routines.extraNotes = [this](TEntryStep& s, TNSPchanges&) {
+                return ExtraNotesRoutine()(*this, s);
+            };
         const bool changed = spacingStep2 ? PostProcessor(*this, step.Entry())
-                                          : NewSpacingEntry(*this, step, spacingMeasure, TSpacingRoutines{});
+                                          : NewSpacingEntry(*this, step, spacingMeasure, routines);
         step.changed = changed || step.changed;
         break;
     }
     default:
+        // The tools of the layers above the kernel that work entry by entry.
+        if (const TEntryRoutine routine = EntryRoutine(tool))
+            step.changed = routine(*this, step) || step.changed;
         break;
     }
-    if (const TEntryRoutine routine = EntryRoutine(tool)) step.changed = routine(*this, step) || step.changed;
     return TEntryOutcome::Next;
 }
 

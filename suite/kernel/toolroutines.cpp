@@ -43,7 +43,28 @@ std::wstring TitleIn(int lang, int tool, int variant) {
     return title;
 }
 
+TEntryRoutine& ExtraNotesSlot() {
+    static TEntryRoutine routine = nullptr;
+    return routine;
+}
+
 } // namespace
+
+void SetExtraNotesRoutine(TEntryRoutine routine) {
+    ExtraNotesSlot() = routine;
+}
+
+TEntryRoutine ExtraNotesRoutine() {
+    return ExtraNotesSlot();
+}
+
+void SetEntryRoutine(int tool, TEntryRoutine routine) {
+    if (tool >= 0 && tool < kToolCount) EntryRoutines()[size_t(tool)] = routine;
+}
+
+TEntryRoutine EntryRoutine(int tool) {
+    return tool >= 0 && tool < kToolCount ? EntryRoutines()[size_t(tool)] : nullptr;
+}
 
 void SetToolRoutine(int tool, TToolRoutine routine) {
     if (tool >= 0 && tool < kToolCount) Routines()[size_t(tool)] = routine;
@@ -63,14 +84,6 @@ TMeasureStep MeasureStep() {
 
 TToolRoutine ToolRoutine(int tool) {
     return tool >= 0 && tool < kToolCount ? Routines()[size_t(tool)] : nullptr;
-}
-
-void SetEntryRoutine(int tool, TEntryRoutine routine) {
-    if (tool >= 0 && tool < kToolCount) EntryRoutines()[size_t(tool)] = routine;
-}
-
-TEntryRoutine EntryRoutine(int tool) {
-    return tool >= 0 && tool < kToolCount ? EntryRoutines()[size_t(tool)] : nullptr;
 }
 
 void SetLoop2Routine(int tool, TLoop2Routine routine) {

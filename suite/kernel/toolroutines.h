@@ -30,6 +30,9 @@ void SetEntryRoutine(int tool, TEntryRoutine routine);
 TEntryRoutine EntryRoutine(int tool);
 void SetLoop2Routine(int tool, TLoop2Routine routine);
 TLoop2Routine Loop2Routine(int tool);
+// New Spacing's squeeze of notes that run past their barline (the spacing tools').
+void SetExtraNotesRoutine(TEntryRoutine routine);
+TEntryRoutine ExtraNotesRoutine();
 
 // The command's title as the undo list and messages show it: the tool's name in the language of
 // the user interface, without its "..." and its '&'.

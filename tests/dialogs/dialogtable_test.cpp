@@ -271,7 +271,9 @@ TEST(DialogTable, KindsRangesAndDefaults) {
         {50, 4, kindFileList, 0, 0, 0, editOrdinary, false, nullptr},
         {29, 18, 1, 10000, 4, 4, editShortText, false, nullptr},
         {59, 12, 0, 0, 0, 0, editFileBrowse, true, U"*.mid;*.midi"},
-        {62, 13, kindShortText, 0, 0, 0, editShortText, true, U"\u00CA"},
+        // The characters the hyphen passes insert: the option space and the en dash themselves.
+        {62, 13, kindShortText, 0, 0, 0, editShortText, true, U"\u00A0"},
+        {62, 18, kindShortText, 0, 0, 0, editShortText, true, U"\u2013"},
         {85, 9, kindPitchName, 0, 0, 0, editPitchName, true, U"A3"},
         {24, 9, kindShortText, 0, 0, 0, editShortText, true, nullptr},
         {49, 9, 1, 2000000000, 123456, 123456, editOrdinary, false, nullptr},

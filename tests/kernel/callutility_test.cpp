@@ -53,6 +53,27 @@ TEST_F(Dispatch, FindListsRunsOfFoundMeasures) {
     EXPECT_EQ(host::CommittedEdits().back(), "MV Find");
 }
 
+TEST_F(Dispatch, FindSearchesSyllablesOfEveryKindIgnoringCase) {
+    Score("staff 1\nmeasure 1-3\nlyrics verse 1 \"Hel-lo there\"\nlyrics chorus 2 \"Amen\"\n"
+          "music 1 1\n C4:1,ly=v1 | C4:2,ly=v1 C4:2,ly=c2 | C4:1,ly=v1\n");
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"lo", {"meas 2"}},   // the syllable without its hyphen
+        {"AMEN", {"meas 2"}}, // a chorus syllable, upper-cased on both sides
+        {"there", {"meas 3"}},
+        {"hello", {"Nothing found."}}, // syllables, not words
+    };
+    for (const Case& c : cases) {
+        DataDefaults(Dialog[32], 32, 1, kernel.data);
+        kernel.data[5].str = AnsiString(c.text);
+        EXPECT_TRUE(host::selection::Select(Region(1, 1, 0, 1, 3, 0x7FFFFFFF)));
+        EXPECT_EQ(kernel.Engine(32, 1, 1, true, true), 1) << c.text;
+        EXPECT_EQ(kernel.lines, c.lines) << c.text;
+    }
+}
+
 TEST_F(Dispatch, ResetSetsTheMeasureFlagsAskedForAndKeepsEachOne) {
     Score(kFour);
     struct Case {

@@ -174,3 +174,84 @@ TEST_F(NewSpacingTest, FirstComplementaryAccidentalMakesRoomForBeatOne) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NewSpacingTest, MelismaSyllablesAreHiddenThenShownAgain) {
+    // "la" on C4 runs under D4, which carries no syllable: a melisma; "lo" is followed by "li".
+    Prepare("C4:2,ly=v1 D4:2 | E4:2,ly=v1 F4:2,ly=v1\nlyrics verse 1 \"la lo li\"", 2014, {{1, 1}});
+    kernel.data[1].str = AnsiString("");
+    const host::Store before = host::TheStore();
+    ASSERT_TRUE(Step(false));
+    auto lyricsFlag = [](int measure) {
+        EXTGF2005a* f = FX_LoadTGF(0, 1, int16_t(measure), 0, 1, FX_VERSION);
+        const uint32_t flag = f && f->count > 0 ? f->entries[0].flags & EF_LYRIC : 0xFFFFFFFFu;
+        if (f) FX_FreeTGF(f, FX_VERSION);
+        return flag;
+    };
+    EXPECT_EQ(lyricsFlag(1), 0u);
+    EXPECT_EQ(lyricsFlag(2), EF_LYRIC);
+    ASSERT_TRUE(Step(true));
+    EXPECT_TRUE(host::TheStore().SameRecords(before)) << Music();
+    // A syllable ending in one of option 2's characters keeps its lyrics.
+    Prepare("C4:2,ly=v1 D4:2 | r:1\nlyrics verse 1 \"la\"", 2014, {{1, 1}});
+    kernel.data[1].str = AnsiString("a");
+    ASSERT_TRUE(Step(false));
+    EXPECT_TRUE(kernel.spacingChanges.empty() ||
+                std::none_of(kernel.spacingChanges.begin(), kernel.spacingChanges.end(),
+                             [](const TNSPchanges& c) { return c.lyricsRemoved; }));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NewSpacingTest, NotesPastTheBarlineAreSqueezedIntoATupletThenFreed) {
+    // A whole note on beat 4: two 2048s in the time of one 1024, ending at the barline.
+    Prepare("overfull C4:2. D4:1 | r:1", 2014, {{15, 1}, {17, 1}});
+    const host::Store before = host::TheStore();
+    ASSERT_TRUE(Step(false));
+    EDTTuplet2005 t;
+    ASSERT_TRUE(fx_loadtuplet(2, 0, t));
+    EXPECT_EQ(t.symbolicNum, 2);
+    EXPECT_EQ(t.symbolicDur, 2048);
+    EXPECT_EQ(t.refNum, 1);
+    EXPECT_EQ(t.refDur, 1024);
+    EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->entries[1].elldur + f->entries[1].actdur, 4096);
+    FX_FreeTGF(f, FX_VERSION);
+    ASSERT_TRUE(Step(true));
+    EXPECT_FALSE(fx_loadtuplet(2, 0, t));
+    EXPECT_TRUE(host::TheStore().SameRecords(before)) << Music();
+    // Ending at the barline or inside the measure: nothing.
+    Prepare("C4:2. D4:4 | r:1", 2014, {{15, 1}});
+    ASSERT_TRUE(Step(false));
+    EXPECT_FALSE(fx_loadtuplet(2, 0, t));
+}
+
+TEST_F(NewSpacingTest, TheSqueezeTupletGoesAfterEveryExistingOne) {
+    Prepare("overfull C4:2. D4:1 | r:1", 2014, {{15, 1}, {17, 1}});
+    // Eleven definitions already (of ratio 1, so the note keeps its played duration): the new one is
+    // the twelfth, the old ones stay.
+    EDTTuplet2005 old;
+    old.symbolicNum = 3;
+    old.symbolicDur = 512;
+    old.refNum = 3;
+    old.refDur = 512;
+    for (short i = 0; i < 11; ++i)
+        ASSERT_TRUE(fx_savetuplet(2, i, old));
+    EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+    ASSERT_TRUE(f);
+    f->entries[1].flags |= EF_TUPLET;
+    FX_SaveTGF(f, FX_VERSION);
+    FX_FreeTGF(f, FX_VERSION);
+    ASSERT_TRUE(Step(false));
+    EDTTuplet2005 t;
+    ASSERT_TRUE(fx_loadtuplet(2, 11, t));
+    EXPECT_EQ(t.symbolicNum, 2);
+    ASSERT_TRUE(fx_loadtuplet(2, 10, t));
+    EXPECT_EQ(t.symbolicNum, 3);
+}
+
+} // namespace

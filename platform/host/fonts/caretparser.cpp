@@ -60,6 +60,13 @@ char16_t UnitRoman(char c) {
 
 } // namespace
 
+namespace host::fonts {
+size_t CaretCommandLength(const char16_t* text, ETextStyle* style) {
+    if (!text || text[0] != u'^') return 0;
+    return Parse<uint16_t>(reinterpret_cast<const uint16_t*>(text), style, Unit16);
+}
+} // namespace host::fonts
+
 extern "C" const uint16_t* FX_ParseCaretCommand_UTF16(const uint16_t* text, EXTAG, int16_t, ETextStyle* style,
                                                       uint32_t) {
     HOST_KIT_CALL(FX_ParseCaretCommand_UTF16);

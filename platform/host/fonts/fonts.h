@@ -2,9 +2,11 @@
 // fonts below; a font record ('otFN' {number, 0}, the name's UTF-16 units) adds or renames one.
 // Names are matched exactly.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "pdk_records_textstyle.h"
 #include "pdk_types.h"
 
 namespace host::fonts {
@@ -17,5 +19,9 @@ std::u16string FontName(int number);
 int FontNumber(std::u16string_view name);
 // Adds or renames a font of the open document (journaled like every record).
 void SetFontName(int number, std::u16string_view name);
+
+// The units of the caret command at text[0] == '^' (at least 1; "^^" is 2), its font, size and
+// effects applied to the style when one is given; 0 when the text is not at a caret.
+size_t CaretCommandLength(const char16_t* text, ETextStyle* style);
 
 } // namespace host::fonts

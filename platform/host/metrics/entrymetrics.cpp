@@ -157,10 +157,13 @@ bool EntryGeometry(int measure, int staff, uint32_t entry, EEntryMetrics2014& ou
     const int start = MeasureStart(measure, &margin);
     if (measureOut) {
         *measureOut = EMeasureMetrics{};
+        measureOut->horizontalScaling = 10000;
+        measureOut->systemScaling = 10000;
         measureOut->staffScaling = 10000;
         measureOut->staffTop = 0;
         measureOut->topLineOffset = 0; // the rectangles are drawn with the top line at 0
-        measureOut->leftMargin = margin;
+        measureOut->width = int16_t(MeasureWidth(measure));
+        measureOut->measureLeft = start;
     }
     if (auto pin = Pins().find(entry); pin != Pins().end()) {
         out = pin->second;

@@ -4,8 +4,9 @@
 // Geometry (EVPU):
 // - A measure starts at x = the left margin of its staff system ('SOSS' whose first measure is at or
 //   before it and whose next measure is after it; 0 without one) plus the widths of the system's
-//   earlier measures ('SOMS' +0). The measure metrics give staff scaling 10000, staff top 0, top-line
-//   offset 0 at +34 (the rectangles are already in the staff-position frame) and that margin at +38.
+//   earlier measures ('SOMS' +0). The measure metrics give the three scalings 10000, staff top 0,
+//   the measure's width at +10, top-line offset 0 at +34 (the rectangles are already in the
+//   staff-position frame) and the x of its left barline at +38.
 // - An entry lies at the measure's start plus its position in the measure plus its offset
 //   (EXENTRY +6). The position comes from the measure's beat chart ('otBC' {measure, inci 1..}):
 //   the element at the entry's EDU position, else linear between the elements around it, the width

@@ -76,6 +76,12 @@ void Build(const Score& score) {
         spec.abbrevName = AddTextBlock(staff.abbr, nextText);
         store.Put(TAG_STAFF_SPEC, {uint32_t(staff.number), 0, 0}, Image(spec));
     }
+    for (const Lyric& lyric : score.lyrics) {
+        const std::u16string text = Utf16FromUtf8(lyric.text);
+        Bytes raw(text.size() * 2);
+        if (!text.empty()) std::memcpy(raw.data(), text.data(), raw.size());
+        store.Put(kLyricTextTags[lyric.kind], {uint32_t(lyric.number), 0, 0}, std::move(raw));
+    }
     for (const Cell& cell : score.cells) {
         int key = cell.measure >= 1 && size_t(cell.measure) <= score.measures.size()
                       ? score.measures[size_t(cell.measure - 1)].key
@@ -97,6 +103,15 @@ void Build(const Score& score) {
         for (size_t i = 0; i < entries.size(); ++i) {
             if (cell.entries[i].at) entries[i].elldur = *cell.entries[i].at;
             if (cell.entries[i].play) entries[i].actdur = *cell.entries[i].play;
+            int32_t inci[3] = {0, 0, 0};
+            for (const LyricRef& ref : cell.entries[i].lyrics) {
+                Bytes image(20, 0);
+                const int16_t words[5] = {int16_t(ref.number), int16_t(ref.syllable), int16_t(ref.dx),
+                                          int16_t(ref.dy), int16_t(ref.extension)};
+                std::memcpy(image.data(), words, sizeof words);
+                store.Put(kLyricAssignmentTags[ref.kind], {entries[i].entryNumber, 0, inci[ref.kind]++},
+                          std::move(image));
+            }
             if (!cell.entries[i].tuplets.empty())
                 frames::WriteTuplets(entries[i].entryNumber, cell.entries[i].tuplets);
         }

@@ -85,12 +85,35 @@ struct Writer {
                 text += ",tuplet=" + WriteTuplet(t.count, t.unit, t.refCount, t.refUnit);
         if (e.entryNumber != highest + 1) text += ",id=" + std::to_string(e.entryNumber);
         highest = std::max(highest, uint32_t(e.entryNumber));
+        text += Lyrics(e.entryNumber, standard);
         if (e.elldur != derived.elldur) text += ",at=" + std::to_string(e.elldur);
         if (e.actdur != derived.actdur) text += ",play=" + std::to_string(e.actdur);
         if (e.posi) text += ",x=" + std::to_string(e.posi);
         if (e.flags != standard) text += ",f=" + WriteHex(e.flags ^ standard);
         if (e.flags2) text += ",f2=" + WriteHex(e.flags2);
         if (e.hostReserved) text += ",hr=" + std::to_string(e.hostReserved);
+        return text;
+    }
+
+    // The entry's lyric assignments as ly= settings; with any, the lyrics flag is standard.
+    static std::string Lyrics(uint32_t entry, uint32_t& standard) {
+        static constexpr char kKinds[] = "vcs";
+        std::string text;
+        const Store& store = TheStore();
+        for (int kind = 0; kind < 3; ++kind) {
+            for (int32_t inci = 0;; ++inci) {
+                const Bytes* image = store.Find(kLyricAssignmentTags[kind], {entry, 0, inci});
+                if (!image) break;
+                int16_t w[5] = {};
+                std::memcpy(w, image->data(), std::min(image->size(), sizeof w));
+                text +=
+                    ",ly=" + std::string(1, kKinds[kind]) + std::to_string(w[0]) + "." + std::to_string(w[1]);
+                if (w[2] || w[3] || w[4])
+                    text +=
+                        "/" + std::to_string(w[2]) + "/" + std::to_string(w[3]) + "/" + std::to_string(w[4]);
+                standard |= EF_LYRIC;
+            }
+        }
         return text;
     }
 
@@ -213,6 +236,16 @@ std::string Dump() {
         if (spec.transposition) out += " transpose " + WriteTransposition(spec.transposition);
         out += "\n";
     }
+    static const char* const kKinds[] = {"verse", "chorus", "section"};
+    for (int kind = 0; kind < 3; ++kind)
+        for (const auto& [key, bytes] : store.Records(kLyricTextTags[kind])) {
+            if (key.inci != 0) continue;
+            std::u16string units(bytes.size() / 2, u'\0');
+            if (!units.empty()) std::memcpy(units.data(), bytes.data(), units.size() * 2);
+            units.resize(std::min(units.size(), units.find(u'\0')));
+            out += std::string("lyrics ") + kKinds[kind] + " " + std::to_string(key.major) + " " +
+                   Quote(Utf8FromUtf16(units)) + "\n";
+        }
     std::vector<int> keys;
     int measures = store.MeasureCount();
     // The staves' own meters of each measure (staff -> meter), for the staves the dump shows.

@@ -90,7 +90,7 @@ bool IsKeyword(const Token& t) {
            (t.text == "staff" || t.text == "measure" || t.text == "music" || t.text == "chart" ||
             t.text == "mmrest" || t.text == "system" || t.text == "lock" || t.text == "expression" ||
             t.text == "category" || t.text == "assign" || t.text == "palette" || t.text == "expressionfont" ||
-            t.text == "slur" || t.text == "articulation" || t.text == "articulate");
+            t.text == "slur" || t.text == "articulation" || t.text == "articulate" || t.text == "lyrics");
 }
 
 // A word no section knows; at the start of a line most likely a keyword of a later version or a typo.
@@ -102,9 +102,11 @@ bool IsWord(const Token& t) {
 }
 
 [[noreturn]] void UnknownKeyword(const Token& t) {
-    Fail(t, "unknown keyword \"" + t.text +
-                "\"; expected staff, measure or music (or chart, mmrest, system, lock, "
-                "expression, category, assign, palette, expressionfont, slur, articulation, articulate)");
+    Fail(
+        t,
+        "unknown keyword \"" + t.text +
+            "\"; expected staff, measure or music (or chart, mmrest, system, lock, "
+            "expression, category, assign, palette, expressionfont, slur, articulation, articulate, lyrics)");
 }
 
 struct MeasureLine {
@@ -160,6 +162,8 @@ class Parser {
                 ArticulateLine();
             else if (!t.quoted && ExpressionLine(t.text))
                 continue;
+            else if (t.text == "lyrics" && !t.quoted)
+                LyricsLine();
             else if (IsWord(t))
                 UnknownKeyword(t);
             else
@@ -292,6 +296,61 @@ class Parser {
             Fail(t, std::string("expected ") + what + " (" + std::to_string(low) + " to " +
                         std::to_string(high) + ")");
         return int(*n);
+    }
+
+    void LyricsLine() {
+        Next("lyrics");
+        const Token& kind = Next("verse, chorus or section");
+        static const char* const kKinds[] = {"verse", "chorus", "section"};
+        Lyric lyric;
+        lyric.kind = -1;
+        for (int k = 0; k < 3; ++k)
+            if (!kind.quoted && kind.text == kKinds[k]) lyric.kind = k;
+        if (lyric.kind < 0) Fail(kind, "expected verse, chorus or section");
+        lyric.number = Number("a lyric number", 1, 32767);
+        const Token& text = Next("a quoted text");
+        if (!text.quoted) Fail(text, "expected a quoted text");
+        lyric.text = text.text;
+        for (const Lyric& l : score_.lyrics)
+            if (l.kind == lyric.kind && l.number == lyric.number)
+                Fail(kind, std::string(kKinds[lyric.kind]) + " " + std::to_string(lyric.number) +
+                               " is already defined");
+        score_.lyrics.push_back(std::move(lyric));
+    }
+
+    // ly=<v|c|s><n>[.<syl>][/<dx>/<dy>/<ext>]; false when malformed.
+    bool ReadLyricRef(std::string_view a, LyricRef& ref) {
+        static constexpr std::string_view kKinds = "vcs";
+        if (a.empty() || kKinds.find(a[0]) == std::string_view::npos) return false;
+        ref.kind = int(kKinds.find(a[0]));
+        a.remove_prefix(1);
+        const size_t slash = a.find('/');
+        std::string_view head = a.substr(0, slash);
+        const size_t dot = head.find('.');
+        auto number = ReadInteger(head.substr(0, dot));
+        if (!number || *number < 1 || *number > 32767) return false;
+        ref.number = int(*number);
+        int& last = syllablesUsed_[{ref.kind, ref.number}];
+        if (dot != std::string_view::npos) {
+            auto syl = ReadInteger(head.substr(dot + 1));
+            if (!syl || *syl < 1 || *syl > 32767) return false;
+            ref.syllable = int(*syl);
+        } else {
+            ref.syllable = last + 1;
+        }
+        last = ref.syllable;
+        if (slash == std::string_view::npos) return true;
+        std::string_view rest = a.substr(slash + 1);
+        int* fields[] = {&ref.dx, &ref.dy, &ref.extension};
+        for (int k = 0; k < 3; ++k) {
+            const size_t next = rest.find('/');
+            if ((next == std::string_view::npos) != (k == 2)) return false;
+            auto v = ReadInteger(rest.substr(0, next));
+            if (!v || *v < -32768 || *v > 32767) return false;
+            *fields[k] = int(*v);
+            if (next != std::string_view::npos) rest.remove_prefix(next + 1);
+        }
+        return true;
     }
 
     void StaffLine() {
@@ -912,7 +971,12 @@ class Parser {
                 number = uint32_t(value(3, 1, 0xFFFFFFFFll, "an entry number id=1 or more"));
             else if (a.starts_with("at="))
                 p.entry.at = int32_t(value(3, INT32_MIN, INT32_MAX, "a position at=<EDU>"));
-            else if (a.starts_with("play="))
+            else if (a.starts_with("ly=")) {
+                LyricRef ref;
+                if (!ReadLyricRef(a.substr(3), ref)) fail("a lyric such as ly=v1, ly=c2.3 or ly=v1.2/0/0/40");
+                p.entry.lyrics.push_back(ref);
+                e.flags |= EF_LYRIC;
+            } else if (a.starts_with("play="))
                 p.entry.play = int32_t(value(5, INT32_MIN, INT32_MAX, "play=<EDU>"));
             else if (a.starts_with("x="))
                 e.posi = int16_t(value(2, -32768, 32767, "an offset x=-32768..32767"));
@@ -928,8 +992,9 @@ class Parser {
                 p.entry.tuplets.push_back(*ratio);
                 e.flags |= EF_TUPLET;
             } else
-                fail("an entry setting (grace, up, frozen, unordered, id=, at=, play=, x=, f=, f2=, hr=, "
-                     "tuplet=)");
+                fail(
+                    "an entry setting (grace, up, frozen, unordered, id=, at=, ly=, play=, x=, f=, f2=, hr=, "
+                    "tuplet=)");
         }
         for (int k = 1; k < e.numNotes && !unordered; ++k) {
             const EXNOTE &low = e.notes[k - 1], &high = e.notes[k];
@@ -1028,6 +1093,7 @@ class Parser {
     std::set<std::tuple<int, int, int>> usedCells_;
     std::set<uint32_t> numbers_;
     uint32_t highestNumber_ = 0;
+    std::map<std::pair<int, int>, int> syllablesUsed_; // {kind, number} -> the last syllable written
 };
 
 } // namespace

@@ -21,6 +21,9 @@
 //       and key; "meter <staff> score" returns the staff to the score's meter.
 //       <key>: C G D A E B F# C# F Bb Eb Ab Db Gb Cb, minor with a trailing m (Am, F#m, Bbm), or a
 //       signed count of sharps, optionally followed by m (-3m).
+//   lyrics verse|chorus|section <n> "<text>"
+//       Lyric text n of that kind (raw text 'txve', 'txch' or 'txse' {n, 0}), syllables as the host's
+//       syllabifier splits them (texts/syllables.h): "Hel-lo world".
 //   music <staff> <measure> [layer <1..4>]
 //       The entries of that staff and layer from that measure on, over as many lines as needed; "|"
 //       moves to the next measure. A measure may not last longer than its staff's meter (see
@@ -67,6 +70,9 @@
 //   <duration>  1 2 4 8 16 32 64 128 with dots (4. = 1536), or e<EDU> (e768)
 //   =           beamed to the entry before (the beam-group flag 0x800 is clear)
 //   attributes  grace | up (stem up bit) | frozen (stem direction frozen) | unordered | id=<entry number> |
+//               ly=<v|c|s><n>[.<syl>][/<dx>/<dy>/<ext>] (a lyric assignment 'SdvE', 'SdcH' or 'SdsE':
+//               text n, syllable (default: the one after the last written for that text), offsets
+//               and word-extension length; sets the lyrics flag 0x100000) |
 //               at=<EDU position> | play=<played EDU> | x=<horizontal offset> | f=<0x..> (entry flag
 //               bits to flip) | f2=<0x..> (second flag word) | hr=<host word> | tuplet=<n>:<m>/<dur>
 //   ( ... )     right after an entry: the voice-2 entries it launches
@@ -148,8 +154,20 @@ struct Lock {
 
 // An entry as written: its notes carry the diatonic step from middle C in harmLev and the alteration
 // against the natural in harmAlt until the key of the measure is applied.
+// A lyric assignment of an entry ('SdvE', 'SdcH', 'SdsE' by kind 0, 1, 2).
+struct LyricRef {
+    int kind = 0, number = 0, syllable = 0;
+    int dx = 0, dy = 0, extension = 0;
+};
+
+struct Lyric {
+    int kind = 0, number = 0;
+    std::string text; // UTF-8
+};
+
 struct Entry {
     EXENTRY entry;
+    std::vector<LyricRef> lyrics;
     std::vector<frames::TupletRatio> tuplets;
     std::optional<int32_t> at, play;
 };
@@ -223,7 +241,14 @@ struct Score {
     std::vector<Slur> slurs;
     std::vector<ArticulationDef> articulations;
     std::vector<ArticulationUse> articulated;
+    std::vector<Lyric> lyrics; // in text order
 };
+
+// The lyric tags by kind (verse 0, chorus 1, section 2).
+constexpr EXTAG kLyricTextTags[3] = {MAKETAG('t', 'x', 'v', 'e'), MAKETAG('t', 'x', 'c', 'h'),
+                                     MAKETAG('t', 'x', 's', 'e')};
+constexpr EXTAG kLyricAssignmentTags[3] = {MAKETAG('S', 'd', 'v', 'E'), MAKETAG('S', 'd', 'c', 'H'),
+                                           MAKETAG('S', 'd', 's', 'E')};
 
 struct ParseError {
     int line = 0, column = 0;

@@ -3,6 +3,7 @@
 #include "tagregistry.h"
 
 #include <algorithm>
+#include <utility>
 #include <map>
 #include <mutex>
 
@@ -100,6 +101,20 @@ constexpr Layout kArticLayouts[] = {
      AbsorbOldArticulation},
     {"EDTArticulationDefinition2012", 60, 0x10000000, kArticWhole, nullptr, nullptr},
 };
+// Lyrics: assignments {entry, inci} (20 bytes), per-syllable settings 'edLE' {entry, inci} and
+// per-entry settings 'dtLE' {0, entry} (10 bytes each), baselines {system, staff, n - 1} (10 bytes).
+constexpr Segment kWhole20[] = {{0, 0, 20}};
+constexpr Segment kWhole10[] = {{0, 0, 10}};
+constexpr Layout kLyricLayouts[] = {{"EDTLyric2011", 20, 0, kWhole20, nullptr, nullptr}};
+constexpr Field kLyricFields[] = {{"textNumber", 0, FT::I16},
+                                  {"syllable", 2, FT::I16},
+                                  {"hOffset", 4, FT::I16},
+                                  {"vOffset", 6, FT::I16},
+                                  {"extension", 8, FT::I16}};
+constexpr Layout kLyricSettingsLayouts[] = {{"lyric settings", 10, 0, kWhole10, nullptr, nullptr}};
+constexpr Field kSyllableSettingsFields[] = {{"justificationAlignment", 8, FT::U16}};
+constexpr Field kEntryLyricSettingsFields[] = {{"justification", 8, FT::U8}, {"alignment", 9, FT::U8}};
+constexpr Field kBaselineFields[] = {{"offset", 0, FT::I32}, {"number", 4, FT::I16}};
 
 static_assert(sizeof(EDTMeasureSpec2014) == 30 && sizeof(EDTStaffSpec2014) == 136);
 static_assert(sizeof(EDTTextBlock2004) + 24 == 50 && sizeof(EDTStaffSystemSpec2005) == 28);
@@ -164,9 +179,20 @@ std::vector<TagInfo> BuildTable() {
     table.push_back(Known(MAKETAG('O', '\x03', 'p', 'g'), K::Other, true, "page graphic"));
     table.push_back(Known(MAKETAG('O', '\x02', 'B', 'R'), K::Other, true, "repeat end"));
     // Lyric assignments are entry details although their tags do not say so.
-    table.push_back(Known(MAKETAG('S', 'd', 'v', 'E'), K::EntryDetail, true, "verse assignment"));
-    table.push_back(Known(MAKETAG('S', 'd', 's', 'E'), K::EntryDetail, true, "section assignment"));
-    table.push_back(Known(MAKETAG('S', 'd', 'c', 'H'), K::EntryDetail, true, "chorus assignment"));
+    for (auto [tag, what] : {std::pair{MAKETAG('S', 'd', 'v', 'E'), "verse assignment"},
+                             std::pair{MAKETAG('S', 'd', 's', 'E'), "section assignment"},
+                             std::pair{MAKETAG('S', 'd', 'c', 'H'), "chorus assignment"}})
+        table.push_back(WithLayouts(Known(tag, K::EntryDetail, true, what), 20, kLyricLayouts, kLyricFields));
+    table.push_back(
+        WithLayouts(Known(MAKETAG('e', 'd', 'L', 'E'), K::EntryDetail, false, "syllable lyric settings"), 10,
+                    kLyricSettingsLayouts, kSyllableSettingsFields));
+    table.push_back(WithLayouts(Known(MAKETAG('d', 't', 'L', 'E'), K::Detail, false, "entry lyric settings"),
+                                10, kLyricSettingsLayouts, kEntryLyricSettingsFields));
+    for (auto [tag, what] : {std::pair{MAKETAG('d', 't', 'b', 'v'), "verse baseline"},
+                             std::pair{MAKETAG('d', 't', 'b', 'c'), "chorus baseline"},
+                             std::pair{MAKETAG('d', 't', 'b', 's'), "section baseline"}})
+        table.push_back(
+            WithLayouts(Known(tag, K::Detail, false, what), 10, kLyricSettingsLayouts, kBaselineFields));
     std::sort(table.begin(), table.end(), [](const TagInfo& a, const TagInfo& b) { return a.tag < b.tag; });
     return table;
 }

@@ -3,6 +3,8 @@
 // sits below the tool layers and reaches them only through this table.
 #include "beatcharttools.h"
 #include "commandglobals.h"
+#include "fxcalls.h"
+#include "mainloop.h"
 #include "eu16string.h"
 #include "mvmsgs.h"
 #include "selregion.h"
@@ -196,6 +198,12 @@ bool PitchNames(TMiscKernel& k, int) {
     return AddPitchNames(k);
 }
 
+// New Spacing's squeeze of overlong notes, at the staff's barline.
+bool ExtraNotes(TMiscKernel& k, TEntryStep& s) {
+    const int duration = FX_GetMeasureDuration(int16_t(s.staff), int16_t(s.measure), FX_VERSION);
+    return HandleExtraNotes(s.Entry(), s.frame, s.index, k.measureSpec, duration, s.spacing);
+}
+
 struct Route {
     int tool;
     TToolRoutine routine;
@@ -268,6 +276,9 @@ const bool kRoutesSet = [] {
     for (const EntryRoute& r : kEntryRoutes)
         SetEntryRoutine(r.tool, r.routine);
     SetLoop2Routine(15, RenameChordsStep);
+    for (int tool : {5, 13, 17, 20, 32, 56, 88})
+        SetEntryRoutine(tool, LyricsEntry);
+    SetExtraNotesRoutine(ExtraNotes);
     return true;
 }();
 

@@ -6,6 +6,7 @@
 #include "pdk_types.h"
 #include "tdata.h"
 #include "staffsystems.h"
+#include "extranotes.h"
 
 class TMiscKernel;
 

@@ -8,16 +8,6 @@ void ConvertUmlauts(AnsiString from, AnsiString to, AnsiString excludedFonts) {
     ToolNotAvailable();
 }
 
-bool DoDeleteWordExtensions(EREGION* region, bool all, int shorterThan) {
-    ToolNotAvailable();
-    return false;
-}
-
-int16_t WordExtExecute(EREGION* selection, EREGION* document, TData (*options)[kOptionValues], char mode) {
-    ToolNotAvailable();
-    return 0;
-}
-
 bool AlignDynamics(TMiscKernel& kernel, EREGION region, TData (&options)[kOptionValues], bool,
                    TStaffSystems* systems, TInstruments* staves, FXMassEditHandle progress, int measureCount,
                    EDTStaffSpec2014* staffSpec) {
@@ -38,9 +28,4 @@ bool CreateHairpins(TMiscKernel& kernel) {
 bool Enclosures(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;
-}
-
-int LyricsBaselines(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return 0;
 }

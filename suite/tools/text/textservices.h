@@ -6,6 +6,7 @@
 
 #include "ansistring.h"
 #include "eu16string.h"
+#include "pdk_records_frames.h"
 #include "pdk_types.h"
 #include "humanplayback.h"
 #include "tdata.h"
@@ -14,6 +15,7 @@
 #include "pdk_records_specs.h"
 
 class TMiscKernel;
+struct TEntryStep;
 
 // Character-set conversion of lyrics, text blocks and expression texts from one character list to the other,
 // skipping music fonts and the excluded fonts (tool 30).
@@ -21,6 +23,9 @@ void ConvertUmlauts(AnsiString from, AnsiString to, AnsiString excludedFonts);
 // Removes the word extensions of verse, chorus and section assignments in the region (all, or those shorter
 // than the length); true when any was removed.
 bool DoDeleteWordExtensions(EREGION* region, bool all, int shorterThan);
+// Its steps: one entry (all three kinds), one kind of one entry.
+bool DeleteEntryWordExtensions(EXENTRY* entry, bool all, int shorterThan);
+bool DeleteLyricWordExtensions(int entryNumber, unsigned int assignTag, bool all, int shorterThan);
 // The word-extension pass 'W' or a hyphen pass 'H' or 'J' over the selection, else the document; true when
 // anything was placed.
 int16_t WordExtExecute(EREGION* selection, EREGION* document, TData (*options)[kOptionValues], char mode);
@@ -36,6 +41,9 @@ void ConvertScoreExpressions(TMiscKernel& kernel, int firstMeasure, int lastMeas
 bool CreateHairpins(TMiscKernel& kernel);
 // The kernel's Enclosures: the enclosures of the expressions picked in the dialog's list (tool 73).
 bool Enclosures(TMiscKernel& kernel);
+// The lyrics tools' work on one entry with lyrics (tools 5, 13, 17, 56 pages 1 and 4, 88) and Find's
+// syllable search (tool 32: true on a match); else true when the frame changed.
+bool LyricsEntry(TMiscKernel& kernel, TEntryStep& step);
 // The kernel's LyricsBaselines: piece, staff and system lyric baselines (tool 56, pages 2 and 3).
 int LyricsBaselines(TMiscKernel& kernel);
 // The Text Expression Sorter with the run's options (tool 9); false when nothing was done.

@@ -1,0 +1,134 @@
+// The lyrics passes over a generated score of 40 staves x N measures, four quarter notes a measure,
+// each carrying a syllable of verse 1 and of verse 2 (a word of two notes: an extension each).
+// Each benchmark reports its pass and the pass at twice the measures over it (about 2 when linear).
+// Sizes: N = 50 (CI); with --full N = 500.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "benchrun.h"
+#include "benchscore.h"
+#include "frames/entryframes.h"
+#include "frames/framecell.h"
+#include "pdk_records_specs.h"
+#include "store/store.h"
+#include "store/tagregistry.h"
+#include "syllableaccess.h"
+#include "commandglobals.h"
+#include "textservices.h"
+#include "tmisckernel.h"
+#include "optionstring.h"
+#include "ddef.h"
+
+namespace {
+
+constexpr int kStaves = 40, kNotes = 4;
+
+int Measures() {
+    return bench::FullSize() ? 500 : 50;
+}
+
+void MakeScore(int measures) {
+    bench::MakeStavesAndMeasures(kStaves, measures, 400);
+    host::Store& store = host::TheStore();
+    // One verse text per staff and verse: "la lo la lo ..." (a syllable on every other note).
+    std::u16string words;
+    for (int i = 0; i < measures * kNotes / 2; ++i)
+        words += u"la ";
+    host::Bytes raw(words.size() * 2);
+    std::memcpy(raw.data(), words.data(), raw.size());
+    for (int verse = 1; verse <= 2 * kStaves; ++verse)
+        store.Put(kLyricTextTags[0], {uint32_t(verse), 0, 0}, raw);
+    uint32_t number = 1;
+    for (int s = 1; s <= kStaves; ++s) {
+        int syllable = 1;
+        for (int m = 1; m <= measures; ++m) {
+            std::vector<EXENTRY> entries(kNotes);
+            for (int i = 0; i < kNotes; ++i) {
+                EXENTRY& e = entries[size_t(i)];
+                e.entryNumber = number++;
+                e.duration = e.actdur = 1024;
+                e.elldur = 1024 * i;
+                e.flags = EF_NOTE | (i % 2 == 0 ? EF_LYRIC : 0);
+                e.numNotes = 1;
+                e.notes[0].noteID = 1;
+                if (i % 2) continue;
+                for (int v = 0; v < 2; ++v) {
+                    EDTLyric2011 lyric;
+                    lyric.textNumber = int16_t(2 * s - 1 + v);
+                    lyric.syllable = int16_t(syllable);
+                    lyric.extension = 40;
+                    host::Bytes a(sizeof lyric);
+                    std::memcpy(a.data(), &lyric, sizeof lyric);
+                    store.Put(kLyricAssignTags[0], {e.entryNumber, 0, v}, a);
+                }
+                ++syllable;
+            }
+            host::frames::WriteCell({s, m, 0}, entries.data(), kNotes);
+        }
+    }
+}
+
+template <typename Pass> double Seconds(int measures, Pass pass) {
+    MakeScore(measures);
+    return bench::BestSeconds(1, [&] { pass(measures); });
+}
+
+template <typename Pass> void Report(benchmark::State& state, Pass pass) {
+    const int n = Measures();
+    for (auto _ : state) {
+        const double once = Seconds(n, pass), twice = Seconds(2 * n, pass);
+        state.SetIterationTime(once);
+        state.counters["t2N/tN"] = twice / once;
+    }
+    host::TheStore().Clear();
+}
+
+EREGION All(int measures) {
+    return EREGION{{0, 1, 1, 0}, {0, kStaves, int16_t(measures), 0x7FFFFFFF}};
+}
+
+void WordExtensions(benchmark::State& state) {
+    Report(state, [](int measures) {
+        TData options[kOptionValues];
+        DataDefaults(Dialog[62], 62, 1, options);
+        EREGION region = All(measures);
+        benchmark::DoNotOptimize(WordExtExecute(&region, nullptr, &options, 'W'));
+    });
+}
+BENCHMARK(WordExtensions)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void DeleteWordExtensions(benchmark::State& state) {
+    Report(state, [](int measures) {
+        EREGION region = All(measures);
+        benchmark::DoNotOptimize(DoDeleteWordExtensions(&region, true, 0));
+    });
+}
+BENCHMARK(DeleteWordExtensions)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void ComputedBaselines(benchmark::State& state) {
+    Report(state, [](int measures) {
+        // One system per ten measures.
+        for (int first = 1, k = 1; first <= measures; first += 10, ++k) {
+            EDTStaffSystemSpec2005 system;
+            system.firstMeasure = int16_t(first);
+            system.nextMeasure = int16_t(first + 10);
+            host::Bytes image(sizeof system);
+            std::memcpy(image.data(), &system, sizeof system);
+            host::TheStore().Put(host::TAG_SYSTEM_SPEC, {uint32_t(k), 0, 0}, image);
+        }
+        TMiscKernel kernel;
+        DataDefaults(Dialog[56], 56, 1, kernel.data);
+        kernel.page = 3;
+        kernel.data[27].val = 2; // two verses
+        EREGION region = All(measures);
+        PSelRegion = &region;
+        benchmark::DoNotOptimize(LyricsBaselines(kernel));
+        PSelRegion = nullptr;
+    });
+}
+BENCHMARK(ComputedBaselines)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCH_MAIN();

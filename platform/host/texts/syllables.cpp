@@ -1,0 +1,148 @@
+// The host's syllabifier and its two kit calls.
+#include "texts/syllables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <utility>
+
+#include "fonts/fonts.h"
+#include "metrics/textmetrics.h"
+#include "store/kitcalls.h"
+#include "store/store.h"
+#include "texts/macroman.h"
+
+namespace host::syllables {
+namespace {
+
+bool IsSeparator(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'-';
+}
+
+// Steps over the caret command at text[i] when there is one; false at a text unit.
+bool SkipCaret(std::u16string_view text, size_t& i, ETextStyle& style) {
+    if (text[i] != u'^' || (i + 1 < text.size() && text[i + 1] == u'^')) return false;
+    // The parser reads up to a zero unit; work on a terminated copy of the rest.
+    const std::u16string rest(text.substr(i));
+    i += std::max<size_t>(1, fonts::CaretCommandLength(rest.c_str(), &style));
+    return true;
+}
+
+// The splits of the texts asked about lately, each kept with the record image it was made from.
+struct Split_ {
+    Bytes image;
+    std::vector<Syllable> syllables;
+};
+std::map<std::pair<EXTAG, int>, Split_>& Splits() {
+    static std::map<std::pair<EXTAG, int>, Split_> splits;
+    return splits;
+}
+constexpr size_t kKeptSplits = 256;
+
+const std::vector<Syllable>& SplitOf(EXTAG tag, int number, const Bytes& record, const ETextStyle& start) {
+    auto& splits = Splits();
+    auto it = splits.find({tag, number});
+    if (it != splits.end() && it->second.image == record) return it->second.syllables;
+    if (splits.size() >= kKeptSplits) splits.clear();
+    std::u16string units(record.size() / 2, u'\0');
+    if (!units.empty()) std::memcpy(units.data(), record.data(), units.size() * 2);
+    units.resize(std::min(units.size(), units.find(u'\0')));
+    ETextStyle style = start;
+    Split_& kept = splits[{tag, number}];
+    kept.image = record;
+    kept.syllables = Split(units, style);
+    return kept.syllables;
+}
+
+} // namespace
+
+std::vector<Syllable> Split(std::u16string_view text, ETextStyle& style, size_t most) {
+    std::vector<Syllable> out;
+    size_t i = 0;
+    while (i < text.size() && out.size() < most) {
+        if (SkipCaret(text, i, style)) continue;
+        if (IsSeparator(text[i])) {
+            ++i;
+            continue;
+        }
+        Syllable s;
+        s.start = i;
+        s.style = style;
+        while (i < text.size() && !IsSeparator(text[i])) {
+            if (SkipCaret(text, i, style)) continue;
+            s.text.push_back(text[i]);
+            i += text[i] == u'^' ? 2 : 1; // "^^" is one caret character
+        }
+        s.end = i;
+        s.hyphen = i < text.size() && text[i] == u'-';
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+EXTAG LyricTextTag(EXTAG tag) {
+    switch (tag) {
+    case MAKETAG('S', 'd', 'v', 'E'):
+    case MAKETAG('t', 'x', 'v', 'e'):
+        return MAKETAG('t', 'x', 'v', 'e');
+    case MAKETAG('S', 'd', 'c', 'H'):
+    case MAKETAG('t', 'x', 'c', 'h'):
+        return MAKETAG('t', 'x', 'c', 'h');
+    case MAKETAG('S', 'd', 's', 'E'):
+    case MAKETAG('t', 'x', 's', 'e'):
+        return MAKETAG('t', 'x', 's', 'e');
+    default:
+        return 0;
+    }
+}
+
+} // namespace host::syllables
+
+using host::syllables::Split;
+
+extern "C" const uint16_t* FX_GetSyllable_UTF16(const uint16_t* text, uint32_t index, EXTAG,
+                                                ETextStyle* style, uint32_t) {
+    HOST_KIT_CALL(FX_GetSyllable_UTF16);
+    if (!text) return nullptr;
+    ETextStyle own;
+    ETextStyle& st = style ? *style : own;
+    size_t length = 0;
+    while (text[length] != 0)
+        ++length;
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(text), length);
+    // Only as far as the syllable asked for.
+    const auto syllables = Split(units, st, size_t(index) + 1);
+    if (index >= syllables.size()) return nullptr; // every caret command applied
+    st = syllables[index].style;
+    return text + syllables[index].start;
+}
+
+extern "C" fxresult FX_SyllableInfo(EXTAG tag, int16_t number, int16_t syllable, char* out, int16_t size,
+                                    int16_t* length, ETextStyle* style, int16_t* hyphen, int32_t* width,
+                                    uint32_t) {
+    HOST_KIT_CALL(FX_SyllableInfo);
+    const EXTAG textTag = host::syllables::LyricTextTag(tag);
+    if (!textTag || number < 1 || syllable < 1) return 0;
+    const host::Bytes* record = host::TheStore().Find(textTag, {uint32_t(number), 0, 0});
+    if (!record) return 0;
+    ETextStyle st;
+    st.font.font = uint16_t(host::fonts::FontNumber(u"Times"));
+    st.font.size = 12;
+    const auto& syllables = host::syllables::SplitOf(textTag, number, *record, st);
+    if (size_t(syllable) > syllables.size()) return 0;
+    const auto& s = syllables[size_t(syllable) - 1];
+    if (out && size > 0) {
+        const std::string roman = host::MacRomanFromUtf16(s.text);
+        const size_t n = std::min(roman.size(), size_t(size) - 1);
+        std::memcpy(out, roman.data(), n);
+        out[n] = 0;
+    }
+    if (length) *length = int16_t(std::min<size_t>(s.text.size(), INT16_MAX));
+    if (style) *style = s.style;
+    if (hyphen) *hyphen = s.hyphen ? 1 : 0;
+    if (width) *width = int32_t(std::lround(host::metrics::MeasureText(s.text, s.style.font, 100).m[0]));
+    return 1;
+}
+
+HOST_REQUIRE_KIT_CALLS(kSyllableCalls, PDK_CALLS_SYLLABLES)

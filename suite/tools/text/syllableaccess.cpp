@@ -1,0 +1,129 @@
+// Syllable access of the lyrics tools.
+#include "syllableaccess.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "fxcalls.h"
+#include "fxgeneric.h"
+#include "rawtext.h"
+#include "txtstripcarets.h"
+
+namespace {
+
+constexpr uint32_t kLyricsFlag = 0x100000;
+constexpr int kRawTextUnits = 200000;
+
+} // namespace
+
+bool LoadLyric(unsigned int tag, const EXENTRY& entry, int inci, EDTLyric2011& lyric) {
+    lyric = EDTLyric2011{};
+    return fx_loadentrydetail(tag, int(entry.entryNumber), inci, &lyric, sizeof lyric);
+}
+
+bool SaveLyric(unsigned int tag, const EXENTRY& entry, int inci, const EDTLyric2011& lyric) {
+    return fx_saveentrydetail(tag, int(entry.entryNumber), inci, &lyric, sizeof lyric);
+}
+
+int getnextsyl1based(const eu16string& text) {
+    for (int i = 0; i < text.Length(); ++i)
+        if (text[size_t(i)] == u' ' || text[size_t(i)] == u'-') return i + 1;
+    return 0;
+}
+
+eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, unsigned short* text,
+                       ETextStyle& style, unsigned short** at) {
+    if (!text) return eu16string();
+    style.font.size = 12;
+    const uint16_t* found =
+        FX_GetSyllable_UTF16(text, uint32_t(std::max(0, lyric.syllable - 1)), textTag, &style, FX_VERSION);
+    unsigned short* start = nullptr;
+    if (lyric.syllable == 1) {
+        // The size caret command in front of the text gives the first syllable its size.
+        const eu16string size = IntToEu16Str(style.font.size);
+        std::fill(std::begin(ucaretsize), std::end(ucaretsize), 0);
+        for (int i = 0; i < size.Length() && i < kCaretSizeRoom - 1; ++i)
+            ucaretsize[i] = size[size_t(i)];
+        txt_strip_carets(text);
+        start = text;
+        const int captured = StrToIntDef(eu16string(ucaretsize), -1);
+        if (captured > 0) style.font.size = uint16_t(captured);
+    } else {
+        if (!found) return eu16string();
+        start = text + (found - text);
+        txt_strip_carets(start);
+    }
+    if (at) *at = start;
+    eu16string syllable(start);
+    const int end = getnextsyl1based(syllable);
+    if (end > 0) syllable.resize(size_t(end - 1));
+    return syllable;
+}
+
+eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, ETextStyle& style) {
+    std::vector<unsigned short> text(kRawTextUnits, 0);
+    if (!fx_getrawtext(lyric.textNumber, text.data(), kRawTextUnits, textTag, 0)) return eu16string();
+    return GetSyllable(lyric, textTag, text.data(), style, nullptr);
+}
+
+int GetSyllableWidth(const EDTLyric2011& lyric, unsigned int textTag) {
+    ETextStyle style;
+    const eu16string syllable = GetSyllable(lyric, textTag, style);
+    return int(style.font.size) * syllable.Length() * 16 / 12 / 2;
+}
+
+bool IsOptSpace(char c) {
+    return uint8_t(c) == 0xA0 || uint8_t(c) == 0xCA;
+}
+
+bool IsSoftHyphen(char c) {
+    return uint8_t(c) == 0xAD || uint8_t(c) == 0xD0;
+}
+
+bool IsOptSpaceUnit(unsigned int u) {
+    return u == 0xA0;
+}
+
+bool IsSoftHyphenUnit(unsigned int u) {
+    return u == 0xAD || u == 0x2013;
+}
+
+AnsiString GetEntrySyllable(const EXENTRY& entry, unsigned int assignTag, unsigned int) {
+    EDTLyric2011 lyric;
+    for (int inci = 0; LoadLyric(assignTag, entry, inci, lyric); ++inci) {
+        char buffer[100] = {};
+        if (FX_SyllableInfo(assignTag, lyric.textNumber, lyric.syllable, buffer, int16_t(sizeof buffer),
+                            nullptr, nullptr, nullptr, nullptr, FX_VERSION) &&
+            buffer[0])
+            return AnsiString(std::string(buffer));
+    }
+    return AnsiString();
+}
+
+AnsiString GetEntrySyllable(const EXENTRY& entry) {
+    if (!(entry.flags & kLyricsFlag)) return AnsiString();
+    for (unsigned int tag : {kLyricAssignTags[0], kLyricAssignTags[2], kLyricAssignTags[1]}) {
+        AnsiString s = GetEntrySyllable(entry, tag, 0);
+        if (!s.IsEmpty()) return s;
+    }
+    return AnsiString();
+}
+
+void GetEntrySyllableRange(const EXENTRY& entry, unsigned int assignTag, unsigned int, int& low, int& high) {
+    EDTLyric2011 lyric;
+    for (int inci = 0; LoadLyric(assignTag, entry, inci, lyric); ++inci) {
+        low = std::min(low, int(lyric.textNumber));
+        high = std::max(high, int(lyric.textNumber));
+    }
+}
+
+void GetEntrySyllableRange(const EXENTRY& entry, int& low, int& high) {
+    if (!(entry.flags & kLyricsFlag)) return;
+    for (unsigned int tag : {kLyricAssignTags[0], kLyricAssignTags[2], kLyricAssignTags[1]})
+        GetEntrySyllableRange(entry, tag, 0, low, high);
+    if (low > high) low = high;
+}
+
+bool IsInvisSyll(const AnsiString& syllable, const TData* options) {
+    return syllable.IsEmpty() || (options && options[22].str.Pos(syllable) > 0);
+}

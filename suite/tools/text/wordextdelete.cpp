@@ -1,0 +1,55 @@
+// Removing word extensions from the lyric assignments of a region (Word Extensions, page Remove).
+#include "fxcalls.h"
+#include "fxgeneric.h"
+#include "fxutilprogress.h"
+#include "syllableaccess.h"
+#include "textservices.h"
+
+bool DeleteLyricWordExtensions(int entryNumber, unsigned int assignTag, bool all, int shorterThan) {
+    bool removed = false;
+    EDTLyric2011 lyric;
+    for (int inci = 0; fx_loadentrydetail(assignTag, entryNumber, inci, &lyric, sizeof lyric); ++inci) {
+        if (lyric.extension == 0 || !(all || lyric.extension < shorterThan)) continue;
+        lyric.extension = 0;
+        removed = fx_saveentrydetail(assignTag, entryNumber, inci, &lyric, sizeof lyric) || removed;
+    }
+    return removed;
+}
+
+bool DeleteEntryWordExtensions(EXENTRY* entry, bool all, int shorterThan) {
+    if (!entry || !(entry->flags & EF_LYRIC)) return false;
+    bool removed = false;
+    for (unsigned int tag : kLyricAssignTags)
+        removed = DeleteLyricWordExtensions(int(entry->entryNumber), tag, all, shorterThan) || removed;
+    return removed;
+}
+
+bool DoDeleteWordExtensions(EREGION* region, bool all, int shorterThan) {
+    if (!region) return false;
+    tProgressReport progress;
+    FXUtilPRStart(&progress,
+                  uint16_t(FXUtilPRCalcJobSize(region, PR_PER_MEASURE | PR_PER_STAFF | PR_PER_LAYER)));
+    const uint16_t list = region->start.staffList;
+    const int layers = FX_GetMaxLayers(FX_VERSION);
+    bool removed = false;
+    for (int slot = region->start.slot; slot <= region->end.slot; ++slot)
+        for (int layer = 0; layer < layers; ++layer)
+            for (int m = region->start.measure; m <= region->end.measure; ++m) {
+                EXTGF2005a* frame =
+                    FX_LoadTGF(list, int16_t(slot), int16_t(m), int16_t(layer), 1, FX_VERSION);
+                if (!frame) continue;
+                for (int i = 0; i < frame->count; ++i) {
+                    EXENTRY& e = frame->entries[i];
+                    if (m == region->start.measure && e.elldur < region->start.eduPosition) continue;
+                    if (m == region->end.measure && e.elldur > region->end.eduPosition) break;
+                    removed = DeleteEntryWordExtensions(&e, all, shorterThan) || removed;
+                }
+                FX_FreeTGF(frame, FX_VERSION);
+                if (!FXUtilPRUpdate(&progress, 1)) {
+                    FXUtilPREnd(&progress, 1);
+                    return removed;
+                }
+            }
+    FXUtilPREnd(&progress, 0);
+    return removed;
+}

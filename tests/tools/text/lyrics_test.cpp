@@ -1,0 +1,148 @@
+// Syllable access and the removal of word extensions, on small lyric documents in score text.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../../platform/framesfixture.h"
+#include "fxgeneric.h"
+#include "pdk_calls.h"
+#include "scoretext/scoretext.h"
+#include "syllableaccess.h"
+#include "ddef.h"
+#include "fxgeneric.h"
+#include "lyricstools.h"
+#include "optionstring.h"
+#include "staffsystems.h"
+#include "textservices.h"
+#include "tmisckernel.h"
+
+namespace {
+
+struct Lyrics : FramesStore {
+    static void Build(const std::string& text) {
+        host::scoretext::ParseError error;
+        ASSERT_TRUE(host::scoretext::BuildFromText(text, &error)) << error.Text();
+    }
+    static EXENTRY Entry(uint32_t number, uint32_t flags = EF_LYRIC) {
+        EXENTRY e{};
+        e.entryNumber = number;
+        e.flags = flags;
+        return e;
+    }
+    static EDTLyric2011 Assignment(int tag, uint32_t entry, int inci) {
+        EDTLyric2011 lyric;
+        EXPECT_TRUE(LoadLyric(kLyricAssignTags[tag], Entry(entry), inci, lyric));
+        return lyric;
+    }
+};
+
+TEST_F(Lyrics, SyllablesAreCutAtTheirHyphenOrBlankAndSizedByTheLeadingCaret) {
+    struct Case {
+        const char* text;
+        int syllable;
+        const char16_t* expected;
+        int size, width;
+    };
+    const Case cases[] = {
+        {"Hel-lo world", 1, u"Hel", 12, 24}, // 12 x 3 x 16 / 12 / 2
+        {"Hel-lo world", 2, u"lo", 12, 16},
+        {"Hel-lo world", 3, u"world", 12, 40},
+        {"^size(9)Sing on", 1, u"Sing", 9, 24},
+        {"^size(9)Sing on", 2, u"on", 9, 12},
+        {"one two", 3, u"", 12, 0}, // no such syllable
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " #" + std::to_string(c.syllable));
+        FreshStore::Reset();
+        Build(std::string("lyrics verse 1 \"") + c.text + "\"\n");
+        EDTLyric2011 lyric;
+        lyric.textNumber = 1;
+        lyric.syllable = int16_t(c.syllable);
+        ETextStyle style;
+        const eu16string got = GetSyllable(lyric, kLyricTextTags[0], style);
+        EXPECT_TRUE(got == eu16string(reinterpret_cast<const unsigned short*>(c.expected)));
+        EXPECT_EQ(style.font.size, c.size);
+        EXPECT_EQ(GetSyllableWidth(lyric, kLyricTextTags[0]), c.width);
+    }
+    EDTLyric2011 missing;
+    missing.textNumber = 7;
+    missing.syllable = 1;
+    ETextStyle style;
+    EXPECT_TRUE(GetSyllable(missing, kLyricTextTags[0], style).empty());
+}
+
+TEST_F(Lyrics, AnEntrysSyllableIsTheVerseElseTheSectionElseTheChorus) {
+    Build("staff 1\nmeasure 1\n"
+          "lyrics verse 1 \"v\"\nlyrics chorus 1 \"ch\"\nlyrics section 1 \"se\"\n"
+          "music 1 1\n C4:4,ly=c1 D4:4,ly=c1.1,ly=s1 E4:4,ly=v1,ly=c1.1 F4:4,ly=v3,ly=v1.9\n");
+    EXPECT_EQ(GetEntrySyllable(Entry(1)).std_str(), "ch");
+    EXPECT_EQ(GetEntrySyllable(Entry(2)).std_str(), "se");
+    EXPECT_EQ(GetEntrySyllable(Entry(3)).std_str(), "v");
+    EXPECT_EQ(GetEntrySyllable(Entry(3, 0)).std_str(), ""); // without the lyrics flag
+    EXPECT_EQ(GetEntrySyllable(Entry(4)).std_str(), "");    // assignments to a missing text and syllable
+    int low = 200, high = 1;
+    GetEntrySyllableRange(Entry(4), low, high);
+    EXPECT_EQ(low, 1);
+    EXPECT_EQ(high, 3);
+    low = 200, high = 1;
+    GetEntrySyllableRange(Entry(4, 0), low, high);
+    EXPECT_EQ(low, 200); // no lyrics: nothing widens
+    EXPECT_TRUE(IsOptSpace('\xCA') && IsOptSpace('\xA0') && !IsOptSpace(' '));
+    EXPECT_TRUE(IsSoftHyphen('\xAD') && IsSoftHyphen('\xD0') && !IsSoftHyphen('-'));
+    EXPECT_TRUE(IsSoftHyphenUnit(0x2013) && IsSoftHyphenUnit(0xAD) && !IsSoftHyphenUnit(0xD0));
+}
+
+TEST_F(Lyrics, RemovingWordExtensionsKeepsTheLongOnesAndStaysInTheRegion) {
+    Build("staff 1\nstaff 2\nmeasure 1-2\nlyrics verse 1 \"a b c d e f\"\nlyrics chorus 1 \"x\"\n"
+          "music 1 1\n C4:2,ly=v1.1/0/0/40 D4:2,ly=v1.2/0/0/29,ly=c1/0/0/10 | E4:2,ly=v1.3/0/0/30 "
+          "F4:2,ly=v1.4/0/0/5\n"
+          "music 2 1\n C4:1,ly=v1.5/0/0/12 | C4:1\n");
+    // Slot 1 from beat 3 of measure 1 to beat 1 of measure 2: D4 and E4 only.
+    EREGION region{{0, 1, 1, 2048}, {0, 1, 2, 0}};
+    EXPECT_TRUE(DoDeleteWordExtensions(&region, false, 30));
+    EXPECT_EQ(Assignment(0, 1, 0).extension, 40); // before the region
+    EXPECT_EQ(Assignment(0, 2, 0).extension, 0);  // 29 goes
+    EXPECT_EQ(Assignment(1, 2, 0).extension, 0);  // every kind
+    EXPECT_EQ(Assignment(0, 3, 0).extension, 30); // 30 stays
+    EXPECT_EQ(Assignment(0, 4, 0).extension, 5);  // after the region
+    EXPECT_EQ(Assignment(0, 5, 0).extension, 12); // another staff
+    EXPECT_FALSE(DoDeleteWordExtensions(&region, false, 30)) << "nothing left to remove";
+    EREGION all{{0, 1, 1, 0}, {0, 2, 2, 0x7FFFFFFF}};
+    EXPECT_TRUE(DoDeleteWordExtensions(&all, true, 1));
+    for (uint32_t e : {1u, 3u, 4u, 5u})
+        EXPECT_EQ(Assignment(0, e, 0).extension, 0) << e;
+    EXPECT_FALSE(DoDeleteWordExtensions(nullptr, true, 1));
+}
+
+TEST_F(Lyrics, OtherShiftsMoveCenteredSyllablesByTheirMarks) {
+    Build("staff 1\nmeasure 1\nlyrics verse 1 \"<ab ., a< <b<\"\n"
+          "music 1 1\n C4:4,ly=v1.1/10/0/50 D4:4,ly=v1.2 E4:4,ly=v1.3 F4:4,ly=v1.4/0/0/-3\n");
+    for (uint32_t e = 1; e <= 4; ++e) {
+        uint8_t centered[10] = {};
+        centered[8] = centered[9] = 1;
+        ASSERT_TRUE(fx_savedetail(kEntryLyricSettingsTag, 0, int(e), centered, sizeof centered, 0));
+    }
+    TMiscKernel k;
+    DataDefaults(Dialog[17], 17, 1, k.data);
+    k.data[10].val = 4;                  // "<"
+    k.data[18].val = 1;                  // word extensions follow
+    k.data[21].val = 1;                  // syllables with adjustments too
+    k.data[22].val = 1;                  // the shift replaces the adjustment
+    k.data[9].str = AnsiString("  <  "); // trimmed
+    TStaffSystems systems(nullptr);
+    for (uint32_t e = 1; e <= 4; ++e) {
+        EXENTRY entry = Entry(e);
+        ShiftLyricsOther(k, 1, entry, kLyricAssignTags[0], kLyricTextTags[0], systems);
+    }
+    EXPECT_EQ(k.data[9].str.std_str(), "<");
+    const EDTLyric2011 first = Assignment(0, 1, 0);
+    EXPECT_EQ(first.hOffset, 4);
+    EXPECT_EQ(first.extension, 56);            // 50 + (10 - 4)
+    EXPECT_EQ(Assignment(0, 2, 0).hOffset, 0); // ".,": both punctuation marks
+    EXPECT_EQ(Assignment(0, 3, 0).hOffset, 4); // "a<": two characters, one a mark
+    const EDTLyric2011 last = Assignment(0, 4, 0);
+    EXPECT_EQ(last.hOffset, 4);
+    EXPECT_EQ(last.extension, 0); // a negative length becomes 0
+}
+
+} // namespace
