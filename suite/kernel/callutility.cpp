@@ -3,10 +3,12 @@
 // mass edit with progress is opened, and which routine does the work.
 #include <algorithm>
 
+#include "driverroutines.h"
 #include "cleantgf.h"
 #include "commandglobals.h"
 #include "commandqueue.h"
 #include "detectscoreorpart.h"
+#include "driverroutines.h"
 #include "eu16string.h"
 #include "fxcalls.h"
 #include "getduration.h"
@@ -73,6 +75,10 @@ bool DriverWorkBuilt(const TMiscKernel& k) {
         return k.page != 2 && k.page != 3;
     case 63: // Compare Entries
         return true;
+    case 25: // Join Rests
+        return DriverRoutines().joinRests != nullptr;
+    case 66: // Rests; its minimising is a routine of the note tools
+        return k.data[3].val == 0 || DriverRoutines().minimizeRests != nullptr;
     case 32: // Find; its syllable search comes with the lyrics tools
         return k.data[5].str.IsEmpty();
     default:

@@ -182,3 +182,40 @@ TEST_F(Run, SetItemsApplyToThisRunOnly) {
 }
 
 } // namespace
+
+namespace {
+
+// Rhythm commands of the region driver: each edit is one undo step, a cancel leaves the file alone.
+TEST_F(Run, JoinRestsAndMinimizingRestsRunOnTheSelection) {
+    struct Case {
+        const char* name;
+        const char* music;
+        const char* command;
+        const char* undo;
+        const char* after; // the music sections of the dump after the run
+    } cases[] = {
+        {"JoinRests", "music 1 1\n r:4 C4:2. | r:1\nmusic 1 1 layer 2\n r:4 D4:2. | C4:1\n", "125",
+         "undo edit: MV Join rests of multiple layers\n",
+         "music 1 1\n  r:4,f=0x1000000 C4:2. |\n  r:1\nmusic 1 1 layer 2\n  r:4,f=0x1000000 D4:2. |\n  "
+         "C4:1\n"},
+        {"MinimizeRests", "music 1 1\n C4:4 r:4 r:2 | C4:4 r:16 D4:8. D4:2\n", "166 --set 4=1 --set 5=1",
+         "undo edit: MV Rests\n", "music 1 1\n  C4:1 |\n  C4~:4,id=4 ~C4:16 D4:8. D4:2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / "rhythm.txt") << "staff 1\nmeasure 1-2\n" << c.music;
+        ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "rhythm.txt").string()).status, 0);
+        const std::string before = Score(doc), original = Read(doc);
+        Outcome r = Muvora("run " + doc.string() + " " + c.command + " --select all --cancel-at 2");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(Read(doc) == original) << "a cancelled run leaves the file untouched";
+        r = Muvora("run " + doc.string() + " " + c.command + " --select all -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, c.undo);
+        const std::string after = Score(out);
+        EXPECT_EQ(before.substr(0, before.find("music ")), after.substr(0, after.find("music ")));
+        EXPECT_EQ(after.substr(after.find("music ")), c.after);
+    }
+}
+
+} // namespace

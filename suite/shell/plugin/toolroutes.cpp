@@ -2,11 +2,13 @@
 // run's kernel to the routine of its tool layer with the arguments that routine takes. The kernel
 // sits below the tool layers and reaches them only through this table.
 #include "commandglobals.h"
+#include "driverroutines.h"
 #include "eu16string.h"
 #include "mvmsgs.h"
 #include "selregion.h"
 #include "noteservices.h"
 #include "partservices.h"
+#include "restsjoining.h"
 #include "spacingservices.h"
 #include "staffsystems.h"
 #include "textservices.h"
@@ -231,10 +233,17 @@ constexpr Route kRoutes[] = {
     {87, PitchNames},
 };
 
+// The drivers' hooks of the note tools.
+void JoinRestsHook(TMiscKernel&, int, int measure, int slot, int start, int end) {
+    JoinRests(measure, slot, start, end);
+}
+
 // Filled at load, before the host can invoke anything.
 const bool kRoutesSet = [] {
     for (const Route& r : kRoutes)
         SetToolRoutine(r.tool, r.routine);
+    DriverRoutines().joinRests = JoinRestsHook;
+    DriverRoutines().minimizeRests = MinimizeRestsStep;
     return true;
 }();
 
