@@ -9,11 +9,6 @@ int HarmonicsDialog(OpaqueCocoaWindow* window) {
     return 0;
 }
 
-bool BeamBreaker(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
 bool AddPitchNames(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;
