@@ -1,8 +1,10 @@
-// The note tools' rhythm passes of the region driver over a whole score: Join Rests (two layers
-// with rests in common) and the Rests tool's minimising (notes followed by rests), 60 staves x
-// 1,000 measures with --full, 100 otherwise. Each pass starts from the freshly built score.
+// The note tools' rhythm passes over a whole score: Join Rests (two layers with rests in common),
+// the Rests tool's minimising (notes followed by rests) and Beam Breaker (runs of sixteenths and
+// thirty-seconds), 60 staves x 1,000 measures with --full, 100 otherwise. Each pass starts from
+// the freshly built score.
 #include <string>
 
+#include "beambreaker.h"
 #include "benchrun.h"
 #include "commandglobals.h"
 #include "edits/edits.h"
@@ -50,15 +52,20 @@ void Build(const std::string& text) {
     if (!host::scoretext::BuildFromText(text, &error)) std::abort();
 }
 
+EREGION WholeScore(int measures) {
+    EREGION region{};
+    region.start = {0, 1, 1, 0};
+    region.end = {0, int16_t(kStaves), int16_t(measures), 0x7FFFFFFF};
+    return region;
+}
+
 void RunTool(benchmark::State& state, int tool, int item, const char* layer1, const char* layer2) {
     const int measures = Measures();
     const std::string text = ScoreText(measures, layer1, layer2);
     for (auto _ : state) {
         state.PauseTiming();
         Build(text);
-        EREGION region{};
-        region.start = {0, 1, 1, 0};
-        region.end = {0, int16_t(kStaves), int16_t(measures), 0x7FFFFFFF};
+        EREGION region = WholeScore(measures);
         _DocRegion = region;
         PSelRegion = &region;
         TMiscKernel kernel;
@@ -84,8 +91,30 @@ void MinimizeRests(benchmark::State& state) {
     RunTool(state, 66, 4, "C4:4 r:4 r:2", "");
 }
 
+void BeamBreaker(benchmark::State& state) {
+    const int measures = Measures();
+    const std::string text = ScoreText(measures,
+                                       "C4:16 =D4:16 =E4:16 =F4:16 =G4:16 =A4:16 =B4:16 =C5:16 C4:32 =D4:32 "
+                                       "=E4:32 =F4:32 =G4:32 =A4:32 =B4:32 =C5:32 r:8 C4:8",
+                                       "");
+    for (auto _ : state) {
+        state.PauseTiming();
+        Build(text);
+        Immediate_SelRegion = Immediate_DocRegion = WholeScore(measures);
+        TSBBKernel bb;
+        for (int item : {1, 2, 3, 4, 5, 7, 13})
+            bb.options[item - 1] = 1;
+        bb.options[1] = 1024;
+        bb.options[3] = 512;
+        state.ResumeTiming();
+        if (!bb.Go()) state.SkipWithError("the run stopped");
+    }
+    state.counters["measures"] = double(kStaves) * measures;
+}
+
 BENCHMARK(JoinRests)->Unit(benchmark::kMillisecond);
 BENCHMARK(MinimizeRests)->Unit(benchmark::kMillisecond);
+BENCHMARK(BeamBreaker)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
