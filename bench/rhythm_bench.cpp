@@ -8,6 +8,7 @@
 #include "benchrun.h"
 #include "commandglobals.h"
 #include "edits/edits.h"
+#include "noteservices.h"
 #include "frames/entryframes.h"
 #include "frames/shownlayers.h"
 #include "fxgeneric.h"
@@ -24,12 +25,12 @@ int Measures() {
     return bench::FullSize() ? 1000 : 100;
 }
 
-std::string ScoreText(int measures, const char* layer1, const char* layer2) {
+std::string ScoreText(int measures, const char* layer1, const char* layer2, int staves = kStaves) {
     std::string text;
-    for (int s = 1; s <= kStaves; ++s)
+    for (int s = 1; s <= staves; ++s)
         text += "staff " + std::to_string(s) + "\n";
     text += "measure 1-" + std::to_string(measures) + "\n";
-    for (int s = 1; s <= kStaves; ++s) {
+    for (int s = 1; s <= staves; ++s) {
         for (int layer = 1; layer <= 2; ++layer) {
             const char* bar = layer == 1 ? layer1 : layer2;
             if (!*bar) continue;
@@ -112,9 +113,34 @@ void BeamBreaker(benchmark::State& state) {
     state.counters["measures"] = double(kStaves) * measures;
 }
 
+// Four-note chords of one staff over four voices of its own layers and the staff below.
+void ExplodeToLayers(benchmark::State& state) {
+    const int measures = 1000;
+    const std::string text = ScoreText(measures, "C4+E4+G4+C5:4 D4+F4+A4+D5:4 C4+E4:2", "", 1) + "staff 2\n";
+    for (auto _ : state) {
+        state.PauseTiming();
+        Build(text);
+        EREGION region = WholeScore(measures);
+        region.end.slot = 1;
+        _DocRegion = region;
+        PSelRegion = &region;
+        TMiscKernel kernel;
+        kernel.tool = 84;
+        const int defaults[15] = {2, 4, 1, 0, 1, 1, 2, 60, 84, 53, 79, 48, 69, 36, 62};
+        for (int k = 0; k < 15; ++k)
+            kernel.data[k].val = defaults[k];
+        kernel.data[3].str = AnsiString("SATB");
+        state.ResumeTiming();
+        if (!::ExplodeToLayers(kernel)) state.SkipWithError("the run stopped");
+        PSelRegion = nullptr;
+    }
+    state.counters["measures"] = measures;
+}
+
 BENCHMARK(JoinRests)->Unit(benchmark::kMillisecond);
 BENCHMARK(MinimizeRests)->Unit(benchmark::kMillisecond);
 BENCHMARK(BeamBreaker)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExplodeToLayers)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

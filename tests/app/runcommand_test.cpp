@@ -186,7 +186,7 @@ TEST_F(Run, SetItemsApplyToThisRunOnly) {
 namespace {
 
 // Rhythm commands of the region driver: each edit is one undo step, a cancel leaves the file alone.
-TEST_F(Run, JoinRestsAndMinimizingRestsRunOnTheSelection) {
+TEST_F(Run, RhythmAndLayerCommandsRunOnTheSelection) {
     struct Case {
         const char* name;
         const char* music;
@@ -200,6 +200,11 @@ TEST_F(Run, JoinRestsAndMinimizingRestsRunOnTheSelection) {
          "C4:1\n"},
         {"MinimizeRests", "music 1 1\n C4:4 r:4 r:2 | C4:4 r:16 D4:8. D4:2\n", "166 --set 4=1 --set 5=1",
          "undo edit: MV Rests\n", "music 1 1\n  C4:1 |\n  C4~:4,id=4 ~C4:16 D4:8. D4:2\n"},
+        {"ExplodeToLayers", "music 1 1\n C4+E4:2 D4+G4:2 | C4+E4:1\n", "184",
+         "undo edit: MV Explode to Layers\n",
+         "music 1 1\n  E4{id=2}:2,id=4 G4{id=2}:2 |\n  E4{id=2}:1,id=8\nmusic 1 1 layer 2\n  C4:2,id=6 "
+         "D4:2,id=7 |\n"
+         "  C4:1\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -28,11 +28,6 @@ void ShowPitchesInfo(TMiscKernel& kernel) {
     ToolNotAvailable();
 }
 
-bool ExplodeToLayers(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
 bool FillWithPatterns(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;
