@@ -75,6 +75,8 @@ bool DriverWorkBuilt(const TMiscKernel& k) {
         return k.page != 2 && k.page != 3;
     case 63: // Compare Entries
         return true;
+    case 23: // Tremolos; its playback notes come with the playback tools
+        return DriverRoutines().tremolo != nullptr && k.data[7].val == 0;
     case 25: // Join Rests
         return DriverRoutines().joinRests != nullptr;
     case 66: // Rests; its minimising is a routine of the note tools

@@ -14,6 +14,10 @@ struct TDriverRoutines {
     // The Rests tool's minimising (tool 66, item 4): the entry in hand with the one after it, in the
     // frame in memory; true when the frame changed.
     bool (*minimizeRests)(TMiscKernel& kernel, TEntryStep& step) = nullptr;
+    // The Tremolos tool (tool 23): the pair of entries the walk found (after: the entry after the
+    // partner, or null), in the frame in memory; true when the frame changed.
+    bool (*tremolo)(TMiscKernel& kernel, EXENTRY& entry, EXENTRY& partner, EXENTRY* after,
+                    TEntryStep& step) = nullptr;
 };
 
 TDriverRoutines& DriverRoutines();

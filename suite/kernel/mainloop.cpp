@@ -21,6 +21,7 @@
 #include "tmisckernel.h"
 #include "tuplets.h"
 #include "transposedview.h"
+#include "tremolos.h"
 
 namespace {
 
@@ -125,6 +126,14 @@ TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
                 return minimize && minimize(*this, s);
             }))
             return TEntryOutcome::Next;
+        break;
+    case 23:
+        step.changed = TremolosEntry(step,
+                                     [this](EXENTRY& e1, EXENTRY& e2, EXENTRY* e3, TEntryStep& s) {
+                                         const auto make = DriverRoutines().tremolo;
+                                         return make && make(*this, e1, e2, e3, s);
+                                     }) ||
+                       step.changed;
         break;
     case 57:
         step.changed = ShiftEntry(*this, step, shiftRun) || step.changed;

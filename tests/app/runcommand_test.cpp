@@ -205,6 +205,9 @@ TEST_F(Run, RhythmAndLayerCommandsRunOnTheSelection) {
          "music 1 1\n  E4{id=2}:2,id=4 G4{id=2}:2 |\n  E4{id=2}:1,id=8\nmusic 1 1 layer 2\n  C4:2,id=6 "
          "D4:2,id=7 |\n"
          "  C4:1\n"},
+        {"Tremolos", "music 1 1\n C4:4 C4:4 D4:2 | E4:2 E4:2\n", "123", "undo edit: MV Tremolos\n",
+         "music 1 1\n  [1/16:1/2 C4:32,f=0x404000 =C4:32,f=0x400000] D4:2 |\n"
+         "  [1/16:2/2 E4:32,f=0x404080 =E4:32,f=0x400080]\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,6 +224,12 @@ TEST_F(Run, RhythmAndLayerCommandsRunOnTheSelection) {
         EXPECT_EQ(before.substr(0, before.find("music ")), after.substr(0, after.find("music ")));
         EXPECT_EQ(after.substr(after.find("music ")), c.after);
     }
+    // Playback notes for tremolos come with the playback tools: the run says so and changes nothing.
+    const std::string original = Read(doc);
+    const Outcome r = Muvora("run " + doc.string() + " 123 --select all --set 8=1");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("is not available yet"), std::string::npos) << r.err;
+    EXPECT_TRUE(Read(doc) == original);
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 #include "commandglobals.h"
 #include "driverroutines.h"
 #include "eu16string.h"
+#include "fxcalls.h"
 #include "mvmsgs.h"
 #include "selregion.h"
 #include "noteservices.h"
 #include "partservices.h"
 #include "restsjoining.h"
+#include "tremolo.h"
 #include "spacingservices.h"
 #include "staffsystems.h"
 #include "textservices.h"
@@ -238,12 +240,19 @@ void JoinRestsHook(TMiscKernel&, int, int measure, int slot, int start, int end)
     JoinRests(measure, slot, start, end);
 }
 
+// The driver passes no staff: the slot's staff in the region's list.
+bool TremoloHook(TMiscKernel& k, EXENTRY& e1, EXENTRY& e2, EXENTRY* e3, TEntryStep& s) {
+    return Tremolos(k, e1, e2, e3, s.staffList, s.slot, s.measure, s.layer,
+                    FX_SlotToInst(int16_t(s.slot), s.staffList, FX_VERSION));
+}
+
 // Filled at load, before the host can invoke anything.
 const bool kRoutesSet = [] {
     for (const Route& r : kRoutes)
         SetToolRoutine(r.tool, r.routine);
     DriverRoutines().joinRests = JoinRestsHook;
     DriverRoutines().minimizeRests = MinimizeRestsStep;
+    DriverRoutines().tremolo = TremoloHook;
     return true;
 }();
 
