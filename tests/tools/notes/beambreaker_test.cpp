@@ -113,6 +113,21 @@ TEST_F(BeamBreakerTest, ADottedQuarterGroupIsDividedInThree) {
     EXPECT_EQ(Beams(), "| . .s011111111 . .s011111111 . | |");
 }
 
+TEST_F(BeamBreakerTest, TupletsDivideByTheirOwnTable) {
+    const std::vector<BeamCase> cases = {
+        // Nine thirty-seconds in the time of eight: three sub-groups.
+        {"[9:8/32 C4:32 =C4:32 =C4:32 =C4:32 =C4:32 =C4:32 =C4:32 =C4:32 =C4:32] C4:4 C4:2",
+         {{7, 1}},
+         "| . . .s011111111 . . .s011111111 . . | |"},
+        // Twelve sixteenths in the time of eight give no division of their own: the meter's beat
+        // parts them, then each half is halved again.
+        {"[12:8/16 C4:16 =C4:16 =C4:16 =C4:16 =C4:16 =C4:16 =C4:16 =C4:16 =C4:16 =C4:16 =C4:16 =C4:16] C4:2",
+         {{7, 1}},
+         "| . . .s111111111 . . .s111111111 . . .s111111111 . . |"},
+    };
+    Check(cases);
+}
+
 TEST_F(BeamBreakerTest, RemovesExistingBreaksFirst) {
     Run("measure 1\n", k16ths, {{7, 1}});
     bb.options[10] = 1; // all secondary beams: the records are written again
