@@ -47,7 +47,8 @@
 // Load gives null for a bad slot, measure or layer and an empty frame (count 0) for a cell without
 // entries. Insert adds zeroed entries and may move the entry array (read pointer and count again);
 // save commits the first `count` entries; free returns null. Reduce merges neighbouring plain rests
-// into one rest where their sum is one written value (see the host's frames).
+// into one rest where their sum is one written value (see the host's frames). Rebar cuts the
+// entries of a region's measures again at their barlines (frames/rebar.h).
 #define PDK_CALLS_FRAMES(X)                                                                                  \
     X(FX_LoadTGF, EXTGF2005a*,                                                                               \
       (uint16_t staffList, int16_t slot, int16_t measure, int16_t layer, int16_t flag, uint32_t version))    \
@@ -59,7 +60,9 @@
       (EXTGF2005a * frame, int16_t index, int16_t count, uint32_t version))                                  \
     X(FX_GetTGFDuration, int32_t, (const EXTGF2005a* frame, uint32_t version))                               \
     X(FX_GetMaxLayers, int16_t, (uint32_t version))                                                          \
-    X(FX_ReduceEntries, fxresult, (EXTGF2005a * frame, uint32_t version))
+    X(FX_ReduceEntries, fxresult, (EXTGF2005a * frame, uint32_t version))                                    \
+    X(FX_RebarRegion, fxresult,                                                                              \
+      (const EREGION* region, int16_t mode, int16_t arg2, int16_t arg3, int16_t arg4, uint32_t version))
 
 // Music arithmetic. Key words: low byte signed sharps (+) or flats (-), high byte mode (1 minor).
 // FX_GetKeySig: selector 0 the concert key of the measure, 1 the key the staff displays (its

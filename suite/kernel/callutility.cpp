@@ -3,10 +3,12 @@
 // mass edit with progress is opened, and which routine does the work.
 #include <algorithm>
 
+#include "driverroutines.h"
 #include "cleantgf.h"
 #include "commandglobals.h"
 #include "commandqueue.h"
 #include "detectscoreorpart.h"
+#include "driverroutines.h"
 #include "eu16string.h"
 #include "fxcalls.h"
 #include "getduration.h"
@@ -95,6 +97,12 @@ bool DriverWorkBuilt(const TMiscKernel& k) {
     case 56:
     case 88:
         return EntryRoutine(k.tool) != nullptr;
+    case 23: // Tremolos; its playback notes come with the playback tools
+        return DriverRoutines().tremolo != nullptr && k.data[7].val == 0;
+    case 25: // Join Rests
+        return DriverRoutines().joinRests != nullptr;
+    case 66: // Rests; its minimising is a routine of the note tools
+        return k.data[3].val == 0 || DriverRoutines().minimizeRests != nullptr;
     default:
         return false;
     }

@@ -7,6 +7,7 @@
 #include "cleantgf.h"
 #include "commandglobals.h"
 #include "compareentries.h"
+#include "driverroutines.h"
 #include "findreset.h"
 #include "fxcalls.h"
 #include "fxrecords.h"
@@ -21,6 +22,7 @@
 #include "toolroutines.h"
 #include "tuplets.h"
 #include "transposedview.h"
+#include "tremolos.h"
 
 namespace {
 
@@ -133,7 +135,19 @@ TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
         break;
     case 66:
         // The Rests tool's first three branches end the entry step.
-        if (RestsEntry(*this, step, nullptr)) return TEntryOutcome::Next;
+        if (RestsEntry(*this, step, [this](TEntryStep& s) {
+                const auto minimize = DriverRoutines().minimizeRests;
+                return minimize && minimize(*this, s);
+            }))
+            return TEntryOutcome::Next;
+        break;
+    case 23:
+        step.changed = TremolosEntry(step,
+                                     [this](EXENTRY& e1, EXENTRY& e2, EXENTRY* e3, TEntryStep& s) {
+                                         const auto make = DriverRoutines().tremolo;
+                                         return make && make(*this, e1, e2, e3, s);
+                                     }) ||
+                       step.changed;
         break;
     case 57:
         step.changed = ShiftEntry(*this, step, shiftRun) || step.changed;
@@ -207,7 +221,12 @@ bool TMiscKernel::MainLoop(int param) {
             step.staff = FX_SlotToInst(int16_t(s), list, FX_VERSION);
             HandlePartialMeasureSelection(m, step.staff, region, step.start, step.end, scoreDuration);
             if (ReadsStaffSpec(*this)) fx_loadcurrstaffspec(step.staff, m, 0, step.staffSpec);
-            // The join-rests and extracted-parts tools work per staff; they come later.
+            // Join Rests works on the staff's layers together; the extracted-parts tool comes later.
+            if (tool == 25) {
+                if (DriverRoutines().joinRests)
+                    DriverRoutines().joinRests(*this, list, m, s, step.start, step.end);
+                continue;
+            }
             if (ReadsKeys(tool)) {
                 step.concertKey =
                     int16_t(FX_GetKeySig(int16_t(m), int16_t(step.staff), 0, nullptr, FX_VERSION));

@@ -619,3 +619,54 @@ TEST_F(Run, PitchesUsedChartsSpecialNoteheadsApart) {
                   .out.find("{entry=8 inci=0} 20 bytes=010000000000e2"),
               std::string::npos);
 }
+namespace {
+
+// Rhythm commands of the region driver: each edit is one undo step, a cancel leaves the file alone.
+TEST_F(Run, RhythmAndLayerCommandsRunOnTheSelection) {
+    struct Case {
+        const char* name;
+        const char* music;
+        const char* command;
+        const char* undo;
+        const char* after; // the music sections of the dump after the run
+    } cases[] = {
+        {"JoinRests", "music 1 1\n r:4 C4:2. | r:1\nmusic 1 1 layer 2\n r:4 D4:2. | C4:1\n", "125",
+         "undo edit: MV Join rests of multiple layers\n",
+         "music 1 1\n  r:4,f=0x1000000 C4:2. |\n  r:1\nmusic 1 1 layer 2\n  r:4,f=0x1000000 D4:2. |\n  "
+         "C4:1\n"},
+        {"MinimizeRests", "music 1 1\n C4:4 r:4 r:2 | C4:4 r:16 D4:8. D4:2\n", "166 --set 4=1 --set 5=1",
+         "undo edit: MV Rests\n", "music 1 1\n  C4:1 |\n  C4~:4,id=4 ~C4:16 D4:8. D4:2\n"},
+        {"ExplodeToLayers", "music 1 1\n C4+E4:2 D4+G4:2 | C4+E4:1\n", "184",
+         "undo edit: MV Explode to Layers\n",
+         "music 1 1\n  E4{id=2}:2,id=4 G4{id=2}:2 |\n  E4{id=2}:1,id=8\nmusic 1 1 layer 2\n  C4:2,id=6 "
+         "D4:2,id=7 |\n"
+         "  C4:1\n"},
+        {"Tremolos", "music 1 1\n C4:4 C4:4 D4:2 | E4:2 E4:2\n", "123", "undo edit: MV Tremolos\n",
+         "music 1 1\n  [1/16:1/2 C4:32,f=0x404000 =C4:32,f=0x400000] D4:2 |\n"
+         "  [1/16:2/2 E4:32,f=0x404080 =E4:32,f=0x400080]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / "rhythm.txt") << "staff 1\nmeasure 1-2\n" << c.music;
+        ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "rhythm.txt").string()).status, 0);
+        const std::string before = Score(doc), original = Read(doc);
+        Outcome r = Muvora("run " + doc.string() + " " + c.command + " --select all --cancel-at 2");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(Read(doc) == original) << "a cancelled run leaves the file untouched";
+        r = Muvora("run " + doc.string() + " " + c.command + " --select all -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, c.undo);
+        const std::string after = Score(out);
+        EXPECT_EQ(before.substr(0, before.find("music ")), after.substr(0, after.find("music ")));
+        EXPECT_EQ(after.substr(after.find("music ")),
+                  std::string(c.after) + "system 1 measures 1-2 margins 0 0 staves 1\n");
+    }
+    // Playback notes for tremolos come with the playback tools: the run says so and changes nothing.
+    const std::string original = Read(doc);
+    const Outcome r = Muvora("run " + doc.string() + " 123 --select all --set 8=1");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("is not available yet"), std::string::npos) << r.err;
+    EXPECT_TRUE(Read(doc) == original);
+}
+
+} // namespace

@@ -5,11 +5,15 @@
 #include "commandglobals.h"
 #include "fxcalls.h"
 #include "mainloop.h"
+#include "driverroutines.h"
 #include "eu16string.h"
+#include "fxcalls.h"
 #include "mvmsgs.h"
 #include "selregion.h"
 #include "noteservices.h"
 #include "partservices.h"
+#include "restsjoining.h"
+#include "tremolo.h"
 #include "spacingservices.h"
 #include "staffsystems.h"
 #include "textservices.h"
@@ -267,6 +271,16 @@ constexpr EntryRoute kEntryRoutes[] = {
     {69, ReplacePitchesEntry},
     {82, TransposeEntry},
 };
+// The drivers' hooks of the note tools.
+void JoinRestsHook(TMiscKernel&, int, int measure, int slot, int start, int end) {
+    JoinRests(measure, slot, start, end);
+}
+
+// The driver passes no staff: the slot's staff in the region's list.
+bool TremoloHook(TMiscKernel& k, EXENTRY& e1, EXENTRY& e2, EXENTRY* e3, TEntryStep& s) {
+    return Tremolos(k, e1, e2, e3, s.staffList, s.slot, s.measure, s.layer,
+                    FX_SlotToInst(int16_t(s.slot), s.staffList, FX_VERSION));
+}
 
 // Filled at load, before the host can invoke anything.
 const bool kRoutesSet = [] {
@@ -279,6 +293,9 @@ const bool kRoutesSet = [] {
     for (int tool : {5, 13, 17, 20, 32, 56, 88})
         SetEntryRoutine(tool, LyricsEntry);
     SetExtraNotesRoutine(ExtraNotes);
+    DriverRoutines().joinRests = JoinRestsHook;
+    DriverRoutines().minimizeRests = MinimizeRestsStep;
+    DriverRoutines().tremolo = TremoloHook;
     return true;
 }();
 

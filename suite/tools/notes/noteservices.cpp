@@ -4,16 +4,6 @@
 #include "tmisckernel.h"
 #include "toolroutines.h"
 
-bool BeamBreaker(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
-bool ExplodeToLayers(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
 bool FillWithPatterns(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;

@@ -1,0 +1,71 @@
+// Fuzzes the pattern language of Fill: patterns, permutation lists, initial orders and rotation
+// settings from the input, turned into events and laid out in measures. Checks that every refusal
+// says why and that what is laid out keeps the time the events give.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fillpatterns.h"
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 8) return 0;
+    // Eight bytes of settings, then '\n'-separated texts: nine patterns and the list.
+    TFillSettings s;
+    s.rotate = data[0] & 1;
+    s.rotations = 1 + data[1] % 100;
+    s.rotateUnits = data[2] % 65;
+    const int base = 1 + (data[3] | (data[4] << 8)) % 4196;
+    const int measure = 1 + (data[5] | (data[6] << 8)) % 16384;
+    const bool typed = data[7] & 1;
+    std::vector<std::string> texts(1);
+    for (size_t i = 8; i < size; ++i) {
+        if (data[i] == '\n')
+            texts.emplace_back();
+        else
+            texts.back() += char(data[i]);
+    }
+    for (size_t p = 0; p < 9 && p < texts.size(); ++p)
+        s.patterns[p] = texts[p].substr(0, 64);
+    const std::string list = texts.size() > 9 ? texts[9].substr(0, 256) : std::string();
+
+    std::string events;
+    int count = 0;
+    TFillMessage message;
+    bool ok = false;
+    if (typed) {
+        ok = ListEvents(list, s, events, count, message);
+    } else {
+        long long initial = 0;
+        for (char c : list.substr(0, 10))
+            if (c >= '0' && c <= '9') initial = initial * 10 + (c - '0');
+        ok = PermutationEvents(initial, 1 + int(data[7] >> 1) % 50, s, events, count, message);
+    }
+    Check(ok || !message.english.empty());
+    if (!ok) return 0;
+    Check(count > 0);
+    std::vector<TFillMeasure> measures;
+    if (!LayOutFillEvents(events, base, measure, 2000, measures, message)) {
+        Check(!message.english.empty());
+        return 0;
+    }
+    Check(!measures.empty() && measures.size() <= 2001);
+    for (size_t m = 0; m + 1 < measures.size(); ++m) {
+        int64_t sum = 0;
+        for (const TFillEntry& e : measures[m].entries) {
+            Check(e.duration > 0);
+            sum += e.duration;
+        }
+        Check(sum == measure);
+    }
+    return 0;
+}

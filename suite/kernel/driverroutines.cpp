@@ -1,0 +1,6 @@
+#include "driverroutines.h"
+
+TDriverRoutines& DriverRoutines() {
+    static TDriverRoutines routines;
+    return routines;
+}
