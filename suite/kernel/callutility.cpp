@@ -15,6 +15,7 @@
 #include "smartshapes.h"
 #include "tmisckernel.h"
 #include "toolroutines.h"
+#include "trillnotes.h"
 #include "ttextexpressions.h"
 #include "ttextexpressions2012.h"
 
@@ -73,6 +74,8 @@ bool DriverWorkBuilt(const TMiscKernel& k) {
         return k.page != 2 && k.page != 3;
     case 63: // Compare Entries
         return true;
+    case 0: // Parenthesized Trill Notes, Fix Trill Notes
+        return TrillNoteRoutine() != nullptr;
     case 32: // Find; its syllable search comes with the lyrics tools
         return k.data[5].str.IsEmpty();
     default:

@@ -18,6 +18,7 @@
 #include "resultlist.h"
 #include "smartshapes.h"
 #include "tmisckernel.h"
+#include "trillnotes.h"
 #include "tuplets.h"
 #include "transposedview.h"
 
@@ -120,6 +121,11 @@ TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
     case 66:
         // The Rests tool's first three branches end the entry step.
         if (RestsEntry(*this, step, nullptr)) return TEntryOutcome::Next;
+        break;
+    case 0:
+        if (TTrillNoteRoutine make = TrillNoteRoutine())
+            TrillNotesEntry(*this, step, [this, make](TEntryStep& s) { return make(*this, s); });
+        if (!step.frame) return TEntryOutcome::StopFrame; // it did not load again
         break;
     case 57:
         step.changed = ShiftEntry(*this, step, shiftRun) || step.changed;

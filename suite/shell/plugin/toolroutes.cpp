@@ -12,6 +12,8 @@
 #include "textservices.h"
 #include "tmisckernel.h"
 #include "toolroutines.h"
+#include "trillnote.h"
+#include "trillnotes.h"
 
 namespace {
 
@@ -231,8 +233,18 @@ constexpr Route kRoutes[] = {
     {87, PitchNames},
 };
 
+// Parenthesized Trill Notes and Fix Trill Notes at the driver's entry step.
+bool TrillNoteStep(TMiscKernel& k, TEntryStep& s) {
+    short index = short(s.index);
+    const bool made =
+        MakeTrillNote(k, s.frame, s.measure, index, k.data, k.subData, k.variant, s.slot, s.layer);
+    s.index = index;
+    return made;
+}
+
 // Filled at load, before the host can invoke anything.
 const bool kRoutesSet = [] {
+    SetTrillNoteRoutine(&TrillNoteStep);
     for (const Route& r : kRoutes)
         SetToolRoutine(r.tool, r.routine);
     return true;
