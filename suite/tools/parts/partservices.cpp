@@ -39,11 +39,6 @@ bool ImportAuricle(TMiscKernel& kernel) {
     return false;
 }
 
-bool ImportMidi(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
 int MidiTools(TMiscKernel& kernel) {
     ToolNotAvailable();
     return 0;

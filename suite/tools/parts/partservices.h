@@ -21,8 +21,12 @@ bool DistributeParts(TMiscKernel& kernel);
 bool Export(TMiscKernel& kernel);
 // The kernel's ImportAuricle: film-cue list import (tool 59, page 1).
 bool ImportAuricle(TMiscKernel& kernel);
-// The kernel's ImportMidi: MIDI marker import (tool 59).
+// The kernel's ImportMidi: MIDI marker import (tool 59, the Midi page); false after any error.
 bool ImportMidi(TMiscKernel& kernel);
+// Reads the file's bytes as a Standard MIDI File and runs the conversion's pass (1 or 2) over the
+// measures firstMeasure..lastMeasure on the staff.
+bool ReadMidiFile(char* data, int length, TData options[kOptionValues], int firstMeasure, int lastMeasure,
+                  int staff, TMiscKernel& kernel, int pass);
 // The kernel's MidiTools: MIDI-expression record maintenance (tool 77).
 int MidiTools(TMiscKernel& kernel);
 // The kernel's Playback (tool 67): param 3 plays the region, 2 removes playback data, else builds it.
