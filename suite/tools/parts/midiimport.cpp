@@ -7,6 +7,7 @@
 #include "cleantgf.h"
 #include "commandglobals.h"
 #include "detectscoreorpart.h"
+#include "eu16string.h"
 #include "filebytes.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
@@ -33,8 +34,8 @@ int Option(const TData* o, int k) {
     return o[k - 1].val;
 }
 
-void Alert(const char* english, const char* german = "") {
-    _AlertMessage(0, AnsiString(english), AnsiString(german), 0, 0);
+void Alert(const char* english, const wchar_t* german = L"") {
+    _AlertMessage(0, AnsiString(english), AnsiString(eu16string(german)), 0, 0);
 }
 
 // The notehead of the entry's first note: its size and, when symbol is nonzero, its character.
@@ -236,7 +237,7 @@ bool ImportMidi(TMiscKernel& kernel) {
     }
     std::vector<char> data;
     if (!ReadFileBytes(path.c_str(), data, kLargestFile) || data.empty()) {
-        Alert("Error opening this file", "Fehler beim Öffnen der Datei");
+        Alert("Error opening this file", L"Fehler beim Öffnen der Datei");
         return false;
     }
     if (!PSelRegion) return false;
@@ -252,7 +253,7 @@ bool ImportMidi(TMiscKernel& kernel) {
     if (clicks) {
         if (!ReadMidiFile(data.data(), length, o, region.start.measure, region.end.measure, userStaff, kernel,
                           1)) {
-            Alert("There was an error processing the file.", "Fehler beim Lesen der Datei.");
+            Alert("There was an error processing the file.", L"Fehler beim Lesen der Datei.");
             return false;
         }
         kernel.LoadLists();
@@ -267,7 +268,7 @@ bool ImportMidi(TMiscKernel& kernel) {
                 MakeClicks(clickStaff, m, Option(o, 14) != 0);
     }
     if (!ReadMidiFile(data.data(), length, o, region.start.measure, region.end.measure, staff, kernel, 2)) {
-        Alert("There was an error processing the file.", "Fehler beim Lesen der Datei.");
+        Alert("There was an error processing the file.", L"Fehler beim Lesen der Datei.");
         return false;
     }
     return true;
