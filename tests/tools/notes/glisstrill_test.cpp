@@ -7,6 +7,7 @@
 #include "../../kernel/driverfixture.h"
 #include "entryframes.h"
 #include "midiexpression.h"
+#include "midirecords.h"
 #include "tperfdata.h"
 
 namespace {
@@ -43,13 +44,7 @@ struct GlissTrillTest : DriverTest {
         if (f) FX_FreeTGF(f, FX_VERSION);
         return e;
     }
-    static std::string Bends(int measure) {
-        std::string out;
-        for (const auto& r : LoadMidiExpressions(1, measure))
-            out += (out.empty() ? "" : " ") + std::to_string(r.edu) + ":" + std::to_string(r.status) + "/" +
-                   std::to_string(r.data1) + "/" + std::to_string(r.data2);
-        return out;
-    }
+    static std::string Bends(int measure) { return MidiRecords(1, measure); }
     static int Count(int measure, int layer) {
         EXTGF2005a* f = FX_LoadTGF(0, 1, int16_t(measure), int16_t(layer), 1, FX_VERSION);
         const int n = f ? f->count : -1;

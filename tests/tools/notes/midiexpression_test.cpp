@@ -1,6 +1,7 @@
 // The MIDI events of a staff's measure: cleaning a window, putting them into time order and the
 // value in force at a point.
 #include "midiexpression.h"
+#include "midirecords.h"
 
 #include <string>
 
@@ -14,13 +15,7 @@ struct MidiExpressionTest : FreshStore {
             ASSERT_TRUE(AddMidiExpression(staff, measure, r.edu, r.status, r.data1, r.data2));
     }
     // "edu:status/data1/data2" per record, in increment order.
-    static std::string Records(int measure, int staff = 1) {
-        std::string out;
-        for (const auto& r : LoadMidiExpressions(staff, measure))
-            out += (out.empty() ? "" : " ") + std::to_string(r.edu) + ":" + std::to_string(r.status) + "/" +
-                   std::to_string(r.data1) + "/" + std::to_string(r.data2);
-        return out;
-    }
+    static std::string Records(int measure, int staff = 1) { return MidiRecords(staff, measure); }
 };
 
 TEST_F(MidiExpressionTest, SortKeepsTimeOrderAndDropsRepeatsAndNegativePositions) {

@@ -7,6 +7,7 @@
 
 #include "../../kernel/driverfixture.h"
 #include "midiexpression.h"
+#include "../notes/midirecords.h"
 #include "partservices.h"
 
 namespace {
@@ -23,13 +24,7 @@ struct MidiToolsTest : DriverTest {
     static void Bend(int measure, int edu, int bend) {
         ASSERT_TRUE(AddPitchBend(1, measure, edu, bend + 8192));
     }
-    static std::string Records(int measure) {
-        std::string out;
-        for (const auto& r : LoadMidiExpressions(1, measure))
-            out += (out.empty() ? "" : " ") + std::to_string(r.edu) + ":" + std::to_string(r.status) + "/" +
-                   std::to_string(r.data1) + "/" + std::to_string(r.data2);
-        return out;
-    }
+    static std::string Records(int measure) { return MidiRecords(1, measure); }
     bool Said(const std::string& text) const {
         for (const auto& a : alerts.Transcript())
             if (a.text.find(text) != std::string::npos) return true;
