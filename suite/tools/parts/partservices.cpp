@@ -33,8 +33,3 @@ bool ImportAuricle(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;
 }
-
-bool Playback(TMiscKernel& kernel, int param) {
-    ToolNotAvailable();
-    return false;
-}

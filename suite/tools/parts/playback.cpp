@@ -1,0 +1,152 @@
+// Smart Playback's Remove and Play buttons: the playback data the tool made in the selection taken
+// out again (bends, volume changes, silenced notes and the layers of playback notes), and the
+// selection played by the host.
+#include <cstring>
+#include <set>
+
+#include "cleantgf.h"
+#include "commandglobals.h"
+#include "eu16string.h"
+#include "finaleversion.h"
+#include "fxcalls.h"
+#include "layeroptimization.h"
+#include "midiexpression.h"
+#include "musicpoints.h"
+#include "mvmsgs.h"
+#include "partservices.h"
+#include "tmisckernel.h"
+#include "toolroutines.h"
+#include "tperfdata.h"
+
+namespace {
+
+constexpr int kSilencedKey = -126, kSilencedVelocity = -127;
+
+int Option(const TData* o, int k) {
+    return o[k - 1].val;
+}
+
+int16_t PerfField(const EDTPerformanceData& r, int offset) {
+    int16_t v;
+    std::memcpy(&v, r.hostData + (offset - 2), sizeof v);
+    return v;
+}
+
+// Written notes silenced for playback notes sound again; true when any did.
+bool UnsilenceLayer(int slot, int measure, int layer) {
+    EXTGF2005a* f = FX_LoadTGF(0, int16_t(slot), int16_t(measure), int16_t(layer), 1, FX_VERSION);
+    if (!f) return false;
+    bool any = false;
+    for (int i = 0; i < f->count; ++i) {
+        const EXENTRY& e = f->entries[i];
+        if (!(e.flags & EF_PERFDATA)) continue;
+        TPerfData perf;
+        perf.Load(e);
+        bool changed = false;
+        for (EDTPerformanceData& r : perf.data)
+            if (PerfField(r, 6) == kSilencedKey && PerfField(r, 8) == kSilencedVelocity) {
+                std::memset(r.hostData + 4, 0, 4);
+                changed = true;
+            }
+        if (changed) perf.Save(e);
+        any = any || changed;
+    }
+    FX_FreeTGF(f, FX_VERSION);
+    return any;
+}
+
+struct Remover {
+    TMiscKernel& k;
+    const TData* o;
+    std::set<int> answered, deleteLayer; // per layer number, once a run
+    bool changed = false;
+
+    void Measure(int slot, int staff, int m, int from, int to, bool first);
+    void PlaybackLayers(int slot, int m);
+};
+
+void Remover::Measure(int slot, int staff, int m, int from, int to, bool first) {
+    // The neutral value goes where removed bends or volume changes were.
+    if (Option(o, 1) && CleanBends(m, staff, from, to, kMidiPitchBend, 0)) {
+        AddPitchBend(staff, m, from, kBendCentre);
+        SortBends(m, staff);
+        changed = true;
+    }
+    if (Option(o, 8) && CleanBends(m, staff, from, to, kMidiControl, 7)) {
+        if (first && Option(o, 10)) {
+            AddMidiExpression(staff, m, from, kMidiControl, 7, 64);
+            SortBends(m, staff);
+        }
+        changed = true;
+    }
+    const int preferred = (Option(o, 20) < 1 || Option(o, 20) > 4) ? 4 : Option(o, 20);
+    if (Option(o, 12) || Option(o, 1))
+        for (int layer = 0; layer < 4; ++layer)
+            if (layer != preferred - 1 && UnsilenceLayer(slot, m, layer)) changed = true;
+    PlaybackLayers(slot, m);
+}
+
+void Remover::PlaybackLayers(int slot, int m) {
+    const int preferred = (Option(o, 20) < 1 || Option(o, 20) > 4) ? 4 : Option(o, 20);
+    for (int layer = preferred - 1; layer >= 0; --layer) {
+        EXTGF2005a* f = FX_LoadTGF(0, int16_t(slot), int16_t(m), int16_t(layer), 1, FX_VERSION);
+        if (!f) return;
+        const bool stop = f->count == 0 || (Option(o, 19) && !(f->entries[0].flags & EF_PLACEHOLDER));
+        if (!stop && !answered.count(layer)) {
+            answered.insert(layer);
+            if (_Question(0, AnsiString("Delete notes and rests from layer %1?"),
+                          AnsiString("Noten und Pausen in Ebene %1 entfernen?"), 0, layer + 1))
+                deleteLayer.insert(layer);
+        }
+        const bool remove = !stop && deleteLayer.count(layer);
+        if (remove) {
+            FX_DeleteEXENTRY_PreservingEnharmonics(f, 0, f->count);
+            FX_SaveTGF(f, FX_VERSION);
+            changed = true;
+        }
+        FX_FreeTGF(f, FX_VERSION);
+        if (!remove) return;
+    }
+}
+
+// Mode 2. False when cancelled in the progress display.
+bool RemoveEffects(TMiscKernel& k, EREGION region) {
+    Remover r{k, k.data, {}, {}};
+    const int measures = region.end.measure - region.start.measure + 1;
+    FXMassEditHandle edit = FX_StartMassEdit(&region, measures, FX_VERSION);
+    for (int m = region.start.measure; m <= region.end.measure; ++m) {
+        if (edit && !FX_MassEditProgress(edit, 1, 0, m, -1, FX_VERSION)) {
+            FX_EndMassEdit(edit, 1, FX_VERSION);
+            return false;
+        }
+        const int from = m == region.start.measure ? region.start.eduPosition : 0;
+        const int to = m == region.end.measure ? region.end.eduPosition : 0x7FFFFFFF;
+        for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
+            const int staff = FX_SlotToInst(int16_t(slot), region.start.staffList, FX_VERSION);
+            const int scoreSlot = FX_InstToSlot(int16_t(staff), 0, FX_VERSION);
+            r.Measure(scoreSlot, staff, m, from, to, m == region.start.measure);
+        }
+    }
+    if (edit) FX_EndMassEdit(edit, 0, FX_VERSION);
+    if (!r.changed)
+        _AlertMessage(
+            0, AnsiString("No playback effects or notes were found to remove"),
+            AnsiString("Es wurden keine Playback-Effekte oder -Noten gefunden, die entfernt werden sollten"),
+            0, 0);
+    return true;
+}
+
+} // namespace
+
+bool Playback(TMiscKernel& kernel, int mode) {
+    if (!PSelRegion) return false;
+    EREGION region = *PSelRegion;
+    kernel.playbackWritten = false;
+    if (mode == 3) {
+        FX_Playback(region.start.measure, region.end.measure, 0, region.start.staffList, FX_VERSION);
+        if (FinaleVersion >= 2003) FX_SetCurERegion(&region, FX_VERSION);
+        return false; // nothing to keep
+    }
+    if (mode == 2) return RemoveEffects(kernel, region);
+    return ToolNotAvailable(kernel.tool, kernel.variant);
+}

@@ -1,0 +1,112 @@
+// Smart Playback's Remove and Play buttons on small documents, run through the kernel (the buttons
+// are reached only from the dialog): playback data made by the rendering routine taken out again,
+// and the play request recorded by the host.
+#include <string>
+
+#include "../../kernel/driverfixture.h"
+#include "../notes/midirecords.h"
+#include "glisstrill.h"
+#include "partservices.h"
+#include "playback/playback.h"
+#include "tperfdata.h"
+
+namespace {
+
+struct PlaybackTest : DriverTest {
+    void SetUp() override {
+        DriverTest::SetUp();
+        host::playback::ResetRequests();
+        kernel.tool = 67;
+        const std::pair<int, int> defaults[] = {{1, 1},   {2, 20},  {4, 12}, {5, 12}, {6, 1},
+                                                {7, 20},  {8, 1},   {9, 15}, {10, 1}, {12, 1},
+                                                {14, 12}, {15, 10}, {16, 1}, {19, 1}, {20, 4}};
+        for (const auto& [item, value] : defaults)
+            kernel.data[item - 1].val = value;
+    }
+    // A trill on the first note and a glissando from the second to the third, as Go makes them.
+    void Effects() {
+        Build("staff 1\nmeasure 1-2\nmusic 1 1\nE4:4 C4:4 G4:2 | C4:1\n");
+        EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+        ASSERT_NE(f, nullptr);
+        EXENTRY trill = f->entries[0], a = f->entries[1], b = f->entries[2];
+        ASSERT_TRUE(PlayGlissTrill(kernel, trill, trill, 1, 1, 1, 1, 0, 0, kernel.data, true, nullptr, false,
+                                   0, nullptr, nullptr, 0));
+        f->entries[0] = trill;
+        FX_SaveTGF(f, FX_VERSION);
+        FX_FreeTGF(f, FX_VERSION);
+        ASSERT_TRUE(PlayGlissTrill(kernel, a, b, 1, 1, 1, 1, 0, 0, kernel.data, false, nullptr, false, 0,
+                                   nullptr, nullptr, 0));
+        ASSERT_TRUE(AddMidiExpression(1, 1, 100, 0xB0, 7, 30));
+        kernel.clearedLayers.clear();
+        kernel.asked = kernel.askedAnswer = false;
+    }
+    bool Said(const std::string& text) const {
+        for (const auto& a : alerts.Transcript())
+            if (a.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(PlaybackTest, PlayRecordsTheRequestAndChangesNothing) {
+    Build("staff 1\nstaff 2\nmeasure 1-3\nmusic 1 1\nC4:1 | D4:1 | E4:1\n");
+    Select(1, 2, 2, 3);
+    const std::string before = host::scoretext::Dump();
+    EXPECT_FALSE(Playback(kernel, 3));
+    ASSERT_EQ(host::playback::Requests().size(), 1u);
+    EXPECT_EQ(host::playback::RequestText(host::playback::Requests()[0]),
+              "playback: measures 2-3, staff list 0");
+    EXPECT_EQ(host::scoretext::Dump(), before);
+}
+
+TEST_F(PlaybackTest, RemoveTakesOutBendsVolumeSilencingAndThePlaybackLayer) {
+    Effects();
+    Select(1, 1, 1, 2);
+    ASSERT_NE(Entries(1, 1, 3), "");
+    alerts.Text("Delete notes and rests from layer 4?", host::alerts::Yes);
+    EXPECT_TRUE(Playback(kernel, 2));
+    EXPECT_EQ(Entries(1, 1, 3), "");
+    EXPECT_EQ(MidiRecords(1, 1), "0:224/0/64 0:176/7/64") << "the neutral values where effects were";
+    EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+    ASSERT_NE(f, nullptr);
+    TPerfData perf;
+    perf.Load(f->entries[0]);
+    FX_FreeTGF(f, FX_VERSION);
+    ASSERT_FALSE(perf.data.empty());
+    int16_t key;
+    std::memcpy(&key, perf.data[0].hostData + 4, 2);
+    EXPECT_EQ(key, 0) << "the trilled note sounds again";
+    EXPECT_EQ(Entries(1, 1), "E4:1024 C4:1024 G4:2048") << "lower layers are asked for one by one";
+    EXPECT_FALSE(Said("No playback effects"));
+}
+
+TEST_F(PlaybackTest, RemoveKeepsALayerTheUserDeclines) {
+    Effects();
+    Select(1, 1, 1, 2);
+    const std::string layer4 = Entries(1, 1, 3);
+    alerts.Text("Delete notes and rests from layer 4?", host::alerts::No);
+    EXPECT_TRUE(Playback(kernel, 2));
+    EXPECT_EQ(Entries(1, 1, 3), layer4);
+}
+
+TEST_F(PlaybackTest, RemoveWithoutPlaybackDataSaysSoAndChangesNothing) {
+    Build("staff 1\nmeasure 1-2\nmusic 1 1\nC4:1 | D4:1\n");
+    Select(1, 1, 1, 2);
+    const std::string before = host::scoretext::Dump();
+    EXPECT_TRUE(Playback(kernel, 2));
+    EXPECT_TRUE(Said("No playback effects or notes were found to remove"));
+    EXPECT_EQ(host::scoretext::Dump(), before);
+    EXPECT_EQ(MidiRecords(1, 1), "");
+}
+
+TEST_F(PlaybackTest, ACancelledRemoveLeavesTheDocumentAsItWas) {
+    Effects();
+    Select(1, 1, 1, 2);
+    const std::string before = host::scoretext::Dump(), bends = MidiRecords(1, 1);
+    alerts.Text("Delete notes and rests from layer 4?", host::alerts::Yes);
+    host::CancelAtProgress(2);
+    EXPECT_FALSE(Playback(kernel, 2));
+    EXPECT_EQ(host::scoretext::Dump(), before);
+    EXPECT_EQ(MidiRecords(1, 1), bends);
+}
+
+} // namespace
