@@ -29,5 +29,9 @@ bool ReadMidiFile(char* data, int length, TData options[kOptionValues], int firs
                   int staff, TMiscKernel& kernel, int pass);
 // The kernel's MidiTools: MIDI-expression record maintenance (tool 77).
 int MidiTools(TMiscKernel& kernel);
+class TSmartShape;
+// Smart Playback's volume ramp of one hairpin (type 2 halves the volume in force, 3 doubles it);
+// true when it wrote any.
+bool PlayHairpins(TSmartShape& shape, TData options[kOptionValues]);
 // The kernel's Playback (tool 67): param 3 plays the region, 2 removes playback data, else builds it.
 bool Playback(TMiscKernel& kernel, int param);

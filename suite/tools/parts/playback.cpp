@@ -4,11 +4,17 @@
 #include <cstring>
 #include <set>
 
+#include <algorithm>
+
 #include "cleantgf.h"
+#include "entryframes.h"
+#include "glisstrill.h"
+#include "smartshapes.h"
 #include "commandglobals.h"
 #include "eu16string.h"
 #include "finaleversion.h"
 #include "fxcalls.h"
+#include "fxrecords.h"
 #include "layeroptimization.h"
 #include "midiexpression.h"
 #include "musicpoints.h"
@@ -136,7 +142,96 @@ bool RemoveEffects(TMiscKernel& k, EREGION region) {
     return true;
 }
 
+int MeasureLength(int measure) {
+    return FX_GetMeasureDuration(0, int16_t(measure), FX_VERSION);
+}
+bool MeasureExists(int measure) {
+    EDTMeasureSpec2014 spec;
+    return fx_loadmeasurespec(short(measure), spec);
+}
+
+// Where the volume returns to 64 after a hairpin: the end of the entry sounding at its end, its ties
+// followed within the measure; at the bar line that is the next measure's start.
+void ResetVolumeAfter(int staff, int measure, int edu) {
+    const int slot = FX_InstToSlot(int16_t(staff), 0, FX_VERSION);
+    EXTGF2005a* f = FX_LoadTGF(0, int16_t(slot), int16_t(measure), 0, 1, FX_VERSION);
+    int at = edu;
+    if (f) {
+        for (int i = 0; i < f->count; ++i) {
+            const EXENTRY& e = f->entries[i];
+            if (e.elldur > edu || e.elldur + e.actdur <= edu) continue;
+            at = e.elldur + e.actdur;
+            for (int j = i;
+                 j + 1 < f->count && e.numNotes > 0 && (f->entries[j].notes[0].flags & NF_TIESTART); ++j)
+                at = f->entries[j + 1].elldur + f->entries[j + 1].actdur;
+            break;
+        }
+        FX_FreeTGF(f, FX_VERSION);
+    }
+    if (at >= MeasureLength(measure) && MeasureExists(measure + 1)) {
+        ++measure;
+        at = 0;
+    }
+    AddMidiExpression(staff, measure, at, kMidiControl, 7, 64);
+    SortBends(measure, staff);
+}
+
 } // namespace
+
+bool PlayHairpins(TSmartShape& shape, TData options[kOptionValues]) {
+    const TData* o = options;
+    const int staff = shape.StartStaff(), startMeasure = shape.StartMeasure();
+    const int startPos = int(shape.StartPosition());
+    const int slot = FX_InstToSlot(int16_t(staff), 0, FX_VERSION);
+    EXENTRY entry{};
+    if (!PSelRegion || !FindEntry(0, slot, startMeasure, startPos, entry, nullptr, nullptr, false, nullptr,
+                                  staff, 0, nullptr, 1, false, 0))
+        return false;
+    if (!InRegion(startMeasure, startPos, *PSelRegion, staff)) return false;
+    const int current = FindCurrentValue(staff, startMeasure, startPos, kMidiControl, 7, 64);
+    const int target = std::clamp(shape.Type() == 2 ? current / 2 : current * 2, 0, 127);
+    int endMeasure = shape.EndMeasure(), endPos = int(shape.EndPosition());
+    // A hairpin to the last bar line ends there: there is no measure after it to ramp into.
+    if (endPos >= MeasureLength(endMeasure) && MeasureExists(endMeasure + 1)) {
+        endPos -= MeasureLength(endMeasure);
+        ++endMeasure;
+    }
+    if (endMeasure < startMeasure) return false;
+    int64_t span = int64_t(endPos) - startPos;
+    for (int m = startMeasure; m < endMeasure; ++m)
+        span += MeasureLength(m);
+    const bool one = startMeasure == endMeasure;
+    CleanBends(endMeasure, staff, one ? startPos : 0, endPos, kMidiControl, 7);
+    for (int m = startMeasure + 1; m < endMeasure; ++m)
+        CleanBends(m, staff, 0, 0x7FFFFFFF, kMidiControl, 7);
+    if (!one) CleanBends(startMeasure, staff, startPos, 0x7FFFFFFF, kMidiControl, 7);
+    const int step = std::max(1, 1024 / std::max(1, Option(o, 9)));
+    const int64_t count = span / step;
+    if (count < 1) return false;
+    bool wrote = false;
+    if (entry.elldur < startPos)
+        wrote = AddMidiExpression(staff, startMeasure, entry.elldur, kMidiControl, 7, current);
+    int pos = startPos, m = startMeasure;
+    for (int64_t i = 0; i <= count && m <= endMeasure && (m < endMeasure || pos < endPos); ++i) {
+        const int value = current + int((target - current) * i / count);
+        wrote = AddMidiExpression(staff, m, pos, kMidiControl, 7, value) || wrote;
+        pos += step;
+        const int length = MeasureLength(m);
+        if (length < 1) break;
+        if (pos >= length) {
+            SortBends(m, staff);
+            pos -= length;
+            ++m;
+        }
+    }
+    SortBends(endMeasure, staff);
+    if (Option(o, 10)) ResetVolumeAfter(staff, endMeasure, endPos);
+    if (Option(o, 11)) {
+        AddMidiExpression(staff, 1, 0, kMidiControl, 7, 64);
+        SortBends(1, staff);
+    }
+    return wrote;
+}
 
 bool Playback(TMiscKernel& kernel, int mode) {
     if (!PSelRegion) return false;

@@ -8,6 +8,7 @@
 #include "glisstrill.h"
 #include "partservices.h"
 #include "playback/playback.h"
+#include "smartshape.h"
 #include "tperfdata.h"
 
 namespace {
@@ -107,6 +108,44 @@ TEST_F(PlaybackTest, ACancelledRemoveLeavesTheDocumentAsItWas) {
     EXPECT_FALSE(Playback(kernel, 2));
     EXPECT_EQ(host::scoretext::Dump(), before);
     EXPECT_EQ(MidiRecords(1, 1), bends);
+}
+
+// A hairpin from (measure1, edu1) to (measure2, edu2) on staff 1.
+TSmartShape Hairpin(int type, int measure1, int edu1, int measure2, int edu2) {
+    EDTOldSmartShape rec;
+    rec.shapeType = uint16_t(type);
+    rec.termSeg1.endPt = {1, int16_t(measure1), uint32_t(edu1)};
+    rec.termSeg2.endPt = {1, int16_t(measure2), uint32_t(edu2)};
+    return TSmartShape(1, rec);
+}
+
+TEST_F(PlaybackTest, AHairpinRampsTheVolumeInForceAndClampsIt) {
+    Build("staff 1\nmeasure 1-2\nmusic 1 1\nC4:1 | D4:1\n");
+    Select(1, 1, 1, 2);
+    ASSERT_TRUE(AddMidiExpression(1, 1, 0, 0xB0, 7, 100));
+    kernel.data[8].val = 1;  // one change per quarter
+    kernel.data[9].val = 0;  // no reset
+    kernel.data[10].val = 0; // nothing at the start of the piece
+    TSmartShape crescendo = Hairpin(3, 1, 0, 1, 3072);
+    EXPECT_TRUE(PlayHairpins(crescendo, kernel.data));
+    EXPECT_EQ(MidiRecords(1, 1), "0:176/7/100 1024:176/7/109 2048:176/7/118") << "towards 127, not 200";
+    TSmartShape diminuendo = Hairpin(2, 1, 0, 2, 0); // ends at the bar line: ramps in measure 1 only
+    EXPECT_TRUE(PlayHairpins(diminuendo, kernel.data));
+    EXPECT_EQ(MidiRecords(1, 1), "0:176/7/100 1024:176/7/88 2048:176/7/75 3072:176/7/63");
+    EXPECT_EQ(MidiRecords(1, 2), "");
+}
+
+TEST_F(PlaybackTest, AHairpinToTheLastBarLineWritesNothingPastTheLastMeasure) {
+    Build("staff 1\nmeasure 1-2\nmusic 1 1\nC4:1 | D4:1\n");
+    Select(1, 1, 1, 2);
+    kernel.data[8].val = 1;
+    kernel.data[10].val = 1;
+    TSmartShape crescendo = Hairpin(3, 2, 0, 2, 4096);
+    EXPECT_TRUE(PlayHairpins(crescendo, kernel.data));
+    EXPECT_EQ(MidiRecords(1, 2), "0:176/7/64 1024:176/7/79 2048:176/7/95 3072:176/7/111 4096:176/7/64")
+        << "the reset closes the ramp at the last bar line";
+    EXPECT_EQ(MidiRecords(1, 3), "");
+    EXPECT_EQ(MidiRecords(1, 1), "0:176/7/64") << "set to 64 at the start of the piece";
 }
 
 } // namespace
