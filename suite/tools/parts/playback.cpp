@@ -21,6 +21,7 @@
 #include "mvmsgs.h"
 #include "partservices.h"
 #include "tmisckernel.h"
+#include "textservices.h"
 #include "toolroutines.h"
 #include "tperfdata.h"
 
@@ -233,6 +234,116 @@ bool PlayHairpins(TSmartShape& shape, TData options[kOptionValues]) {
     return wrote;
 }
 
+namespace {
+
+// The note of an end entry the shape names by ID (the last note when none has it), else the top or
+// the bottom note.
+int ShapeNote(const EXENTRY& e, bool byId, int id, bool top) {
+    if (byId) {
+        for (int i = 0; i < e.numNotes; ++i)
+            if (e.notes[i].noteID == id) return i;
+        return std::max(0, e.numNotes - 1);
+    }
+    return top ? std::max(0, e.numNotes - 1) : 0;
+}
+
+// One glissando or trill line; false stops the tool.
+bool SmShPlayGlissTrill(TMiscKernel& k, TSmartShape& shape, TData options[kOptionValues], bool trill) {
+    const EREGION region = *PSelRegion;
+    const bool top = Option(options, 17) != 0;
+    const int startStaff = shape.StartStaff(), endStaff = shape.EndStaff();
+    const int startMeasure = shape.StartMeasure(), endMeasure = shape.EndMeasure();
+    bool byNumber = shape.EntryBased();
+    EXENTRY entry{};
+    int layer = 0;
+    if (!FindEntry(0, FX_InstToSlot(int16_t(startStaff), 0, FX_VERSION), startMeasure,
+                   int(shape.StartPosition()), entry, &layer, nullptr, false, nullptr, startStaff, 0, nullptr,
+                   byNumber ? 0 : 1, false, 0))
+        return true;
+    if (!(entry.flags & EF_NOTE) || entry.numNotes < 1 ||
+        !InRegion(startMeasure, entry.elldur, region, startStaff))
+        return true;
+    uint16_t startId;
+    std::memcpy(&startId, shape.rec.reserved76, sizeof startId);
+    const int startNote = ShapeNote(entry, byNumber, startId, top);
+    int endTarget = int(shape.EndPosition());
+    if (!byNumber && endMeasure == startMeasure && shape.EndPosition() <= shape.StartPosition())
+        endTarget = entry.elldur + entry.actdur;
+    TSmartShape used = shape;
+    EXENTRY endEntry{};
+    int endLayer = layer;
+    if (!FindEntry(0, FX_InstToSlot(int16_t(endStaff), 0, FX_VERSION), endMeasure, endTarget, endEntry,
+                   &endLayer, nullptr, false, nullptr, endStaff, 0, nullptr, byNumber ? 0 : 1, false, 0)) {
+        endEntry = entry;
+        endEntry.elldur = byNumber ? entry.elldur + entry.actdur : endTarget;
+        endEntry.flags ^= EF_NOTE;
+        used.rec.flags &= ~SSF_ENTRYBASED;
+        byNumber = false;
+    }
+    const int endNote = ShapeNote(endEntry, byNumber, shape.rec.endNote, top);
+    return PlayGlissTrill(k, entry, endEntry, startMeasure, endMeasure, startStaff, endStaff, startNote,
+                          endNote, options, trill, &used, false, 0, nullptr, nullptr,
+                          std::max(layer, endLayer));
+}
+
+// Mode 1: glissandi, trill lines and hairpins of the region. False when cancelled or declined.
+bool ApplyEffects(TMiscKernel& k, EREGION region) {
+    TData* o = k.data;
+    if ((Option(o, 8) && Option(o, 9) > 30) || (Option(o, 1) && !Option(o, 3) && Option(o, 7) > 30))
+        if (!AQuestion(nullptr, 20, 0, 0, false, false, nullptr, 0)) return false;
+    if (FinaleVersion >= 2004 && !Option(o, 21) &&
+        ((Option(o, 12) && IsHumanPlaybackOnFor(0)) || (Option(o, 1) && IsHumanPlaybackOnFor(1)) ||
+         (Option(o, 8) && IsHumanPlaybackOnFor(2))) &&
+        !_Question(
+            0,
+            AnsiString("Since Human Playback is on, this plug-in will have no effect unless you select to "
+                       "override Human Playback. You will find this option on the tabsheet entitled "
+                       "'More'.\n\nContinue anyway?"),
+            AnsiString(eu16string(L"Da Human Playback angeschaltet ist, hat dieser Plug-In eigentlich keine "
+                                  L"Auswirkung. Sie sollten angeben, dass Human Playback in diesem Bereich "
+                                  L"deaktiviert werden soll. Trotzdem fortfahren?")),
+            0, 0))
+        return true;
+    SmS.LoadAll(region.start.measure, region.end.measure);
+    if (!Option(o, 1) && !Option(o, 8) && !Option(o, 12)) return k.playbackWritten;
+    bool hairpins = false;
+    FXMassEditHandle edit = FX_StartMassEdit(&region, std::max(1, SmS.Count()), FX_VERSION);
+    for (int i = 0; i < SmS.Count(); ++i) {
+        if (edit && !FX_MassEditProgress(edit, 1, 0, i + 1, -1, FX_VERSION)) {
+            FX_EndMassEdit(edit, 1, FX_VERSION);
+            return false;
+        }
+        TSmartShape* shape = SmS.Get(i);
+        if (!shape || !SmS.SmSInRegion(*shape, region, 0)) continue;
+        const int type = shape->Type();
+        bool go = true;
+        if (Option(o, 1) && (type == 25 || type == 26 || type == 11))
+            go = SmShPlayGlissTrill(k, *shape, o, false);
+        else if (Option(o, 12) && type == 14)
+            go = SmShPlayGlissTrill(k, *shape, o, true);
+        else if (Option(o, 8) && (type == 2 || type == 3))
+            hairpins = PlayHairpins(*shape, o) || hairpins;
+        if (!go) {
+            FX_EndMassEdit(edit, 1, FX_VERSION);
+            k.clearedLayers.clear();
+            return true;
+        }
+    }
+    if (edit) FX_EndMassEdit(edit, 0, FX_VERSION);
+    if (!k.playbackWritten && !hairpins)
+        _AlertMessage(
+            0,
+            AnsiString("Nothing done (no Smart Shapes or Articulations found for selected Smart Playback "
+                       "options, or no free layers)"),
+            AnsiString("Nichts getan (keine Intelligenten Zeichen oder Artikulationszeichen entsprechend "
+                       "der Smart Playback-Einstellungen gefunden, oder keine freien Ebenen)"),
+            0, 0);
+    k.clearedLayers.clear();
+    return true;
+}
+
+} // namespace
+
 bool Playback(TMiscKernel& kernel, int mode) {
     if (!PSelRegion) return false;
     EREGION region = *PSelRegion;
@@ -243,5 +354,5 @@ bool Playback(TMiscKernel& kernel, int mode) {
         return false; // nothing to keep
     }
     if (mode == 2) return RemoveEffects(kernel, region);
-    return ToolNotAvailable(kernel.tool, kernel.variant);
+    return ApplyEffects(kernel, region);
 }

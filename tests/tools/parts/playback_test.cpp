@@ -8,6 +8,7 @@
 #include "glisstrill.h"
 #include "partservices.h"
 #include "playback/playback.h"
+#include "fxrecords.h"
 #include "smartshape.h"
 #include "tperfdata.h"
 
@@ -146,6 +147,53 @@ TEST_F(PlaybackTest, AHairpinToTheLastBarLineWritesNothingPastTheLastMeasure) {
         << "the reset closes the ramp at the last bar line";
     EXPECT_EQ(MidiRecords(1, 3), "");
     EXPECT_EQ(MidiRecords(1, 1), "0:176/7/64") << "set to 64 at the start of the piece";
+}
+
+// The shape stored as number `number` with its mark in each measure it covers.
+void Store(int number, const TSmartShape& shape) {
+    ASSERT_TRUE(fx_savesmartshape(number, shape.rec));
+    for (int m = shape.StartMeasure(); m <= shape.EndMeasure(); ++m) {
+        EDTSmartShapeMeasMarkNative mark;
+        mark.shapeNum = uint16_t(number);
+        int cmper = m, inci = -1;
+        ASSERT_TRUE(fx_createother(ot_smartshapemeasmark, cmper, inci, &mark, sizeof mark));
+    }
+}
+
+TEST_F(PlaybackTest, GoPlaysTheGlissandiAndHairpinsOfTheSelection) {
+    Build("staff 1\nmeasure 1-2\nmusic 1 1\nC4:2 G4:2 | C4:1\n");
+    Select(1, 1, 1, 2);
+    kernel.data[11].val = 0; // no trills
+    kernel.data[10].val = 0;
+    kernel.data[9].val = 0;
+    TSmartShape gliss = Hairpin(26, 1, 0, 1, 2048);
+    gliss.rec.termSeg2.endPtAdj.offset.y = 24; // rising
+    Store(1, gliss);
+    Store(2, Hairpin(2, 2, 0, 2, 3072));
+    EXPECT_TRUE(Playback(kernel, 1));
+    const std::string bends = MidiRecords(1, 1);
+    EXPECT_EQ(bends.find("0:224/0/64 3:176/101/0"), 0u) << bends;
+    EXPECT_NE(bends.find("2048:224/0/64"), std::string::npos) << bends;
+    EXPECT_EQ(MidiRecords(1, 2).substr(0, 11), "0:176/7/64 ") << "the diminuendo from 64";
+    EXPECT_FALSE(Said("Nothing done"));
+}
+
+TEST_F(PlaybackTest, GoWithoutShapesSaysNothingWasDone) {
+    Build("staff 1\nmeasure 1\nmusic 1 1\nC4:1\n");
+    Select(1, 1, 1, 1);
+    const std::string before = host::scoretext::Dump();
+    EXPECT_TRUE(Playback(kernel, 1));
+    EXPECT_TRUE(Said("Nothing done"));
+    EXPECT_EQ(host::scoretext::Dump(), before);
+}
+
+TEST_F(PlaybackTest, ManyEventsPerQuarterAreConfirmedFirst) {
+    Build("staff 1\nmeasure 1\nmusic 1 1\nC4:1\n");
+    Select(1, 1, 1, 1);
+    kernel.data[8].val = 31;
+    alerts.Text("high value (>30)", host::alerts::No);
+    EXPECT_FALSE(Playback(kernel, 1));
+    EXPECT_FALSE(Said("Nothing done"));
 }
 
 } // namespace
