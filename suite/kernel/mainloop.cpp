@@ -18,6 +18,7 @@
 #include "resultlist.h"
 #include "smartshapes.h"
 #include "tmisckernel.h"
+#include "playbackhook.h"
 #include "trillnotes.h"
 #include "tuplets.h"
 #include "transposedview.h"
@@ -126,6 +127,11 @@ TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
         if (TTrillNoteRoutine make = TrillNoteRoutine())
             TrillNotesEntry(*this, step, [this, make](TEntryStep& s) { return make(*this, s); });
         if (!step.frame) return TEntryOutcome::StopFrame; // it did not load again
+        break;
+    case 67:
+        if (TPlaybackArticulationRoutine play = PlaybackArticulationRoutine();
+            play && data[11].val && (step.Entry().flags & EF_ARTIC))
+            step.changed = play(*this, step) || step.changed;
         break;
     case 57:
         step.changed = ShiftEntry(*this, step, shiftRun) || step.changed;

@@ -12,6 +12,7 @@
 #include "textservices.h"
 #include "tmisckernel.h"
 #include "toolroutines.h"
+#include "playbackhook.h"
 #include "trillnote.h"
 #include "trillnotes.h"
 
@@ -242,9 +243,18 @@ bool TrillNoteStep(TMiscKernel& k, TEntryStep& s) {
     return made;
 }
 
+// Smart Playback's articulations at the driver's entry step.
+bool PlaybackArticulationStep(TMiscKernel& k, TEntryStep& s) {
+    bool go = true;
+    const uint32_t flags = s.Entry().flags;
+    PlaybackArticulation(k, s.measure, s.staff, s.layer, s.Entry(), go, s.concertKey, false);
+    return s.Entry().flags != flags;
+}
+
 // Filled at load, before the host can invoke anything.
 const bool kRoutesSet = [] {
     SetTrillNoteRoutine(&TrillNoteStep);
+    SetPlaybackArticulationRoutine(&PlaybackArticulationStep);
     for (const Route& r : kRoutes)
         SetToolRoutine(r.tool, r.routine);
     return true;

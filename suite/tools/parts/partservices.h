@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "pdk_records_frames.h"
 #include "tdata.h"
 
 class TMiscKernel;
@@ -33,5 +34,9 @@ class TSmartShape;
 // Smart Playback's volume ramp of one hairpin (type 2 halves the volume in force, 3 doubles it);
 // true when it wrote any.
 bool PlayHairpins(TSmartShape& shape, TData options[kOptionValues]);
+// Smart Playback's trills and tremolos of an entry's articulations played as notes (the first
+// pass); go is cleared when a rendering fails. Always true.
+bool PlaybackArticulation(TMiscKernel& kernel, int measure, int staff, int layer, EXENTRY& entry, bool& go,
+                          int keySignature, bool secondPass);
 // The kernel's Playback (tool 67): param 3 plays the region, 2 removes playback data, else builds it.
 bool Playback(TMiscKernel& kernel, int param);

@@ -7,13 +7,17 @@
 #include <algorithm>
 
 #include "cleantgf.h"
+#include "edumath.h"
 #include "entryframes.h"
+#include "mainloop.h"
+#include "pdk_records_notation.h"
 #include "glisstrill.h"
 #include "smartshapes.h"
 #include "commandglobals.h"
 #include "eu16string.h"
 #include "finaleversion.h"
 #include "fxcalls.h"
+#include "fxgeneric.h"
 #include "fxrecords.h"
 #include "layeroptimization.h"
 #include "midiexpression.h"
@@ -286,6 +290,24 @@ bool SmShPlayGlissTrill(TMiscKernel& k, TSmartShape& shape, TData options[kOptio
                           std::max(layer, endLayer));
 }
 
+// The symbol classes of articulations, by the music font's layout.
+bool IsSymbol(int symbol, std::initializer_list<int> smufl, int old) {
+    if (!GUsingStandardMusicFontLayout) return (symbol & 0xFF) == old;
+    return std::find(smufl.begin(), smufl.end(), symbol) != smufl.end();
+}
+bool IsTrill(int s) {
+    return IsSymbol(s, {0xE566}, 217);
+}
+bool IsTrem(int s) {
+    return IsSymbol(s, {0xE222, 0xE223, 0xE224, 0xE227, 0xE228, 0xE229}, 190);
+}
+bool Is16thTrem(int s) {
+    return IsSymbol(s, {0xE221, 0xE226}, 64);
+}
+bool Is8thTrem(int s) {
+    return IsSymbol(s, {0xE220, 0xE225}, 33);
+}
+
 // Mode 1: glissandi, trill lines and hairpins of the region. False when cancelled or declined.
 bool ApplyEffects(TMiscKernel& k, EREGION region) {
     TData* o = k.data;
@@ -330,6 +352,17 @@ bool ApplyEffects(TMiscKernel& k, EREGION region) {
         }
     }
     if (edit) FX_EndMassEdit(edit, 0, FX_VERSION);
+    // Trills and tremolos written as articulations, at the driver's entry step.
+    if (Option(o, 12)) {
+        k.massEdit = FX_StartMassEdit(&region, region.end.measure - region.start.measure + 1, FX_VERSION);
+        const bool walked = k.MainLoop(0);
+        FX_EndMassEdit(k.massEdit, int16_t(walked ? 0 : 1), FX_VERSION);
+        k.massEdit = nullptr;
+        if (!walked) {
+            k.clearedLayers.clear();
+            return false;
+        }
+    }
     if (!k.playbackWritten && !hairpins)
         _AlertMessage(
             0,
@@ -343,6 +376,37 @@ bool ApplyEffects(TMiscKernel& k, EREGION region) {
 }
 
 } // namespace
+
+bool PlaybackArticulation(TMiscKernel& k, int measure, int staff, int layer, EXENTRY& entry, bool& go, int,
+                          bool secondPass) {
+    if (secondPass || entry.duration < 8) return true;
+    EDTArticulation a;
+    for (int inci = 0; go && fx_loadentrydetail(TAG_ARTICULATION, int(entry.entryNumber), inci, &a, sizeof a);
+         ++inci) {
+        EDTArticulationDefinition2012 def;
+        if (!fx_loadother(TAG_ARTICULATIONDEF, a.definition, 0, &def, sizeof def)) continue;
+        if ((def.flags24 & 0x2) || ((def.flags & 0x6000) && def.mainSymbol != def.secondSymbol)) continue;
+        const int base =
+            std::min<int64_t>(1024, int64_t(DotsBase(entry.duration)) * entry.actdur / entry.duration);
+        const int symbol = def.mainSymbol;
+        int step = -1;
+        if (IsTrem(symbol))
+            step = Option(k.data, 13) ? 0 : base / 8;
+        else if (Is16thTrem(symbol))
+            step = base / 4;
+        else if (Is8thTrem(symbol))
+            step = base / 2;
+        if (IsTrill(symbol))
+            go = PlayGlissTrill(k, entry, entry, measure, measure, staff, staff, 0, 0, k.data, true, nullptr,
+                                false, 0, nullptr, nullptr, layer) &&
+                 go;
+        else if (step >= 0)
+            go = PlayGlissTrill(k, entry, entry, measure, measure, staff, staff, 0, 0, k.data, true, nullptr,
+                                true, step, &entry, &entry, layer) &&
+                 go;
+    }
+    return true;
+}
 
 bool Playback(TMiscKernel& kernel, int mode) {
     if (!PSelRegion) return false;

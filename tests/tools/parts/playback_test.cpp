@@ -8,6 +8,9 @@
 #include "glisstrill.h"
 #include "partservices.h"
 #include "playback/playback.h"
+#include "commandglobals.h"
+#include "entrynotation.h"
+#include "findorcreate.h"
 #include "fxrecords.h"
 #include "smartshape.h"
 #include "tperfdata.h"
@@ -193,6 +196,37 @@ TEST_F(PlaybackTest, ManyEventsPerQuarterAreConfirmedFirst) {
     kernel.data[8].val = 31;
     alerts.Text("high value (>30)", host::alerts::No);
     EXPECT_FALSE(Playback(kernel, 1));
+    EXPECT_FALSE(Said("Nothing done"));
+}
+
+// Gives entry `index` of measure 1 an articulation with this symbol.
+void Articulate(int index, int symbol) {
+    EDTArticulationDefinition2012 def;
+    def.mainSymbol = symbol;
+    def.secondSymbol = symbol;
+    const int id = FindOrCreateArticulation(def);
+    ASSERT_GT(id, 0);
+    EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(AddArticulation(f->entries[index], id, 0, 0));
+    FX_SaveTGF(f, FX_VERSION);
+    FX_FreeTGF(f, FX_VERSION);
+}
+
+TEST_F(PlaybackTest, TrillAndTremoloArticulationsPlayAsNotesInTheFreeLayer) {
+    const bool keep = GUsingStandardMusicFontLayout;
+    GUsingStandardMusicFontLayout = true;
+    Build("staff 1\nmeasure 1\nmusic 1 1\nC4:4 E4:4 r:2\n");
+    Select(1, 1, 1, 1);
+    kernel.data[0].val = 0;
+    kernel.data[7].val = 0;
+    Articulate(0, 0xE566); // a trill
+    Articulate(1, 0xE220); // one stroke: eighth notes
+    EXPECT_TRUE(Playback(kernel, 1));
+    GUsingStandardMusicFontLayout = keep;
+    const std::string layer4 = Entries(1, 1, 3);
+    EXPECT_EQ(layer4.substr(0, 14), "D4:187 C4:85 D") << layer4;
+    EXPECT_NE(layer4.find("E4:512 E4:512"), std::string::npos) << layer4;
     EXPECT_FALSE(Said("Nothing done"));
 }
 
