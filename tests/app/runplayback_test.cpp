@@ -1,26 +1,12 @@
 // muvora run: Smart Playback's Go on a small document with a hairpin, checked by its dump before
 // and after; a run with nothing to play and a cancelled run leave the file as it was.
-#include <gtest/gtest.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "runfixture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string Read(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string Hex(const std::string& bytes) {
     std::string out;
@@ -45,30 +31,11 @@ std::string CrescendoRecords() {
            "  {\"tag\":\"otMx\",\"key\":{\"cmper\":1,\"inci\":0},\"bytes\":\"" + Hex(mark) + "\"},\n";
 }
 
-struct RunPlayback : testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("muvora-playback-" + std::to_string(getpid()));
-    fs::path doc = dir / "doc.json", out = dir / "out.json";
-    void SetUp() override {
-        fs::create_directories(dir);
-        std::ofstream(dir / "score.txt") << "staff 1\nmeasure 1-2\nmusic 1 1\n C4:1 | D4:1\n";
-        ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "score.txt").string()), 0);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    int Muvora(const std::string& args, std::string* out = nullptr, std::string* err = nullptr) {
-        const fs::path o = dir / "stdout", e = dir / "stderr";
-        const int raw = std::system(
-            (std::string(MUVORA_BIN) + " " + args + " >" + o.string() + " 2>" + e.string()).c_str());
-        if (out) *out = Read(o);
-        if (err) *err = Read(e);
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-    std::string Dump(const fs::path& p) {
-        std::string s;
-        Muvora("dump " + p.string(), &s);
-        return s;
-    }
+struct RunPlayback : CommandRun {
+    void SetUp() override { Start("playback", "staff 1\nmeasure 1-2\nmusic 1 1\n C4:1 | D4:1\n"); }
+    std::string Dump(const std::filesystem::path& p) { return Output("dump " + p.string()); }
     void AddCrescendo() {
-        std::string text = Read(doc);
+        std::string text = ReadWhole(doc);
         const size_t at = text.find("\"records\": [\n");
         ASSERT_NE(at, std::string::npos);
         text.insert(at + 13, CrescendoRecords());
@@ -94,7 +61,7 @@ TEST_F(RunPlayback, AHairpinBecomesAVolumeRamp) {
 }
 
 TEST_F(RunPlayback, NothingToPlayOrACancelLeavesTheFileAsItWas) {
-    const std::string original = Read(doc);
+    const std::string original = ReadWhole(doc);
     std::string err;
     EXPECT_EQ(Muvora("run " + doc.string() + " 167 --select all --set 8=1", nullptr, &err), 0);
     EXPECT_NE(err.find("Nothing done"), std::string::npos) << err;
@@ -102,9 +69,9 @@ TEST_F(RunPlayback, NothingToPlayOrACancelLeavesTheFileAsItWas) {
 
     std::ofstream(doc) << original;
     AddCrescendo();
-    const std::string withShape = Read(doc);
+    const std::string withShape = ReadWhole(doc);
     EXPECT_NE(Muvora("run " + doc.string() + " 167 --select all --set 8=1 --cancel-at 1"), 0);
-    EXPECT_EQ(Read(doc), withShape);
+    EXPECT_EQ(ReadWhole(doc), withShape);
 }
 
 } // namespace
