@@ -2,6 +2,7 @@
 
 namespace {
 TPlaybackArticulationRoutine routine = nullptr;
+TPlaybackArticulation2Routine routine2 = nullptr;
 } // namespace
 
 void SetPlaybackArticulationRoutine(TPlaybackArticulationRoutine r) {
@@ -9,4 +10,11 @@ void SetPlaybackArticulationRoutine(TPlaybackArticulationRoutine r) {
 }
 TPlaybackArticulationRoutine PlaybackArticulationRoutine() {
     return routine;
+}
+
+void SetPlaybackArticulation2Routine(TPlaybackArticulation2Routine r) {
+    routine2 = r;
+}
+TPlaybackArticulation2Routine PlaybackArticulation2Routine() {
+    return routine2;
 }

@@ -251,10 +251,18 @@ bool PlaybackArticulationStep(TMiscKernel& k, TEntryStep& s) {
     return s.Entry().flags != flags;
 }
 
+bool PlaybackArticulation2Step(TMiscKernel& k, TLoop2Step& s) {
+    bool go = true;
+    const uint32_t flags = s.Entry().flags;
+    PlaybackArticulation(k, s.measure, s.staff, s.layer, s.Entry(), go, s.concertKey, true);
+    return s.Entry().flags != flags;
+}
+
 // Filled at load, before the host can invoke anything.
 const bool kRoutesSet = [] {
     SetTrillNoteRoutine(&TrillNoteStep);
     SetPlaybackArticulationRoutine(&PlaybackArticulationStep);
+    SetPlaybackArticulation2Routine(&PlaybackArticulation2Step);
     for (const Route& r : kRoutes)
         SetToolRoutine(r.tool, r.routine);
     return true;

@@ -34,9 +34,13 @@ class TSmartShape;
 // Smart Playback's volume ramp of one hairpin (type 2 halves the volume in force, 3 doubles it);
 // true when it wrote any.
 bool PlayHairpins(TSmartShape& shape, TData options[kOptionValues]);
-// Smart Playback's trills and tremolos of an entry's articulations played as notes (the first
-// pass); go is cleared when a rendering fails. Always true.
+// Smart Playback's work on an entry's articulations: trills and tremolos played as notes (the first
+// pass; go is cleared when a rendering fails), or their played keys and the staccato key shift
+// (secondPass). Always true.
 bool PlaybackArticulation(TMiscKernel& kernel, int measure, int staff, int layer, EXENTRY& entry, bool& go,
                           int keySignature, bool secondPass);
+// Writes played-key changes into the entry's performance data (removeOffset: takes that shift off
+// again); true when anything changed.
+bool ChangePitches(EXENTRY& entry, int fromKey, int toKey, int keySignature, int removeOffset);
 // The kernel's Playback (tool 67): param 3 plays the region, 2 removes playback data, else builds it.
 bool Playback(TMiscKernel& kernel, int param);

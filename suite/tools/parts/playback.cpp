@@ -307,6 +307,32 @@ bool Is16thTrem(int s) {
 bool Is8thTrem(int s) {
     return IsSymbol(s, {0xE220, 0xE225}, 33);
 }
+bool IsStaccato(int s) {
+    return IsSymbol(s, {0xE4A2, 0xE4A3}, 46);
+}
+
+// The custom pass: played keys under trill lines, then the second entry pass.
+bool SpecialPlayback(TMiscKernel& k, EREGION region) {
+    TData* o = k.data;
+    SmS.LoadAll(region.start.measure, region.end.measure);
+    for (int i = 0; Option(o, 22) && i < SmS.Count(); ++i) {
+        TSmartShape* shape = SmS.Get(i);
+        if (!shape || shape->Type() != 14 || !SmS.SmSInRegion(*shape, region, 0)) continue;
+        const int staff = shape->StartStaff(), measure = shape->StartMeasure();
+        const int slot = FX_InstToSlot(int16_t(staff), 0, FX_VERSION);
+        const int target = int(shape->StartPosition()), mode = shape->EntryBased() ? 0 : 1;
+        EXENTRY entry{};
+        if (!FindEntry(0, slot, measure, target, entry, nullptr, nullptr, false, nullptr, staff, 0, nullptr,
+                       mode, false, 0))
+            continue;
+        if (!(entry.flags & EF_NOTE) || !InRegion(measure, entry.elldur, region, staff)) continue;
+        const int key = FX_GetKeySig(int16_t(measure), int16_t(staff), 1, nullptr, FX_VERSION);
+        if (ChangePitches(entry, Option(o, 23), Option(o, 24), key, 0))
+            FindEntry(0, slot, measure, mode == 0 ? int(entry.entryNumber) : target, entry, nullptr, nullptr,
+                      true, nullptr, staff, key, nullptr, mode, false, 0);
+    }
+    return k.MainLoop2();
+}
 
 // Mode 1: glissandi, trill lines and hairpins of the region. False when cancelled or declined.
 bool ApplyEffects(TMiscKernel& k, EREGION region) {
@@ -327,7 +353,12 @@ bool ApplyEffects(TMiscKernel& k, EREGION region) {
             0, 0))
         return true;
     SmS.LoadAll(region.start.measure, region.end.measure);
-    if (!Option(o, 1) && !Option(o, 8) && !Option(o, 12)) return k.playbackWritten;
+    bool special = false;
+    if (Option(o, 22) || Option(o, 25) || Option(o, 27)) {
+        special = SpecialPlayback(k, region);
+        SmS.LoadAll(region.start.measure, region.end.measure);
+    }
+    if (!Option(o, 1) && !Option(o, 8) && !Option(o, 12)) return special;
     bool hairpins = false;
     FXMassEditHandle edit = FX_StartMassEdit(&region, std::max(1, SmS.Count()), FX_VERSION);
     for (int i = 0; i < SmS.Count(); ++i) {
@@ -363,7 +394,7 @@ bool ApplyEffects(TMiscKernel& k, EREGION region) {
             return false;
         }
     }
-    if (!k.playbackWritten && !hairpins)
+    if (!k.playbackWritten && !hairpins && !special)
         _AlertMessage(
             0,
             AnsiString("Nothing done (no Smart Shapes or Articulations found for selected Smart Playback "
@@ -377,21 +408,59 @@ bool ApplyEffects(TMiscKernel& k, EREGION region) {
 
 } // namespace
 
-bool PlaybackArticulation(TMiscKernel& k, int measure, int staff, int layer, EXENTRY& entry, bool& go, int,
-                          bool secondPass) {
-    if (secondPass || entry.duration < 8) return true;
+bool ChangePitches(EXENTRY& entry, int fromKey, int toKey, int keySignature, int removeOffset) {
+    TPerfData perf;
+    perf.Load(entry);
+    bool changed = false;
+    for (int n = 0; n < entry.numNotes && size_t(n) < perf.data.size(); ++n) {
+        EDTPerformanceData& r = perf.data[size_t(n)];
+        int16_t offset = PerfField(r, 6);
+        if (removeOffset != 0) {
+            if (offset != removeOffset) continue;
+            offset = 0;
+        } else {
+            const int key = FX_NoteToMidi(&entry.notes[n], keySignature, FX_VERSION);
+            if (fromKey != 0 && key != fromKey) continue;
+            offset = int16_t(fromKey != 0 ? toKey - fromKey : toKey);
+        }
+        if (offset == PerfField(r, 6)) continue;
+        std::memcpy(r.hostData + 4, &offset, sizeof offset);
+        changed = true;
+    }
+    if (changed) {
+        perf.Save(entry);
+        entry.flags |= EF_PERFDATA;
+    }
+    return changed;
+}
+
+bool PlaybackArticulation(TMiscKernel& k, int measure, int staff, int layer, EXENTRY& entry, bool& go,
+                          int keySignature, bool secondPass) {
+    const TData* o = k.data;
+    bool staccato = false;
     EDTArticulation a;
     for (int inci = 0; go && fx_loadentrydetail(TAG_ARTICULATION, int(entry.entryNumber), inci, &a, sizeof a);
          ++inci) {
         EDTArticulationDefinition2012 def;
         if (!fx_loadother(TAG_ARTICULATIONDEF, a.definition, 0, &def, sizeof def)) continue;
         if ((def.flags24 & 0x2) || ((def.flags & 0x6000) && def.mainSymbol != def.secondSymbol)) continue;
-        const int base =
-            std::min<int64_t>(1024, int64_t(DotsBase(entry.duration)) * entry.actdur / entry.duration);
+        if (entry.duration < 8) continue;
         const int symbol = def.mainSymbol;
+        if (secondPass) {
+            if (Option(o, 22) &&
+                (IsTrill(symbol) || IsTrem(symbol) || Is16thTrem(symbol) || Is8thTrem(symbol)))
+                ChangePitches(entry, Option(o, 23), Option(o, 24), keySignature, 0);
+            if (Option(o, 25) && IsStaccato(symbol)) {
+                ChangePitches(entry, 0, Option(o, 26), keySignature, 0);
+                staccato = true;
+            }
+            continue;
+        }
+        const int base =
+            int(std::min<int64_t>(1024, int64_t(DotsBase(entry.duration)) * entry.actdur / entry.duration));
         int step = -1;
         if (IsTrem(symbol))
-            step = Option(k.data, 13) ? 0 : base / 8;
+            step = Option(o, 13) ? 0 : base / 8;
         else if (Is16thTrem(symbol))
             step = base / 4;
         else if (Is8thTrem(symbol))
@@ -405,6 +474,9 @@ bool PlaybackArticulation(TMiscKernel& k, int measure, int staff, int layer, EXE
                                 true, step, &entry, &entry, layer) &&
                  go;
     }
+    // A staccato taken off the note takes its key shift with it.
+    if (secondPass && k.tool == 67 && Option(o, 25) && !staccato)
+        ChangePitches(entry, 0, 0, keySignature, Option(o, 26));
     return true;
 }
 

@@ -230,4 +230,46 @@ TEST_F(PlaybackTest, TrillAndTremoloArticulationsPlayAsNotesInTheFreeLayer) {
     EXPECT_FALSE(Said("Nothing done"));
 }
 
+int16_t KeyShift(int index) {
+    EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+    EXPECT_NE(f, nullptr);
+    if (!f) return -999;
+    TPerfData perf;
+    perf.Load(f->entries[index]);
+    FX_FreeTGF(f, FX_VERSION);
+    int16_t shift = 0;
+    if (!perf.data.empty()) std::memcpy(&shift, perf.data[0].hostData + 4, 2);
+    return shift;
+}
+
+TEST_F(PlaybackTest, StaccatoNotesAndTrillsGetTheirPlayedKeysAndLoseThemAgain) {
+    const bool keep = GUsingStandardMusicFontLayout;
+    GUsingStandardMusicFontLayout = true;
+    Build("staff 1\nmeasure 1\nmusic 1 1\nC4:4 E4:4 r:2\n");
+    Select(1, 1, 1, 1);
+    for (int item : {1, 8, 12})
+        kernel.data[item - 1].val = 0;
+    kernel.data[21].val = 1; // trills: key 60 plays as 72
+    kernel.data[22].val = 60;
+    kernel.data[23].val = 72;
+    kernel.data[24].val = 1; // staccato notes: 48 up
+    kernel.data[25].val = 48;
+    Articulate(0, 0xE566);
+    Articulate(1, 0xE4A2);
+    EXPECT_TRUE(Playback(kernel, 1));
+    EXPECT_EQ(KeyShift(0), 12);
+    EXPECT_EQ(KeyShift(1), 48);
+    EXPECT_FALSE(Said("Nothing done"));
+
+    // The staccato taken off: the next run takes its shift off too.
+    EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(fx_deleteentrydetail(TAG_ARTICULATION, int(f->entries[1].entryNumber), 0));
+    FX_FreeTGF(f, FX_VERSION);
+    EXPECT_TRUE(Playback(kernel, 1));
+    GUsingStandardMusicFontLayout = keep;
+    EXPECT_EQ(KeyShift(1), 0);
+    EXPECT_EQ(KeyShift(0), 12);
+}
+
 } // namespace
