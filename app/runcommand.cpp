@@ -12,6 +12,7 @@
 
 #include "commandnames.h"
 #include "commands/hostcommands.h"
+#include "playback/playback.h"
 #include "doc/document.h"
 #include "doc/selection.h"
 #include "edits/edits.h"
@@ -151,6 +152,8 @@ void PrintTranscript(size_t editsBefore) {
     std::fputs(alerts::TranscriptText().c_str(), stderr);
     for (const host::commands::Executed& e : host::commands::Log())
         std::fprintf(stderr, "host command: %s%s\n", e.name.c_str(), e.done ? "" : " (refused)");
+    for (const host::playback::Request& r : host::playback::Requests())
+        std::fprintf(stderr, "host %s\n", host::playback::RequestText(r).c_str());
     for (const std::string& f : dialogs::Failures())
         std::fprintf(stderr, "dialog: %s\n", f.c_str());
 }

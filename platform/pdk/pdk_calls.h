@@ -167,10 +167,13 @@
 
 // The host's own commands and its display. FX_ExecuteMenuItem runs a four-character command
 // ('copy', 'MSpN') or, as a negative number, an old-style menu item -((menu << 16) | item).
-// FX_RedrawMusic redraws the region (null: all music).
+// FX_RedrawMusic redraws the region (null: all music). FX_Playback plays the measures firstMeasure..
+// lastMeasure on the staves of the staff list.
 #define PDK_CALLS_COMMANDS(X)                                                                                \
     X(FX_ExecuteMenuItem, fxresult, (int32_t command, uint32_t version))                                     \
-    X(FX_RedrawMusic, fxresult, (const EREGION* region, uint32_t version))
+    X(FX_RedrawMusic, fxresult, (const EREGION* region, uint32_t version))                                   \
+    X(FX_Playback, fxresult,                                                                                 \
+      (int16_t firstMeasure, int16_t lastMeasure, int32_t reserved, uint16_t staffList, uint32_t version))
 
 // Copy and merge of music over the host's clipboard (host/commands/clipboard.h). CopyCutMusic takes
 // whole measures of the region's staves into a new clip (mode 1 copy; 0 cut: copy, then clear the

@@ -24,6 +24,15 @@ struct EDTTempoElement {
     uint16_t flags = 0; // +10 TEF_*
 };
 
+// A MIDI event the host plays at a point of a staff's measure ('dtME', detail {staff, measure, inci};
+// 10 bytes; a list: deleting one moves the later ones down).
+struct EDTMidiExpression {
+    int32_t edu = 0;    // +0 position in the measure
+    int16_t status = 0; // +4 MIDI status: 0xE0 pitch bend, 0xB0 control change
+    int16_t data1 = 0;  // +6 bend: low 7 bits; control change: controller number
+    int16_t data2 = 0;  // +8 bend: high 7 bits; control change: value
+};
+
 #pragma pack(pop)
 
 static_assert(sizeof(EDTPlaybackPrefs) == 14);
@@ -35,7 +44,14 @@ static_assert(offsetof(EDTTempoElement, value) == 4);
 static_assert(offsetof(EDTTempoElement, unit) == 8);
 static_assert(offsetof(EDTTempoElement, flags) == 10);
 
+static_assert(sizeof(EDTMidiExpression) == 10);
+static_assert(offsetof(EDTMidiExpression, edu) == 0);
+static_assert(offsetof(EDTMidiExpression, status) == 4);
+static_assert(offsetof(EDTMidiExpression, data1) == 6);
+static_assert(offsetof(EDTMidiExpression, data2) == 8);
+
 constexpr EXTAG TAG_PLAYBACKPREFS = MAKETAG('p', 'f', 'P', 'L');
 constexpr EXTAG TAG_TEMPOELEMENT = MAKETAG('o', 't', 'A', 'C');
+constexpr EXTAG TAG_MIDIEXPRESSION = MAKETAG('d', 't', 'M', 'E');
 
 constexpr uint16_t TEF_RELATIVE = 0x0001; // the value scales the tempo in force

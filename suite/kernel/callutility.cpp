@@ -19,6 +19,7 @@
 #include "smartshapes.h"
 #include "tmisckernel.h"
 #include "toolroutines.h"
+#include "trillnotes.h"
 #include "ttextexpressions.h"
 #include "ttextexpressions2012.h"
 
@@ -103,6 +104,8 @@ bool DriverWorkBuilt(const TMiscKernel& k) {
         return DriverRoutines().joinRests != nullptr;
     case 66: // Rests; its minimising is a routine of the note tools
         return k.data[3].val == 0 || DriverRoutines().minimizeRests != nullptr;
+    case 0: // Parenthesized Trill Notes, Fix Trill Notes
+        return TrillNoteRoutine() != nullptr;
     default:
         return false;
     }

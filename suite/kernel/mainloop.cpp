@@ -20,6 +20,8 @@
 #include "smartshapes.h"
 #include "tmisckernel.h"
 #include "toolroutines.h"
+#include "playbackhook.h"
+#include "trillnotes.h"
 #include "tuplets.h"
 #include "transposedview.h"
 #include "tremolos.h"
@@ -148,6 +150,16 @@ TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
                                          return make && make(*this, e1, e2, e3, s);
                                      }) ||
                        step.changed;
+        break;
+    case 0:
+        if (TTrillNoteRoutine make = TrillNoteRoutine())
+            TrillNotesEntry(*this, step, [this, make](TEntryStep& s) { return make(*this, s); });
+        if (!step.frame) return TEntryOutcome::StopFrame; // it did not load again
+        break;
+    case 67:
+        if (TPlaybackArticulationRoutine play = PlaybackArticulationRoutine();
+            play && data[11].val && (step.Entry().flags & EF_ARTIC))
+            step.changed = play(*this, step) || step.changed;
         break;
     case 57:
         step.changed = ShiftEntry(*this, step, shiftRun) || step.changed;

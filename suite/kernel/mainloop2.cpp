@@ -19,6 +19,7 @@
 #include "fxrecords.h"
 #include "mainloop.h"
 #include "padrests.h"
+#include "playbackhook.h"
 #include "random.h"
 #include "respellnotes.h"
 #include "smartshapes.h"
@@ -111,6 +112,9 @@ bool TMiscKernel::Loop2EntryWork(TLoop2Step& step) {
         return CreateSlursEntry(*this, step);
     case 85:
         return CrossStaffEntry(*this, step);
+    case 67:
+        if (TPlaybackArticulation2Routine play = PlaybackArticulation2Routine()) return play(*this, step);
+        return false;
     default:
         if (const TLoop2Routine routine = Loop2Routine(tool)) return routine(*this, step);
         return false;

@@ -3,6 +3,8 @@
 // their steps. The tool routines are its methods and read these members directly.
 #pragma once
 #include <cstdint>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "ansistring.h"
@@ -226,6 +228,8 @@ class TMiscKernel {
     EDTEnclosure enclosure;
     bool enclosureValid = false;
     uint32_t playLayers = 0; // bit per layer in which the playback tools made notes
+    // (staff, measure, 0-based layer) of the layers the playback tools emptied for their notes
+    std::set<std::tuple<int, int, int>> clearedLayers;
 
     // Run state
     int32_t page = 1; // the dialog page (1-based tab) shown when the tool ran

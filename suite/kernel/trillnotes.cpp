@@ -17,3 +17,14 @@ bool TrillNotesEntry(const TMiscKernel& k, TEntryStep& s, const TMakeTrillNote& 
     s.trillMade = true;
     return true;
 }
+
+namespace {
+TTrillNoteRoutine trillNoteRoutine = nullptr;
+} // namespace
+
+void SetTrillNoteRoutine(TTrillNoteRoutine routine) {
+    trillNoteRoutine = routine;
+}
+TTrillNoteRoutine TrillNoteRoutine() {
+    return trillNoteRoutine;
+}

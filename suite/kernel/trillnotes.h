@@ -15,3 +15,8 @@ using TMakeTrillNote = std::function<bool(TEntryStep& step)>;
 // True when a trill note was made; the step's frame is then changed and the measure's trill-note
 // flag set.
 bool TrillNotesEntry(const TMiscKernel& k, TEntryStep& step, const TMakeTrillNote& make);
+
+// The note tools' trill-note routine (the kernel and the step in hand), set when the plug-in loads.
+using TTrillNoteRoutine = bool (*)(TMiscKernel& kernel, TEntryStep& step);
+void SetTrillNoteRoutine(TTrillNoteRoutine routine);
+TTrillNoteRoutine TrillNoteRoutine();

@@ -357,7 +357,8 @@ TEST_F(Run, EveryMenuCommandRunsOrSaysWhyNot) {
             r.err.find(" asked a question nobody answered") != std::string::npos;
         // A tool that is built may refuse the example's selection with its own message.
         const bool refused = r.err.find("alert style ") != std::string::npos ||
-                             path == "Lyrics/Word Extensions, Hyphens..."; // the example has no lyrics
+                             path == "Lyrics/Word Extensions, Hyphens..." || // the example has no lyrics
+                             path == "Modify/Playback...";                   // nor anything to play back
         EXPECT_TRUE(((unavailable || refused) && r.err.ends_with(didNotRun)) || unanswered) << path << "\n"
                                                                                             << r.err;
     }

@@ -274,8 +274,9 @@ TEST_F(Road, EveryMenuCommandRunsOrSaysWhatIsNotAvailable) {
             EXPECT_EQ(result, 1) << "code " << code;
         }
         if (result == 1) continue; // the tool ran on the example
-        // Word Extensions finds no lyrics in the example and leaves it as it is, without a word.
-        if (code == 162 && alerts.Transcript().size() == shown) {
+        // Word Extensions finds no lyrics and Smart Playback nothing to play back in the example:
+        // they leave it as it is, without a word.
+        if ((code == 162 || code == 167) && alerts.Transcript().size() == shown) {
             EXPECT_TRUE(host::DocumentText(host::TheStore()) == before);
             continue;
         }

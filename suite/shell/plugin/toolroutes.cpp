@@ -19,6 +19,9 @@
 #include "textservices.h"
 #include "tmisckernel.h"
 #include "toolroutines.h"
+#include "playbackhook.h"
+#include "trillnote.h"
+#include "trillnotes.h"
 
 namespace {
 
@@ -282,8 +285,35 @@ bool TremoloHook(TMiscKernel& k, EXENTRY& e1, EXENTRY& e2, EXENTRY* e3, TEntrySt
                     FX_SlotToInst(int16_t(s.slot), s.staffList, FX_VERSION));
 }
 
+// Parenthesized Trill Notes and Fix Trill Notes at the driver's entry step.
+bool TrillNoteStep(TMiscKernel& k, TEntryStep& s) {
+    short index = short(s.index);
+    const bool made =
+        MakeTrillNote(k, s.frame, s.measure, index, k.data, k.subData, k.variant, s.slot, s.layer);
+    s.index = index;
+    return made;
+}
+
+// Smart Playback's articulations at the driver's entry step.
+bool PlaybackArticulationStep(TMiscKernel& k, TEntryStep& s) {
+    bool go = true;
+    const uint32_t flags = s.Entry().flags;
+    PlaybackArticulation(k, s.measure, s.staff, s.layer, s.Entry(), go, s.concertKey, false);
+    return s.Entry().flags != flags;
+}
+
+bool PlaybackArticulation2Step(TMiscKernel& k, TLoop2Step& s) {
+    bool go = true;
+    const uint32_t flags = s.Entry().flags;
+    PlaybackArticulation(k, s.measure, s.staff, s.layer, s.Entry(), go, s.concertKey, true);
+    return s.Entry().flags != flags;
+}
+
 // Filled at load, before the host can invoke anything.
 const bool kRoutesSet = [] {
+    SetTrillNoteRoutine(&TrillNoteStep);
+    SetPlaybackArticulationRoutine(&PlaybackArticulationStep);
+    SetPlaybackArticulation2Routine(&PlaybackArticulation2Step);
     for (const Route& r : kRoutes)
         SetToolRoutine(r.tool, r.routine);
     SetMeasureStep(DoMeasureStuff);

@@ -121,20 +121,6 @@ bool IsTremoloTuplet(const EDTTuplet2005& t) {
     return t.tupx == 0 && t.flag == 0 && t.leftHook == 0 && at24 == 0 && t.symbolicDur <= 1024;
 }
 
-void SetCustomFlagTag(unsigned tag, EXENTRY& entry, int value, bool force) {
-    Words5 rec;
-    if (entry.flags & EF_STEMDETAIL) fx_loadentrydetail(tag, Entry(entry), 0, &rec, sizeof rec);
-    if (!force && rec.w[0] != 0) return;
-    rec.w[0] = int16_t(value);
-    entry.flags |= EF_STEMDETAIL;
-    fx_saveentrydetail(tag, Entry(entry), 0, &rec, sizeof rec);
-}
-
-void SetCustomFlag(EXENTRY& entry, int value, bool both, bool force) {
-    if (both || (entry.flags & EF_STEMUP)) SetCustomFlagTag(kStemUp, entry, value, force);
-    if (both || !(entry.flags & EF_STEMUP)) SetCustomFlagTag(kStemDown, entry, value, force);
-}
-
 bool Tremolos(TMiscKernel& k, EXENTRY& e1, EXENTRY& e2, EXENTRY* e3, int staffList, int slot, int measure,
               int layer, int staff) {
     auto o = [&](int item) { return k.data[item - 1].val; };

@@ -1,6 +1,7 @@
 // Measured two-note tremolos: a pair of equal entered notes shown at double value as short beamed
 // values inside a tuplet that keeps their time; made, modified and removed again.
 #pragma once
+#include "trillnote.h" // SetCustomFlag, SetCustomFlagTag
 #include "pdk_records_entries.h"
 #include "pdk_records_frames.h"
 
@@ -14,8 +15,3 @@ bool IsTremoloTuplet(const EDTTuplet2005& tuplet);
 // when anything changed; a refused pair is left untouched.
 bool Tremolos(TMiscKernel& kernel, EXENTRY& e1, EXENTRY& e2, EXENTRY* e3, int staffList, int slot,
               int measure, int layer, int staff);
-
-// Writes value into the entry's custom-stem record of its stem kind ('edSU' stem up, 'edsl' down)
-// or, with both, into both; value 0 hides the stem. Without force a nonzero value stays.
-void SetCustomFlag(EXENTRY& entry, int value, bool both, bool force);
-void SetCustomFlagTag(unsigned tag, EXENTRY& entry, int value, bool force);

@@ -3,5 +3,5 @@
 #include <cstdint>
 #include <vector>
 
-// False when the file cannot be opened or read, or is larger than maxBytes.
+// False when the file is not a regular file, cannot be opened or read, or is larger than maxBytes.
 bool ReadFileBytes(const char* path, std::vector<char>& out, int64_t maxBytes);

@@ -19,11 +19,6 @@ bool CombineStuff(TMiscKernel& kernel) {
     return false;
 }
 
-int DistributeNotes(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return 0;
-}
-
 bool DistributeParts(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;
@@ -35,21 +30,6 @@ bool Export(TMiscKernel& kernel) {
 }
 
 bool ImportAuricle(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
-bool ImportMidi(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
-int MidiTools(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return 0;
-}
-
-bool Playback(TMiscKernel& kernel, int param) {
     ToolNotAvailable();
     return false;
 }

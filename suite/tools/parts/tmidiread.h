@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "ansistring.h"
+#include "pdk_records_specs.h"
+#include "tdata.h"
+
+class TMiscKernel;
 
 struct LEventRec {
     int64_t tick = 0;          // from the start of the track
@@ -57,6 +61,14 @@ class TMidiRead {
     int GetTPMFromFinaleTimeSigs(int measure, int ticksPerBeat, int fallback, int division);
     int GetTPMFromPreviousTrack(int measure, int ticksPerBeat, int fallback);
     static AnsiString MyFloatToStr(long double value, int, int);
+
+    // The MIDI marker import over the loaded file: pass 1 checks (or, with "Import Time Signatures",
+    // sets) the document's meters by the file's, pass 2 attaches the markers to the staff and enlarges
+    // the notehead nearest to each. False when the file holds nothing to convert.
+    bool DoConversion(TData options[kOptionValues], int staff, TMiscKernel& kernel, int pass);
+    // Compares one measure's meter with the file's; a mismatch is set right or reported once.
+    void CheckTimeSignature(EDTMeasureSpec2014& spec, bool& reported, int numerator, int ticksPerBeat,
+                            TData options[kOptionValues], int measure);
 
     // Low-level reads; a byte past the end reads as 0 (reported once per file).
     void Read(unsigned char* out, int count);

@@ -1,0 +1,46 @@
+// Fuzzes the MIDI marker import: any file bytes run both passes of the conversion over a small
+// document in bounded time, and the document's records stay sound.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "frames/entryframes.h"
+#include "frames/frameinvariants.h"
+#include "people/alerts.h"
+#include "scoretext/scoretext.h"
+#include "store/store.h"
+#include "tmidiread.h"
+#include "tmisckernel.h"
+
+namespace {
+
+constexpr const char* kDocument =
+    "staff 1\nstaff 2\nmeasure 1-3\nmeasure 4 time 6/8\nmusic 1 1\n"
+    "C4:1 | D4:2 E4:2 | r:1 | C4:4. D4:4.\nmusic 2 1\nC3:1 | C3:1 | C3:1 | C3:2.\n";
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    if (size < 1 || size > (1 << 16)) return 0;
+    host::TheStore().Clear();
+    host::frames::ForgetFrames();
+    host::alerts::Reset();
+    host::alerts::SetUnanswered(host::alerts::Unanswered::Default);
+    if (!host::scoretext::BuildFromText(kDocument, nullptr)) std::abort();
+    const int mode = bytes[0];
+    TMiscKernel kernel;
+    kernel.data[14].val = mode & 1; // import the meters
+    kernel.data[17].val = mode & 2 ? 120 : 0;
+    kernel.data[18].val = mode & 4 ? 220 : 0;
+    kernel.data[19].val = (mode >> 3) & 1;
+    kernel.data[21].val = 12;
+    for (int pass = 1; pass <= 2; ++pass) {
+        TMidiRead reader(reinterpret_cast<const char*>(bytes + 1), int(size - 1));
+        reader.firstMeasure = 1 + ((mode >> 4) & 3);
+        reader.lastMeasure = 4;
+        if (!reader.DoConversion(kernel.data, 1 + ((mode >> 6) & 1), kernel, pass)) break;
+    }
+    if (!host::frames::CheckFrameInvariants().empty()) std::abort();
+    return 0;
+}

@@ -1,0 +1,77 @@
+// muvora run: Smart Playback's Go on a small document with a hairpin, checked by its dump before
+// and after; a run with nothing to play and a cancelled run leave the file as it was.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "childrun.h"
+
+namespace {
+
+std::string Hex(const std::string& bytes) {
+    std::string out;
+    char b[3];
+    for (unsigned char c : bytes) {
+        std::snprintf(b, sizeof b, "%02x", c);
+        out += b;
+    }
+    return out;
+}
+
+// A crescendo on staff 1 from the start of measure 1 to EDU 3072, as the host stores it.
+std::string CrescendoRecords() {
+    std::string shape(92, '\0');
+    shape[0] = 3;                                               // type: crescendo
+    shape[6] = 1, shape[8] = 1;                                 // start: staff 1, measure 1, EDU 0
+    shape[36] = 1, shape[38] = 1;                               // end: staff 1, measure 1,
+    shape[40] = char(3072 & 0xFF), shape[41] = char(3072 >> 8); // EDU 3072
+    std::string mark(12, '\0');
+    mark[0] = 1;
+    return "  {\"tag\":\"O\\\\x08Sx\",\"key\":{\"cmper\":1,\"inci\":0},\"bytes\":\"" + Hex(shape) + "\"},\n" +
+           "  {\"tag\":\"otMx\",\"key\":{\"cmper\":1,\"inci\":0},\"bytes\":\"" + Hex(mark) + "\"},\n";
+}
+
+struct RunPlayback : ChildRun {
+    void SetUp() override { Start("playback", "staff 1\nmeasure 1-2\nmusic 1 1\n C4:1 | D4:1\n"); }
+    std::string Dump(const std::filesystem::path& p) { return Output("dump " + p.string()); }
+    void AddCrescendo() {
+        std::string text = ReadWholeFile(doc);
+        const size_t at = text.find("\"records\": [\n");
+        ASSERT_NE(at, std::string::npos);
+        text.insert(at + 13, CrescendoRecords());
+        std::ofstream(doc) << text;
+    }
+};
+
+TEST_F(RunPlayback, AHairpinBecomesAVolumeRamp) {
+    AddCrescendo();
+    const std::string before = Dump(doc);
+    ASSERT_EQ(before.find("dtME"), std::string::npos);
+    std::string err;
+    ASSERT_EQ(Muvora("run " + doc.string() + " 167 --select all --set 8=1 --set 9=1 -o " + out.string(),
+                     nullptr, &err),
+              0)
+        << err;
+    EXPECT_NE(err.find("undo edit: MV Playback"), std::string::npos) << err;
+    const std::string after = Dump(out);
+    // from 64 towards 127, one change per quarter
+    EXPECT_NE(after.find("edu=0 status=176 data1=7 data2=64"), std::string::npos) << after;
+    EXPECT_NE(after.find("edu=1024 status=176 data1=7 data2=85"), std::string::npos) << after;
+    EXPECT_NE(after.find("edu=2048 status=176 data1=7 data2=106"), std::string::npos) << after;
+}
+
+TEST_F(RunPlayback, NothingToPlayOrACancelLeavesTheFileAsItWas) {
+    const std::string original = ReadWholeFile(doc);
+    std::string err;
+    EXPECT_EQ(Muvora("run " + doc.string() + " 167 --select all --set 8=1", nullptr, &err), 0);
+    EXPECT_NE(err.find("Nothing done"), std::string::npos) << err;
+    EXPECT_EQ(Dump(doc).find("dtME"), std::string::npos);
+
+    std::ofstream(doc) << original;
+    AddCrescendo();
+    const std::string withShape = ReadWholeFile(doc);
+    EXPECT_NE(Muvora("run " + doc.string() + " 167 --select all --set 8=1 --cancel-at 1"), 0);
+    EXPECT_EQ(ReadWholeFile(doc), withShape);
+}
+
+} // namespace
