@@ -1,0 +1,155 @@
+#include "partspecs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "people/alerts.h"
+#include "scriptedalerts.h"
+
+namespace {
+
+struct NumCase {
+    const char* text;
+    bool ok;
+    std::vector<int> numbers;
+    int kind;
+};
+
+// Parses one text with the default synonyms; a lone "I" is part 1.
+NumCase Parse(TPartSpecs& specs, const char* text, bool enclosed = false) {
+    int numbers[kMaxPartNumbers] = {};
+    int count = -1, kind = -1;
+    NumCase got{text, specs.InterpretInstNum(AnsiString(text), numbers, count, enclosed, kind), {}, kind};
+    got.numbers.assign(numbers, numbers + count);
+    return got;
+}
+
+TEST(InterpretInstNum, TextsGivePartsAndKinds) {
+    const NumCase cases[] = {
+        {"1.", true, {1}, 1},
+        {"9.", true, {9}, 1},
+        {"9TH", true, {9}, 0},
+        {"IX", true, {9}, 3},
+        {"IV.", true, {4}, 3},
+        {"1ST", true, {1}, 0},
+        {"3RD", true, {3}, 0},
+        {"0.", false, {}, 0},
+        {"0TH", false, {}, 0},
+        // Only characters giving a part number 1..40 count before "TH".
+        {"/TH", false, {}, 0},
+        {"XTH", true, {40}, 0},
+        {"YTH", false, {}, 0},
+        {"S.", true, {1}, 2},
+        {"B.", true, {4}, 2},
+        {"X.", false, {}, 0},
+        {"V.", true, {5}, 3},
+        {"1.2.", true, {1, 2}, 1},
+        {"1.II", false, {}, 0},
+        {"II.III.", true, {2, 3}, 3},
+        {"1.,2.", true, {1, 2}, 1},
+        {"1.-2./3.", true, {1, 2, 3}, 1},
+        {"1ST&2ND", true, {1, 2}, 0},
+        {"S.A.T.", true, {1, 2, 3}, 2},
+        {"1.SOLO", true, {1}, 1},
+        {"1.,", false, {}, 0},
+        {",1.", false, {}, 0},
+        {"", false, {}, 0},
+        {"(1.)", false, {}, 0},
+        {"ABC", false, {}, 0},
+        {"1.,2.,3.,4.,5.,6.,7.,8.,9.,1.,2.,3.,4.,5.", true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3}, 1},
+    };
+    TPartSpecs specs;
+    specs.askLoneI = [] { return true; };
+    for (const NumCase& c : cases) {
+        NumCase got = Parse(specs, c.text);
+        EXPECT_EQ(got.ok, c.ok) << c.text;
+        EXPECT_EQ(got.numbers, c.numbers) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(got.kind, c.kind) << c.text;
+        }
+    }
+}
+
+TEST(InterpretInstNum, SynonymsCountUpToPartForty) {
+    TPartSpecs specs;
+    // 60 letters: part 40 is 'Q', the letters after it name no part.
+    specs.synonyms = AnsiString((std::string(39, 'z') + "q" + std::string(20, 'r')).c_str());
+    EXPECT_EQ(Parse(specs, "Z.").numbers, std::vector<int>{1});
+    EXPECT_EQ(Parse(specs, "Q.").numbers, std::vector<int>{40});
+    EXPECT_EQ(Parse(specs, "q.").numbers, std::vector<int>{40});
+    EXPECT_FALSE(Parse(specs, "R.").ok);
+    EXPECT_EQ(Parse(specs, "1.").kind, 1); // digits before synonyms
+    specs.synonyms = AnsiString("");
+    EXPECT_FALSE(Parse(specs, "S.").ok);
+}
+
+TEST(InterpretInstNum, LoneCapitalIIsAskedOncePerJob) {
+    ScriptedAlerts alerts;
+    alerts.Next(host::alerts::No);
+    TPartSpecs specs;
+    EXPECT_FALSE(Parse(specs, "I", true).ok); // boxed: never part 1, no question
+    EXPECT_TRUE(alerts.Transcript().empty());
+    EXPECT_FALSE(Parse(specs, "I").ok);
+    EXPECT_FALSE(Parse(specs, "I").ok);
+    EXPECT_EQ(Parse(specs, "II").numbers, std::vector<int>{2});
+    EXPECT_EQ(alerts.Transcript().size(), 1u);
+
+    TPartSpecs yes;
+    yes.askLoneI = [] { return true; };
+    EXPECT_EQ(Parse(yes, "I").numbers, std::vector<int>{1});
+}
+
+struct PACase {
+    const char* text;
+    bool ok;
+    std::vector<std::pair<int, int>> entries; // part, mode
+};
+
+TEST(MakePA, TextsGiveAssignments) {
+    const PACase cases[] = {
+        {"1.", true, {{1, 0}}},      {"[1.]", true, {{1, 0}}},
+        {"[A2]", true, {{0, 2}}},    {"A2", true, {{0, 2}}},
+        {"A0", false, {}},           {"(1.)", false, {}},
+        {"1. SOLO", true, {{1, 0}}}, {"1. 2.", true, {{1, 0}, {2, 0}}},
+        {"SOLO", false, {{0, 1}}}, // option 10 is off: appended, yet no specification
+        {"SOLA", false, {{0, 1}}},   {"TUTTI", false, {{0, 255}}},
+        {"1.II", false, {}},
+    };
+    TPartSpecs specs;
+    for (const PACase& c : cases) {
+        std::vector<TPartAss> list;
+        AnsiString text(c.text);
+        EXPECT_EQ(specs.MakePA(text, list, 7, 0, false), c.ok) << c.text;
+        std::vector<std::pair<int, int>> got;
+        for (const TPartAss& pa : list) {
+            got.emplace_back(pa.part, pa.mode);
+            EXPECT_EQ(pa.position, 7) << c.text;
+        }
+        EXPECT_EQ(got, c.entries) << c.text;
+    }
+}
+
+TEST(MakePA, OptionsDecideWhetherModesCount) {
+    TPartSpecs specs;
+    specs.option9 = false;
+    specs.option10 = true;
+    std::vector<TPartAss> list;
+    AnsiString solo("SOLO"), a2("A2");
+    EXPECT_TRUE(specs.MakePA(solo, list, 0, 0, false));
+    EXPECT_FALSE(specs.MakePA(a2, list, 0, 0, false));
+    EXPECT_EQ(list.size(), 2u);
+}
+
+TEST(AddPA, KeepsTopFirstAndArrivalOrder) {
+    std::vector<TPartAss> list;
+    for (auto [part, y] : {std::pair{1, 10}, {2, 30}, {3, 10}, {4, -5}, {5, 30}})
+        AddPA({part, 0, y}, list);
+    std::vector<int> parts;
+    for (const TPartAss& pa : list)
+        parts.push_back(pa.part);
+    EXPECT_EQ(parts, (std::vector<int>{2, 5, 1, 3, 4}));
+}
+
+} // namespace
