@@ -1,5 +1,7 @@
 #include "partspecs.h"
 
+#include <algorithm>
+
 #include "mvmsgs.h"
 
 namespace {
@@ -173,4 +175,98 @@ bool TPartSpecs::InterpretInstNum(AnsiString text, int (&numbers)[kMaxPartNumber
     for (int k = 0; k < moreCount && count < kMaxPartNumbers; k++)
         numbers[count++] = more[k];
     return true;
+}
+
+int RowPart(const TStepRow& row) {
+    return row.user & 0xff;
+}
+int RowMode(const TStepRow& row) {
+    return (row.user >> 8) & 0xff;
+}
+void SetRowPart(TStepRow& row, int part) {
+    row.user = (row.user & ~0xff) | (part & 0xff);
+}
+void SetRowMode(TStepRow& row, int mode) {
+    row.user = (row.user & ~0xff00) | ((mode & 0xff) << 8);
+}
+
+namespace {
+
+// Complementary entries merge: a bare part number fills the first earlier entry without one, a
+// bare mode the first earlier entry without one. Returns how many entries have a part number.
+int MergeComplementary(std::vector<TPartAss>& list) {
+    size_t k = 0;
+    while (k < list.size()) {
+        const TPartAss e = list[k];
+        bool merged = false;
+        for (size_t j = 0; j < k && !merged; j++) {
+            if (e.part != 0 && e.mode == 0 && list[j].part == 0) {
+                list[j].part = e.part;
+                merged = true;
+            } else if (e.part == 0 && e.mode != 0 && list[j].mode == 0) {
+                list[j].mode = e.mode;
+                merged = true;
+            }
+        }
+        if (merged)
+            list.erase(list.begin() + static_cast<long>(k));
+        else
+            k++;
+    }
+    int count = 0;
+    for (const TPartAss& e : list)
+        count += e.part != 0;
+    return count;
+}
+
+} // namespace
+
+int TPartSpecs::AssignSteps(TNInfo& grid, const std::vector<TSpecText>& texts,
+                            const std::vector<TSpecText>& groupNames, int from, int to, int firstPrev,
+                            int duration, int& lowest) {
+    int highest = 0;
+    lowest = 0;
+    bool first = true;
+    int firstStep = -1; // the first step of the range
+    for (int i = 0; i < grid.steps && i < NINFO_MAX_STEPS; i++) {
+        TStepDesc& step = grid.step[i];
+        long long p = step.edu;
+        if (p < from || p >= to) continue;
+        long long prev = p == 0 ? -214748364 : i == 0 ? firstPrev : grid.step[i - 1].edu;
+        long long next = i + 1 < grid.steps ? grid.step[i + 1].edu : duration;
+        long long lo = (4 * prev + p) / 5, hi = (4 * p + next) / 5;
+        if (firstStep < 0) firstStep = i;
+        std::vector<TPartAss> list;
+        for (auto t = texts.rbegin(); t != texts.rend(); ++t)
+            if (t->edu >= lo && t->edu < hi) {
+                AnsiString text = t->text;
+                MakePA(text, list, t->y, 0, t->enclosed);
+            }
+        for (const TSpecText& g : groupNames) {
+            AnsiString text = g.text;
+            MakePA(text, list, g.y, 0, false);
+        }
+        int count = MergeComplementary(list);
+        bool enough = step.noteRows <= count;
+        if (enough || count < static_cast<int>(list.size())) {
+            if (list.size() == 1 && list[0].part != 0 && list[0].mode == 0) list[0].mode = 1;
+            // Texts over the first notes after leading rests belong to the range's first step.
+            TStepDesc& target = first ? grid.step[firstStep] : step;
+            int w = 0;
+            for (const TPartAss& e : list) {
+                if (!enough && e.mode == 0) continue;
+                // A step has at most twelve rows, a text may give twelve numbers.
+                if (w >= NINFO_MAX_ROWS) break;
+                TStepRow& row = target.row[w++];
+                if (enough) {
+                    SetRowPart(row, e.part);
+                    highest = std::max(highest, e.part);
+                    if (e.part != 0 && (lowest == 0 || e.part < lowest)) lowest = e.part;
+                }
+                SetRowMode(row, step.rows < count && e.mode == 0 ? count : e.mode);
+            }
+        }
+        if (!step.allRests) first = false;
+    }
+    return highest;
 }

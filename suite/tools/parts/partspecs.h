@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ansistring.h"
+#include "tninfo.h"
 
 using _AStrings::AnsiString;
 
@@ -20,6 +21,22 @@ struct TPartAss {
     int mode = 0;     // 0 numbered part, 1 SOLO/SOLA, 255 TUTTI, N "A" followed by digit N
     int position = 0; // vertical position; higher = further up
 };
+
+// A text that may be a part specification: a text expression of the measure (upper-cased and
+// trimmed) at its position, or the name of a one-staff group of the staff.
+struct TSpecText {
+    int edu = 0;
+    AnsiString text;
+    int y = 0; // vertical position
+    bool enclosed = false;
+};
+
+// The part number and mode a specification gives a row of the step grid, kept in the row's user
+// field: part in the low byte, mode in the next.
+int RowPart(const TStepRow& row);
+int RowMode(const TStepRow& row);
+void SetRowPart(TStepRow& row, int part);
+void SetRowMode(TStepRow& row, int mode);
 
 // Inserts pa keeping the list ordered from the highest position down; equal positions keep their
 // arrival order.
@@ -43,6 +60,14 @@ class TPartSpecs {
     // 3 Roman numeral.
     bool InterpretInstNum(AnsiString text, int (&numbers)[kMaxPartNumbers], int& count, bool enclosed,
                           int& kind);
+
+    // Writes the parts and modes the texts give into the rows of the grid's steps whose position
+    // lies in [from, to). Each text counts for the step whose window holds its position; group
+    // names count for every step. firstPrev is the last entry position before step 0, duration the
+    // measure's. Returns the highest part number written; lowest receives the smallest nonzero one.
+    int AssignSteps(TNInfo& grid, const std::vector<TSpecText>& texts,
+                    const std::vector<TSpecText>& groupNames, int from, int to, int firstPrev, int duration,
+                    int& lowest);
 
   private:
     bool LoneIIsPartOne();

@@ -153,3 +153,105 @@ TEST(AddPA, KeepsTopFirstAndArrivalOrder) {
 }
 
 } // namespace
+
+namespace {
+
+// A grid of steps at the given positions, each with that many note rows (0: one rest row).
+TNInfo Grid(std::initializer_list<std::pair<int, int>> steps) {
+    TNInfo grid;
+    for (auto [edu, notes] : steps) {
+        TStepDesc& s = grid.step[grid.steps++];
+        s.edu = edu;
+        s.rows = static_cast<uint8_t>(std::max(notes, 1));
+        s.noteRows = static_cast<uint8_t>(notes);
+        s.allRests = notes == 0;
+    }
+    grid.step[grid.steps].rows = NINFO_END;
+    return grid;
+}
+
+std::vector<std::pair<int, int>> Rows(const TStepDesc& step, int n) {
+    std::vector<std::pair<int, int>> rows;
+    for (int r = 0; r < n; r++)
+        rows.emplace_back(RowPart(step.row[r]), RowMode(step.row[r]));
+    return rows;
+}
+
+TEST(AssignSteps, TextsGivePartsAndModesToRows) {
+    struct Case {
+        const char* name;
+        std::vector<TSpecText> texts;
+        std::vector<std::pair<int, int>> rows; // rows 0 and 1 of step 0: part, mode
+        int highest, lowest;
+    };
+    const Case cases[] = {
+        {"two numbers over a two-note step", {{0, "2.", 10}, {0, "1.", 20}}, {{1, 0}, {2, 0}}, 2, 1},
+        {"a2 alone", {{0, "A2", 10}}, {{0, 2}, {0, 0}}, 0, 0},
+        {"a lone number with SOLO", {{0, "1.SOLO", 10}}, {{0, 0}, {0, 0}}, 0, 0},
+        {"a2 and one number merge: too few for two notes",
+         {{0, "1.", 5}, {0, "A2", 10}},
+         {{0, 0}, {0, 0}},
+         0,
+         0},
+        {"two numbers in one text", {{0, "1.2.", 10}}, {{1, 0}, {2, 0}}, 2, 1},
+        {"a text outside the window", {{700, "1.", 10}, {700, "2.", 10}}, {{0, 0}, {0, 0}}, 0, 0},
+    };
+    TPartSpecs specs;
+    for (const Case& c : cases) {
+        TNInfo grid = Grid({{0, 2}, {512, 2}});
+        int lowest = -1;
+        EXPECT_EQ(specs.AssignSteps(grid, c.texts, {}, 0, 1024, 0, 1024, lowest), c.highest) << c.name;
+        EXPECT_EQ(lowest, c.lowest) << c.name;
+        EXPECT_EQ(Rows(grid.step[0], 2), c.rows) << c.name;
+    }
+}
+
+TEST(AssignSteps, OneNoteTakesALoneNumberAsSoloOrItsMergedMode) {
+    TPartSpecs specs;
+    TNInfo grid = Grid({{0, 1}, {512, 1}});
+    int lowest = 0;
+    EXPECT_EQ(specs.AssignSteps(grid, {{0, "1.SOLO", 10}, {512, "3.", 5}, {512, "A2", 10}}, {}, 0, 1024, 0,
+                                1024, lowest),
+              3);
+    EXPECT_EQ(lowest, 1);
+    EXPECT_EQ(Rows(grid.step[0], 1), (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(Rows(grid.step[1], 1), (std::vector<std::pair<int, int>>{{3, 2}}));
+}
+
+TEST(AssignSteps, LeadingRestsPassTheirTextsToStepZero) {
+    TPartSpecs specs;
+    TNInfo grid = Grid({{0, 0}, {256, 2}, {512, 2}});
+    int lowest = 0;
+    specs.AssignSteps(grid, {{256, "1.", 20}, {256, "2.", 10}, {512, "A2", 10}}, {}, 0, 1024, 0, 1024,
+                      lowest);
+    EXPECT_EQ(Rows(grid.step[0], 2), (std::vector<std::pair<int, int>>{{1, 0}, {2, 0}}));
+    EXPECT_EQ(Rows(grid.step[1], 2), (std::vector<std::pair<int, int>>{{0, 0}, {0, 0}}));
+    EXPECT_EQ(Rows(grid.step[2], 1), (std::vector<std::pair<int, int>>{{0, 2}}));
+}
+
+TEST(AssignSteps, GroupNamesCountForEveryStepAndRowsStopAtTwelve) {
+    TPartSpecs specs;
+    TNInfo grid = Grid({{0, 12}, {512, 1}});
+    int lowest = 0;
+    std::vector<TSpecText> texts = {{0, "1.,2.,3.,4.,5.,6.,7.,8.,9.,1.,2.,3.", 10}, {0, "4.", 5}};
+    EXPECT_EQ(specs.AssignSteps(grid, texts, {{0, "II", 30}}, 0, 1024, 0, 1024, lowest), 9);
+    EXPECT_EQ(RowPart(grid.step[0].row[0]), 2); // the group name stands highest
+    EXPECT_EQ(RowPart(grid.step[0].row[11]), 2);
+    EXPECT_EQ(Rows(grid.step[1], 1), (std::vector<std::pair<int, int>>{{2, 1}}));
+}
+
+TEST(AssignSteps, OnlyStepsInsideTheRangeAreWritten) {
+    TPartSpecs specs;
+    TNInfo grid = Grid({{0, 1}, {512, 1}});
+    int lowest = 0;
+    EXPECT_EQ(specs.AssignSteps(grid, {{0, "1.", 10}, {512, "2.", 10}}, {}, 512, 1024, 0, 1024, lowest), 2);
+    EXPECT_EQ(RowPart(grid.step[0].row[0]), 0);
+    EXPECT_EQ(RowPart(grid.step[1].row[0]), 2);
+    // Leading rests of a later range hand their texts to that range's first step only.
+    TNInfo rests = Grid({{0, 1}, {256, 0}, {512, 1}});
+    specs.AssignSteps(rests, {{512, "2.", 10}}, {}, 256, 1024, 0, 1024, lowest);
+    EXPECT_EQ(RowPart(rests.step[0].row[0]), 0);
+    EXPECT_EQ(RowPart(rests.step[1].row[0]), 2);
+}
+
+} // namespace
