@@ -184,7 +184,11 @@ bool TMiscKernel::MainLoop(int param) {
             step.staff = FX_SlotToInst(int16_t(s), list, FX_VERSION);
             HandlePartialMeasureSelection(m, step.staff, region, step.start, step.end, scoreDuration);
             if (ReadsStaffSpec(*this)) fx_loadcurrstaffspec(step.staff, m, 0, step.staffSpec);
-            // The join-rests and extracted-parts tools work per staff; they come later.
+            if (const TStaffRoutine routine = StaffRoutine(tool)) {
+                routine(*this, step);
+                continue;
+            }
+            // The join-rests tool works per staff; it comes later.
             if (ReadsKeys(tool)) {
                 step.concertKey =
                     int16_t(FX_GetKeySig(int16_t(m), int16_t(step.staff), 0, nullptr, FX_VERSION));

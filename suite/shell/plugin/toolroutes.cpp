@@ -268,6 +268,7 @@ const bool kRoutesSet = [] {
     for (const EntryRoute& r : kEntryRoutes)
         SetEntryRoutine(r.tool, r.routine);
     SetLoop2Routine(15, RenameChordsStep);
+    SetStaffRoutine(26, ProcessPartsStaff);
     return true;
 }();
 

@@ -3,6 +3,23 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "cleantgf.h"
+#include "fxcalls.h"
+#include "fxgeneric.h"
+#include "fxrecords.h"
+#include "layeroptimization.h"
+#include "mainloop.h"
+#include "partservices.h"
+#include "tmisckernel.h"
+#include "combinerests.h"
+#include "notemodifications.h"
+#include "pdk_records_notation.h"
+#include "smartshapes.h"
+#include "staffpositions.h"
+#include "tiefreeze.h"
+#include "unhidetuplets.h"
+#include "verifyentries.h"
+
 namespace {
 
 // Entries starting this close together count as simultaneous.
@@ -135,4 +152,268 @@ EXNOTE* LeaveOnlyNote(EXTGF2005a** layers, TStepDesc step, int keep, TData (&opt
     }
     keptNote->flags &= ~kTieDirections;
     return keptNote;
+}
+
+std::vector<TEntryLink> EntryLinks;
+
+void TPartMeasInfo::SetCode(int measure, int code) {
+    const int index = measure - firstMeasure;
+    if (index < 0) return;
+    if (static_cast<size_t>(index) >= codes.size()) codes.resize(static_cast<size_t>(index) + 1, 0);
+    codes[static_cast<size_t>(index)] = code;
+}
+
+int TPartMeasInfo::Code(int measure) const {
+    const int index = measure - firstMeasure;
+    return index >= 0 && static_cast<size_t>(index) < codes.size() ? codes[static_cast<size_t>(index)] : 0;
+}
+
+int PrepareProcessPartSettings(TData (&options)[kOptionValues], int page) {
+    if (page != 1) return 1;
+    for (int c = 2; c <= 8; c++) {
+        const int n = options[1].val == 0 ? options[0].val : c - options[0].val + 1;
+        options[c + 2].val = std::clamp(n, 1, c);
+    }
+    options[3].val = options[2].val;
+    return 1;
+}
+
+namespace {
+
+constexpr uint32_t kKeptEntryClears = 0x02 | 0x04 | 0x08 | 0x10 | 0x40;
+constexpr uint32_t kKeptEntryClearsUnlessGrace = EF_STEMUP | EF_STEMDETAIL | EF_FREEZESTEM;
+constexpr int kLongRest = 2048;
+const EXTAG kTieStart = MAKETAG('E', '\x03', 'T', 's');
+const EXTAG kTieEnd = MAKETAG('E', '\x03', 'T', 'e');
+
+bool Listed(const AnsiString& layers, int layer) {
+    const char digit[2] = {char('1' + layer), 0};
+    return layers.Pos(AnsiString(digit)) > 0;
+}
+
+bool HoldsEntries(const EXTGF2005a* frame) {
+    return frame && frame->count > 0;
+}
+
+bool HasArticulation(const EXENTRY& e) {
+    EDTArticulation a;
+    return (e.flags & EF_ARTIC) != 0 &&
+           fx_loadentrydetail(TAG_ARTICULATION, int(e.entryNumber), 0, &a, sizeof a);
+}
+
+// The lowest note position of the loaded layers, 12 per staff step.
+int LowestPosition(EXTGF2005a* (&frames)[FRAME_LAYERS], int staff, int measure, int key, int key2,
+                   const EDTStaffSpec2014& spec, bool beforeReduction) {
+    int lowest = 0x7FFFFFFF;
+    for (EXTGF2005a* f : frames) {
+        if (!f) continue;
+        for (int i = 0; i < f->count; i++) {
+            const EXENTRY& e = f->entries[i];
+            const bool notes = (e.flags & EF_NOTE) != 0 && e.numNotes > 0;
+            if (!notes && (e.flags & EF_RESTDEFAULT) == 0) continue;
+            int y = 12 * (GetCoffset(staff, measure, e.elldur, false, spec) +
+                          GetNormTCD(e, 0, key, key2, false, &spec, nullptr));
+            // A low note with its stem down reaches further with its stem.
+            if (beforeReduction && notes && (e.flags & EF_STEMUP) == 0 && e.duration < 4096) y -= 24;
+            lowest = std::min(lowest, y);
+        }
+    }
+    return lowest;
+}
+
+// The cleanup of a kept note and its entry.
+void TidyKept(EXENTRY& e, EXNOTE& note, int staff, int measure, TData (&more)[kOptionValues]) {
+    if ((note.flags & NF_ACCIFROZEN) != 0 && (note.flags & NF_ACCISHOWN) == 0)
+        note.flags = (note.flags & ~NF_ACCIFROZEN) | NF_ACCISHOWN;
+    const bool grace = (e.flags & EF_GRACE) != 0;
+    e.flags &= ~kKeptEntryClears;
+    if (!grace) e.flags &= ~kKeptEntryClearsUnlessGrace;
+    e.flags2 |= EF2_EXTRACTED;
+    note.flags &= ~(NF_TIEDIR1 | NF_TIEDIR2 | NF_02000000);
+    if (more[3].val != 0 && !grace) e.posi = 0;
+    if (more[4].val != 0) {
+        e.flags &= ~EF_DETAIL2000;
+        if ((e.flags & EF_TIEALTER) != 0) {
+            UnfreezeTies(kTieStart, int(e.entryNumber), short(note.noteID));
+            UnfreezeTies(kTieEnd, int(e.entryNumber), short(note.noteID));
+        }
+    }
+    if ((e.flags & EF_NOTE) != 0 && e.numNotes > 0) {
+        EDTAccidentalMods2012 mod;
+        short inci = 0;
+        if (fx_loadaccidentalmod(int(e.entryNumber), short(e.notes[0].noteID), mod, inci)) {
+            EDTAccidentalMods2012 cleared;
+            cleared.noteID = mod.noteID;
+            fx_saveaccidentalmod(int(e.entryNumber), cleared, inci);
+        }
+    }
+    (void)staff;
+    (void)measure;
+}
+
+// Whether the frame begins (first) or ends (!first) with a long rest.
+bool LongRestAt(const EXTGF2005a& f, bool first) {
+    const EXENTRY& e = f.entries[first ? 0 : f.count - 1];
+    return (e.flags & EF_NOTE) == 0 && e.actdur >= kLongRest;
+}
+
+// Entries that start after the end of the previous entry of their voice move back to that end.
+void CloseVoiceGaps(EXTGF2005a& f) {
+    int end[2] = {0, 0};
+    for (int i = 0; i < f.count; i++) {
+        EXENTRY& e = f.entries[i];
+        if ((e.flags & EF_GRACE) != 0) continue;
+        const int v = (e.flags & EF_VOICE2) != 0 ? 1 : 0;
+        if (e.elldur > end[v]) e.elldur = end[v];
+        end[v] = e.elldur + e.actdur;
+        if ((e.flags & EF_V2LAUNCH) != 0) end[1] = e.elldur;
+    }
+}
+
+} // namespace
+
+void ProcessParts(int staffList, int measure, int slot, int from, int to, TData (&options)[kOptionValues],
+                  TData (&more)[kOptionValues], bool updateShapes, TPartMeasInfo* info, int staff,
+                  TStaffSystems*, int page) {
+    const AnsiString ignored = options[12].str;
+    EXTGF2005a* frames[FRAME_LAYERS] = {};
+    if (LoadLayers(staffList, measure, slot, frames, ignored) == 0) {
+        if (info) info->SetCode(measure, 7);
+        FreeLayers(frames);
+        return;
+    }
+    if (staff == 0) staff = FX_SlotToInst(int16_t(slot), uint16_t(staffList), FX_VERSION);
+    EDTStaffSpec2014 spec;
+    fx_loadcurrstaffspec(staff, measure, 0, spec);
+    if (updateShapes) SmS.Update(measure, measure);
+    TNInfo grid;
+    if (!FillNInfo(grid, measure, slot, from, to, frames, ignored, more[0].val != 0, more[1].val != 0,
+                   more[2].val != 0, more[8].val != 0)) {
+        FreeLayers(frames);
+        return;
+    }
+    for (EXTGF2005a* f : frames)
+        if (f) {
+            VerifyEntries(*f, 0);
+            break;
+        }
+    int key = 0, key2 = 0;
+    if (info) {
+        key = FX_GetKeySig(int16_t(measure), int16_t(staff), 0, nullptr, FX_VERSION);
+        key2 = FX_GetKeySig(int16_t(measure), int16_t(staff), 1, nullptr, FX_VERSION);
+        info->lowestBefore =
+            std::min(info->lowestBefore, LowestPosition(frames, staff, measure, key, key2, spec, true));
+    }
+
+    std::vector<int> keep = KeptRows(grid, options, page);
+    const int steps = static_cast<int>(keep.size());
+    bool inherit = true;
+    for (int i = 0; i < steps && inherit; i++) {
+        const TStepDesc& step = grid.step[i];
+        if (keep[i] <= 0 || keep[i] > step.rows) continue;
+        const TStepRow& row = step.row[keep[i] - 1];
+        if (frames[row.layer] && row.entry >= 0 && row.entry < frames[row.layer]->count &&
+            HasArticulation(frames[row.layer]->entries[row.entry]))
+            inherit = false;
+    }
+
+    bool changed = false;
+    for (int i = 0; i < steps; i++) {
+        TStepDesc& step = grid.step[i];
+        if (step.rows == 0 || !HoldsEntries(frames[step.row[0].layer])) continue;
+        step.mark &= ~1;
+        EXENTRY* kept = nullptr;
+        EXNOTE* note = nullptr;
+        if (step.rows < 2) {
+            kept = &frames[step.row[0].layer]->entries[step.row[0].entry];
+            if (options[3].val == 0) {
+                ClearAllNotes(*kept);
+                kept->flags &= ~EF_NOTE;
+            }
+            note = &kept->notes[0];
+        } else {
+            note = LeaveOnlyNote(frames, step, keep[i], options, kept, inherit);
+        }
+        if (!kept || !note) continue;
+        changed = true;
+        if (more[9].val != 0 && (kept->flags2 & EF2_SMARTMARKS) != 0)
+            SmS.UnfreezeNoteAttachedSlurs(staff, measure, int(kept->entryNumber));
+        if (more[10].val != 0 && (kept->flags & EF_TUPLET) != 0) UnhideTuplets(int(kept->entryNumber));
+        TidyKept(*kept, *note, staff, measure, more);
+        if ((kept->flags & EF_NOTE) == 0 && !step.allRests) step.mark |= 1;
+    }
+
+    if (changed) {
+        for (bool optimised = true; optimised;) {
+            ClearEmptyLayersAndVoices(frames, from, to, false, ignored);
+            optimised = false;
+            for (int layer = 0; layer < 3; layer++)
+                if (!Listed(ignored, layer) && frames[layer] && frames[layer + 1] &&
+                    LayerOptimization(*frames[layer], *frames[layer + 1]))
+                    optimised = true;
+        }
+    }
+    for (int layer = 0; layer < FRAME_LAYERS; layer++) {
+        EXTGF2005a* f = frames[layer];
+        if (!f || Listed(ignored, layer)) continue;
+        if (more[6].val != 0) OptimizeRests(measure, *f, grid);
+        if (more[7].val != 0 && std::none_of(f->entries, f->entries + f->count,
+                                             [](const EXENTRY& e) { return (e.flags & EF_NOTE) != 0; }))
+            FX_DeleteEXENTRY(f, 0, f->count, FX_VERSION);
+    }
+    const int holding = static_cast<int>(std::count_if(std::begin(frames), std::end(frames), HoldsEntries));
+    if (holding == 1) {
+        for (EXTGF2005a* f : frames) {
+            if (!HoldsEntries(f)) continue;
+            for (int i = 0; i < f->count; i++) {
+                EXENTRY& e = f->entries[i];
+                if ((e.flags & EF_PLACEHOLDER) == 0) continue;
+                e.flags &= ~(EF_PLACEHOLDER | EF_ARTIC);
+                if ((e.flags2 & EF2_SMARTMARKS) != 0) {
+                    e.flags2 &= ~EF2_SMARTMARKS;
+                    SmS.DeleteNoteAttachedSlurs(int(e.entryNumber));
+                }
+            }
+        }
+    }
+
+    // Save, the first layer with entries as the lowest loaded layer, the others following it.
+    std::vector<int> loaded;
+    for (int layer = 0; layer < FRAME_LAYERS; layer++)
+        if (frames[layer]) loaded.push_back(layer);
+    size_t start = 0;
+    for (size_t k = 0; k < loaded.size(); k++)
+        if (HoldsEntries(frames[loaded[k]])) {
+            start = k;
+            break;
+        }
+    int code = holding == 0 ? 1 : 2 + 4;
+    for (size_t k = 0; k < loaded.size(); k++) {
+        EXTGF2005a* f = frames[loaded[(start + k) % loaded.size()]];
+        f->hostLayer = int16_t(loaded[k]);
+        if (f->count > 0) {
+            if (!LongRestAt(*f, true)) code &= ~2;
+            if (!LongRestAt(*f, false)) code &= ~4;
+            CloseVoiceGaps(*f);
+        }
+    }
+    if (info)
+        info->lowestAfter =
+            std::min(info->lowestAfter, LowestPosition(frames, staff, measure, key, key2, spec, false));
+    for (EXTGF2005a*& f : frames) {
+        if (!f) continue;
+        FX_SaveTGF(f, FX_VERSION);
+        if (f->count >= 2)
+            EntryLinks.push_back(
+                {int(f->entries[f->count - 2].entryNumber), int(f->entries[f->count - 1].entryNumber)});
+        VerifyEntries(*f, 0);
+        f = FX_FreeTGF(f, FX_VERSION);
+    }
+    if (info) info->SetCode(measure, code);
+    if (holding == 0) SmS.DeleteHairpins(staff, measure);
+}
+
+void ProcessPartsStaff(TMiscKernel& kernel, TEntryStep& step) {
+    ProcessParts(step.staffList, step.measure, step.slot, step.start, step.end, kernel.data,
+                 kernel.subData[0], true, nullptr, 0, nullptr, kernel.page);
 }

@@ -7,6 +7,40 @@
 #include "tdata.h"
 #include "tninfo.h"
 
+class TStaffSystems;
+
+// What the reduction of one staff tells the part distribution.
+struct TPartMeasInfo {
+    int lowestBefore = 0x7FFFFFFF; // lowest note position before the reduction (12 per staff step)
+    int lowestAfter = 0x7FFFFFFF;
+    // One code per measure of the group at measure - firstMeasure: 1 no layer has entries, + 2 every
+    // non-empty layer begins with a rest of at least 2048 EDU, + 4 ends with one; 7 for an empty
+    // staff. A later reduction of the same measure replaces the code.
+    int firstMeasure = 1;
+    std::vector<int> codes;
+    void SetCode(int measure, int code);
+    int Code(int measure) const;
+};
+
+// A pair of entry numbers: the last two entries of a frame the reduction saved.
+struct TEntryLink {
+    int first = 0;
+    int second = 0;
+};
+// Every pair saved while the suite is loaded; the distribution verifies them when it ends.
+extern std::vector<TEntryLink> EntryLinks;
+
+// Tool 26's Standard page: the chord table from the voice-line options 1 and 2; always 1.
+int PrepareProcessPartSettings(TData (&options)[kOptionValues], int page);
+
+// Reduces one staff of one measure between from and to to a single voice line by the chord table
+// (options items 4 to 11, 12 and 13) and the "More ..." set, and saves its frames. info (may be
+// null) receives the measure's code and lowest positions; staff 0 takes the slot's staff; page 1
+// is the Standard page, 2 the distribution.
+void ProcessParts(int staffList, int measure, int slot, int from, int to, TData (&options)[kOptionValues],
+                  TData (&more)[kOptionValues], bool updateShapes, TPartMeasInfo* info, int staff,
+                  TStaffSystems*, int page);
+
 // Which row (1-based, 0 = none) each step of the grid keeps, by its row count: the chord table of
 // items 4 to 11 of the options, or on page 1 for chords over eight notes the voice-line options 1
 // and 2. Then, while a step's kept row lies in another layer or voice than the next step's, the
