@@ -216,3 +216,47 @@ TEST(KeptRows, AStepWithFewerRowsFollowsTheNextStepsLayer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PrepareProcessPartSettings, TheStandardPageFillsTheChordTable) {
+    struct Case {
+        int page, line, fromBottom, single;
+        std::vector<int> table; // items 4 to 11
+    };
+    const Case cases[] = {
+        {1, 1, 0, 1, {1, 1, 1, 1, 1, 1, 1, 1}},
+        {1, 3, 0, 0, {0, 2, 3, 3, 3, 3, 3, 3}},
+        {1, 0, 0, 1, {1, 1, 1, 1, 1, 1, 1, 1}},
+        {1, 2, 1, 1, {1, 1, 2, 3, 4, 5, 6, 7}},
+        {1, 12, 1, 1, {1, 1, 1, 1, 1, 1, 1, 1}},
+        {2, 3, 0, 0, {9, 9, 9, 9, 9, 9, 9, 9}}, // other pages keep what the user set
+    };
+    for (const Case& c : cases) {
+        TData options[kOptionValues];
+        for (int k = 4; k <= 11; k++)
+            options[k - 1].val = 9;
+        options[0].val = c.line;
+        options[1].val = c.fromBottom;
+        options[2].val = c.single;
+        EXPECT_EQ(PrepareProcessPartSettings(options, c.page), 1);
+        std::vector<int> table;
+        for (int k = 4; k <= 11; k++)
+            table.push_back(options[k - 1].val);
+        EXPECT_EQ(table, c.table) << c.page << " " << c.line << " " << c.fromBottom;
+    }
+}
+
+TEST(TPartMeasInfo, OneCodePerMeasureTheLastCallWins) {
+    TPartMeasInfo info;
+    info.firstMeasure = 5;
+    info.SetCode(7, 4);
+    info.SetCode(5, 7);
+    info.SetCode(7, 2);
+    info.SetCode(4, 1); // before the group: ignored
+    EXPECT_EQ(info.codes, (std::vector<int>{7, 0, 2}));
+    EXPECT_EQ(info.Code(7), 2);
+    EXPECT_EQ(info.Code(9), 0);
+}
+
+} // namespace
