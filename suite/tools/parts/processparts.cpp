@@ -156,6 +156,28 @@ EXNOTE* LeaveOnlyNote(EXTGF2005a** layers, TStepDesc step, int keep, TData (&opt
 
 std::vector<TEntryLink> EntryLinks;
 
+void PartChordTable(const TRegionInfo& r, int part, const TData (&job)[kOptionValues], bool clearOnly,
+                    TData (&table)[kOptionValues]) {
+    for (TData& t : table)
+        t = TData{};
+    const bool valid = part >= 0 && part < kRegionParts;
+    const int s = valid ? r.sourceStaff[part] : 0, w = valid ? r.sourceRow[part] : 0;
+    const bool active = !clearOnly && s != 0;
+    int n = 0;
+    for (int p = 0; p <= std::min(r.lastPart, kRegionParts - 1); p++)
+        n += r.sourceStaff[p] == s;
+    table[3].val = active && (w == 0 || r.inUnison[part] || (r.mayKeepSingle[part] && job[1].val != 0));
+    for (int c = 2; c <= 7; c++)
+        table[c + 2].val = active ? std::min((n == 0 ? 0 : w * c / n) + 1, c) : 0;
+    table[11].val = job[2].val;
+    table[12].str = job[3].str;
+    if (active && job[15].val != 0)
+        for (int c = 2; c <= 4; c++) {
+            int& entry = table[c + 2].val;
+            if (entry < c && entry < n && n % c != 0 && entry < w + 1) entry++;
+        }
+}
+
 void TPartMeasInfo::SetCode(int measure, int code) {
     const int index = measure - firstMeasure;
     if (index < 0) return;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "entryframes.h"
+#include "regioninfo.h"
 #include "tdata.h"
 #include "tninfo.h"
 
@@ -40,6 +41,14 @@ int PrepareProcessPartSettings(TData (&options)[kOptionValues], int page);
 void ProcessParts(int staffList, int measure, int slot, int from, int to, TData (&options)[kOptionValues],
                   TData (&more)[kOptionValues], bool updateShapes, TPartMeasInfo* info, int staff,
                   TStaffSystems*, int page);
+
+// The chord table with which a distribution reduces the target staff of part index `part` in
+// region r: the part's voice line w of the n parts its source staff carries picks row w x c / n + 1
+// of a c-note chord. Items 12 and 13 come from the job's options 3 and 4; option 2 lets single
+// notes stay for parts that may keep them; option 16 doubles bottom notes where n does not divide
+// into c. clearOnly (or a part without a source staff) gives a table that keeps nothing.
+void PartChordTable(const TRegionInfo& r, int part, const TData (&job)[kOptionValues], bool clearOnly,
+                    TData (&table)[kOptionValues]);
 
 // Which row (1-based, 0 = none) each step of the grid keeps, by its row count: the chord table of
 // items 4 to 11 of the options, or on page 1 for chords over eight notes the voice-line options 1

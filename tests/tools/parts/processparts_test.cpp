@@ -260,3 +260,56 @@ TEST(TPartMeasInfo, OneCodePerMeasureTheLastCallWins) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PartChordTable, VoiceLinesSpreadOverChordSizes) {
+    // Three parts on staff 1 (rows 0 to 2), a fourth alone on staff 2.
+    TRegionInfo r{};
+    r.lastPart = 3;
+    for (int p = 0; p < 3; p++) {
+        r.sourceStaff[p] = 1;
+        r.sourceRow[p] = p;
+    }
+    r.sourceStaff[3] = 2;
+    r.mayKeepSingle[2] = true;
+    r.inUnison[1] = true;
+    struct Case {
+        int part;
+        bool option2, option16, clearOnly;
+        std::vector<int> table; // items 4 to 11
+    };
+    const Case cases[] = {
+        {0, false, false, false, {1, 1, 1, 1, 1, 1, 1, 0}},
+        {1, false, false, false, {1, 1, 2, 2, 2, 3, 3, 0}}, // in unison: keeps single notes
+        {2, false, false, false, {0, 2, 3, 3, 4, 5, 5, 0}},
+        {2, true, false, false, {1, 2, 3, 3, 4, 5, 5, 0}},
+        {1, false, true, false, {1, 2, 2, 2, 2, 3, 3, 0}}, // the bottom of two notes doubled
+        {0, false, true, false, {1, 1, 1, 1, 1, 1, 1, 0}},
+        {3, false, true, false, {1, 1, 1, 1, 1, 1, 1, 0}}, // alone: n = 1 divides every size
+        {0, false, false, true, {0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        TData job[kOptionValues], table[kOptionValues];
+        job[1].val = c.option2;
+        job[2].val = 1;
+        job[3].str = "3,4";
+        job[15].val = c.option16;
+        table[10].val = 5; // the table starts afresh
+        PartChordTable(r, c.part, job, c.clearOnly, table);
+        std::vector<int> got;
+        for (int k = 4; k <= 11; k++)
+            got.push_back(table[k - 1].val);
+        EXPECT_EQ(got, c.table) << "part " << c.part << " option 16 " << c.option16;
+        EXPECT_EQ(table[11].val, 1);
+        EXPECT_EQ(table[12].str, AnsiString("3,4"));
+    }
+    TRegionInfo none{};
+    TData job[kOptionValues], table[kOptionValues];
+    PartChordTable(none, 0, job, false, table); // no source staff: nothing kept
+    EXPECT_EQ(table[4].val, 0);
+    PartChordTable(none, 41, job, false, table);
+    EXPECT_EQ(table[3].val, 0);
+}
+
+} // namespace
