@@ -647,9 +647,13 @@ TEST_F(Run, ProcessExtractedPartsKeepsOneVoiceLine) {
         EXPECT_EQ(r.err, "undo edit: MV Process extracted parts\n") << c.args;
         EXPECT_EQ(Score(doc), head + c.music + tail) << c.args;
 
-        std::ofstream(doc) << original;
-        r = Muvora("run " + doc.string() + " \"Process extracted parts...\" " + c.args + " --cancel-at 1");
-        EXPECT_EQ(r.status, 1) << c.args << "\n" << r.err;
-        EXPECT_TRUE(Read(doc) == original) << c.args;
+        // Cancelled at the first measure, or (over two) after it was processed: nothing stays.
+        for (const char* at : {" --cancel-at 1", " --cancel-at 2"}) {
+            if (c.args.find("1:2") != std::string::npos && std::string(at).ends_with('2')) continue;
+            std::ofstream(doc) << original;
+            r = Muvora("run " + doc.string() + " \"Process extracted parts...\" " + c.args + at);
+            EXPECT_EQ(r.status, 1) << c.args << at << "\n" << r.err;
+            EXPECT_TRUE(Read(doc) == original) << c.args << at;
+        }
     }
 }
