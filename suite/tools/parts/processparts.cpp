@@ -409,7 +409,8 @@ void ProcessParts(int staffList, int measure, int slot, int from, int to, TData 
             start = k;
             break;
         }
-    int code = holding == 0 ? 1 : 2 + 4;
+    // Bits 2 and 4 hold while every saved layer with entries begins and ends with a long rest.
+    int code = (holding == 0 ? 1 : 0) | 2 | 4;
     for (size_t k = 0; k < loaded.size(); k++) {
         EXTGF2005a* f = frames[loaded[(start + k) % loaded.size()]];
         f->hostLayer = int16_t(loaded[k]);

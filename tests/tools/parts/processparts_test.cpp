@@ -329,18 +329,27 @@ struct ProcessPartsStore : FreshStore {
 
 // The measure codes the distribution reads: begins and ends with long rests, or holds nothing.
 TEST_F(ProcessPartsStore, MeasureCodesTellLongRestsAndEmptyStaves) {
-    Build("staff 1\nstaff 2\nmeasure 1-4\nmusic 1 1\n r:2 C4+E4:2 | C4+E4:2 r:2 | r:1 | C4:4 r:4 D4:2\n");
+    Build("staff 1\nstaff 2\nmeasure 1-4\nmusic 1 1\n r:2 C4+E4:2 | C4+E4:2 r:2 | r:1 | C4:4 r:4 D4:2\n"
+          "music 2 1\n C4:1\n");
     TData options[kOptionValues], more[kOptionValues];
     options[0].val = 1;
     options[2].val = 1;
     options[12].str = "3,4";
     PrepareProcessPartSettings(options, 1);
+    // Staff 2 loses its single note and, with empty measures cleared, all its entries.
+    TData noSingles[kOptionValues], clearEmpty[kOptionValues];
+    for (int k = 0; k < kOptionValues; k++)
+        noSingles[k] = options[k];
+    noSingles[3].val = 0;
+    clearEmpty[7].val = 1;
     TPartMeasInfo info, empty;
     for (int m = 1; m <= 4; m++) {
         ProcessParts(0, m, 1, 0, 0x7FFFFFFF, options, more, false, &info, 0, nullptr, 1);
-        ProcessParts(0, m, 2, 0, 0x7FFFFFFF, options, more, false, &empty, 0, nullptr, 1);
+        ProcessParts(0, m, 2, 0, 0x7FFFFFFF, noSingles, clearEmpty, false, &empty, 0, nullptr, 1);
     }
     EXPECT_EQ(empty.codes, (std::vector<int>{7, 7, 7, 7}));
+    EXPECT_NE(empty.lowestBefore, 0x7FFFFFFF);
+    EXPECT_EQ(empty.lowestAfter, 0x7FFFFFFF);
     EXPECT_EQ(info.codes, (std::vector<int>{2, 4, 6, 0}));
     EXPECT_NE(info.lowestBefore, 0x7FFFFFFF);
     EXPECT_LE(info.lowestBefore, info.lowestAfter); // the lower notes are gone
