@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ansistring.h"
+#include "tdata.h"
 #include "tninfo.h"
 
 using _AStrings::AnsiString;
@@ -52,6 +53,11 @@ class TPartSpecs {
     AnsiString synonyms = "SATB";
     // Asks whether a lone unboxed capital I is part 1; the host's question when unset.
     std::function<bool()> askLoneI;
+
+    TPartSpecs() = default;
+    // Options 9 and 10 of a distribution run and the synonyms of its "More ..." set (item 12).
+    TPartSpecs(const TData (&job)[kOptionValues], const TData (&more)[kOptionValues])
+        : option9(job[8].val != 0), option10(job[9].val != 0), synonyms(more[11].str) {}
 
     // Classifies one text and appends its assignments; false when it is no specification (mode
     // texts are appended whatever the options say). The int argument has no effect.

@@ -132,9 +132,11 @@ TEST(MakePA, TextsGiveAssignments) {
 }
 
 TEST(MakePA, OptionsDecideWhetherModesCount) {
-    TPartSpecs specs;
-    specs.option9 = false;
-    specs.option10 = true;
+    TData job[kOptionValues], more[kOptionValues];
+    job[9].val = 1; // solo/tutti, not a2
+    more[11].str = "SATB";
+    TPartSpecs specs(job, more);
+    EXPECT_EQ(specs.synonyms, AnsiString("SATB"));
     std::vector<TPartAss> list;
     AnsiString solo("SOLO"), a2("A2");
     EXPECT_TRUE(specs.MakePA(solo, list, 0, 0, false));
