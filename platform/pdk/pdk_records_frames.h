@@ -33,11 +33,12 @@ struct EXENTRY {
 };
 
 // One layer of one staff slot in one measure, as the host hands it out.
-// Only staff, measure, entries and count are the suite's to read; the other fields are the host's
-// own bookkeeping (which cell the frame was loaded from) and the suite never touches them.
+// Only staff, measure, entries and count are the suite's to read, and the layer field to move the
+// frame's entries to another layer; the other fields are the host's own bookkeeping (which cell the
+// frame was loaded from) and the suite never touches them.
 struct EXTGF2005a {
     uint16_t hostStaffList = 0; // +0 staff list the frame was loaded through
-    int16_t hostLayer = 0;      // +2 layer 0..3
+    int16_t hostLayer = 0;      // +2 layer 0..3; a save writes into the layer it names (a move)
     int16_t staff = 0;          // +4 staff number of the frame
     int16_t measure = 0;        // +6 measure number
     int16_t hostSlot = 0;       // +8 slot of the staff list

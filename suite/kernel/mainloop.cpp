@@ -233,10 +233,14 @@ bool TMiscKernel::MainLoop(int param) {
             step.staff = FX_SlotToInst(int16_t(s), list, FX_VERSION);
             HandlePartialMeasureSelection(m, step.staff, region, step.start, step.end, scoreDuration);
             if (ReadsStaffSpec(*this)) fx_loadcurrstaffspec(step.staff, m, 0, step.staffSpec);
-            // Join Rests works on the staff's layers together; the extracted-parts tool comes later.
+            // Join Rests and the extracted-parts tool work on a staff's layers together.
             if (tool == 25) {
                 if (DriverRoutines().joinRests)
                     DriverRoutines().joinRests(*this, list, m, s, step.start, step.end);
+                continue;
+            }
+            if (const TStaffRoutine routine = StaffRoutine(tool)) {
+                routine(*this, step);
                 continue;
             }
             if (ReadsKeys(tool)) {

@@ -23,6 +23,11 @@ std::array<TEntryRoutine, kToolCount>& EntryRoutines() {
     return routines;
 }
 
+std::array<TStaffRoutine, kToolCount>& StaffRoutines() {
+    static std::array<TStaffRoutine, kToolCount> routines{};
+    return routines;
+}
+
 std::array<TLoop2Routine, kToolCount>& Loop2Routines() {
     static std::array<TLoop2Routine, kToolCount> routines{};
     return routines;
@@ -84,6 +89,14 @@ TMeasureStep MeasureStep() {
 
 TToolRoutine ToolRoutine(int tool) {
     return tool >= 0 && tool < kToolCount ? Routines()[size_t(tool)] : nullptr;
+}
+
+void SetStaffRoutine(int tool, TStaffRoutine routine) {
+    if (tool >= 0 && tool < kToolCount) StaffRoutines()[size_t(tool)] = routine;
+}
+
+TStaffRoutine StaffRoutine(int tool) {
+    return tool >= 0 && tool < kToolCount ? StaffRoutines()[size_t(tool)] : nullptr;
 }
 
 void SetLoop2Routine(int tool, TLoop2Routine routine) {

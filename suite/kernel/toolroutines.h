@@ -26,6 +26,11 @@ TMeasureStep MeasureStep();
 // when it changed the entry (the driver then saves the frame).
 using TEntryRoutine = bool (*)(TMiscKernel& kernel, TEntryStep& step);
 using TLoop2Routine = bool (*)(TMiscKernel& kernel, TLoop2Step& step);
+// A tool's work on one staff of a measure of the first region driver, in place of its entry walk
+// (the step's staff, slot, measure and window are set).
+using TStaffRoutine = void (*)(TMiscKernel& kernel, TEntryStep& step);
+void SetStaffRoutine(int tool, TStaffRoutine routine);
+TStaffRoutine StaffRoutine(int tool);
 void SetEntryRoutine(int tool, TEntryRoutine routine);
 TEntryRoutine EntryRoutine(int tool);
 void SetLoop2Routine(int tool, TLoop2Routine routine);

@@ -671,3 +671,42 @@ TEST_F(Run, RhythmAndLayerCommandsRunOnTheSelection) {
 }
 
 } // namespace
+
+// Process extracted parts keeps one voice line of a staff holding several players' chords, over
+// both layers; a layer left with the line becomes layer 1.
+TEST_F(Run, ProcessExtractedPartsKeepsOneVoiceLine) {
+    std::ofstream(dir / "parts.txt")
+        << "staff 1\nmeasure 1-2\nmusic 1 1\n C4+E4+G4:4 D4+F4:4 E4:2 | C4+G4:1\n"
+           "music 1 1 layer 2\n C3:2 D3:2 | E3:1\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "parts.txt").string()).status, 0);
+    const std::string original = Read(doc);
+    const std::string head = "# muvora score\nstaff 1 clef treble\nmeasure 1-2 time 4/4 key C\nmusic 1 1\n";
+    const std::string tail = "system 1 measures 1-2 margins 0 0 staves 1\n";
+    struct Case {
+        std::string args, music;
+    } const cases[] = {
+        {"--select all", "  G4{id=3}:4,f2=0x4 F4{id=2}:4,f2=0x4 E4:2,f2=0x4 |\n  G4{id=2}:1,f2=0x4\n"},
+        {"--select all --set 1=2", "  E4{id=2}:4,f2=0x4 D4:4,f2=0x4 E4:2,f2=0x4 |\n  C4:1,f2=0x4\n"},
+        {"--select all --set 1=1 --set 2=1", "  C3:2,id=5,f2=0x4 D3:2,f2=0x4 |\n  E3:1,f2=0x4\n"},
+        {"--select all --dialog \"tab 'Custom'; set 'From 3 notes:'=3; press Go\"",
+         "  G4{id=3}:4,f2=0x4 F4{id=2}:4,f2=0x4 E4:2,f2=0x4 |\n  E3:1,id=7,f2=0x4\n"},
+        {"--select 1:2",
+         "  C4+E4+G4:4 D4+F4:4 E4:2 |\n  G4{id=2}:1,f2=0x4\nmusic 1 1 layer 2\n  C3:2 D3:2\n"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(doc) << original;
+        Outcome r = Muvora("run " + doc.string() + " \"Process extracted parts...\" " + c.args);
+        ASSERT_EQ(r.status, 0) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.err, "undo edit: MV Process extracted parts\n") << c.args;
+        EXPECT_EQ(Score(doc), head + c.music + tail) << c.args;
+
+        // Cancelled at the first measure, or (over two) after it was processed: nothing stays.
+        for (const char* at : {" --cancel-at 1", " --cancel-at 2"}) {
+            if (c.args.find("1:2") != std::string::npos && std::string(at).ends_with('2')) continue;
+            std::ofstream(doc) << original;
+            r = Muvora("run " + doc.string() + " \"Process extracted parts...\" " + c.args + at);
+            EXPECT_EQ(r.status, 1) << c.args << at << "\n" << r.err;
+            EXPECT_TRUE(Read(doc) == original) << c.args << at;
+        }
+    }
+}

@@ -405,3 +405,29 @@ TEST_F(EntryFrames, MaxLayersIsFour) {
 }
 
 } // namespace
+
+TEST_F(EntryFrames, ASaveIntoAnotherLayerMovesTheEntriesWithTheirDetails) {
+    MakeScore(1, 1);
+    ASSERT_TRUE(Append(1, 1, 0, {Entry(2048)}));
+    ASSERT_TRUE(Append(1, 1, 1, {Entry(1024), Entry(1024)}));
+    EDataID detail = EntryKey(3, 0);
+    ASSERT_TRUE(SaveBytes(MAKETAG('e', 'd', 'I', 'M'), detail, std::vector<uint8_t>(12, 7)));
+
+    // Layer 1 emptied in memory, then the two layers change places.
+    EXTGF2005a* a = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+    EXTGF2005a* b = FX_LoadTGF(0, 1, 1, 1, 1, FX_VERSION);
+    ASSERT_TRUE(FX_DeleteEXENTRY(a, 0, 1, FX_VERSION));
+    b->hostLayer = 0;
+    a->hostLayer = 1;
+    ASSERT_TRUE(FX_SaveTGF(b, FX_VERSION));
+    ASSERT_TRUE(FX_SaveTGF(a, FX_VERSION));
+    FX_FreeTGF(a, FX_VERSION);
+    FX_FreeTGF(b, FX_VERSION);
+    std::vector<EXENTRY> first = Read(1, 1, 0);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(+first[0].entryNumber, 2u);
+    EXPECT_EQ(+first[1].entryNumber, 3u);
+    EXPECT_TRUE(Read(1, 1, 1).empty());
+    EXPECT_EQ(LoadBytes(MAKETAG('e', 'd', 'I', 'M'), detail), std::vector<uint8_t>(12, 7));
+    ExpectSound();
+}

@@ -44,14 +44,24 @@ struct LiveFrames {
         frames[frame] = live;
         byCell.emplace(live.cell, frame);
     }
-    void Remove(std::unordered_map<EXTGF2005a*, LiveFrame>::iterator it) {
-        auto [first, last] = byCell.equal_range(it->second.cell);
+    void Unindex(EXTGF2005a* frame, const CellKey& cell) {
+        auto [first, last] = byCell.equal_range(cell);
         for (auto at = first; at != last; ++at) {
-            if (at->second == it->first) {
+            if (at->second == frame) {
                 byCell.erase(at);
                 break;
             }
         }
+    }
+    // The frame now belongs to another cell.
+    void Move(EXTGF2005a* frame, const CellKey& cell) {
+        LiveFrame& live = frames.at(frame);
+        Unindex(frame, live.cell);
+        live.cell = cell;
+        byCell.emplace(cell, frame);
+    }
+    void Remove(std::unordered_map<EXTGF2005a*, LiveFrame>::iterator it) {
+        Unindex(it->first, it->second.cell);
         delete[] it->second.array;
         delete it->first;
         frames.erase(it);
@@ -124,8 +134,10 @@ struct Renumbering {
     std::unordered_map<CellKey, std::unordered_set<uint32_t>, CellHash> movedFrom;
 };
 
-// Decides which entries keep their numbers (see entryframes.h) and numbers the rest.
-Renumbering Renumber(EXTGF2005a* frame, const CellKey& cell, const std::vector<uint32_t>& before) {
+// Decides which entries keep their numbers (see entryframes.h) and numbers the rest. A frame saved
+// into another layer than it came from (origin) takes its entries along.
+Renumbering Renumber(EXTGF2005a* frame, const CellKey& cell, const std::vector<uint32_t>& before,
+                     const CellKey* origin) {
     Renumbering r;
     std::unordered_set<uint32_t> held(before.begin(), before.end());
     std::unordered_map<CellKey, HeldNumbers, CellHash> others;
@@ -136,9 +148,13 @@ Renumbering Renumber(EXTGF2005a* frame, const CellKey& cell, const std::vector<u
         uint32_t n = e.entryNumber;
         bool keep = false;
         if (n != 0 && !r.kept.count(n)) {
+            const std::optional<EntryLinks> links = held.count(n) ? std::nullopt : ReadEntryRecord(n);
             if (held.count(n)) {
                 keep = true;
-            } else if (auto links = ReadEntryRecord(n); !links || !links->owner || *links->owner == cell) {
+            } else if (origin && links && links->owner && *links->owner == *origin) {
+                keep = true;
+                r.movedFrom[*origin].insert(n);
+            } else if (!links || !links->owner || *links->owner == cell) {
                 keep = true; // a number no cell holds now: it moved here from a cell saved earlier
             } else {
                 auto other = others.find(*links->owner);
@@ -169,22 +185,28 @@ Renumbering Renumber(EXTGF2005a* frame, const CellKey& cell, const std::vector<u
 bool Save(EXTGF2005a* frame) {
     LiveFrame* live = Find(frame);
     if (!live) return false;
-    const CellKey cell = live->cell;
+    // A frame whose layer field names another layer is saved there: its entries move along.
+    const CellKey origin = live->cell;
+    const bool moves =
+        frame->hostLayer != origin.layer && frame->hostLayer >= 0 && frame->hostLayer < kMaxLayers;
+    CellKey cell = origin;
+    if (moves) cell.layer = frame->hostLayer;
     EXENTRY* work = frame->entries;
     const int count = frame->count;
     Store& store = TheStore();
     auto stored = [&] {
-        return store.Generation() == live->generation ? live->image : store.Find(TAG_FRAME_CELL, cell.Key());
+        return !moves && store.Generation() == live->generation ? live->image
+                                                                : store.Find(TAG_FRAME_CELL, cell.Key());
     };
     for (int i = 0; i < count; ++i)
         NormaliseNotes(work[i]);
     // The usual save keeps the cell's entries: each keeps its number, none moves in, none is dropped.
-    const bool same = HoldsNumbersOf(stored(), work, count);
+    const bool same = !moves && HoldsNumbersOf(stored(), work, count);
     std::vector<uint32_t> before;
     Renumbering r;
     if (!same) {
         before = CellNumbers(stored());
-        r = Renumber(frame, cell, before);
+        r = Renumber(frame, cell, before, moves ? &origin : nullptr);
     }
 
     DeriveTiming(work, count, TupletsOf);
@@ -198,6 +220,7 @@ bool Save(EXTGF2005a* frame) {
         if (links && links->owner && *links->owner == cell) EraseEntryRecord(n);
     }
     ChainCell(cell, work, count);
+    if (moves) Live().Move(frame, cell);
     return true;
 }
 

@@ -326,6 +326,7 @@ const bool kRoutesSet = [] {
     DriverRoutines().joinRests = JoinRestsHook;
     DriverRoutines().minimizeRests = MinimizeRestsStep;
     DriverRoutines().tremolo = TremoloHook;
+    SetStaffRoutine(26, ProcessPartsStaff);
     return true;
 }();
 

@@ -4,11 +4,6 @@
 #include "tmisckernel.h"
 #include "toolroutines.h"
 
-int PrepareProcessPartSettings(TData (&options)[kOptionValues], int page) {
-    ToolNotAvailable();
-    return 0;
-}
-
 bool AddCueNotes(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;

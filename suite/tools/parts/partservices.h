@@ -4,12 +4,15 @@
 #include <cstdint>
 
 #include "pdk_records_frames.h"
+#include "processparts.h"
 #include "tdata.h"
 
 class TMiscKernel;
+struct TEntryStep;
 
-// Tool 26's Standard page: the custom chord-size settings from the voice-line options; 1.
-int PrepareProcessPartSettings(TData (&options)[kOptionValues], int page);
+// Tool 26's work on one staff of a measure of the region driver.
+void ProcessPartsStaff(TMiscKernel& kernel, TEntryStep& step);
+
 // The Add Cue Notes tool over the kernel's options and ticked staves (tool 24); false when it did not run.
 bool AddCueNotes(TMiscKernel& kernel);
 // The kernel's CombineStuff (tool 36).

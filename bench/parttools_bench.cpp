@@ -1,0 +1,70 @@
+// Process extracted parts over a generated score: 60 staves x N measures of two players' chords in
+// two layers, every staff and measure reduced to its top line inside a mass edit that is rolled
+// back, so that every run finds the same score. Reports staff measures per second.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "commandglobals.h"
+#include "frames/entryframes.h"
+#include "fxcalls.h"
+#include "processparts.h"
+#include "scoretext/scoretext.h"
+#include "store/store.h"
+
+namespace {
+
+constexpr int kStaves = 60;
+
+bool MakeScore(int measures) {
+    host::TheStore().Clear();
+    host::frames::ForgetFrames();
+    std::string text;
+    for (int s = 1; s <= kStaves; ++s)
+        text += "staff " + std::to_string(s) + "\n";
+    text += "measure 1-" + std::to_string(measures) + "\n";
+    for (int s = 1; s <= kStaves; ++s) {
+        text += "music " + std::to_string(s) + " 1\n";
+        for (int m = 1; m <= measures; ++m)
+            text += (m > 1 ? " | " : " ") + std::string("E4+G4:8 F4+A4:8 G4+B4:4 C5:2");
+        text += "\nmusic " + std::to_string(s) + " 1 layer 2\n";
+        for (int m = 1; m <= measures; ++m)
+            text += (m > 1 ? " | " : " ") + std::string("C4:2 D4:2");
+        text += "\n";
+    }
+    host::scoretext::ParseError error;
+    return host::scoretext::BuildFromText(text, &error);
+}
+
+void ProcessPartsScore(benchmark::State& state) {
+    const int measures = int(state.range(0));
+    if (!MakeScore(measures)) {
+        state.SkipWithError("the score did not build");
+        return;
+    }
+    EREGION region{};
+    region.start = {0, 1, 1, 0};
+    region.end = {0, int16_t(kStaves), int16_t(measures), 0x7FFFFFFF};
+    TData options[kOptionValues], more[kOptionValues];
+    options[0].val = 1;
+    options[2].val = 1;
+    options[12].str = "3,4";
+    PrepareProcessPartSettings(options, 1);
+    for (int k : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11})
+        more[k - 1].val = 1;
+    for (auto _ : state) {
+        void* edit = FX_StartMassEdit(&region, measures, FX_VERSION);
+        for (int m = 1; m <= measures; ++m)
+            for (int s = 1; s <= kStaves; ++s)
+                ProcessParts(0, m, s, 0, 0x7FFFFFFF, options, more, false, nullptr, 0, nullptr, 1);
+        FX_EndMassEdit(edit, 1, FX_VERSION);
+    }
+    state.SetItemsProcessed(state.iterations() * kStaves * measures);
+    state.SetComplexityN(measures);
+}
+
+BENCHMARK(ProcessPartsScore)->Arg(500)->Arg(1000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
