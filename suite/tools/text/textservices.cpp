@@ -18,13 +18,6 @@ int16_t WordExtExecute(EREGION* selection, EREGION* document, TData (*options)[k
     return 0;
 }
 
-bool AlignDynamics(TMiscKernel& kernel, EREGION region, TData (&options)[kOptionValues], bool,
-                   TStaffSystems* systems, TInstruments* staves, FXMassEditHandle progress, int measureCount,
-                   EDTStaffSpec2014* staffSpec) {
-    ToolNotAvailable();
-    return false;
-}
-
 void ConvertScoreExpressions(TMiscKernel& kernel, int firstMeasure, int lastMeasure, EREGION region,
                              TInstruments* staves, TStaffSystems* systems) {
     ToolNotAvailable();
