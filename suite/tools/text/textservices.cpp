@@ -23,11 +23,6 @@ void ConvertScoreExpressions(TMiscKernel& kernel, int firstMeasure, int lastMeas
     ToolNotAvailable();
 }
 
-bool CreateHairpins(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
 bool Enclosures(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;
