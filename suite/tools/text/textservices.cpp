@@ -18,11 +18,6 @@ int16_t WordExtExecute(EREGION* selection, EREGION* document, TData (*options)[k
     return 0;
 }
 
-void ConvertScoreExpressions(TMiscKernel& kernel, int firstMeasure, int lastMeasure, EREGION region,
-                             TInstruments* staves, TStaffSystems* systems) {
-    ToolNotAvailable();
-}
-
 bool Enclosures(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;
