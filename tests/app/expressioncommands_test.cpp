@@ -44,4 +44,40 @@ TEST_F(ExpressionCommands, HairpinsFromPToFAsOneStep) {
     EXPECT_TRUE(ReadFile(doc) == original);
 }
 
+TEST_F(ExpressionCommands, ExpressionsMultipliesPositionsOrGivesEachStaffItsCopy) {
+    struct Case {
+        const char* name;
+        const char* sets;
+        const char* assigned;
+    } cases[] = {
+        {"halved", " --set 12=0.5", "assign 1 1 1\nassign 2 1 2 at 512\nassign 2 0 1 at 1024\n"},
+        {"halved, not converted in the same run", " --set 12=0.5 --set 1=1",
+         "assign 1 1 1\nassign 2 1 2 at 512\nassign 2 0 1 at 1024\n"},
+        {"per staff", " --set 1=1",
+         "assign 1 1 1\nassign 2 1 2 at 1024\nassign 2 1 1 at 2048\nassign 2 2 1 at 2048\n"},
+        {"on the first staff only", " --set 1=1 --set 3=1",
+         "assign 1 1 1\nassign 2 1 2 at 1024\nassign 2 1 1 at 2048\n"},
+        {"no copies when made note-attached and removed", " --set 1=1 --set 4=1 --set 5=1",
+         "assign 1 1 1\nassign 2 1 2 at 1024\nassign 2 0 1 at 2048\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome r = Muvora("run " + doc.string() + " 172 --select all" + c.sets + " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "undo edit: MV Expressions\n");
+        EXPECT_EQ(Lines(out, {"assign"}), c.assigned);
+    }
+    const std::string original = ReadFile(doc);
+    Outcome r = Muvora("run " + doc.string() + " 172 --select all --dialog \"press Cancel\"");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(ReadFile(doc) == original);
+    for (const char* factor : {"half", "-2", "0.5x"}) {
+        SCOPED_TRACE(factor);
+        r = Muvora("run " + doc.string() + " 172 --select all --set 1=1 --set \"12=" + factor + "\"");
+        EXPECT_NE(r.err.find("The factor for horizontal positions must be a number"), std::string::npos)
+            << r.err;
+        EXPECT_TRUE(ReadFile(doc) == original);
+    }
+}
+
 } // namespace
