@@ -59,6 +59,35 @@ TEST_F(AlignCommands, TheModesChunksAndFollowersAsOneStep) {
     EXPECT_EQ(Assigned(doc), before);
 }
 
+// Measures 1-2 and 3-4 in two systems; the dynamics within 70 EVPU of the note are snapped to -14.
+TEST_F(AlignCommands, SystemsChunksAndSnapping) {
+    Make("align-systems", std::string(kScore) +
+                              "system 1 measures 1-2 locked\nsystem 2 measures 3-4 locked\n"
+                              "assign 2 1 2 shift 40 offset -160\nassign 3 1 1 shift 90 offset -100\n");
+    struct Case {
+        const char* name;
+        const char* sets;
+        const char* after;
+    } cases[] = {
+        {"together", " --set 18=10",
+         "assign 1 1 1 offset -132\nassign 1 1 3 at 512 offset -12\nassign 2 1 2 shift 40 offset -132\n"
+         "assign 3 1 1 shift 90 offset -132\nassign 4 1 2 offset -132\n"},
+        {"each system", " --set 18=10 --set 17=1",
+         "assign 1 1 1 offset -155\nassign 1 1 3 at 512 offset -35\nassign 2 1 2 shift 40 offset -155\n"
+         "assign 3 1 1 shift 90 offset -110\nassign 4 1 2 offset -110\n"},
+        {"snapped", " --set 18=10 --set 23=1 --set 6=3 --set 5=-20",
+         "assign 1 1 1 shift -14 offset -128\nassign 1 1 3 at 512 offset -8\nassign 2 1 2 shift -14 offset "
+         "-128\n"
+         "assign 3 1 1 shift 90 offset -128\nassign 4 1 2 shift -14 offset -128\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome r = Muvora("run " + doc.string() + " 129 --select all" + c.sets + " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Assigned(out), c.after);
+    }
+}
+
 TEST_F(AlignCommands, HotKeysAlignToTheFarthestAndMoveByTheGeneralStep) {
     struct Case {
         const char* keys;
