@@ -66,4 +66,13 @@ TEST_F(AlignTool, PercussionStavesArePassedOverWithOneMessage) {
     EXPECT_EQ(Offset(1, 1), -80) << "staff 2 aligned";
 }
 
+TEST_F(AlignTool, ArticulationDynamicsAreNotConvertedAndSaySoOnce) {
+    kernel.data[20].val = 1;
+    alerts.Text("currently not implemented", host::alerts::OK);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(alerts.Transcript().size(), 1u);
+    EXPECT_EQ(Offset(1, 0), -80) << "the alignment goes on";
+}
+
 } // namespace
