@@ -354,6 +354,16 @@ TEST_F(ScoreText, EveryTranspositionWordAndKeyWordReadsBack) {
 
 namespace {
 
+TEST_F(ScoreText, AssignmentsKeepTheirHorizontalOffset) {
+    const std::string line = "assign 1 1 1 at 10 shift -14 offset 3\n";
+    const std::string dump = BuildAndDump("staff 1\nmeasure 1\nexpression 1 \"x\"\n" + line);
+    EXPECT_NE(dump.find(line), std::string::npos) << dump;
+    EXPECT_EQ(BuildAndDump(dump), dump);
+    const host::Bytes* rec = host::TheStore().Find(MAKETAG('S', 'O', 'D', 'Y'), {1, 0, 0});
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(int16_t((*rec)[4] | ((*rec)[5] << 8)), -14);
+}
+
 TEST_F(ScoreText, TextExpressionsRoundTripAndMarkTheirMeasures) {
     std::string example = ReadExample("expressions.txt");
     ASSERT_FALSE(example.empty());

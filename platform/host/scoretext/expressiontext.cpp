@@ -106,6 +106,7 @@ void BuildExpressions(const Expressions& x) {
         Bytes rec(24, 0);
         Put16(rec, 0, a.definition);
         Put16(rec, 2, a.at);
+        Put16(rec, 4, a.shift);
         Put16(rec, 6, a.offset);
         Put16(rec, 8, a.staff);
         Put16(rec, 10, a.flags);
@@ -183,6 +184,7 @@ std::string DumpExpressions() {
         out += "assign " + std::to_string(key.major) + " " + std::to_string(Get16(rec, 8)) + " " +
                std::to_string(Get16(rec, 0));
         if (Get16(rec, 2)) out += " at " + std::to_string(Get16(rec, 2));
+        if (Get16(rec, 4)) out += " shift " + std::to_string(Get16(rec, 4));
         if (Get16(rec, 6)) out += " offset " + std::to_string(Get16(rec, 6));
         if (Get16(rec, 10)) out += " flags " + WriteHex(Get16(rec, 10, true));
         out += "\n";

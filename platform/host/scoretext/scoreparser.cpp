@@ -229,12 +229,14 @@ class Parser {
                 const Token& option = Next("an assignment setting");
                 if (option.text == "at")
                     a.at = Number("an EDU position", 0, 32767);
+                else if (option.text == "shift")
+                    a.shift = Number("a horizontal offset", -32768, 32767);
                 else if (option.text == "offset")
                     a.offset = Number("an offset", -32768, 32767);
                 else if (option.text == "flags")
                     a.flags = Hex("a flag word");
                 else
-                    Fail(option, "expected at, offset or flags");
+                    Fail(option, "expected at, shift, offset or flags");
             }
             highestMeasure_ = std::max(highestMeasure_, a.measure);
             x.assignments.push_back(a);

@@ -203,7 +203,7 @@ struct CategoryDef {
     int values[6] = {};
 };
 struct AssignmentDef {
-    int measure = 0, staff = 0, definition = 0, at = 0, offset = 0, flags = 0;
+    int measure = 0, staff = 0, definition = 0, at = 0, shift = 0, offset = 0, flags = 0;
 };
 struct Expressions {
     std::vector<ExpressionDef> definitions;

@@ -1,0 +1,113 @@
+// The Expressions tool: measure texts become text expressions, score expressions' positions are
+// multiplied, and expressions shared by several staves become one per staff.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "edtscoreexpressionwrap.h"
+#include "fxcalls.h"
+#include "fxgeneric.h"
+#include "fxrecords.h"
+#include "measuretext.h"
+#include "mvmsgs.h"
+#include "textservices.h"
+#include "tmisckernel.h"
+#include "tscoreexpressions.h"
+#include "ttextexpressions.h"
+#include "txtstripcarets.h"
+
+namespace {
+constexpr unsigned kMeasureText = MAKETAG('d', 't', 'm', 't');
+
+int On(const TMiscKernel& k, int option) {
+    return k.data[option - 1].val;
+}
+
+// Option 12's factor: empty text 0; false for a text that is no number or a negative one.
+bool ReadFactor(const AnsiString& option, double& factor) {
+    std::string text = option.Trim().c_str();
+    factor = 0;
+    if (text.empty()) return true;
+    for (char& c : text)
+        if (c == ',') c = '.';
+    char* end = nullptr;
+    factor = std::strtod(text.c_str(), &end);
+    return end && *end == 0 && std::isfinite(factor) && factor >= 0;
+}
+
+bool HasLineBreak(const unsigned short* text) {
+    for (; *text; ++text)
+        if (*text == '\n' || *text == '\r') return true;
+    return false;
+}
+
+// Converts one measure text into an expression of the staff; false when it stays a measure text.
+bool ConvertBlock(const TMiscKernel& k, const TMeasureUText& t, int staff, int measure, int defaultFont) {
+    const bool bounded = t.block.word2 != 0;
+    if (!(bounded ? On(k, 14) : On(k, 15))) return false;
+    if (HasLineBreak(t.text) && !On(k, 16)) return false;
+    const eu16string wide(t.text);
+    const AnsiString narrow(wide);
+    // The definition is 8-bit: a text with characters Mac OS Roman lacks would lose them.
+    if (narrow.IsEmpty() != wide.empty()) return false;
+    std::string plain = narrow.c_str();
+    caretfont[0] = 0;
+    txt_strip_carets(plain.data());
+    plain.resize(std::strlen(plain.c_str()));
+    std::string font = caretfont;
+    font = font.substr(0, font.find(','));
+    const int size = caretsize[0] ? std::atoi(caretsize) : 10;
+    const int number = TE.GetDy(AnsiString(plain), font.empty() ? nullptr : font.c_str(), size, icaretefx, 0,
+                                0, 0, defaultFont);
+    if (number <= 0) return false;
+    EDTScoreExpressionWrap e;
+    e.dynumber = int16_t(number);
+    e.edu = int16_t(t.record.horzPos > 0 ? t.record.horzPos : 0);
+    e.horzOffset = int16_t(t.record.horzPos < 0 ? t.record.horzPos : 0);
+    e.lineAdd = int16_t(t.record.vertPos - size * 36 / 10);
+    e.inst = int16_t(staff);
+    return e.fxcreate(measure, -1);
+}
+} // namespace
+
+void ConvertScoreExpressions(TMiscKernel& kernel, int firstMeasure, int lastMeasure, EREGION region,
+                             TInstruments* staves, TStaffSystems* systems) {
+    double factor = 0;
+    if (!ReadFactor(kernel.data[11].str, factor)) {
+        _AlertMessage(0, L"The factor for horizontal positions must be a number of at least 0.",
+                      L"Der Faktor für horizontale Positionen muss eine Zahl ab 0 sein.", 0, 0);
+        return;
+    }
+    int16_t fontRecord[6] = {};
+    fx_loadglobal(MAKETAG('p', 'f', 'd', 'f'), 8, fontRecord, sizeof fontRecord);
+    std::snprintf(caretsize, sizeof caretsize, "%d", fontRecord[1]);
+    if (On(kernel, 13)) {
+        for (int m = firstMeasure; m <= lastMeasure; ++m) {
+            bool converted = false;
+            for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
+                const int staff = FX_SlotToInst(int16_t(slot), region.start.staffList, FX_VERSION);
+                TMeasureUText t;
+                for (int inci = 0; fx_loadmeasuretext(staff, m, t, inci);) {
+                    // The next measure text moves up into the deleted one's place.
+                    if (ConvertBlock(kernel, t, staff, m, fontRecord[0]) &&
+                        fx_deletedetail(kMeasureText, staff, m, inci)) {
+                        converted = true;
+                    } else {
+                        ++inci;
+                    }
+                }
+            }
+            EDTMeasureSpec2014 spec;
+            if (converted && fx_loadmeasurespec(short(m), spec)) {
+                spec.flags2 |= MS2_HAS_EXPRESSIONS;
+                fx_savemeasurespec(short(m), spec);
+            }
+        }
+    }
+    if (On(kernel, 1) || factor != 0) {
+        TScoreExpressions list;
+        list.Load(firstMeasure, lastMeasure, region, nullptr, 0, false, 0, 0, On(kernel, 1) != 0, false,
+                  staves, false, On(kernel, 3) != 0, &kernel, factor, systems, false, false, 0, 0, false);
+    }
+}
