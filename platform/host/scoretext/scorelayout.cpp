@@ -41,6 +41,13 @@ std::string Join(std::initializer_list<long long> values) {
     return out;
 }
 
+// A system staff's position when the text gives none: the staff's in the score, else one staff
+// distance per slot.
+int32_t DefaultPosition(int staff, int slot) {
+    const int scoreSlot = score::SlotOfStaff(0, staff);
+    return scoreSlot ? score::SlotPosition(0, scoreSlot) : int32_t(slot) * score::kStaffDistance;
+}
+
 } // namespace
 
 void BuildSpacing(const Score& score) {
@@ -90,9 +97,9 @@ void BuildSpacing(const Score& score) {
         for (size_t slot = 0; slot < system.staves.size(); ++slot) {
             EDTInstrumentUsed used;
             used.inst = int16_t(system.staves[slot]);
-            const int scoreSlot = score::SlotOfStaff(0, system.staves[slot]);
-            used.separ =
-                scoreSlot ? score::SlotPosition(0, scoreSlot) : int32_t(slot) * score::kStaffDistance;
+            used.separ = slot < system.positions.size() && system.positions[slot]
+                             ? *system.positions[slot]
+                             : DefaultPosition(system.staves[slot], int(slot));
             store.Put(TAG_STAFF_LIST_SLOT, {uint32_t(system.number), 0, int32_t(slot)}, Image(used));
         }
         if (system.locked) {
@@ -162,8 +169,11 @@ std::string DumpSpacing() {
         if (int n = score::SlotCount(list)) {
             out += " staves";
             for (int slot = 0; slot < n; ++slot)
-                if (auto used = store.Find(TAG_STAFF_LIST_SLOT, {list, 0, slot}))
-                    out += " " + std::to_string(Read<EDTInstrumentUsed>(*used).inst);
+                if (auto used = store.Find(TAG_STAFF_LIST_SLOT, {list, 0, slot})) {
+                    const auto u = Read<EDTInstrumentUsed>(*used);
+                    out += " " + std::to_string(u.inst);
+                    if (u.separ != DefaultPosition(u.inst, slot)) out += "@" + std::to_string(u.separ);
+                }
         }
         auto lock = store.Find(TAG_MEASURE_GROUP_LOCK, {uint32_t(uint16_t(s.firstMeasure)), 0, 0});
         if (s.firstMeasure > 0 && lock && Read<EDTMeasureGroupLock>(*lock).end == uint16_t(s.nextMeasure) &&

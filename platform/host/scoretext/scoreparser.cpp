@@ -495,6 +495,18 @@ class Parser {
         score_.rests.push_back(rest);
     }
 
+    // "<staff>" or "<staff>@<position>"; nothing when the text is neither.
+    static std::optional<std::pair<std::optional<long long>, std::optional<long long>>>
+    StaffAt(std::string_view text) {
+        const size_t at = text.find('@');
+        auto staff = ReadInteger(text.substr(0, at));
+        if (!staff) return std::nullopt;
+        if (at == std::string_view::npos) return std::pair{staff, std::optional<long long>{}};
+        auto position = ReadInteger(text.substr(at + 1));
+        if (!position) return std::nullopt;
+        return std::pair{staff, position};
+    }
+
     void SystemLine() {
         const Token& keyword = Next("system");
         System system;
@@ -523,8 +535,14 @@ class Parser {
                     v = Number("a system word", -32768, 65535);
                 system.words = w;
             } else if (option.text == "staves") {
-                while (pos_ < tokens_.size() && ReadInteger(tokens_[pos_].text) && !tokens_[pos_].quoted)
-                    system.staves.push_back(Number("a staff number", 1, 32767));
+                while (pos_ < tokens_.size() && !tokens_[pos_].quoted && StaffAt(tokens_[pos_].text)) {
+                    const Token& t = tokens_[pos_++];
+                    auto [staff, at] = *StaffAt(t.text);
+                    if (*staff < 1 || *staff > 32767 || (at && (*at < -999999 || *at > 999999)))
+                        Fail(t, "expected a staff number, optionally with its position (2@-300)");
+                    system.staves.push_back(int(*staff));
+                    system.positions.push_back(at ? std::optional<int>(int(*at)) : std::nullopt);
+                }
                 if (system.staves.empty()) Fail(option, "expected the system's staves");
             } else if (option.text == "locked") {
                 system.locked = true;

@@ -120,8 +120,9 @@ struct MultimeasureRest {
 struct System {
     int number = 0, first = 0, last = 0;
     std::optional<int> left, right, factor;
-    std::optional<std::array<int, 4>> words; // +0, +6, +10, +18
-    std::vector<int> staves;                 // its own staff list (positions as in the score's)
+    std::optional<std::array<int, 4>> words;   // +0, +6, +10, +18
+    std::vector<int> staves;                   // its own staff list
+    std::vector<std::optional<int>> positions; // per staff: its position, else the score's
     bool locked = false;
 };
 

@@ -4,17 +4,9 @@
 #include "tmisckernel.h"
 #include "toolroutines.h"
 
-void CopyStaves(TData const* options) {
-    ToolNotAvailable();
-}
-
 int StaffListManager(OpaqueCocoaWindow* window) {
     CommandNotAvailable(L"MV Staff List Manager", L"MV Manager für optimierte Akkoladen");
     return 0;
-}
-
-void SpaceStaves(TMiscKernel& kernel, TData const* options) {
-    ToolNotAvailable();
 }
 
 int Incipits(TMiscKernel& kernel) {
