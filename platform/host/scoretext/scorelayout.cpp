@@ -11,6 +11,7 @@
 #include "pdk_records_specs.h"
 #include "score/stafflists.h"
 #include "scoretext/scoretext.h"
+#include "scoretext/scorewords.h"
 #include "store/store.h"
 #include "store/tagregistry.h"
 
@@ -108,6 +109,18 @@ void BuildSpacing(const Score& score) {
             store.Put(TAG_MEASURE_GROUP_LOCK, {uint32_t(system.first), 0, 0}, Image(lock));
         }
     }
+    for (const NumberRegion& r : score.regions) {
+        EDTMeasureNumberRegion region;
+        region.first = int16_t(r.first);
+        region.end = int16_t(r.end);
+        region.counter = int16_t(r.counter);
+        region.flags = uint16_t(r.flags);
+        region.word10 = int16_t(r.word10);
+        region.word84 = int16_t(r.word84);
+        store.Put(TAG_MEASURE_NUMBER_REGION, {uint32_t(r.number), 0, 0}, Image(region));
+    }
+    for (int m : score.repeats)
+        store.Put(TAG_BACKWARD_REPEAT, {uint32_t(m), 0, 0}, Image(EDTBackwardRepeat{}));
     for (const Lock& l : score.locks) {
         EDTMeasureGroupLock lock;
         lock.end = uint16_t(l.end);
@@ -188,6 +201,17 @@ std::string DumpSpacing() {
         out += "lock " + std::to_string(key.major) + " end " +
                std::to_string(Read<EDTMeasureGroupLock>(bytes).end) + "\n";
     }
+    for (const auto& [key, bytes] : store.Records(TAG_MEASURE_NUMBER_REGION)) {
+        const auto r = Read<EDTMeasureNumberRegion>(bytes);
+        out += "region " + std::to_string(key.major) + " " + std::to_string(r.first) + " end " +
+               std::to_string(r.end);
+        if (r.counter != 1) out += " counter " + std::to_string(r.counter);
+        if (r.flags) out += " flags " + WriteHex(r.flags);
+        if (r.word10 || r.word84) out += " words" + Join({r.word10, r.word84});
+        out += "\n";
+    }
+    for (const auto& [key, bytes] : store.Records(TAG_BACKWARD_REPEAT))
+        if (key.minor == 0 && key.inci == 0) out += "repeat " + std::to_string(key.major) + "\n";
     return out;
 }
 

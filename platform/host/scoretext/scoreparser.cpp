@@ -86,10 +86,10 @@ std::vector<Token> Tokenize(std::string_view text) {
 }
 
 bool IsKeyword(const Token& t) {
-    return !t.quoted &&
-           (t.text == "staff" || t.text == "measure" || t.text == "music" || t.text == "chart" ||
-            t.text == "mmrest" || t.text == "system" || t.text == "lock" || t.text == "expression" ||
-            t.text == "category" || t.text == "assign" || t.text == "palette" || t.text == "expressionfont");
+    return !t.quoted && (t.text == "staff" || t.text == "measure" || t.text == "music" || t.text == "chart" ||
+                         t.text == "mmrest" || t.text == "system" || t.text == "lock" || t.text == "region" ||
+                         t.text == "repeat" || t.text == "expression" || t.text == "category" ||
+                         t.text == "assign" || t.text == "palette" || t.text == "expressionfont");
 }
 
 // A word no section knows; at the start of a line most likely a keyword of a later version or a typo.
@@ -151,6 +151,10 @@ class Parser {
                 SystemLine();
             else if (t.text == "lock" && !t.quoted)
                 LockLine();
+            else if (t.text == "region" && !t.quoted)
+                RegionLine();
+            else if (t.text == "repeat" && !t.quoted)
+                score_.repeats.push_back((Next("repeat"), Number("a measure number", 1, 32767)));
             else if (!t.quoted && ExpressionLine(t.text))
                 continue;
             else if (IsWord(t))
@@ -561,6 +565,29 @@ class Parser {
         if (w.text != "end") Fail(w, "expected end");
         lock.end = Number("the lock's end measure", 0, 65535);
         score_.locks.push_back(lock);
+    }
+
+    void RegionLine() {
+        Next("region");
+        NumberRegion r;
+        r.number = Number("a region number", 0, 999);
+        r.first = Number("the region's first measure", 1, 32767);
+        const Token& w = Next("end");
+        if (w.text != "end") Fail(w, "expected end");
+        r.end = Number("the region's end measure", 0, 32767);
+        while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
+            const Token& option = Next("a region setting");
+            if (option.text == "counter")
+                r.counter = Number("the region's first number", -32768, 32767);
+            else if (option.text == "flags")
+                r.flags = Hex("the region's flag word");
+            else if (option.text == "words") {
+                r.word10 = Number("the word at +10", -32768, 32767);
+                r.word84 = Number("the word at +84", -32768, 32767);
+            } else
+                Fail(option, "expected counter, flags or words");
+        }
+        score_.regions.push_back(r);
     }
 
     void Music() {

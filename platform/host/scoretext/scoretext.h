@@ -183,6 +183,12 @@ struct Expressions {
 void BuildExpressions(const Expressions& expressions);
 std::string DumpExpressions();
 
+// A measure-number region ('SOMN' {number}): measures first up to, not including, end.
+struct NumberRegion {
+    int number = 0, first = 0, end = 0, counter = 1;
+    int flags = 0, word10 = 0, word84 = 0;
+};
+
 struct Score {
     std::vector<Staff> staves;     // in slot order
     std::vector<Measure> measures; // measure 1 first
@@ -191,6 +197,8 @@ struct Score {
     std::vector<MultimeasureRest> rests;
     std::vector<System> systems;
     std::vector<Lock> locks;
+    std::vector<NumberRegion> regions;
+    std::vector<int> repeats; // measures ending with a backward repeat
     Expressions expressions;
 };
 

@@ -135,6 +135,7 @@ std::vector<TagInfo> BuildTable() {
     table.push_back(Known(MAKETAG('o', 't', 'F', 'p'), K::Other, true, "file path piece"));
     table.push_back(Known(MAKETAG('O', '\x03', 'p', 'g'), K::Other, true, "page graphic"));
     table.push_back(Known(MAKETAG('O', '\x02', 'B', 'R'), K::Other, true, "repeat end"));
+    table.push_back(Known(MAKETAG('S', 'O', 'M', 'N'), K::Other, false, "measure-number region"));
     // Lyric assignments are entry details although their tags do not say so.
     table.push_back(Known(MAKETAG('S', 'd', 'v', 'E'), K::EntryDetail, true, "verse assignment"));
     table.push_back(Known(MAKETAG('S', 'd', 's', 'E'), K::EntryDetail, true, "section assignment"));

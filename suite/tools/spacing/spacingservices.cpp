@@ -14,11 +14,6 @@ int Incipits(TMiscKernel& kernel) {
     return 0;
 }
 
-bool MakeRegions(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
 bool Transfer(TMiscKernel& kernel, int param) {
     ToolNotAvailable();
     return false;
