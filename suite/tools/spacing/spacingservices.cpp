@@ -9,11 +9,6 @@ int StaffListManager(OpaqueCocoaWindow* window) {
     return 0;
 }
 
-int Incipits(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return 0;
-}
-
 bool Transfer(TMiscKernel& kernel, int param) {
     ToolNotAvailable();
     return false;
