@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "benchscore.h"
 #include "commandglobals.h"
 #include "pdk_records_layout.h"
 #include "pdk_records_score.h"
@@ -17,11 +18,7 @@ namespace {
 
 constexpr int kStaves = 8;
 
-template <typename T> host::Bytes Image(const T& record) {
-    host::Bytes image(sizeof record);
-    std::memcpy(image.data(), &record, sizeof record);
-    return image;
-}
+using bench::Image;
 
 // One measure a system, each system optimised with all staves at its own distances.
 void Systems(int count) {
