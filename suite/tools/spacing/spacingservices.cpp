@@ -9,7 +9,3 @@ int StaffListManager(OpaqueCocoaWindow* window) {
     return 0;
 }
 
-bool Transfer(TMiscKernel& kernel, int param) {
-    ToolNotAvailable();
-    return false;
-}
