@@ -8,4 +8,3 @@ int StaffListManager(OpaqueCocoaWindow* window) {
     CommandNotAvailable(L"MV Staff List Manager", L"MV Manager für optimierte Akkoladen");
     return 0;
 }
-

@@ -17,6 +17,7 @@
 #include "pdk_records_expressions.h"
 #include "spacingservices.h"
 #include "staffsystems.h"
+#include "tmeasures.h"
 #include "tmisckernel.h"
 
 namespace {
@@ -70,14 +71,6 @@ constexpr Placement kPlacements[] = {
     {MAKETAG('p', 'f', 'G', 's'), 1, 1},
     {MAKETAG('p', 'f', 'G', 'b'), 1, 4},
 };
-
-int MeasureCount() {
-    EDTMeasureSpec2014 spec;
-    int n = 0;
-    while (n < 0x7FFF && fx_loadmeasurespec(short(n + 1), spec))
-        ++n;
-    return n;
-}
 
 std::string Lower(std::string s) {
     for (char& c : s)
@@ -233,24 +226,19 @@ bool Paste(TMiscKernel& k) {
                               sizeof k.transferPrefs.placements[i].bytes);
         wrote = true;
     }
-    if (On(k, 4))
-        for (const TPageGraphics& g : k.pageGraphics) {
-            if (g.page > pages) {
+    // Page items go on their pages; one whose page the target lacks is left out.
+    auto onPages = [&](const auto& items, auto save) {
+        for (const auto& item : items) {
+            if (item.page > pages) {
                 ++skipped;
                 continue;
             }
-            fx_savepagegraphics(g);
+            save(item);
             wrote = true;
         }
-    if (On(k, 5))
-        for (const TPageTextU& t : k.pageTexts) {
-            if (t.page > pages) {
-                ++skipped;
-                continue;
-            }
-            fx_savepagetext(t);
-            wrote = true;
-        }
+    };
+    if (On(k, 4)) onPages(k.pageGraphics, [](const TPageGraphics& g) { fx_savepagegraphics(g); });
+    if (On(k, 5)) onPages(k.pageTexts, [](const TPageTextU& t) { fx_savepagetext(t); });
     if (On(k, 20)) {
         int n = 0;
         for (size_t i = 0; i < k.shortcuts.size(); ++i) {
@@ -285,12 +273,7 @@ bool Paste(TMiscKernel& k) {
         for (int s = 1; s <= n; ++s) {
             EDTStaffSystemSpec2005& to = systems.systems[size_t(s - 1)];
             const EDTStaffSystemSpec2005& from = k.transferSystems[size_t(s - 1)];
-            to.word0 = from.word0;
-            to.leftMargin = from.leftMargin;
-            to.rightMargin = from.rightMargin;
-            to.word6 = from.word6;
-            to.flags = from.flags;
-            to.percent = from.percent;
+            CopySystemAttributes(to, from);
             to.word20 = from.word20;
             systems.SaveSystem(s);
         }
