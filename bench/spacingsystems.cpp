@@ -1,5 +1,6 @@
 // The system tools over long documents: Scale Staff Positions and Copy System Optimization over 999
-// optimised systems, Special Measure Regions over 1000 measures with a section every 4 measures.
+// optimised systems; Special Measure Regions with a section every 4 measures and Transfer's copy and
+// paste of charts, specifications and groups, over 1000 measures.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "commandglobals.h"
 #include "pdk_records_layout.h"
 #include "pdk_records_score.h"
+#include "pdk_records_spacing.h"
 #include "pdk_records_specs.h"
 #include "spacingservices.h"
 #include "store/store.h"
@@ -117,8 +119,42 @@ void SpecialMeasureRegions(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * measures);
 }
 
+// Copy and Paste of beat charts, measure specifications and locked groups over 1000 measures.
+void Transfer(benchmark::State& state) {
+    const int measures = int(state.range(0));
+    Systems(measures);
+    for (int m = 1; m <= measures; ++m) {
+        const host::Bytes* image = host::TheStore().Find(host::TAG_MEASURE_SPEC, {uint32_t(m), 0, 0});
+        EDTMeasureSpec2014 spec;
+        std::memcpy(&spec, image->data(), sizeof spec);
+        spec.flags = 2; // charted spacing
+        host::TheStore().Put(host::TAG_MEASURE_SPEC, {uint32_t(m), 0, 0}, Image(spec));
+        EDTBeatChartElement header, handle;
+        header.pos = 240;
+        header.edu = 4096;
+        handle.pos = 20;
+        handle.end = 240;
+        host::TheStore().Put(TAG_BEAT_CHART, {uint32_t(m), 0, 0}, Image(header));
+        host::TheStore().Put(TAG_BEAT_CHART, {uint32_t(m), 0, 1}, Image(handle));
+    }
+    TMiscKernel kernel;
+    kernel.data[6].val = 1, kernel.data[7].val = 1, kernel.data[8].val = 1;
+    EREGION region{};
+    region.start.measure = 1;
+    region.end.measure = int16_t(measures);
+    PSelRegion = &region;
+    for (auto _ : state) {
+        ::Transfer(kernel, 3);
+        if (kernel.savedMeasureSpecs.size() != size_t(measures)) state.SkipWithError("not copied");
+        if (!::Transfer(kernel, 1)) state.SkipWithError("not pasted");
+    }
+    PSelRegion = nullptr;
+    state.SetItemsProcessed(state.iterations() * measures);
+}
+
 } // namespace
 
+BENCHMARK(Transfer)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScaleStaffPositions)->Arg(999)->Unit(benchmark::kMillisecond);
 BENCHMARK(CopySystemOptimization)->Arg(999)->Unit(benchmark::kMillisecond);
 BENCHMARK(SpecialMeasureRegions)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -40,10 +40,6 @@ struct Pref {
     int size;
 };
 
-template <size_t N> constexpr int Size(uint8_t (&)[N]) {
-    return int(N);
-}
-
 #define PREF(tag, id, option, flag, field)                                                                   \
     Pref {                                                                                                   \
         tag, id, option, flag, [](TTransferPrefs& p) { return &p.field[0]; },                                \
@@ -104,6 +100,12 @@ bool Retained(const TPageTextU& t, const std::vector<std::string>& words) {
 
 bool Copy(TMiscKernel& k) {
     const int start = PSelRegion->start.measure, end = PSelRegion->end.measure;
+    if (On(k, 1) || On(k, 21))
+        _AlertMessage(nullptr,
+                      L"Measure-attached expressions and expression metatools are not transferred yet.",
+                      L"Taktbezogene Bezeichnungen und Vortragsbezeichnungs-Tastaturkürzel werden noch nicht "
+                      L"übertragen.",
+                      0, 0);
     std::fill(std::begin(k.transferLoaded), std::end(k.transferLoaded), false);
     if (FinaleVersion >= 2003) {
         for (const Pref& p : kPrefs)
