@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "runfixture.h"
@@ -89,6 +90,45 @@ TEST_F(Transfer, CopyAloneAPasteWithoutCopyOrACancelChangeNothing) {
         Outcome r = Muvora("run " + doc.string() + " Transfer... --dialog \"press Defaults; tab 'Layout'; " +
                            script + "\"");
         EXPECT_EQ(ReadFile(doc), original) << script << "\n" << r.out << r.err;
+    }
+}
+
+TEST_F(Transfer, CopyInTheSourceAndPasteInTheTargetOfOneRun) {
+    const std::filesystem::path source = dir / "source.json", target = dir / "target.json";
+    std::filesystem::copy_file(doc, source);
+    std::ofstream(dir / "target.txt") << "staff 1\nmeasure 1-12\n";
+    ASSERT_EQ(Muvora("new " + target.string() + " --from " + (dir / "target.txt").string()).status, 0);
+    const std::string sourceBefore = ReadFile(source);
+    Outcome r =
+        Muvora("run " + target.string() + " Transfer... --from " + source.string() +
+               " --dialog \"tab 'Layout'; check 27=on; region 1-2; press Copy; front; region 10-12; press "
+               "Paste; close\"");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(target, {"chart", "measure 11"}),
+              "measure 11 time 4/4 key C width 500 spacing 2\nchart 11 width 500\n");
+    EXPECT_EQ(ReadFile(source), sourceBefore);
+    const std::string targetBefore = ReadFile(target);
+
+    // A source that is not there, not a document, or a script that never goes to the target.
+    std::ofstream(dir / "junk.json") << "staff 1\n";
+    struct Case {
+        std::string from, script, message;
+    } refusals[] = {
+        {(dir / "missing.json").string(), "press Paste", "--from: cannot open"},
+        {(dir / "junk.json").string(), "press Paste", "--from: "},
+        {source.string(), "tab 'Layout'; check 27=on; region 1-2; press Copy; close",
+         "cancelled in its dialog"},
+        {source.string(), "tab 'Layout'; check 27=on; region 1-2; press Copy; press Paste; close",
+         "never brought"},
+        {source.string(), "front; front; press Paste", "a second time"},
+    };
+    for (const Case& c : refusals) {
+        r = Muvora("run " + target.string() + " Transfer... --from " + c.from + " --dialog \"" + c.script +
+                   "\"");
+        EXPECT_EQ(r.status, 1) << c.script;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(ReadFile(target), targetBefore) << c.script;
+        EXPECT_EQ(ReadFile(source), sourceBefore) << c.script;
     }
 }
 
