@@ -159,16 +159,22 @@ TEST_F(StaffPositions, CopyTakesTheSourceListToTheTargetsItFits) {
 
 TEST_F(StaffPositions, BadNumbersAndCancelsChangeNothing) {
     const std::string original = ReadFile(doc);
-    const char* runs[] = {
-        "\"Copy System Optimization...\" --select all --set 2=0",
-        "\"Scale Staff Positions...\" --select all --dialog \"tab 'Scale'; set 23=3; set 26=2; "
-        "press Go\"",
-        "\"Scale Staff Positions...\" --select all --dialog \"tab 'Scale'; press Cancel\"",
-        "\"Copy System Optimization...\" --select all --set 1=1 --set 4=0 --cancel-at 1",
+    struct Case {
+        const char* run;
+        const char* message; // null: a cancel
+    } cases[] = {
+        {"\"Copy System Optimization...\" --select all --set 2=0", "takes a whole number from 1 to 65000"},
+        {"\"Scale Staff Positions...\" --select all --dialog \"tab 'Scale'; set 23=3; set 26=2; press Go\"",
+         "Please give a system range from 1 to 9999"},
+        {"\"Scale Staff Positions...\" --select all --dialog \"tab 'Scale'; press Cancel\"", nullptr},
+        {"\"Copy System Optimization...\" --select all --set 1=1 --set 4=0 --cancel-at 1", nullptr},
     };
-    for (const char* run : runs) {
-        Outcome r = Muvora("run " + doc.string() + " " + run);
-        EXPECT_EQ(ReadFile(doc), original) << run << "\n" << r.out << r.err;
+    for (const Case& c : cases) {
+        Outcome r = Muvora("run " + doc.string() + " " + c.run);
+        EXPECT_EQ(ReadFile(doc), original) << c.run << "\n" << r.out << r.err;
+        if (c.message) {
+            EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << r.out << r.err;
+        }
     }
 }
 
