@@ -204,6 +204,24 @@ void PrintRunTranscript(size_t editsBefore) {
     PrintTranscript(editsBefore);
 }
 
+namespace {
+
+// With --from the source is open first; the script's `front` step brings the target to the front.
+std::string TargetPath;
+bool TargetInFront = true;
+
+bool BringTargetToFront(std::string& error) {
+    if (TargetInFront) {
+        error = "the script brings the target to the front a second time";
+        return false;
+    }
+    if (!host::OpenDocument(TargetPath, error)) return false;
+    TargetInFront = true;
+    return true;
+}
+
+} // namespace
+
 int RunCommand(const Args& args) {
     const std::string document = args.positional[0];
     const std::string lang = args.Option("--lang").value_or("en");
@@ -225,7 +243,15 @@ int RunCommand(const Args& args) {
     if (script && !dialogs::SetScript(*script, error)) return Fail(kUsage, "--dialog: " + error);
     dialogs::ShowDialogs(show);
 
-    if (!host::OpenDocument(document, error)) return Fail(kFailed, error);
+    const std::optional<std::string> from = args.Option("--from");
+    if (from && !script)
+        return Fail(kUsage,
+                    "--from needs a --dialog script whose 'front' step brings the target to the front");
+    TargetPath = document;
+    TargetInFront = !from;
+    if (!host::OpenDocument(from.value_or(document), error))
+        return Fail(kFailed, from ? "--from: " + error : error);
+    dialogs::SetFrontSwitch(from ? &BringTargetToFront : nullptr);
     host::menus::StandardMainMenu(lang);
     host::clock::Reset();
     host::commands::Reset();
@@ -289,6 +315,10 @@ int RunCommand(const Args& args) {
     } else if (result != 1) {
         return Fail(kFailed, command->path[0] + " did not run; the document is unchanged");
     }
+    dialogs::SetFrontSwitch(nullptr);
+    if (!TargetInFront)
+        return Fail(kFailed, command->path[0] + ": the script never brought " + document +
+                                 " to the front; the document is unchanged");
     const std::string out = args.Option("--output").value_or(document);
     if (!host::SaveDocument(out, error)) return Fail(kFailed, error);
     return kOk;

@@ -12,6 +12,13 @@
 
 namespace bench {
 
+// A record's bytes as the store keeps them.
+template <typename T> host::Bytes Image(const T& record) {
+    host::Bytes image(sizeof record);
+    std::memcpy(image.data(), &record, sizeof record);
+    return image;
+}
+
 constexpr int kStaves = 60;
 constexpr int kLayers = 2;
 constexpr int kEntries = 8;

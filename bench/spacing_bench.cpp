@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "benchscore.h"
 #include "commandglobals.h"
 #include "fxcalls.h"
 #include "frames/entryframes.h"
@@ -24,11 +25,7 @@ namespace {
 
 constexpr int kHandles = 40;
 
-template <typename T> host::Bytes Image(const T& record) {
-    host::Bytes image(sizeof record);
-    std::memcpy(image.data(), &record, sizeof record);
-    return image;
-}
+using bench::Image;
 
 void Staves(int count) {
     for (int s = 1; s <= count; ++s) {

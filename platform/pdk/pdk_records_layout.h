@@ -28,10 +28,36 @@ struct EDTMeasureGroupLock {
     uint8_t reserved2[10] = {}; // +2
 };
 
+// Measure-number region ('SOMN' {region number 0..999, 0}; 88 bytes): numbers the measures from
+// `first` up to, not including, `end`, counting on from `counter`.
+struct EDTMeasureNumberRegion {
+    uint8_t reserved0[6] = {};
+    int16_t first = 0;           // +6
+    int16_t end = 0;             // +8 the first measure after the region
+    int16_t word10 = 0;          // +10
+    uint8_t reserved12[4] = {};  // +12
+    int16_t counter = 0;         // +16 the number of the region's first measure
+    uint8_t reserved18[64] = {}; // +18
+    uint16_t flags = 0;          // +82
+    int16_t word84 = 0;          // +84
+    int16_t word86 = 0;          // +86
+};
+static_assert(sizeof(EDTMeasureNumberRegion) == 88);
+static_assert(offsetof(EDTMeasureNumberRegion, counter) == 16);
+static_assert(offsetof(EDTMeasureNumberRegion, flags) == 82);
+
+// Backward repeat ('O\x02BR' {measure, 0}; 24 bytes): the measure ends with a backward repeat.
+struct EDTBackwardRepeat {
+    uint8_t reserved[24] = {};
+};
+static_assert(sizeof(EDTBackwardRepeat) == 24);
+
 #pragma pack(pop)
 
 constexpr EXTAG TAG_PAGE_SPEC = MAKETAG('S', 'O', 'P', 'S');
 constexpr EXTAG TAG_MEASURE_GROUP_LOCK = MAKETAG('o', 't', 'F', 'M');
+constexpr EXTAG TAG_MEASURE_NUMBER_REGION = MAKETAG('S', 'O', 'M', 'N');
+constexpr EXTAG TAG_BACKWARD_REPEAT = MAKETAG('O', '\x02', 'B', 'R');
 // Bit 1 of the page flags: the page is scaled by its percentage.
 constexpr uint16_t PAGE_SCALED = 0x0002;
 // Bits 0 and 1 of the staff-system flags: scaled by the system percentage, independent of the page.

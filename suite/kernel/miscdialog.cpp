@@ -23,6 +23,11 @@ namespace {
 // Go in an options dialog runs the tool as a direct run does.
 int RunFromDialog(TMiscKernelMac* kernel, int tool, int variant, int param, bool startUndo,
                   bool rereadRegions) {
+    // Transfer's Copy only reads the document into the kernel and rolls its edit back: no run of
+    // the tool on the document.
+    constexpr int kTransferTool = 55, kTransferCopy = 3;
+    if (tool == kTransferTool && param == kTransferCopy)
+        return kernel->Engine(tool, variant, param, startUndo, rereadRegions);
     ++DialogRuns.started;
     const int result = kernel->Engine(tool, variant, param, startUndo, rereadRegions);
     if (result > 0) ++DialogRuns.succeeded;

@@ -220,6 +220,8 @@ class TMiscKernel {
     TGroups* groups = nullptr;
 
     TTransferPrefs transferPrefs;
+    std::vector<EDTStaffSystemSpec2005> transferSystems; // Transfer's copy of the source's systems
+    bool transferSystemsKept = false;
     bool transferLoaded[10] = {};
     bool transferEmpty = true;
 

@@ -291,9 +291,10 @@ TEST_F(Road, EveryMenuCommandRunsOrSaysWhatIsNotAvailable) {
             EXPECT_EQ(result, 0) << "code " << code;
             ASSERT_EQ(alerts.Transcript().size(), shown + 1) << "code " << code;
             const std::string& text = alerts.Transcript().back().text;
-            // Join and Shift Systems refuse the one-system example with their own messages; the
-            // pitches chart asks before it writes over the example's first measure.
-            const bool refuses = code == 153 || code == 154 || code == 160;
+            // Join and Shift Systems refuse the one-system example with their own messages, Special
+            // Measure Regions its lack of a measure-number region; the pitches chart asks before it
+            // writes over the example's first measure.
+            const bool refuses = code == 153 || code == 154 || code == 160 || code == 174;
             EXPECT_TRUE(text == beta || text.ends_with(notAvailable) || refuses)
                 << "code " << code << ": " << text;
         }

@@ -282,6 +282,11 @@ bool PlayTab(OpaqueCocoaWindow* dialog, const Step& step) {
     return true;
 }
 
+FrontSwitch& FrontSwitchHook() {
+    static FrontSwitch hook = nullptr;
+    return hook;
+}
+
 } // namespace
 
 void DefineResource(int resource, std::vector<ItemSpec> items) {
@@ -394,6 +399,10 @@ void WaitTicks(int ticks) {
         fired += int(clock::Advance(0.01));
 }
 
+void SetFrontSwitch(FrontSwitch bringToFront) {
+    FrontSwitchHook() = bringToFront;
+}
+
 void AnswerFileToOpen(std::string path) {
     state().files.push_back(std::move(path));
 }
@@ -424,6 +433,14 @@ bool Play(OpaqueCocoaWindow* dialog, const Step& step) {
     case Step::Show:
         st.shown.push_back(PrintDialog(dialog));
         return true;
+    case Step::Front: {
+        // The user goes to the other document's window; the dialog and what it holds live on.
+        Send(dialog, kDlgMsgActivate, 0, 0);
+        std::string why = "the script brings another document to the front, but only one is open";
+        if (!FrontSwitchHook() || !FrontSwitchHook()(why)) Fail(dialog, why);
+        Send(dialog, kDlgMsgActivate, 1, 0);
+        return true;
+    }
     case Step::Tab:
         return PlayTab(dialog, step);
     default:

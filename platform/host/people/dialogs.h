@@ -49,6 +49,7 @@ struct Step {
         File,   // `text` is the file the next file dialog chooses (empty: the user cancels)
         Region, // `region` becomes the selection (the dialog is inactive meanwhile)
         Show,   // the dialog as it is now goes to Shown()
+        Front,  // the other open document comes to the front (the dialog stays open)
     } kind;
     int item = 0;
     std::u16string text;
@@ -82,6 +83,7 @@ void QueueSteps(std::vector<Step> steps);
 //   set ITEM=VALUE   click ITEM   press ITEM   check ITEM[=on|off]   pick ITEM=CHOICE
 //   tab N|'name'   rows N,N...|'text',...|none   wait N   file 'path'   close   show
 //   region MEASURES [STAVES]  (as 1-4 2-3: measures 1 to 4 of staves 2 to 3; staves default to all)
+//   front  (the other open document comes to the front; see SetFrontSwitch)
 // ITEM is a number or a 'quoted' label (a quote inside is doubled); VALUE and CHOICE are quoted or
 // bare up to the next ';'. Steps are separated by ';' or new lines.
 bool SetScript(const std::string& text, std::string& error);
@@ -104,6 +106,11 @@ inline bool Click(OpaqueCocoaWindow* dialog, int item) {
 bool Send(OpaqueCocoaWindow* dialog, unsigned int message, long wparam, long lparam);
 // Fires `ticks` timer ticks of the host's clock (fewer when no timer is left).
 void WaitTicks(int ticks);
+
+// What a `front` step does: brings the other open document to the front, false with the reason
+// when it cannot; null (the default) when only one document is open.
+using FrontSwitch = bool (*)(std::string& error);
+void SetFrontSwitch(FrontSwitch bringToFront);
 
 // Files the user chooses in file dialogs, in order (an empty path cancels one).
 void AnswerFileToOpen(std::string path);

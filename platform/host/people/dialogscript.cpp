@@ -166,6 +166,10 @@ bool Statement(const std::vector<Word>& w, Step& step, std::string& error) {
         step.kind = Step::CloseBox;
         return w.size() == 1 || need("close");
     }
+    if (key == "front") {
+        step.kind = Step::Front;
+        return w.size() == 1 || need("front");
+    }
     if (key == "show") {
         step.kind = Step::Show;
         return w.size() == 1 || need("show");

@@ -11,6 +11,7 @@
 #include "pdk_records_specs.h"
 #include "score/stafflists.h"
 #include "scoretext/scoretext.h"
+#include "scoretext/scorewords.h"
 #include "store/store.h"
 #include "store/tagregistry.h"
 
@@ -39,6 +40,13 @@ std::string Join(std::initializer_list<long long> values) {
     for (long long v : values)
         out += " " + std::to_string(v);
     return out;
+}
+
+// A system staff's position when the text gives none: the staff's in the score, else one staff
+// distance per slot.
+int32_t DefaultPosition(int staff, int slot) {
+    const int scoreSlot = score::SlotOfStaff(0, staff);
+    return scoreSlot ? score::SlotPosition(0, scoreSlot) : int32_t(slot) * score::kStaffDistance;
 }
 
 } // namespace
@@ -90,9 +98,9 @@ void BuildSpacing(const Score& score) {
         for (size_t slot = 0; slot < system.staves.size(); ++slot) {
             EDTInstrumentUsed used;
             used.inst = int16_t(system.staves[slot]);
-            const int scoreSlot = score::SlotOfStaff(0, system.staves[slot]);
-            used.separ =
-                scoreSlot ? score::SlotPosition(0, scoreSlot) : int32_t(slot) * score::kStaffDistance;
+            used.separ = slot < system.positions.size() && system.positions[slot]
+                             ? *system.positions[slot]
+                             : DefaultPosition(system.staves[slot], int(slot));
             store.Put(TAG_STAFF_LIST_SLOT, {uint32_t(system.number), 0, int32_t(slot)}, Image(used));
         }
         if (system.locked) {
@@ -101,6 +109,18 @@ void BuildSpacing(const Score& score) {
             store.Put(TAG_MEASURE_GROUP_LOCK, {uint32_t(system.first), 0, 0}, Image(lock));
         }
     }
+    for (const NumberRegion& r : score.regions) {
+        EDTMeasureNumberRegion region;
+        region.first = int16_t(r.first);
+        region.end = int16_t(r.end);
+        region.counter = int16_t(r.counter);
+        region.flags = uint16_t(r.flags);
+        region.word10 = int16_t(r.word10);
+        region.word84 = int16_t(r.word84);
+        store.Put(TAG_MEASURE_NUMBER_REGION, {uint32_t(r.number), 0, 0}, Image(region));
+    }
+    for (int m : score.repeats)
+        store.Put(TAG_BACKWARD_REPEAT, {uint32_t(m), 0, 0}, Image(EDTBackwardRepeat{}));
     for (const Lock& l : score.locks) {
         EDTMeasureGroupLock lock;
         lock.end = uint16_t(l.end);
@@ -162,8 +182,11 @@ std::string DumpSpacing() {
         if (int n = score::SlotCount(list)) {
             out += " staves";
             for (int slot = 0; slot < n; ++slot)
-                if (auto used = store.Find(TAG_STAFF_LIST_SLOT, {list, 0, slot}))
-                    out += " " + std::to_string(Read<EDTInstrumentUsed>(*used).inst);
+                if (auto used = store.Find(TAG_STAFF_LIST_SLOT, {list, 0, slot})) {
+                    const auto u = Read<EDTInstrumentUsed>(*used);
+                    out += " " + std::to_string(u.inst);
+                    if (u.separ != DefaultPosition(u.inst, slot)) out += "@" + std::to_string(u.separ);
+                }
         }
         auto lock = store.Find(TAG_MEASURE_GROUP_LOCK, {uint32_t(uint16_t(s.firstMeasure)), 0, 0});
         if (s.firstMeasure > 0 && lock && Read<EDTMeasureGroupLock>(*lock).end == uint16_t(s.nextMeasure) &&
@@ -178,6 +201,17 @@ std::string DumpSpacing() {
         out += "lock " + std::to_string(key.major) + " end " +
                std::to_string(Read<EDTMeasureGroupLock>(bytes).end) + "\n";
     }
+    for (const auto& [key, bytes] : store.Records(TAG_MEASURE_NUMBER_REGION)) {
+        const auto r = Read<EDTMeasureNumberRegion>(bytes);
+        out += "region " + std::to_string(key.major) + " " + std::to_string(r.first) + " end " +
+               std::to_string(r.end);
+        if (r.counter != 1) out += " counter " + std::to_string(r.counter);
+        if (r.flags) out += " flags " + WriteHex(r.flags);
+        if (r.word10 || r.word84) out += " words" + Join({r.word10, r.word84});
+        out += "\n";
+    }
+    for (const auto& [key, bytes] : store.Records(TAG_BACKWARD_REPEAT))
+        if (key.minor == 0 && key.inci == 0) out += "repeat " + std::to_string(key.major) + "\n";
     return out;
 }
 

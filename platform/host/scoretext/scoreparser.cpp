@@ -90,7 +90,8 @@ bool IsKeyword(const Token& t) {
            (t.text == "staff" || t.text == "measure" || t.text == "music" || t.text == "chart" ||
             t.text == "mmrest" || t.text == "system" || t.text == "lock" || t.text == "expression" ||
             t.text == "category" || t.text == "assign" || t.text == "palette" || t.text == "expressionfont" ||
-            t.text == "slur" || t.text == "articulation" || t.text == "articulate" || t.text == "lyrics");
+            t.text == "slur" || t.text == "articulation" || t.text == "articulate" || t.text == "lyrics" ||
+            t.text == "region" || t.text == "repeat");
 }
 
 // A word no section knows; at the start of a line most likely a keyword of a later version or a typo.
@@ -102,11 +103,10 @@ bool IsWord(const Token& t) {
 }
 
 [[noreturn]] void UnknownKeyword(const Token& t) {
-    Fail(
-        t,
-        "unknown keyword \"" + t.text +
-            "\"; expected staff, measure or music (or chart, mmrest, system, lock, "
-            "expression, category, assign, palette, expressionfont, slur, articulation, articulate, lyrics)");
+    Fail(t, "unknown keyword \"" + t.text +
+                "\"; expected staff, measure or music (or chart, mmrest, system, lock, "
+                "expression, category, assign, palette, expressionfont, slur, articulation, articulate, "
+                "lyrics, region, repeat)");
 }
 
 struct MeasureLine {
@@ -160,6 +160,10 @@ class Parser {
                 ArticulationLine();
             else if (t.text == "articulate" && !t.quoted)
                 ArticulateLine();
+            else if (t.text == "region" && !t.quoted)
+                RegionLine();
+            else if (t.text == "repeat" && !t.quoted)
+                score_.repeats.push_back((Next("repeat"), Number("a measure number", 1, 32767)));
             else if (!t.quoted && ExpressionLine(t.text))
                 continue;
             else if (t.text == "lyrics" && !t.quoted)
@@ -563,6 +567,18 @@ class Parser {
         score_.rests.push_back(rest);
     }
 
+    // "<staff>" or "<staff>@<position>"; nothing when the text is neither.
+    static std::optional<std::pair<std::optional<long long>, std::optional<long long>>>
+    StaffAt(std::string_view text) {
+        const size_t at = text.find('@');
+        auto staff = ReadInteger(text.substr(0, at));
+        if (!staff) return std::nullopt;
+        if (at == std::string_view::npos) return std::pair{staff, std::optional<long long>{}};
+        auto position = ReadInteger(text.substr(at + 1));
+        if (!position) return std::nullopt;
+        return std::pair{staff, position};
+    }
+
     void SystemLine() {
         const Token& keyword = Next("system");
         System system;
@@ -591,8 +607,14 @@ class Parser {
                     v = Number("a system word", -32768, 65535);
                 system.words = w;
             } else if (option.text == "staves") {
-                while (pos_ < tokens_.size() && ReadInteger(tokens_[pos_].text) && !tokens_[pos_].quoted)
-                    system.staves.push_back(Number("a staff number", 1, 32767));
+                while (pos_ < tokens_.size() && !tokens_[pos_].quoted && StaffAt(tokens_[pos_].text)) {
+                    const Token& t = tokens_[pos_++];
+                    auto [staff, at] = *StaffAt(t.text);
+                    if (*staff < 1 || *staff > 32767 || (at && (*at < -999999 || *at > 999999)))
+                        Fail(t, "expected a staff number, optionally with its position (2@-300)");
+                    system.staves.push_back(int(*staff));
+                    system.positions.push_back(at ? std::optional<int>(int(*at)) : std::nullopt);
+                }
                 if (system.staves.empty()) Fail(option, "expected the system's staves");
             } else if (option.text == "locked") {
                 system.locked = true;
@@ -726,6 +748,29 @@ class Parser {
                 int(Integers(t, v, ',', 1, "an offset in EVPU", -32768, 32767)[0]);
         });
         score_.articulated.push_back(use);
+    }
+
+    void RegionLine() {
+        Next("region");
+        NumberRegion r;
+        r.number = Number("a region number", 0, 999);
+        r.first = Number("the region's first measure", 1, 32767);
+        const Token& w = Next("end");
+        if (w.text != "end") Fail(w, "expected end");
+        r.end = Number("the region's end measure", 0, 32767);
+        while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
+            const Token& option = Next("a region setting");
+            if (option.text == "counter")
+                r.counter = Number("the region's first number", -32768, 32767);
+            else if (option.text == "flags")
+                r.flags = Hex("the region's flag word");
+            else if (option.text == "words") {
+                r.word10 = Number("the word at +10", -32768, 32767);
+                r.word84 = Number("the word at +84", -32768, 32767);
+            } else
+                Fail(option, "expected counter, flags or words");
+        }
+        score_.regions.push_back(r);
     }
 
     void Music() {
@@ -994,9 +1039,9 @@ class Parser {
                 p.entry.tuplets.push_back(*ratio);
                 e.flags |= EF_TUPLET;
             } else
-                fail(
-                    "an entry setting (grace, up, frozen, unordered, id=, at=, ly=, play=, x=, f=, f2=, hr=, "
-                    "tuplet=)");
+                fail("an entry setting (grace, up, frozen, unordered, id=, at=, ly=, play=, x=, f=, f2=, "
+                     "hr=, "
+                     "tuplet=)");
         }
         for (int k = 1; k < e.numNotes && !unordered; ++k) {
             const EXNOTE &low = e.notes[k - 1], &high = e.notes[k];

@@ -142,8 +142,9 @@ struct MultimeasureRest {
 struct System {
     int number = 0, first = 0, last = 0;
     std::optional<int> left, right, factor;
-    std::optional<std::array<int, 4>> words; // +0, +6, +10, +18
-    std::vector<int> staves;                 // its own staff list (positions as in the score's)
+    std::optional<std::array<int, 4>> words;   // +0, +6, +10, +18
+    std::vector<int> staves;                   // its own staff list
+    std::vector<std::optional<int>> positions; // per staff: its position, else the score's
     bool locked = false;
 };
 
@@ -229,6 +230,12 @@ struct ArticulationUse {
     int definition = 0, x = 0, y = 0;
 };
 
+// A measure-number region ('SOMN' {number}): measures first up to, not including, end.
+struct NumberRegion {
+    int number = 0, first = 0, end = 0, counter = 1;
+    int flags = 0, word10 = 0, word84 = 0;
+};
+
 struct Score {
     std::vector<Staff> staves;     // in slot order
     std::vector<Measure> measures; // measure 1 first
@@ -237,6 +244,8 @@ struct Score {
     std::vector<MultimeasureRest> rests;
     std::vector<System> systems;
     std::vector<Lock> locks;
+    std::vector<NumberRegion> regions;
+    std::vector<int> repeats; // measures ending with a backward repeat
     Expressions expressions;
     std::vector<Slur> slurs;
     std::vector<ArticulationDef> articulations;

@@ -178,6 +178,7 @@ std::vector<TagInfo> BuildTable() {
     table.push_back(Known(MAKETAG('o', 't', 'F', 'p'), K::Other, true, "file path piece"));
     table.push_back(Known(MAKETAG('O', '\x03', 'p', 'g'), K::Other, true, "page graphic"));
     table.push_back(Known(MAKETAG('O', '\x02', 'B', 'R'), K::Other, true, "repeat end"));
+    table.push_back(Known(MAKETAG('S', 'O', 'M', 'N'), K::Other, false, "measure-number region"));
     // Lyric assignments are entry details although their tags do not say so.
     for (auto [tag, what] : {std::pair{MAKETAG('S', 'd', 'v', 'E'), "verse assignment"},
                              std::pair{MAKETAG('S', 'd', 's', 'E'), "section assignment"},

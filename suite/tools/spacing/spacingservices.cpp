@@ -4,30 +4,7 @@
 #include "tmisckernel.h"
 #include "toolroutines.h"
 
-void CopyStaves(TData const* options) {
-    ToolNotAvailable();
-}
-
 int StaffListManager(OpaqueCocoaWindow* window) {
     CommandNotAvailable(L"MV Staff List Manager", L"MV Manager für optimierte Akkoladen");
     return 0;
-}
-
-void SpaceStaves(TMiscKernel& kernel, TData const* options) {
-    ToolNotAvailable();
-}
-
-int Incipits(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return 0;
-}
-
-bool MakeRegions(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
-bool Transfer(TMiscKernel& kernel, int param) {
-    ToolNotAvailable();
-    return false;
 }

@@ -43,14 +43,6 @@ EDTStaffSystemSpec2005& System(TStaffSystems& s, int n) {
     return SystemRecord(s, n);
 }
 
-int MeasureCount() {
-    EDTMeasureSpec2014 spec;
-    int n = 0;
-    while (n < 0x7FFF && fx_loadmeasurespec(short(n + 1), spec))
-        ++n;
-    return n;
-}
-
 // A mass edit of `steps` steps; false when the user cancelled at one of them.
 struct Progress {
     FXMassEditHandle edit;
@@ -320,13 +312,8 @@ bool ShiftSystems(TMiscKernel& k) {
         if (Option(k, 2) != 0) {
             EDTStaffSystemSpec2005& to = System(systems, t);
             const EDTStaffSystemSpec2005& from = System(systems, t - d);
-            to.word0 = from.word0;
-            to.leftMargin = from.leftMargin;
-            to.rightMargin = from.rightMargin;
-            to.word6 = from.word6;
-            to.flags = from.flags;
+            CopySystemAttributes(to, from);
             to.horzFactor = from.horzFactor;
-            to.percent = from.percent;
             systems.SaveSystem(t);
         }
         MoveOptimisation(t - d, t);

@@ -42,6 +42,23 @@ EDTStaffSystemSpec2005& SystemRecord(TStaffSystems& systems, int system) {
     return systems.systems[size_t(system - 1)];
 }
 
+int MeasureCount() {
+    EDTMeasureSpec2014 spec;
+    int n = 0;
+    while (n < 0x7FFF && fx_loadmeasurespec(short(n + 1), spec))
+        ++n;
+    return n;
+}
+
+void CopySystemAttributes(EDTStaffSystemSpec2005& to, const EDTStaffSystemSpec2005& from) {
+    to.word0 = from.word0;
+    to.leftMargin = from.leftMargin;
+    to.rightMargin = from.rightMargin;
+    to.word6 = from.word6;
+    to.flags = from.flags;
+    to.percent = from.percent;
+}
+
 TMeasures::TMeasures(TStaffSystems* list) : systems(list) {
     EDTMeasureSpec2014 spec;
     for (int m = 1; m <= kMaxMeasures && m < 0x8000 && fx_loadmeasurespec(short(m), spec); ++m) {

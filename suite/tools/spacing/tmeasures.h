@@ -12,6 +12,10 @@ class TStaffSystems;
 
 // System `to` takes the staff-list optimisation of system `from`.
 void MoveOptimisation(int from, int to);
+// The number of measures of the document.
+int MeasureCount();
+// The system's margins, distances, flags and percentage as `from` has them.
+void CopySystemAttributes(EDTStaffSystemSpec2005& to, const EDTStaffSystemSpec2005& from);
 // The record of a loaded system (1-based).
 EDTStaffSystemSpec2005& SystemRecord(TStaffSystems& systems, int system);
 

@@ -1,0 +1,181 @@
+// Scale Staff Positions and Copy System Optimization end to end: the systems' staff positions
+// before and after each run through muvora run, the refusals, and cancels that change nothing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "runfixture.h"
+
+namespace {
+
+// Staff 2 and 3 at their own distances; system 3 shows only staves 1 and 3.
+constexpr const char* kScore = "staff 1\nstaff 2\nstaff 3\nmeasure 1-6\n"
+                               "system 1 measures 1-2 staves 1 2@-300 3@-600 locked\n"
+                               "system 2 measures 3-4 staves 1 2@-200 3@-500 locked\n"
+                               "system 3 measures 5-6 staves 1 3@-300 locked\n";
+
+struct StaffPositions : CommandRun {
+    void SetUp() override {
+        Make("staffpositions", kScore);
+        // The dialogs' Go saves the options: keep them to this test.
+        setenv("MUVORA_PREFS_DIR", (dir / "prefs").c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("MUVORA_PREFS_DIR");
+        CommandRun::TearDown();
+    }
+    // The staff lists of the systems, one "n: staves" a line.
+    std::string Staves(const std::filesystem::path& p) {
+        std::istringstream lines(Lines(p, {"system"}));
+        std::string kept;
+        for (std::string line; std::getline(lines, line);) {
+            const size_t at = line.find(" staves ");
+            kept += line.substr(7, line.find(' ', 7) - 7) + ":" +
+                    line.substr(at + 7, line.rfind(" locked") - at - 7) + "\n";
+        }
+        return kept;
+    }
+    Outcome Scale(const std::string& select, const std::string& script) {
+        std::filesystem::remove(out);
+        return Muvora("run " + doc.string() + " \"Scale Staff Positions...\" --select " + select +
+                      " --dialog \"press Defaults; tab 'Scale'; " + script + "; press Go\" -o " +
+                      out.string());
+    }
+};
+
+TEST_F(StaffPositions, ScaleStretchesOrCompressesTheDistancesTowardTheBottomStaff) {
+    const std::string before = Staves(doc);
+    struct Case {
+        const char* select;
+        const char* script;
+        const char* after; // "" = unchanged
+    } cases[] = {
+        // 100 % given: rewritten as they were.
+        {"all", "check 30=on", ""},
+        {"all", "check 30=on; set 32=50", "1: 1 2@-150 3@-300\n2: 1 2@-100 3@-250\n3: 1 3@-150\n"},
+        // A target below the bottom staff expands (option 11 is on by default) ...
+        {"all", "set 35=900", "1: 1 2@-450 3@-900\n2: 1 2@-360 3@-900\n3: 1 3@-900\n"},
+        {"all", "set 35=900; check 39=off", ""},
+        // ... one above it compresses only with option 12.
+        {"all", "set 35=400; check 39=off", ""},
+        {"all", "set 35=400; check 42=on", "1: 1 2@-200 3@-400\n2: 1 2@-160 3@-400\n3: 1 3@-400\n"},
+        // Staves 1-2 only: the staves below follow by the bottom's move (option 13), a system without
+        // staff 2 is left alone.
+        {"1-2:1-6", "check 30=on; set 32=200", "1: 1 2@-600 3@-900\n2: 1 2@-400 3@-700\n3: 1 3@-300\n"},
+        {"1-2:1-6", "check 30=on; set 32=200; check 45=off",
+         "1: 1 2@-600 3@-600\n2: 1 2@-400 3@-500\n3: 1 3@-300\n"},
+        // The range of systems.
+        {"all", "set 23=2; set 26=2; set 35=1000", "1: 1 2@-300 3@-600\n2: 1 2@-400 3@-1000\n3: 1 3@-300\n"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Scale(c.select, c.script);
+        ASSERT_EQ(r.status, 0) << c.script << "\n" << r.err;
+        EXPECT_NE((r.out + r.err).find("undo edit: MV Scale Staff Positions"), std::string::npos) << r.out;
+        EXPECT_EQ(Staves(out), *c.after ? c.after : before) << c.script;
+    }
+}
+
+TEST_F(StaffPositions, ScaleLeavesSystemsWhoseStavesGiveNoDistance) {
+    // Staff 2 alone, or both staves at 0: nothing to measure the target against.
+    Make("staffpositions-flat", "staff 1\nstaff 2\nmeasure 1-4\n"
+                                "system 1 measures 1-2 staves 2@-300 locked\n"
+                                "system 2 measures 3-4 staves 1 2@0 locked\n");
+    setenv("MUVORA_PREFS_DIR", (dir / "prefs").c_str(), 1);
+    const std::string before = Staves(doc);
+    Outcome r = Scale("all", "set 35=900");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Staves(out), before);
+}
+
+TEST_F(StaffPositions, AlignLinesUpTheStavesOfFacingPages) {
+    // 16 one-measure systems: pages of 5, 5, 4 and 2 systems; pages 2 and 3 face each other.
+    std::string score = "staff 1\nstaff 2\nmeasure 1-16\n";
+    for (int s = 1; s <= 16; ++s)
+        score += "system " + std::to_string(s) + " measures " + std::to_string(s) + "-" + std::to_string(s) +
+                 " staves 1 2@-" + std::to_string(200 + 10 * s) + " locked\n";
+    Make("staffpositions-align", score);
+    setenv("MUVORA_PREFS_DIR", (dir / "prefs").c_str(), 1);
+    struct Case {
+        const char* script;
+        const char* changed; // the systems that moved, as "system: staff 2's new position"
+    } cases[] = {
+        // Systems 6-9 stand higher than 11-14 and move down; system 10 has no partner on page 3.
+        {"press Go", "6:-310 7:-320 8:-330 9:-340"},
+        // Only systems of the range move; a pair counts when either is in it.
+        {"set 'From system'=11; press Go", ""},
+        {"set 'From system'=7; set 'to'=8; press Go", "7:-320 8:-330"},
+        // With the first page even, pages 1 and 2 face each other, and 3 and 4.
+        {"check 'First page is even'=on; press Go", "1:-260 2:-270 3:-280 4:-290 5:-300 11:-350 12:-360"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(out);
+        Outcome r = Muvora("run " + doc.string() +
+                           " \"Scale Staff Positions...\" --select all --dialog \"press Defaults; " +
+                           c.script + "\" -o " + out.string());
+        ASSERT_EQ(r.status, 0) << c.script << "\n" << r.err;
+        std::istringstream lines(Staves(out));
+        std::string moved;
+        int s = 0;
+        for (std::string line; std::getline(lines, line);) {
+            ++s;
+            const std::string expected = "1 2@-" + std::to_string(200 + 10 * s);
+            if (line.substr(line.find(':') + 2) != expected)
+                moved +=
+                    (moved.empty() ? "" : " ") + std::to_string(s) + ":" + line.substr(line.find('@') + 1);
+        }
+        EXPECT_EQ(moved, c.changed) << c.script;
+    }
+}
+
+TEST_F(StaffPositions, CopyTakesTheSourceListToTheTargetsItFits) {
+    const std::string before = Staves(doc);
+    struct Case {
+        const char* sets;
+        const char* after; // "" = unchanged
+        const char* alert;
+    } cases[] = {
+        // System 3 lacks staff 2: a different set, skipped while option 4 is on.
+        {"--set 1=1", "1: 1 2@-300 3@-600\n2: 1 2@-300 3@-600\n3: 1 3@-300\n", nullptr},
+        {"--set 1=1 --set 4=0", "1: 1 2@-300 3@-600\n2: 1 2@-300 3@-600\n3: 1 2@-300 3@-600\n", nullptr},
+        // Two staves, both in system 1's list: the same number of staves is asked too.
+        {"--set 1=3 --set 2=1 --set 3=2", "", nullptr},
+        {"--set 1=3 --set 2=1 --set 3=2 --set 4=0", "1: 1 3@-300\n2: 1 3@-300\n3: 1 3@-300\n", nullptr},
+        {"--set 1=0", "", "FROM system doesn't seem to be optimized."},
+        {"--set 1=4", "", "Invalid FROM system specified."},
+        {"--set 1=1 --set 2=3 --set 3=2", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(out);
+        Outcome r = Muvora("run " + doc.string() + " \"Copy System Optimization...\" --select all " + c.sets +
+                           " -o " + out.string());
+        EXPECT_EQ(r.status, 0) << c.sets << "\n" << r.err;
+        EXPECT_EQ(Staves(std::filesystem::exists(out) ? out : doc), *c.after ? c.after : before) << c.sets;
+        if (c.alert) {
+            EXPECT_NE((r.out + r.err).find(c.alert), std::string::npos) << r.out << r.err;
+        }
+    }
+}
+
+TEST_F(StaffPositions, BadNumbersAndCancelsChangeNothing) {
+    const std::string original = ReadFile(doc);
+    struct Case {
+        const char* run;
+        const char* message; // null: a cancel
+    } cases[] = {
+        {"\"Copy System Optimization...\" --select all --set 2=0", "takes a whole number from 1 to 65000"},
+        {"\"Scale Staff Positions...\" --select all --dialog \"tab 'Scale'; set 23=3; set 26=2; press Go\"",
+         "Please give a system range from 1 to 9999"},
+        {"\"Scale Staff Positions...\" --select all --dialog \"tab 'Scale'; press Cancel\"", nullptr},
+        {"\"Copy System Optimization...\" --select all --set 1=1 --set 4=0 --cancel-at 1", nullptr},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Muvora("run " + doc.string() + " " + c.run);
+        EXPECT_EQ(ReadFile(doc), original) << c.run << "\n" << r.out << r.err;
+        if (c.message) {
+            EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << r.out << r.err;
+        }
+    }
+}
+
+} // namespace

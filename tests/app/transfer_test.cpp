@@ -1,0 +1,135 @@
+// Transfer end to end: Copy reads a selection's layout data into the kernel, Go (Paste) writes them
+// at another selection's start, through one muvora run of the modeless dialog.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "runfixture.h"
+
+namespace {
+
+// Measure 2 has a chart, its own width, spacing mode 2 and barline bits; measures 1 and 2 are each
+// a locked group.
+constexpr const char* kScore = "staff 1\nmeasure 1-12\nmeasure 2 width 500 spacing 2 flags2 0x20\n"
+                               "chart 2 width 500 0@20 1024@150 2048@300\nlock 1 end 2\nlock 2 end 3\n";
+
+struct Transfer : CommandRun {
+    void SetUp() override {
+        Make("transfer", kScore);
+        setenv("MUVORA_PREFS_DIR", (dir / "prefs").c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("MUVORA_PREFS_DIR");
+        CommandRun::TearDown();
+    }
+    Outcome Run(const std::string& script) {
+        std::filesystem::remove(out);
+        return Muvora("run " + doc.string() + " Transfer... --dialog \"press Defaults; tab 'Layout'; " +
+                      script + "\" -o " + out.string());
+    }
+};
+
+TEST_F(Transfer, LayoutDataLandAtThePasteSelectionsStart) {
+    const std::string chart = "width 500\n  0@20 1024@150 2048@300\n";
+    struct Case {
+        const char* script;
+        std::string measure11, charts, locks;
+    } cases[] = {
+        // Charts with width and spacing mode only (no option 8): the barline bits stay the target's.
+        {"check 27=on; region 1-2; press Copy; region 10-12; press Paste; close",
+         "measure 11 time 4/4 key C width 500 spacing 2\n", "chart 2 " + chart + "chart 11 " + chart, ""},
+        // Option 8 without 7: the whole specification, no chart.
+        {"check 30=on; region 1-2; press Copy; region 10-12; press Paste; close",
+         "measure 11 time 4/4 key C width 500 spacing 2 flags2 0x20\n", "chart 2 " + chart, ""},
+        // Locked groups move with the selection, their ends too.
+        {"check 33=on; region 1-2; press Copy; region 10-12; press Paste; close", "", "chart 2 " + chart,
+         "lock 10 end 11\nlock 11 end 12\n"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Run(c.script);
+        ASSERT_EQ(r.status, 0) << c.script << "\n" << r.err;
+        EXPECT_NE((r.out + r.err).find("You may have to switch to scroll view"), std::string::npos);
+        const std::string measures = Lines(out, {"measure 11 "});
+        EXPECT_EQ(measures, c.measure11) << c.script;
+        std::string charts;
+        std::istringstream lines(Muvora("dump " + out.string() + " --score").out);
+        bool inChart = false;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("chart ", 0) == 0)
+                inChart = true;
+            else if (line.rfind("  ", 0) != 0)
+                inChart = false;
+            if (inChart) charts += line + "\n";
+        }
+        EXPECT_EQ(charts, c.charts) << c.script;
+        EXPECT_EQ(Lines(out, {"lock"}), Lines(doc, {"lock"}) + c.locks) << c.script;
+    }
+}
+
+TEST_F(Transfer, WhatThePasteSelectionCannotHoldIsLeftOutAndCounted) {
+    // Pasted at measure 12: the second measure's chart, specification and group would lie past the end.
+    Outcome r = Run("check 27=on; check 33=on; region 1-2; press Copy; region 12-12; press Paste; close");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE((r.out + r.err).find("3 items were not transferred"), std::string::npos) << r.out << r.err;
+    // The first group now locks measure 12, the last system.
+    EXPECT_EQ(Lines(out, {"system 4"}), "system 4 measures 12-12 margins 0 0 staves 1 locked\n");
+    EXPECT_EQ(Lines(out, {"lock"}), Lines(doc, {"lock"}));
+    EXPECT_EQ(Lines(out, {"chart"}), "chart 2 width 500\n");
+}
+
+TEST_F(Transfer, CopyAloneAPasteWithoutCopyOrACancelChangeNothing) {
+    const std::string original = ReadFile(doc);
+    const char* scripts[] = {
+        "check 27=on; region 1-2; press Copy; close",
+        "check 27=on; check 33=on; region 10-12; press Paste; close",
+        "check 27=on; press Cancel",
+    };
+    for (const char* script : scripts) {
+        Outcome r = Muvora("run " + doc.string() + " Transfer... --dialog \"press Defaults; tab 'Layout'; " +
+                           script + "\"");
+        EXPECT_EQ(ReadFile(doc), original) << script << "\n" << r.out << r.err;
+    }
+}
+
+TEST_F(Transfer, CopyInTheSourceAndPasteInTheTargetOfOneRun) {
+    const std::filesystem::path source = dir / "source.json", target = dir / "target.json";
+    std::filesystem::copy_file(doc, source);
+    std::ofstream(dir / "target.txt") << "staff 1\nmeasure 1-12\n";
+    ASSERT_EQ(Muvora("new " + target.string() + " --from " + (dir / "target.txt").string()).status, 0);
+    const std::string sourceBefore = ReadFile(source);
+    Outcome r =
+        Muvora("run " + target.string() + " Transfer... --from " + source.string() +
+               " --dialog \"tab 'Layout'; check 27=on; region 1-2; press Copy; front; region 10-12; press "
+               "Paste; close\"");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(target, {"chart", "measure 11"}),
+              "measure 11 time 4/4 key C width 500 spacing 2\nchart 11 width 500\n");
+    EXPECT_EQ(ReadFile(source), sourceBefore);
+    const std::string targetBefore = ReadFile(target);
+
+    // A source that is not there, not a document, or a script that never goes to the target.
+    std::ofstream(dir / "junk.json") << "staff 1\n";
+    struct Case {
+        std::string from, script, message;
+    } refusals[] = {
+        {(dir / "missing.json").string(), "press Paste", "--from: cannot open"},
+        {(dir / "junk.json").string(), "press Paste", "--from: "},
+        {source.string(), "tab 'Layout'; check 27=on; region 1-2; press Copy; close",
+         "cancelled in its dialog"},
+        {source.string(), "tab 'Layout'; check 27=on; region 1-2; press Copy; press Paste; close",
+         "never brought"},
+        {source.string(), "front; front; press Paste", "a second time"},
+    };
+    for (const Case& c : refusals) {
+        r = Muvora("run " + target.string() + " Transfer... --from " + c.from + " --dialog \"" + c.script +
+                   "\"");
+        EXPECT_EQ(r.status, 1) << c.script;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(ReadFile(target), targetBefore) << c.script;
+        EXPECT_EQ(ReadFile(source), sourceBefore) << c.script;
+    }
+}
+
+} // namespace
