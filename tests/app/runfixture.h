@@ -40,7 +40,10 @@ struct CommandRun : testing::Test {
     }
     Outcome Muvora(const std::string& args) {
         const std::string o = (dir / "stdout").string(), e = (dir / "stderr").string();
-        const int raw = std::system((std::string(MUVORA_BIN) + " " + args + " >" + o + " 2>" + e).c_str());
+        // Saved options stay in the test's folder, apart from the user's and other tests'.
+        const std::string prefs = "MUVORA_PREFS_DIR=" + (dir / "prefs").string() + " ";
+        const int raw =
+            std::system((prefs + std::string(MUVORA_BIN) + " " + args + " >" + o + " 2>" + e).c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(o), ReadFile(e)};
     }
     // The lines of the document's score text that begin with one of the prefixes.

@@ -7,6 +7,7 @@
 #include "mvmsgs.h"
 #include "selregion.h"
 #include "noteservices.h"
+#include "cuenotes.h"
 #include "partservices.h"
 #include "spacingservices.h"
 #include "staffsystems.h"

@@ -9,11 +9,6 @@ int PrepareProcessPartSettings(TData (&options)[kOptionValues], int page) {
     return 0;
 }
 
-bool AddCueNotes(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
 bool CombineStuff(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;

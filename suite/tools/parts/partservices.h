@@ -9,8 +9,6 @@ class TMiscKernel;
 
 // Tool 26's Standard page: the custom chord-size settings from the voice-line options; 1.
 int PrepareProcessPartSettings(TData (&options)[kOptionValues], int page);
-// The Add Cue Notes tool over the kernel's options and ticked staves (tool 24); false when it did not run.
-bool AddCueNotes(TMiscKernel& kernel);
 // The kernel's CombineStuff (tool 36).
 bool CombineStuff(TMiscKernel& kernel);
 // The kernel's DistributeNotes (tool 78).
