@@ -2,6 +2,7 @@
 // before and after, its refusals, and a cancel that leaves the document as it was.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "runfixture.h"
@@ -78,6 +79,102 @@ TEST_F(CueNotes, ASecondRunAndAWrongSelectionChangeNothingAndACancelKeepsTheDocu
     EXPECT_EQ(Muvora("dump " + out.string() + " --score").out,
               Muvora("dump " + doc.string() + " --score").out)
         << cancel.err;
+}
+
+} // namespace
+
+namespace {
+
+// A cue list of every kind of line: the header, a measure line with tempo, SMPTE and elapsed times,
+// a meter of 7 eighths, hits in measures 1 (not imported), 2 and 9 (beyond the end).
+constexpr const char* kCueList = "Cue: 1m1,Project: Film,2026-12-19\r\n"
+                                 "-,1,-,4|4,,96.50,01:00:00:00,0012.345,,5-FLTR\r\n\r\n"
+                                 "-,2,-,7|8,,,,,,STR\r\n"
+                                 "HIT,2,1,00:00:05:00,,Door,Slam\r\n"
+                                 "HIT,1,1,00:00:01:00,,Early,x\r\n"
+                                 "HIT,9,1,00:00:09:00,,Late,x\r\n";
+
+struct CueListImport : CommandRun {
+    void SetUp() override { Make("cueimport", "staff 1\nstaff 2\nmeasure 1-4\n"); }
+    Outcome Import(const std::string& list, const std::string& more = "") {
+        return Muvora("run " + doc.string() + " \"Miscellaneous/Import...\" --select 2:1 --set 1=" + list +
+                      more + " -o " + out.string());
+    }
+};
+
+TEST_F(CueListImport, WritesTheListsTextsMetersAndStreamersIntoTheLastStaffAsOneStep) {
+    std::ofstream(dir / "cue.txt", std::ios::binary) << kCueList;
+    Outcome r = Import((dir / "cue.txt").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("undo edit: MV Import"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("1 lines or hits of the cue list lie outside the document"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(
+        Lines(out, {"measure", "expression", "assign"}),
+        "measure 1 time 4/4 key C flags 0x2000 flags2 0x4000\n"
+        "measure 2 time 7/8 key C flags 0x2000 flags2 0x4000\n"
+        "measure 3-4 time 7/8 key C flags2 0x4000\n"
+        "expression 1 \"^font(Courier)^size(12)^nfx(1)File: Film 1m1  \" flags 0x800 enclosure "
+        "0000000004000200a0000110\n"
+        "expression 2 \"^font(Courier)^size(12)^nfx(1)Date: 2026-12-19\" flags 0x800 enclosure "
+        "0000000004000200a0000110\n"
+        "expression 3 \"^font(Courier)^size(12)^nfx(1)MM 96\" flags 0x1001 word2 96 word3 1024\n"
+        "expression 4 \"^font(Courier)^size(12)^nfx(1)Start: 01:00:00:00\" flags 0x800 enclosure "
+        "0000000004000200a0000110\n"
+        "expression 5 \"^font(Courier)^size(14)^nfx(1)12\"\n"
+        "expression 6 \"^font(Courier)^size(12) 00:05:00 MM 96\" flags 0x800 enclosure "
+        "0e00000000000200a0000110\n"
+        "expression 7 \"^font(Courier)^size(12) Slam/STR      \" flags 0x800 enclosure "
+        "0e00000000000200a0000110\n"
+        "expression 8 \"^font(Courier)^size(16) Door \" flags 0x800 enclosure 00000000f2ff0200a0000110\n"
+        "assign 1 2 1 offset 122\nassign 1 2 2 offset 66\nassign 1 2 3 offset 169\nassign 1 2 4 offset 10\n"
+        "assign 1 2 5 offset -120\nassign 2 2 6 offset 160\nassign 2 2 7 offset 104\nassign 2 2 8 offset "
+        "27\n");
+    // Two streamer lines on staff 2 from measure 1 at 3072 into the hit at measure 2's start, in the
+    // two line styles.
+    const std::string shapes = Muvora("dump " + out.string() + " --tag O\\\\x08Sx").out;
+    for (const char* key : {"{cmper=1 inci=0} 92 bytes=", "{cmper=2 inci=0} 92 bytes="}) {
+        const size_t at = shapes.find(key);
+        ASSERT_NE(at, std::string::npos) << shapes;
+        const std::string bytes = shapes.substr(at + std::strlen(key), 184);
+        EXPECT_EQ(bytes.substr(0, 28), "1d000186000002000100000c0000") << bytes; // type 29, start
+        EXPECT_EQ(bytes.substr(72, 16), "0200020000000000") << bytes;            // end: staff 2, measure 2, 0
+    }
+}
+
+TEST_F(CueListImport, BadListsAndACancelChangeNothing) {
+    const std::filesystem::path empty = dir / "empty.txt", huge = dir / "huge.txt";
+    std::ofstream(empty).flush();
+    std::ofstream(huge).flush();
+    std::filesystem::resize_file(huge, 17 * 1024 * 1024);
+    struct Case {
+        std::string list, message;
+    } const cases[] = {
+        {"\"\"", "No file specified."},
+        {(dir / "missing.txt").string(), "Error opening this file"},
+        {empty.string(), "Error opening this file"},
+        {huge.string(), "Error opening this file"},
+        {dir.string(), "Error opening this file"},
+    };
+    const std::string original = ReadFile(doc);
+    for (const Case& c : cases) {
+        std::filesystem::remove(out);
+        Outcome r = Import(c.list);
+        EXPECT_EQ(r.status, 1) << c.list;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.list << "\n" << r.err;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.list;
+    }
+    // Bytes that are no cue list place nothing they cannot read.
+    std::string binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += char((i * 131) & 0xFF);
+    std::ofstream(dir / "binary.txt", std::ios::binary) << binary;
+    EXPECT_EQ(Import((dir / "binary.txt").string()).status, 0);
+    std::filesystem::remove(out);
+    Outcome cancelled = Muvora("run " + doc.string() +
+                               " \"Miscellaneous/Import...\" --dialog \"press Cancel\" -o " + out.string());
+    EXPECT_FALSE(std::filesystem::exists(out)) << cancelled.err;
+    EXPECT_EQ(ReadFile(doc), original);
 }
 
 } // namespace

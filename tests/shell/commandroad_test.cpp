@@ -286,8 +286,9 @@ TEST_F(Road, EveryMenuCommandRunsOrSaysWhatIsNotAvailable) {
             ASSERT_EQ(alerts.Transcript().size(), shown + 1) << "code " << code;
             const std::string& text = alerts.Transcript().back().text;
             // Join and Shift Systems refuse the one-system example with their own messages; the
-            // pitches chart asks before it writes over the example's first measure.
-            const bool refuses = code == 153 || code == 154 || code == 160;
+            // pitches chart asks before it writes over the example's first measure; Import finds no
+            // cue list at its default file name.
+            const bool refuses = code == 153 || code == 154 || code == 160 || code == 159;
             EXPECT_TRUE(text == beta || text.ends_with(notAvailable) || refuses)
                 << "code " << code << ": " << text;
         }

@@ -339,7 +339,7 @@ struct Run {
             start.inst = end.inst = int16_t(destStaff);
             start.position = startEntry;
             end.position = endEntry;
-            int created = 0;
+            int created = 65535; // the host picks the number
             if (!fx_createsmartshape(created, shape)) continue;
             for (int m = start.meas; m <= end.meas; ++m) {
                 EDTSmartShapeMeasMarkNative mark;

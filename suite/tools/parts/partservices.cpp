@@ -29,11 +29,6 @@ bool Export(TMiscKernel& kernel) {
     return false;
 }
 
-bool ImportAuricle(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
 bool ImportMidi(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;
