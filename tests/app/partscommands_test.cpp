@@ -2,6 +2,7 @@
 // before and after, its refusals, and a cancel that leaves the document as it was.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -175,6 +176,102 @@ TEST_F(CueListImport, BadListsAndACancelChangeNothing) {
                                " \"Miscellaneous/Import...\" --dialog \"press Cancel\" -o " + out.string());
     EXPECT_FALSE(std::filesystem::exists(out)) << cancelled.err;
     EXPECT_EQ(ReadFile(doc), original);
+}
+
+} // namespace
+
+namespace {
+
+// A tie over the barline, a triplet, a rest, a tie chain open at the end, a voice-2 pair and a
+// grace note; a staff name that needs quoting.
+constexpr const char* kExportScore = "staff 1 name \"Flute, \\\"solo\\\"\"\nstaff 2\nmeasure 1-2\n"
+                                     "music 1 1\n C4:4 [3:2/8 E4:8 F4:8 G4:8] C5~:2 | ~C5:4 r:4 D4~:2\n"
+                                     "music 2 1\n G4:4 (E4:8 F4:8) A4:4 B4:2 | D5:8,grace r:1\n";
+
+struct SpreadsheetExport : CommandRun {
+    void SetUp() override { Make("export", kExportScore); }
+    std::filesystem::path file() const { return dir / "out.csv"; }
+    Outcome Export(const std::string& more) {
+        return Muvora("run " + doc.string() + " \"Miscellaneous/Export to spreadsheet...\" --select all" +
+                      more);
+    }
+    // The cells as Python's csv module reads them, one row a line joined by '|'; empty without Python.
+    std::string Cells(char separator) {
+        std::ofstream(dir / "read.py")
+            << "import csv,sys\nfor r in csv.reader(open(sys.argv[1], newline=''), "
+               "delimiter=sys.argv[2]): print('|'.join(r))\n";
+        const std::string command = "python3 " + (dir / "read.py").string() + " " + file().string() + " '" +
+                                    std::string(1, separator) + "' 2>/dev/null";
+        std::string text;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+                text.append(buffer, n);
+            pclose(pipe);
+        }
+        return text;
+    }
+};
+
+TEST_F(SpreadsheetExport, WritesFiveLinesAStaffThatASpreadsheetReadsBack) {
+    const std::string original = ReadFile(doc);
+    Outcome r = Export(" --set 1=" + file().string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(doc), original);
+    EXPECT_EQ(ReadFile(file()), "Staff no. [ID],Staff Name,Data Type,Data\n\n"
+                                " 1. [1],\"Flute, \"\"solo\"\"\",measure,1,,,,2,,,\n"
+                                ",,position,0.000,1024.000,1365.330,1706.660,2048.000,1024.000,2048.000,\n"
+                                ",,pitch,C4,E4,F4,G4,C5,rest,D4,\n"
+                                ",,MIDI pitch,60,64,65,67,72,rest,62,\n"
+                                ",,duration,1024.000,341.330,341.330,341.330,3072.000,1024.000,2048.000,\n\n"
+                                " 2. [2],[Staff 2],measure,1,,,,,2,,\n"
+                                ",,position,0.000,0.000,512.000,1024.000,2048.000,0.000,0.000,\n"
+                                ",,pitch,G4,E4,F4,A4,B4,D5,rest,\n"
+                                ",,MIDI pitch,67,64,65,69,71,74,rest,\n"
+                                ",,duration,1024.000,512.000,512.000,1024.000,2048.000,0.000,4096.000,\n\n");
+    const std::string cells = Cells(',');
+    if (cells.empty()) GTEST_SKIP() << "no python3 to read the cells back";
+    EXPECT_NE(cells.find(" 1. [1]|Flute, \"solo\"|measure|1||||2|||\n"), std::string::npos) << cells;
+}
+
+TEST_F(SpreadsheetExport, DecimalsSeparatorsAndTheTupletCheck) {
+    struct Case {
+        std::string options, triplet;
+    } const cases[] = {
+        {" --set 2=0", ",341.000,"},
+        {" --set 2=3", ",341.333,"},
+        {" --set '3=;' --set 4=,", ";341,330;"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Export(" --set 1=" + file().string() + c.options).status, 0) << c.options;
+        EXPECT_NE(ReadFile(file()).find(c.triplet), std::string::npos) << c.options << "\n"
+                                                                       << ReadFile(file());
+    }
+    // Entries whose played durations do not match what their tuplets give: one message, then the
+    // host's durations.
+    Make("export2", "staff 1\nmeasure 1\nmusic 1 1\n C4:4,play=1000 D4:4,play=1000 E4:2\n");
+    Outcome r = Export(" --set 1=" + file().string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string message = "Error processing tuplets. Output will be rounded to integer values.";
+    ASSERT_NE(r.err.find(message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(message, r.err.find(message) + 1), std::string::npos) << r.err;
+    EXPECT_NE(ReadFile(file()).find(",,duration,1000.000,1000.000,2048.000,"), std::string::npos);
+}
+
+TEST_F(SpreadsheetExport, AnUnwritablePathIsReportedAndNothingIsReplaced) {
+    std::filesystem::create_directories(dir / "folder");
+    for (const std::string& path :
+         {(dir / "no" / "such" / "out.csv").string(), (dir / "folder").string(), std::string("/dev/null")}) {
+        Outcome r = Export(" --set 1=" + path);
+        EXPECT_EQ(r.status, 1) << path;
+        EXPECT_NE(r.err.find("Could not write to file."), std::string::npos) << path << "\n" << r.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+    // A cancel at the staves' progress writes only the header.
+    std::ofstream(file()) << "old";
+    Outcome r = Muvora("run " + doc.string() +
+                       " \"Miscellaneous/Export to spreadsheet...\" --dialog \"press Cancel\"");
+    EXPECT_EQ(ReadFile(file()), "old") << r.err;
 }
 
 } // namespace

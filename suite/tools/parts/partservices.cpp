@@ -24,11 +24,6 @@ bool DistributeParts(TMiscKernel& kernel) {
     return false;
 }
 
-bool Export(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
 bool ImportMidi(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;
