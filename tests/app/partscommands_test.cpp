@@ -275,3 +275,75 @@ TEST_F(SpreadsheetExport, AnUnwritablePathIsReportedAndNothingIsReplaced) {
 }
 
 } // namespace
+
+namespace {
+
+struct CombineRhythms : CommandRun {
+    Outcome Combine(const std::string& select, const std::string& script) {
+        return Muvora("run " + doc.string() + " \"Music/Combine Rhythms and Pitches...\" --select " + select +
+                      " --dialog \"" + script + "press Go\" -o " + out.string());
+    }
+    std::string Music2(const std::filesystem::path& p) {
+        const std::string dump = Muvora("dump " + p.string() + " --score").out;
+        const size_t at = dump.find("music 2 1\n");
+        return at == std::string::npos ? "" : dump.substr(at, dump.find("system", at) - at);
+    }
+};
+
+TEST_F(CombineRhythms, PutsThePitchesOntoTheRhythmAsOneStep) {
+    struct Case {
+        const char* name;
+        std::string score, select, script, rhythm;
+    } const cases[] = {
+        {"a tied rhythm note keeps its pitches; a rhythm rest takes none; pitch rests are skipped",
+         "staff 1\nstaff 2\nmeasure 1-2\nmusic 1 1\n C4:4 r:4 D4+F4:4 E4:4 | G4:2 A4:2\n"
+         "music 2 1\n B3:8 B3:8 B3~:4 ~B3:4 r:4 | B3:4 B3:4 B3:4 B3:4\n",
+         "1-2:1-2", "",
+         "music 2 1\n  C4:8,f2=0x4 D4+F4:8,f2=0x4 E4~:4,f2=0x4 ~E4:4,f2=0x4 "
+         "r@C4{id=0,f=0x80000000}:4,f=0x1000000 "
+         "|\n  G4:4,f2=0x4 A4:4,f2=0x4 B3:4 B3:4\n"},
+        {"eight pitches added above six keep twelve",
+         "staff 1\nstaff 2\nmeasure 1\nmusic 1 1\n C5+D5+E5+F5+G5+A5+B5+C6:1\nmusic 2 1\n "
+         "C3+D3+E3+F3+G3+A3:1\n",
+         "1-2:1", "set 'Replace existing pitches in rhythm staff'=off; ",
+         "music 2 1\n  C3+D3+E3+F3+G3+A3+C5+D5+E5+F5+G5+A5:1,f2=0x4\n"},
+        {"by measure: leftover pitches stay behind, leftover rhythm stays as it was",
+         "staff 1\nstaff 2\nmeasure 1-2\nmusic 1 1\n C4:4 D4:4 E4:2 | F4:1\nmusic 2 1\n B3:2 B3:2 | B3:4 "
+         "B3:4 B3:2\n",
+         "1-2:1-2", "set 'Process each measure separately'=on; ",
+         "music 2 1\n  C4:2,f2=0x4 D4:2,f2=0x4 |\n  F4:4,f2=0x4 B3:4 B3:2\n"},
+        // Pitches running out at the document's end keep what was done.
+        {"the whole document of four staves combines its top two",
+         "staff 1\nstaff 2\nstaff 3\nstaff 4\nmeasure 1-2\nmusic 1 1\n C4:1 | D4:1\n"
+         "music 2 1\n B3:4 B3:4 B3:4 B3:4 | B3:2 B3:2\n",
+         "all", "", "music 2 1\n  C4:4,f2=0x4 D4:4,f2=0x4 B3:4 B3:4 |\n  B3:2 B3:2\n"},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        Make("combine" + std::to_string(++run), c.score);
+        const std::string original = ReadFile(doc);
+        Outcome r = Combine(c.select, c.script);
+        ASSERT_EQ(r.status, 0) << c.name << "\n" << r.err;
+        EXPECT_NE(r.err.find("undo edit: MV Combine Rhythms and Pitches"), std::string::npos) << r.err;
+        EXPECT_EQ(Music2(out), c.rhythm) << c.name;
+        EXPECT_EQ(ReadFile(doc), original);
+        // A cancel in its dialog changes nothing.
+        std::filesystem::remove(out);
+        Muvora("run " + doc.string() + " \"Music/Combine Rhythms and Pitches...\" --select " + c.select +
+               " --dialog \"press Cancel\" -o " + out.string());
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
+    }
+}
+
+TEST_F(CombineRhythms, AskesForTwoStavesWhenItIsGivenOneOrThree) {
+    Make("combine3", "staff 1\nstaff 2\nstaff 3\nmeasure 1\nmusic 1 1\n C4:1\nmusic 2 1\n B3:1\n");
+    const std::string original = ReadFile(doc);
+    for (const char* script : {"", "rows 1; ", "rows 1,2,3; "}) {
+        Outcome r = Combine("all", script);
+        EXPECT_EQ(r.status, 1) << script;
+        EXPECT_NE(r.err.find("Please select 0 or 2 staves"), std::string::npos) << script << "\n" << r.err;
+        EXPECT_EQ(ReadFile(doc), original);
+    }
+}
+
+} // namespace

@@ -9,11 +9,6 @@ int PrepareProcessPartSettings(TData (&options)[kOptionValues], int page) {
     return 0;
 }
 
-bool CombineStuff(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
 int DistributeNotes(TMiscKernel& kernel) {
     ToolNotAvailable();
     return 0;
