@@ -87,6 +87,8 @@ bool DriverWorkBuilt(const TMiscKernel& k) {
         return k.page != 2 && k.page != 3;
     case 63: // Compare Entries
         return true;
+    case 1: // Remove, its work in the tools' entry routine
+        return true;
     case 32: // Find; its syllable search comes with the lyrics tools
         return k.data[5].str.IsEmpty();
     default:

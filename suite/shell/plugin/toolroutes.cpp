@@ -9,6 +9,7 @@
 #include "noteservices.h"
 #include "cuenotes.h"
 #include "partservices.h"
+#include "remove.h"
 #include "spacingservices.h"
 #include "staffsystems.h"
 #include "textservices.h"
@@ -256,6 +257,7 @@ struct EntryRoute {
 };
 
 constexpr EntryRoute kEntryRoutes[] = {
+    {1, RemoveEntry},
     {60, CountPitchesEntry},
     {69, ReplacePitchesEntry},
     {82, TransposeEntry},
