@@ -13,11 +13,7 @@ struct RemoveCommand : CommandRun {
         return Muvora("run " + doc.string() + " \"Modify/Remove...\" --select all --dialog \"" + script +
                       "press Go\" -o " + out.string());
     }
-    std::string Music(const std::filesystem::path& p) {
-        const std::string dump = Muvora("dump " + p.string() + " --score").out;
-        const size_t at = dump.find("music 1 1\n");
-        return at == std::string::npos ? "" : dump.substr(at, dump.find("system", at) - at);
-    }
+    std::string Music(const std::filesystem::path& p) { return Section(p, "music 1 1\n"); }
 };
 
 TEST_F(RemoveCommand, TurnsNotesIntoRestsAtARateThatRunsAcrossTheRegion) {
@@ -73,6 +69,81 @@ TEST_F(RemoveCommand, ResetsOffsetsHidesStemsAndDeletesHiddenRests) {
     Muvora("run " + doc.string() + " \"Modify/Remove...\" --select all --dialog \"press Cancel\" -o " +
            out.string());
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+} // namespace
+
+namespace {
+
+struct SpecialModifications : CommandRun {
+    void SetUp() override {
+        Make("special", "staff 1\nmeasure 1\nmusic 1 1\n C4+E4+G4:4 C#4:8 =Dbb4:8 F4:4 r:4\n");
+    }
+    Outcome Modify(const std::string& script) {
+        return Muvora("run " + doc.string() +
+                      " \"Modify/Special Modifications...\" --select all --dialog \"" + script +
+                      "press Go\" -o " + out.string());
+    }
+    std::string Music(const std::filesystem::path& p) { return Section(p, "music 1 1\n"); }
+};
+
+TEST_F(SpecialModifications, SearchesAndModifiesAndForgesDurationsAsOneStep) {
+    struct Case {
+        const char *script, *music;
+    } const cases[] = {
+        // The top note of every chord and single note, the chords kept to it.
+        {"set 11=1; set 45=on; ",
+         "music 1 1\n  G4{id=3}:4,f=0x400000,f2=0x4 C#4:8,f=0x400000,f2=0x4 =Dbb4:8,f=0x400000,f2=0x4 "
+         "F4:4,f=0x400000,f2=0x4 r@C4{id=0,f=0x80000000}:4,f=0x1000000,f2=0x4\n"},
+        // Single and double alterations erased.
+        {"set 23=1,2; set 42=on; ", "music 1 1\n  C4+E4+G4:4 r@C4{id=0,f=0x80000000}:8,f=0x1000000,f2=0x4 "
+                                    "=r@C4{id=0,f=0x80000000}:8,f=0x1000000,f2=0x4 F4:4,f2=0x4 "
+                                    "r@C4{id=0,f=0x80000000}:4,f=0x1000000,f2=0x4\n"},
+        // An eighth beamed on looks like a sixteenth under (1 x 256) : (1 x 512).
+        {"tab 'Durations'; set 62=256; ", "music 1 1\n  C4+E4+G4:4 [1/16:1/8 C#4:16] =Dbb4:8 F4:4 "
+                                          "r@C4{id=0,f=0x80000000}:4,f=0x1000000\n"},
+    };
+    const std::string original = ReadFile(doc);
+    for (const Case& c : cases) {
+        std::filesystem::remove(out);
+        std::filesystem::remove_all(dir / "prefs"); // each case from the default options
+        Outcome r = Modify(c.script);
+        ASSERT_EQ(r.status, 0) << c.script << "\n" << r.err;
+        EXPECT_NE(r.err.find("undo edit: MV Special Modifications"), std::string::npos) << r.err;
+        EXPECT_EQ(Music(out), c.music) << c.script;
+        EXPECT_EQ(ReadFile(doc), original);
+    }
+    std::filesystem::remove(out);
+    Muvora("run " + doc.string() +
+           " \"Modify/Special Modifications...\" --select all --dialog \"press Cancel\" -o " + out.string());
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(SpecialModifications, APositionFactorThatIsNoPositiveNumberChangesNothing) {
+    const std::string original = ReadFile(doc);
+    for (const char* factor : {"x", "-2", "0"}) {
+        Outcome r = Modify(std::string("tab 'Alter Smart Shapes'; set 59=") + factor + "; ");
+        EXPECT_EQ(r.status, 1) << factor;
+        EXPECT_NE(r.err.find("The factor for the EDU positions must be a number above 0."), std::string::npos)
+            << factor << "\n"
+            << r.err;
+        EXPECT_EQ(ReadFile(doc), original);
+    }
+}
+
+TEST_F(SpecialModifications, ABeamGroupLongerThanATupletCanHoldGetsNoBracket) {
+    // Two groups in a measure of 40 quarters: 8 eighths (4096 EDU) and 72 eighths (36864 EDU).
+    std::string music = "staff 1\nmeasure 1 time 40/4\nmusic 1 1\n";
+    for (int group : {8, 72})
+        for (int i = 0; i < group; ++i)
+            music += i == 0 ? " C4:8" : " =C4:8";
+    Make("brackets", music + "\n");
+    Outcome r = Modify("tab 'Durations'; set 62=512; set 75=on; ");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string tuplets = Muvora("dump " + out.string() + " --tag E\\\\x03TP").out;
+    EXPECT_NE(tuplets.find("{entry=1 inci=0} 30 bytes=010000100100001000000c006400"), std::string::npos)
+        << tuplets;
+    EXPECT_EQ(tuplets.find("{entry=9 "), std::string::npos) << tuplets;
 }
 
 } // namespace

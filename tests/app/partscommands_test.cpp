@@ -17,12 +17,7 @@ constexpr const char* kToViolin = " --dialog \"rows 2; press Go\"";
 
 struct CueNotes : CommandRun {
     void SetUp() override { Make("cuenotes", kScore); }
-    std::string Cue(const std::filesystem::path& p) {
-        const std::string dump = Muvora("dump " + p.string() + " --score").out;
-        const size_t at = dump.find("music 2 1 layer 4\n");
-        if (at == std::string::npos) return "";
-        return dump.substr(at, dump.find("system", at) - at);
-    }
+    std::string Cue(const std::filesystem::path& p) { return Section(p, "music 2 1 layer 4\n"); }
 };
 
 TEST_F(CueNotes, CopiesTheStretchAsOneStepWithHiddenPlaceholdersBeforeIt) {
@@ -128,7 +123,8 @@ TEST_F(CueListImport, WritesTheListsTextsMetersAndStreamersIntoTheLastStaffAsOne
         "expression 7 \"^font(Courier)^size(12) Slam/STR      \" flags 0x800 enclosure "
         "0e00000000000200a0000110\n"
         "expression 8 \"^font(Courier)^size(16) Door \" flags 0x800 enclosure 00000000f2ff0200a0000110\n"
-        "assign 1 2 1 offset 122\nassign 1 2 2 offset 66\nassign 1 2 3 offset 169\nassign 1 2 4 offset 10\n"
+        "assign 1 2 1 offset 122\nassign 1 2 2 offset 66\nassign 1 2 3 offset 169\nassign 1 2 4 offset "
+        "10\n"
         "assign 1 2 5 offset -120\nassign 2 2 6 offset 160\nassign 2 2 7 offset 104\nassign 2 2 8 offset "
         "27\n");
     // Two streamer lines on staff 2 from measure 1 at 3072 into the hit at measure 2's start, in the
@@ -283,11 +279,7 @@ struct CombineRhythms : CommandRun {
         return Muvora("run " + doc.string() + " \"Music/Combine Rhythms and Pitches...\" --select " + select +
                       " --dialog \"" + script + "press Go\" -o " + out.string());
     }
-    std::string Music2(const std::filesystem::path& p) {
-        const std::string dump = Muvora("dump " + p.string() + " --score").out;
-        const size_t at = dump.find("music 2 1\n");
-        return at == std::string::npos ? "" : dump.substr(at, dump.find("system", at) - at);
-    }
+    std::string Music2(const std::filesystem::path& p) { return Section(p, "music 2 1\n"); }
 };
 
 TEST_F(CombineRhythms, PutsThePitchesOntoTheRhythmAsOneStep) {

@@ -10,6 +10,7 @@
 #include "cuenotes.h"
 #include "partservices.h"
 #include "remove.h"
+#include "specialmods.h"
 #include "spacingservices.h"
 #include "staffsystems.h"
 #include "textservices.h"
@@ -257,10 +258,8 @@ struct EntryRoute {
 };
 
 constexpr EntryRoute kEntryRoutes[] = {
-    {1, RemoveEntry},
-    {60, CountPitchesEntry},
-    {69, ReplacePitchesEntry},
-    {82, TransposeEntry},
+    {1, RemoveEntry},          {60, CountPitchesEntry}, {65, SpecialModificationsEntry},
+    {69, ReplacePitchesEntry}, {82, TransposeEntry},
 };
 
 // Filled at load, before the host can invoke anything.

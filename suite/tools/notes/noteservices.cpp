@@ -24,11 +24,6 @@ bool MainLoop3(TMiscKernel& kernel) {
     return false;
 }
 
-bool ModifySmartShapes(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
 bool ResetSlurs(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;
