@@ -147,3 +147,81 @@ TEST_F(SpecialModifications, ABeamGroupLongerThanATupletCanHoldGetsNoBracket) {
 }
 
 } // namespace
+
+namespace {
+
+struct HarpPedaling : CommandRun {
+    Outcome Pedal(const std::string& script) {
+        std::filesystem::remove(out);
+        std::filesystem::remove_all(dir / "prefs"); // each run from the default options
+        return Muvora("run " + doc.string() + " \"Parts/Harp Pedaling...\" --select all --dialog \"" +
+                      script + "press Go\" -o " + out.string());
+    }
+};
+
+TEST_F(HarpPedaling, MarksPedalChangesRespellsAndDrawsTheDiagramAsOneStep) {
+    struct Case {
+        const char *name, *score, *script, *result;
+    } const cases[] = {
+        {"an F sharp after an F natural",
+         "staff 1\nmeasure 1-2\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4 | G4:4 A4:4 B4:4 F#4:4\n", "",
+         "music 1 1\n  C4:4 D4:4 E4:4 F4:4 |\n  G4:4,f2=0x4 A4:4,f2=0x4 B4:4,f2=0x4 F#4:4,f2=0x5\n"
+         "expression 1 \"^font(Maestro)^size(12)OOOPOOOO\"\nexpression 2 \"^font(Maestro)^size(14)Fs\"\n"
+         "assign 1 1 1 offset -170\nassign 2 1 2 at 3072 offset -200\n"},
+        {"in the pedal font",
+         "staff 1\nmeasure 1-2\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4 | G4:4 A4:4 B4:4 F#4:4\n",
+         "set 15=on; set 21=on; ",
+         "music 1 1\n  C4:4 D4:4 E4:4 F4:4 |\n  G4:4,f2=0x4 A4:4,f2=0x4 B4:4,f2=0x4 F#4:4,f2=0x5\n"
+         "expression 1 \"^font(Maestro)^size(12)444|4444\"\nexpression 2 \"^font(Maestro)^size(14)V\"\n"
+         "assign 1 1 1 offset -170\nassign 2 1 2 at 3072 offset -200\n"},
+        {"respelt as G flat while G is still open",
+         "staff 1\nmeasure 1-2\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4 | A4:4 B4:4 F#4:2\n", "set 9=on; ",
+         "music 1 1\n  C4:4 D4:4 E4:4 F4:4 |\n  A4:4,f2=0x4 B4:4,f2=0x4 Gb4:2,f2=0x4\n"
+         "expression 1 \"^font(Maestro)^size(12)OOOPOOoO\"\nassign 1 1 1 offset -170\n"},
+        {"two changes on one chord, 50 apart",
+         "staff 1\nmeasure 1-2\nmusic 1 1\n C4+F4:4 D4:4 E4:4 G4:4 | A4:4 B4:4 C#4+F#4:2\n", "",
+         "music 1 1\n  C4+F4:4 D4:4 E4:4 G4:4 |\n  A4:4,f2=0x4 B4:4,f2=0x4 C#4+F#4:2,f2=0x5\n"
+         "expression 1 \"^font(Maestro)^size(12)OOOPOOOO\"\nexpression 2 \"^font(Maestro)^size(14)Cs\"\n"
+         "expression 3 \"^font(Maestro)^size(14)Fs\"\n"
+         "assign 1 1 1 offset -170\nassign 2 1 2 at 2048 offset -200\nassign 2 1 3 at 2048 offset -250\n"},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        Make("harp" + std::to_string(++run), c.score);
+        const std::string original = ReadFile(doc);
+        Outcome r = Pedal(c.script);
+        ASSERT_EQ(r.status, 0) << c.name << "\n" << r.err;
+        EXPECT_NE(r.err.find("undo edit: MV Harp Pedaling"), std::string::npos) << r.err;
+        EXPECT_EQ(Section(out, "music 1 1\n") + Lines(out, {"expression", "assign"}), c.result) << c.name;
+        EXPECT_EQ(ReadFile(doc), original);
+    }
+}
+
+TEST_F(HarpPedaling, DoubleAlterationsAndABadFromMeasureChangeNothing) {
+    struct Case {
+        const char *score, *script, *message;
+    } const cases[] = {
+        {"staff 1\nmeasure 1-2\nmusic 1 1\n C4:4 Fx4:4 Dx4:4 F4:4 | G4:4\n", "",
+         "No double sharps or flats please!"},
+        {"staff 1\nmeasure 1\nmusic 1 1\n C4:1\n", "set 23=x; ", "\"from measure\" must be a measure number"},
+        {"staff 1\nmeasure 1\nmusic 1 1\n C4:1\n", "set 23=9; ", "\"from measure\" must be a measure number"},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        Make("harpbad" + std::to_string(++run), c.score);
+        const std::string original = ReadFile(doc);
+        Outcome r = Pedal(c.script);
+        EXPECT_EQ(r.status, 1) << c.script;
+        const size_t at = r.err.find(c.message);
+        EXPECT_NE(at, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(c.message, at + 1), std::string::npos) << "one message a run\n" << r.err;
+        EXPECT_EQ(ReadFile(doc), original);
+    }
+    Make("harpcancel", "staff 1\nmeasure 1\nmusic 1 1\n C4:1\n");
+    std::filesystem::remove(out);
+    Muvora("run " + doc.string() + " \"Parts/Harp Pedaling...\" --select all --dialog \"press Cancel\" -o " +
+           out.string());
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+} // namespace

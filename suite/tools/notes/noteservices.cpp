@@ -19,11 +19,6 @@ bool FillWithPatterns(TMiscKernel& kernel) {
     return false;
 }
 
-bool MainLoop3(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
 bool ResetSlurs(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;
