@@ -84,8 +84,9 @@ void ImportCueList(benchmark::State& state) {
     std::string list = "Cue: 1m1,Project: Film,2026-12-19\r\n";
     for (int i = 0; i < 10000; ++i) {
         const int m = 1 + i % kMeasures;
-        list += i % 2 ? "HIT," + std::to_string(m) + ",2,00:00:0" + std::to_string(i % 10) + ":00,,Hit,Text\r\n"
-                      : "-," + std::to_string(m) + ",-,3|4,,96,01:00:00:00,0012.345,,STR\r\n";
+        list += i % 2
+                    ? "HIT," + std::to_string(m) + ",2,00:00:0" + std::to_string(i % 10) + ":00,,Hit,Text\r\n"
+                    : "-," + std::to_string(m) + ",-,3|4,,96,01:00:00:00,0012.345,,STR\r\n";
     }
     const std::string path = (std::filesystem::temp_directory_path() / "muvora_cue_bench.txt").string();
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
