@@ -89,6 +89,8 @@ bool DriverWorkBuilt(const TMiscKernel& k) {
         return true;
     case 1: // Remove, its work in the tools' entry routine
         return true;
+    case 61: // Laisser Vibrer
+        return true;
     case 65: // Special Modifications' search and durations pages
         return k.page == 1 || k.page == 3;
     case 32: // Find; its syllable search comes with the lyrics tools

@@ -225,3 +225,43 @@ TEST_F(HarpPedaling, DoubleAlterationsAndABadFromMeasureChangeNothing) {
 }
 
 } // namespace
+
+namespace {
+
+struct LaisserVibrer : CommandRun {};
+
+TEST_F(LaisserVibrer, GivesEveryUntiedNoteItsTieCharacterAsOneStep) {
+    Make("lv", "staff 1\nmeasure 1-3\nmusic 1 1\n G4:4 A4:4 C5~:2 | ~C5:2 C4+E4:2 | F4:1\n");
+    const std::string original = ReadFile(doc);
+    Outcome r = Muvora("run " + doc.string() + " \"Music/Laisser Vibrer\" --select all -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("undo edit: MV Laisser Vibrer"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(doc), original);
+    // The tied-on C5 keeps its tie; the others take base + tie side + 2 x space, by duration.
+    EXPECT_EQ(Section(out, "music 1 1\n"), "music 1 1\n  G4:4,f=0x400000 A4:4,f=0x400000 C5~:2 |\n"
+                                           "  ~C5:2,f=0x400000 C4+E4:2,f=0x400000 |\n  F4:1,f=0x400000\n");
+    const std::string heads = Muvora("dump " + out.string() + " --tag E\\\\x02cn").out;
+    struct Case {
+        const char *key, *character;
+    } const cases[] = {
+        {"{entry=1 inci=0}", "84ff"},                               // 65411 + stem up (line, quarter)
+        {"{entry=2 inci=0}", "86ff"},                               // + space
+        {"{entry=4 inci=0}", "90ff"},                               // 65422 + space, stem down
+        {"{entry=5 inci=0}", "8fff"},                               // chord's lower half above
+        {"{entry=5 inci=1}", "8eff"}, {"{entry=6 inci=0}", "9aff"}, // 65431 + space + side
+    };
+    for (const Case& c : cases) {
+        const size_t at = heads.find(c.key);
+        ASSERT_NE(at, std::string::npos) << c.key << "\n" << heads;
+        EXPECT_EQ(heads.substr(heads.find("bytes=", at) + 6 + 12, 4), c.character) << c.key;
+    }
+    EXPECT_EQ(heads.find("{entry=3 "), std::string::npos) << heads;
+    // A cancel at its first measure leaves the document as it was.
+    std::filesystem::remove(out);
+    Outcome cancelled = Muvora("run " + doc.string() +
+                               " \"Music/Laisser Vibrer\" --select all --cancel-at 1 -o " + out.string());
+    EXPECT_FALSE(std::filesystem::exists(out)) << cancelled.err;
+    EXPECT_EQ(ReadFile(doc), original);
+}
+
+} // namespace

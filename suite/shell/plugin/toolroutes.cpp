@@ -9,6 +9,7 @@
 #include "noteservices.h"
 #include "cuenotes.h"
 #include "partservices.h"
+#include "laisservibrer.h"
 #include "remove.h"
 #include "specialmods.h"
 #include "spacingservices.h"
@@ -258,7 +259,8 @@ struct EntryRoute {
 };
 
 constexpr EntryRoute kEntryRoutes[] = {
-    {1, RemoveEntry},          {60, CountPitchesEntry}, {65, SpecialModificationsEntry},
+    {1, RemoveEntry},          {60, CountPitchesEntry},
+    {61, LaisserVibrerEntry},  {65, SpecialModificationsEntry},
     {69, ReplacePitchesEntry}, {82, TransposeEntry},
 };
 

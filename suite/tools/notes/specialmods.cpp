@@ -5,6 +5,7 @@
 
 #include "cleantgf.h"
 #include "commandglobals.h"
+#include "customstem.h"
 #include "eu16string.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr unsigned int kEntrySize = MAKETAG('e', 'd', 'A', 'S');
-constexpr unsigned int kNoteheads = MAKETAG('E', 2, 'c', 'n');
 constexpr unsigned int kTuplet = MAKETAG('E', 3, 'T', 'P');
 constexpr int kTupletIncis = 10;
 constexpr int kQuarter = 1024;
@@ -47,23 +47,8 @@ void RemoveNote(EXENTRY& e, int i) {
 }
 
 void Notehead(const TMiscKernel& k, EXENTRY& e, const EXNOTE& note) {
-    EDTNoteheadMods2002 mod{};
-    short inci = 0;
-    const bool found = (e.flags & EF_NOTEDETAIL) &&
-                       fx_loadnoteheadmod(int(e.entryNumber), short(note.noteID), mod, inci, kNoteheads);
-    if (!found) {
-        mod = EDTNoteheadMods2002{};
-        mod.noteID = note.noteID;
-        mod.percent = 100;
-    }
-    if (Option(k, 9) != 0) mod.percent = uint16_t(Option(k, 9));
-    if (Option(k, 11) != 0 && !GUsingStandardMusicFontLayout)
-        mod.character = uint16_t(0xFF00 + Option(k, 11));
-    if (found)
-        fx_savenoteheadmod(int(e.entryNumber), mod, inci, kNoteheads);
-    else
-        fx_addnoteheadmod(int(e.entryNumber), mod, kNoteheads);
-    e.flags |= EF_NOTEDETAIL;
+    const bool character = Option(k, 11) != 0 && !GUsingStandardMusicFontLayout;
+    SetNoteheadMod(e, note, Option(k, 9), character ? 0xFF00 + Option(k, 11) : -1);
 }
 
 bool SpecialAlter(TMiscKernel& k, TEntryStep& step) {
