@@ -35,11 +35,6 @@ bool CreateHairpins(TMiscKernel& kernel) {
     return false;
 }
 
-bool Enclosures(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
 int LyricsBaselines(TMiscKernel& kernel) {
     ToolNotAvailable();
     return 0;
