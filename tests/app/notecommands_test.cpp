@@ -265,3 +265,30 @@ TEST_F(LaisserVibrer, GivesEveryUntiedNoteItsTieCharacterAsOneStep) {
 }
 
 } // namespace
+
+namespace {
+
+struct HarmonicaCommand : CommandRun {};
+
+TEST_F(HarmonicaCommand, RewritesTheMusicForTheAccordionAsOneStep) {
+    Make("harmonica", "staff 1\nmeasure 1-2\nmusic 1 1\n C4+E4+G4:2 D4:2 | C#4:2 Bb4:4 C#4:4\n");
+    const std::string original = ReadFile(doc);
+    const std::string command =
+        "run " + doc.string() + " \"Parts/Pitches Used, Handbells, Harmonica...\" --select all";
+    Outcome r = Muvora(command + " --dialog \"tab 'Harmonica'; set 30=on; press Go\" -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("undo edit: MV Pitches Used, Handbells, Harmonica"), std::string::npos) << r.err;
+    EXPECT_EQ(Section(out, "music 1 1\n"),
+              "music 1 1\n  A3{f=0x2}+C4{f=0x2}+E4{f=0x2}:2 D4{f=0x2}:2 |\n  C#4:2 G4{f=0x2}:4 C#4:4\n");
+    // The untranslatable C sharps are reported once, with the first one's measure.
+    const std::string message = "Could not translate a note in measure 2.";
+    const size_t at = r.err.find(message);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(message, at + 1), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(doc), original);
+    std::filesystem::remove(out);
+    Muvora(command + " --dialog \"tab 'Harmonica'; set 30=on; press Cancel\" -o " + out.string());
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+} // namespace
