@@ -1,6 +1,7 @@
-// The file tools over generated input: Export of 16 staves x N measures into a file, and a cue list
-// of 10,000 lines split, planned and written into a document of 400 measures (rolled back after
-// each run, so every run finds the same document).
+// The parts and file tools over generated input: Add Cue Notes from one staff into the other 15 over
+// N measures, Export of 16 staves x N measures into a file, and a cue list of 10,000 lines split,
+// planned and written into a document of 400 measures. Runs that write are rolled back, so every run
+// finds the same document.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "commandglobals.h"
 #include "cuelist.h"
+#include "cuenotes.h"
 #include "fxcalls.h"
 #include "partservices.h"
 #include "scoretext/scoretext.h"
@@ -74,6 +76,35 @@ void ExportScore(benchmark::State& state) {
     state.SetComplexityN(measures);
 }
 
+void CueNotesScore(benchmark::State& state) {
+    const int measures = int(state.range(0));
+    if (!MakeScore(measures)) {
+        state.SkipWithError("the score did not build");
+        return;
+    }
+    SetRegions(kStaves, measures);
+    _SelRegion.end.slot = 1; // the source: the top staff
+    TData options[kOptionValues];
+    options[3].val = 1; // stems up
+    for (auto _ : state) {
+        CueNotesData record;
+        record.options = &options;
+        std::snprintf(record.label, sizeof record.label, "Fl.");
+        for (int slot = 1; slot < kStaves; ++slot)
+            record.AddDestination(slot);
+        FXMassEditHandle edit = FX_StartMassEdit(&_DocRegion, 1, FX_VERSION);
+        const bool ok = CreateCueNotes(&record);
+        FX_EndMassEdit(edit, 1, FX_VERSION);
+        if (!ok) {
+            state.SkipWithError("the cue notes were refused");
+            break;
+        }
+    }
+    PSelRegion = nullptr;
+    state.SetItemsProcessed(state.iterations() * (kStaves - 1) * measures * 4);
+    state.SetComplexityN(measures);
+}
+
 void ImportCueList(benchmark::State& state) {
     constexpr int kMeasures = 400;
     if (!MakeScore(kMeasures)) {
@@ -117,6 +148,7 @@ void ImportCueList(benchmark::State& state) {
 
 } // namespace
 
+BENCHMARK(CueNotesScore)->Arg(50)->Arg(100)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportScore)->Arg(100)->Arg(200)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK(ImportCueList)->Unit(benchmark::kMillisecond);
 
