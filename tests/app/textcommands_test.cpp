@@ -71,3 +71,53 @@ TEST_F(EnclosuresCommand, NoneOrTwoActionsOrAPutWithoutACopyChangeNothing) {
 }
 
 } // namespace
+
+namespace {
+
+struct CharacterSetCommand : CommandRun {
+    void SetUp() override {
+        Make("charset",
+             "expression 1 \"^font(Times)^size(12)Gr\xE2\x80\xB9n\"\nexpression 2 \"Gr\xE2\x80\xB9n\"\n"
+             "expression 3 \"^font(Times)^size(12)\xE4\xB8\xAD\xE2\x80\xB9\"\nstaff 1\nmeasure 1\n");
+    }
+};
+
+TEST_F(CharacterSetCommand, ConvertsTheTextsSetInTextFontsAsOneStepAndBackWhenReversed) {
+    const std::string original = ReadFile(doc), before = Lines(doc, {"expression"});
+    const auto convert = [&](const std::filesystem::path& from, const std::string& script) {
+        std::filesystem::remove(out);
+        std::filesystem::remove_all(dir / "prefs");
+        Outcome r =
+            Muvora("run " + from.string() + " \"Miscellaneous/Character set conversion...\" --dialog \"" +
+                   script + "press Go\" -o " + out.string());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("undo edit: MV Character set conversion"), std::string::npos) << r.err;
+    };
+    convert(doc, "");
+    // Only texts with a text font change; the character Mac OS Roman lacks stays.
+    EXPECT_EQ(Lines(out, {"expression"}), "expression 1 \"^font(Times)^size(12)Gr\xC3\x9Cn\"\n"
+                                          "expression 2 \"Gr\xE2\x80\xB9n\"\n"
+                                          "expression 3 \"^font(Times)^size(12)\xE4\xB8\xAD\xC3\x9C\"\n");
+    EXPECT_EQ(ReadFile(doc), original);
+    const std::filesystem::path converted = dir / "converted.json";
+    std::filesystem::copy_file(out, converted);
+    convert(converted, "set 15=on; ");
+    EXPECT_EQ(Lines(out, {"expression"}), before);
+}
+
+TEST_F(CharacterSetCommand, UnequalListsAndACancelChangeNothing) {
+    const std::string original = ReadFile(doc);
+    Outcome r = Muvora(
+        "run " + doc.string() +
+        " \"Miscellaneous/Character set conversion...\" --dialog \"set 8=abc; set 11=ab; press Go\" -o " +
+        out.string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("The two character lists must be equally long."), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    Muvora("run " + doc.string() +
+           " \"Miscellaneous/Character set conversion...\" --dialog \"press Cancel\" -o " + out.string());
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(ReadFile(doc), original);
+}
+
+} // namespace

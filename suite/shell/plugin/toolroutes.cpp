@@ -81,11 +81,7 @@ bool AlignMove(TMiscKernel& k, int) {
     return AlignDynamics(k, *PSelRegion, k.data, true, nullptr, nullptr, k.massEdit, k.measureCount, nullptr);
 }
 bool CharacterSet(TMiscKernel& k, int) {
-    if (!On(k, 3))
-        ConvertUmlauts(k.data[0].str, k.data[1].str, k.data[3].str);
-    else
-        ConvertUmlauts(k.data[1].str, k.data[0].str, k.data[3].str);
-    return !RoutineUnavailable(); // its own result is not used
+    return ConvertCharacterSet(k);
 }
 bool Fit(TMiscKernel& k, int) {
     return FitMeasures(k);

@@ -4,10 +4,6 @@
 #include "tmisckernel.h"
 #include "toolroutines.h"
 
-void ConvertUmlauts(AnsiString from, AnsiString to, AnsiString excludedFonts) {
-    ToolNotAvailable();
-}
-
 bool DoDeleteWordExtensions(EREGION* region, bool all, int shorterThan) {
     ToolNotAvailable();
     return false;
