@@ -120,7 +120,6 @@ bool ConvertCharacterSet(TMiscKernel& k) {
             break;
         }
         for (int n = 0; n < 65536; ++n) {
-            std::fill(text.begin(), text.end(), 0);
             if (!fx_getrawtext(short(n), text.data(), kRawTextUnits, tag, 0)) continue;
             if (!ConvertString(text, from, to, false, musicFonts)) continue;
             short id = short(n);
