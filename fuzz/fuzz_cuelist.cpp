@@ -1,15 +1,60 @@
 // Fuzzes the film-cue list reader and the import's planning: any bytes give placements inside the
-// document, texts short enough for the catalogue, meters over real measure ranges.
+// document, texts short enough for the catalogue, meters over real measure ranges. Every eighth
+// input is also imported into a small document on the in-memory host, inside a mass edit that is
+// rolled back: the import ends, and the document is the same afterwards.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "commandglobals.h"
 #include "cuelist.h"
+#include "doc/document.h"
+#include "fxcalls.h"
+#include "partservices.h"
+#include "scoretext/scoretext.h"
+#include "store/store.h"
+#include "tmisckernel.h"
 
 namespace {
 
 void Check(bool ok) {
     if (!ok) std::abort();
+}
+
+void Import(const uint8_t* bytes, size_t size) {
+    static const bool built = [] {
+        host::scoretext::ParseError error;
+        return host::scoretext::BuildFromText("staff 1\nstaff 2\nmeasure 1-6\nmeasure 3 time 6/8\n", &error);
+    }();
+    if (!built) return;
+    static const std::string path = "/tmp/fuzz_cuelist_" + std::to_string(getpid()) + ".txt";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::fwrite(bytes, 1, size, f);
+    std::fclose(f);
+    _DocRegion = EREGION{};
+    _DocRegion.start = {0, 1, 1, 0};
+    _DocRegion.end = {0, 2, 6, 0x7FFFFFFF};
+    _SelRegion = _DocRegion;
+    PSelRegion = &_SelRegion;
+    TMiscKernel kernel;
+    kernel.tool = 59;
+    kernel.page = 1;
+    const int options[] = {0, bytes[0] & 1, 160, 169, -120, -176, 30, 248, 0, 12, 1 + bytes[0] * 16};
+    for (int k = 0; k < 11; ++k)
+        kernel.data[k].val = options[k];
+    kernel.data[0].str = AnsiString(path.c_str());
+    kernel.data[8].str = "Courier";
+    const std::string before = host::DocumentText(host::TheStore());
+    FXMassEditHandle edit = FX_StartMassEdit(&_DocRegion, 1, FX_VERSION);
+    ImportAuricle(kernel);
+    FX_EndMassEdit(edit, 1, FX_VERSION);
+    Check(host::DocumentText(host::TheStore()) == before);
+    PSelRegion = nullptr;
 }
 
 } // namespace
@@ -44,5 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         Check(s.startMeasure >= 1 && s.startMeasure <= s.measure && s.measure <= doc.measureCount);
         Check(s.startPosition >= 0);
     }
+    if ((bytes[1] & 7) == 0) Import(bytes + 2, size - 2);
     return 0;
 }

@@ -106,6 +106,12 @@ bool DriverWorkBuilt(const TMiscKernel& k) {
         return k.data[3].val == 0 || DriverRoutines().minimizeRests != nullptr;
     case 0: // Parenthesized Trill Notes, Fix Trill Notes
         return TrillNoteRoutine() != nullptr;
+    case 1: // Remove, its work in the tools' entry routine
+        return true;
+    case 61: // Laisser Vibrer
+        return true;
+    case 65: // Special Modifications' search and durations pages
+        return k.page == 1 || k.page == 3;
     default:
         return false;
     }

@@ -40,8 +40,18 @@ struct CommandRun : testing::Test {
     }
     Outcome Muvora(const std::string& args) {
         const std::string o = (dir / "stdout").string(), e = (dir / "stderr").string();
-        const int raw = std::system((std::string(MUVORA_BIN) + " " + args + " >" + o + " 2>" + e).c_str());
+        // Saved options stay in the test's folder, apart from the user's and other tests'.
+        const std::string prefs = "MUVORA_PREFS_DIR=" + (dir / "prefs").string() + " ";
+        const int raw =
+            std::system((prefs + std::string(MUVORA_BIN) + " " + args + " >" + o + " 2>" + e).c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(o), ReadFile(e)};
+    }
+    // The document's score text from the line `header` ("music 2 1\n") up to its systems; empty
+    // when it has no such line.
+    std::string Section(const std::filesystem::path& p, const std::string& header) {
+        const std::string dump = Muvora("dump " + p.string() + " --score").out;
+        const size_t at = dump.find(header);
+        return at == std::string::npos ? "" : dump.substr(at, dump.find("system", at) - at);
     }
     // The lines of the document's score text that begin with one of the prefixes.
     std::string Lines(const std::filesystem::path& p, std::initializer_list<const char*> prefixes) {

@@ -293,8 +293,8 @@ TEST_F(Road, EveryMenuCommandRunsOrSaysWhatIsNotAvailable) {
             const std::string& text = alerts.Transcript().back().text;
             // Join and Shift Systems refuse the one-system example with their own messages, Special
             // Measure Regions its lack of a measure-number region; the pitches chart asks before it
-            // writes over the example's first measure.
-            const bool refuses = code == 153 || code == 154 || code == 160 || code == 174;
+            // writes over the example's first measure; Import finds no cue list at its default file name.
+            const bool refuses = code == 153 || code == 154 || code == 160 || code == 174 || code == 159;
             EXPECT_TRUE(text == beta || text.ends_with(notAvailable) || refuses)
                 << "code " << code << ": " << text;
         }

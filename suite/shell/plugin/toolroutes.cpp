@@ -11,9 +11,13 @@
 #include "mvmsgs.h"
 #include "selregion.h"
 #include "noteservices.h"
+#include "cuenotes.h"
 #include "partservices.h"
 #include "restsjoining.h"
 #include "tremolo.h"
+#include "laisservibrer.h"
+#include "remove.h"
+#include "specialmods.h"
 #include "spacingservices.h"
 #include "staffsystems.h"
 #include "textservices.h"
@@ -86,11 +90,7 @@ bool AlignMove(TMiscKernel& k, int) {
     return AlignDynamics(k, *PSelRegion, k.data, true, nullptr, nullptr, k.massEdit, k.measureCount, nullptr);
 }
 bool CharacterSet(TMiscKernel& k, int) {
-    if (!On(k, 3))
-        ConvertUmlauts(k.data[0].str, k.data[1].str, k.data[3].str);
-    else
-        ConvertUmlauts(k.data[1].str, k.data[0].str, k.data[3].str);
-    return !RoutineUnavailable(); // its own result is not used
+    return ConvertCharacterSet(k);
 }
 bool Fit(TMiscKernel& k, int) {
     return FitMeasures(k);
@@ -270,9 +270,9 @@ struct EntryRoute {
 };
 
 constexpr EntryRoute kEntryRoutes[] = {
-    {60, CountPitchesEntry},
-    {69, ReplacePitchesEntry},
-    {82, TransposeEntry},
+    {1, RemoveEntry},          {60, CountPitchesEntry},
+    {61, LaisserVibrerEntry},  {65, SpecialModificationsEntry},
+    {69, ReplacePitchesEntry}, {82, TransposeEntry},
 };
 // The drivers' hooks of the note tools.
 void JoinRestsHook(TMiscKernel&, int, int measure, int slot, int start, int end) {

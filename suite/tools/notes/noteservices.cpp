@@ -9,16 +9,6 @@ bool FillWithPatterns(TMiscKernel& kernel) {
     return false;
 }
 
-bool MainLoop3(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
-bool ModifySmartShapes(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
 bool RotateMusic(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;

@@ -1,5 +1,9 @@
 #include "pitchesused.h"
 
+#include "commandglobals.h"
+#include "harmonica.h"
+#include "smartshapes.h"
+
 #include <algorithm>
 
 #include "eu16string.h"
@@ -88,6 +92,7 @@ void CountPitchesUsed(TMiscKernel& k, const EXENTRY& entry, int key) {
 }
 
 bool CountPitchesEntry(TMiscKernel& k, TEntryStep& step) {
+    if (k.page == 2) return HarmonicaEntry(k, step);
     CountPitchesUsed(k, step.Entry(), step.concertKey);
     return false;
 }
@@ -132,6 +137,13 @@ void ShowPitchesInfo(TMiscKernel& k) {
 }
 
 bool PitchesUsedTool(TMiscKernel& k) {
+    if (k.page == 2) {
+        if (k.data[7].val == 0) return true; // the conversion is not asked for
+        // The pull shapes decide each entry's mode: the region's shapes are read first.
+        if (PSelRegion) SmS.LoadAll(PSelRegion->start.measure, PSelRegion->end.measure);
+        StartHarmonicaRun();
+        return k.MainLoop(0);
+    }
     if (k.page != 1) return ToolNotAvailable(k.tool, k.variant);
     k.pitches.clear();
     k.pitchCounts.assign(1, 0);

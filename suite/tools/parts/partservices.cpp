@@ -4,27 +4,7 @@
 #include "tmisckernel.h"
 #include "toolroutines.h"
 
-bool AddCueNotes(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
-bool CombineStuff(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
 bool DistributeParts(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
-bool Export(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
-bool ImportAuricle(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;
 }

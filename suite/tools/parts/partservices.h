@@ -13,8 +13,6 @@ struct TEntryStep;
 // Tool 26's work on one staff of a measure of the region driver.
 void ProcessPartsStaff(TMiscKernel& kernel, TEntryStep& step);
 
-// The Add Cue Notes tool over the kernel's options and ticked staves (tool 24); false when it did not run.
-bool AddCueNotes(TMiscKernel& kernel);
 // The kernel's CombineStuff (tool 36).
 bool CombineStuff(TMiscKernel& kernel);
 // The kernel's DistributeNotes (tool 78).

@@ -3,12 +3,3 @@
 
 #include "tmisckernel.h"
 #include "toolroutines.h"
-
-void ConvertUmlauts(AnsiString from, AnsiString to, AnsiString excludedFonts) {
-    ToolNotAvailable();
-}
-
-bool Enclosures(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}

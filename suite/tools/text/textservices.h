@@ -17,9 +17,10 @@
 class TMiscKernel;
 struct TEntryStep;
 
-// Character-set conversion of lyrics, text blocks and expression texts from one character list to the other,
-// skipping music fonts and the excluded fonts (tool 30).
-void ConvertUmlauts(AnsiString from, AnsiString to, AnsiString excludedFonts);
+// Character-set conversion of lyrics, text blocks and expression texts from one character list to the other
+// (the other way with item 3), skipping music fonts and the excluded fonts (tool 30); false when the
+// lists differ in length or the user cancelled.
+bool ConvertCharacterSet(TMiscKernel& kernel);
 // Removes the word extensions of verse, chorus and section assignments in the region (all, or those shorter
 // than the length); true when any was removed.
 bool DoDeleteWordExtensions(EREGION* region, bool all, int shorterThan);

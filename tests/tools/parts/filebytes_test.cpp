@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 #include "filebytes.h"
 
@@ -23,6 +24,11 @@ TEST(ReadFileBytes, ReadsWholeFilesUpToTheLimit) {
     EXPECT_FALSE(ReadFileBytes((path + ".missing").c_str(), bytes, 100));
     EXPECT_FALSE(ReadFileBytes("", bytes, 100));
     EXPECT_FALSE(ReadFileBytes(nullptr, bytes, 100));
+    EXPECT_FALSE(ReadFileBytes(testing::TempDir().c_str(), bytes, 100));
+    const std::string fifo = path + ".fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(ReadFileBytes(fifo.c_str(), bytes, 100));
+    std::remove(fifo.c_str());
     { std::ofstream empty(path, std::ios::binary | std::ios::trunc); }
     EXPECT_TRUE(ReadFileBytes(path.c_str(), bytes, 100));
     EXPECT_TRUE(bytes.empty());

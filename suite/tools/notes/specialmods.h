@@ -1,0 +1,9 @@
+// Special Modifications (tool 65): search and modify (page 1) and durations under one-to-one tuplets
+// (page 3) per entry of the region driver; smart-shape types and positions (page 2) once a region.
+#pragma once
+
+class TMiscKernel;
+struct TEntryStep;
+
+// Pages 1 and 3 on the step's entry; true when the frame is to be saved.
+bool SpecialModificationsEntry(TMiscKernel& kernel, TEntryStep& step);

@@ -1,0 +1,294 @@
+// The note commands of the Modify menu end to end: Remove's three pages through its dialog on small
+// scores, the music before and after, and a cancel that leaves the document as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runfixture.h"
+
+namespace {
+
+struct RemoveCommand : CommandRun {
+    Outcome Remove(const std::string& script) {
+        return Muvora("run " + doc.string() + " \"Modify/Remove...\" --select all --dialog \"" + script +
+                      "press Go\" -o " + out.string());
+    }
+    std::string Music(const std::filesystem::path& p) { return Section(p, "music 1 1\n"); }
+};
+
+TEST_F(RemoveCommand, TurnsNotesIntoRestsAtARateThatRunsAcrossTheRegion) {
+    std::string music = "staff 1\nmeasure 1-5\nmusic 1 1\n";
+    for (int m = 1; m <= 5; ++m)
+        music += std::string(m > 1 ? " |" : "") + " C4:8 C4:8 C4:8 C4:8 C4:8 C4:8 C4:8 C4:8";
+    Make("remove", music + "\n");
+    const std::string script =
+        "tab 'Notes'; set 'Convert notes to rests'=on; set 'Right percentage (100=all)'=0; ";
+    Outcome r = Remove(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("undo edit: MV Remove"), std::string::npos) << r.err;
+    const std::string after = Music(out);
+    // Notes left per measure: none at 100 %, all at 0 %, in between some.
+    std::vector<int> notes(1, 0);
+    for (size_t i = after.find('\n') + 1; i < after.size(); ++i) {
+        if (after[i] == '|') notes.push_back(0);
+        if (after.compare(i, 5, " C4:8") == 0) ++notes.back();
+    }
+    ASSERT_EQ(notes.size(), 5u) << after;
+    EXPECT_EQ(notes[0], 0) << after;
+    EXPECT_EQ(notes[4], 8) << after;
+    EXPECT_LT(notes[1], 8) << after;
+    EXPECT_GT(notes[3], 0) << after;
+    // Each load of the suite draws the same sequence, so a run repeats.
+    const std::string first = ReadFile(out);
+    ASSERT_EQ(Remove(script).status, 0);
+    EXPECT_EQ(ReadFile(out), first);
+}
+
+TEST_F(RemoveCommand, ResetsOffsetsHidesStemsAndDeletesHiddenRests) {
+    Make("remove2", "staff 1\nmeasure 1\nmusic 1 1\n C4:4,x=20 r:4,f=0x8000 =D4:8 E4:8 F4:4\n");
+    const std::string original = ReadFile(doc);
+    struct Case {
+        const char *script, *music;
+    } const cases[] = {
+        {"tab 'Stems or Rests'; set 'Remove stems'=on; set 'Remove hidden rests'=on; ",
+         "music 1 1\n  C4:4,x=20,f=0x80 D4:8,id=3,f=0x80 E4:8,f=0x80 F4:4,f=0x80\n"},
+        {"tab 'Adjustments'; set 'Horizontal displacements from entries'=on; ",
+         "music 1 1\n  C4:4 r@C4{id=0,f=0x80000000}:4,f=0x1008000 =D4:8 E4:8 F4:4\n"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Remove(c.script);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Music(out), c.music) << c.script;
+        EXPECT_EQ(ReadFile(doc), original);
+    }
+    // The hidden stems are custom stems of value 0 on both sides.
+    ASSERT_EQ(Remove(cases[0].script).status, 0);
+    const std::string stems = Muvora("dump " + out.string() + " --tag edSU").out;
+    EXPECT_NE(stems.find("edSU {entry=1 inci=0} 10 bytes=00000000000000000000"), std::string::npos) << stems;
+    std::filesystem::remove(out);
+    Muvora("run " + doc.string() + " \"Modify/Remove...\" --select all --dialog \"press Cancel\" -o " +
+           out.string());
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+} // namespace
+
+namespace {
+
+struct SpecialModifications : CommandRun {
+    void SetUp() override {
+        Make("special", "staff 1\nmeasure 1\nmusic 1 1\n C4+E4+G4:4 C#4:8 =Dbb4:8 F4:4 r:4\n");
+    }
+    Outcome Modify(const std::string& script) {
+        return Muvora("run " + doc.string() +
+                      " \"Modify/Special Modifications...\" --select all --dialog \"" + script +
+                      "press Go\" -o " + out.string());
+    }
+    std::string Music(const std::filesystem::path& p) { return Section(p, "music 1 1\n"); }
+};
+
+TEST_F(SpecialModifications, SearchesAndModifiesAndForgesDurationsAsOneStep) {
+    struct Case {
+        const char *script, *music;
+    } const cases[] = {
+        // The top note of every chord and single note, the chords kept to it.
+        {"set 11=1; set 45=on; ",
+         "music 1 1\n  G4{id=3}:4,f=0x400000,f2=0x4 C#4:8,f=0x400000,f2=0x4 =Dbb4:8,f=0x400000,f2=0x4 "
+         "F4:4,f=0x400000,f2=0x4 r@C4{id=0,f=0x80000000}:4,f=0x1000000,f2=0x4\n"},
+        // Single and double alterations erased.
+        {"set 23=1,2; set 42=on; ", "music 1 1\n  C4+E4+G4:4 r@C4{id=0,f=0x80000000}:8,f=0x1000000,f2=0x4 "
+                                    "=r@C4{id=0,f=0x80000000}:8,f=0x1000000,f2=0x4 F4:4,f2=0x4 "
+                                    "r@C4{id=0,f=0x80000000}:4,f=0x1000000,f2=0x4\n"},
+        // An eighth beamed on looks like a sixteenth under (1 x 256) : (1 x 512).
+        {"tab 'Durations'; set 62=256; ", "music 1 1\n  C4+E4+G4:4 [1/16:1/8 C#4:16] =Dbb4:8 F4:4 "
+                                          "r@C4{id=0,f=0x80000000}:4,f=0x1000000\n"},
+    };
+    const std::string original = ReadFile(doc);
+    for (const Case& c : cases) {
+        std::filesystem::remove(out);
+        std::filesystem::remove_all(dir / "prefs"); // each case from the default options
+        Outcome r = Modify(c.script);
+        ASSERT_EQ(r.status, 0) << c.script << "\n" << r.err;
+        EXPECT_NE(r.err.find("undo edit: MV Special Modifications"), std::string::npos) << r.err;
+        EXPECT_EQ(Music(out), c.music) << c.script;
+        EXPECT_EQ(ReadFile(doc), original);
+    }
+    std::filesystem::remove(out);
+    Muvora("run " + doc.string() +
+           " \"Modify/Special Modifications...\" --select all --dialog \"press Cancel\" -o " + out.string());
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(SpecialModifications, APositionFactorThatIsNoPositiveNumberChangesNothing) {
+    const std::string original = ReadFile(doc);
+    for (const char* factor : {"x", "-2", "0"}) {
+        Outcome r = Modify(std::string("tab 'Alter Smart Shapes'; set 59=") + factor + "; ");
+        EXPECT_EQ(r.status, 1) << factor;
+        EXPECT_NE(r.err.find("The factor for the EDU positions must be a number above 0."), std::string::npos)
+            << factor << "\n"
+            << r.err;
+        EXPECT_EQ(ReadFile(doc), original);
+    }
+}
+
+TEST_F(SpecialModifications, ABeamGroupLongerThanATupletCanHoldGetsNoBracket) {
+    // Two groups in a measure of 40 quarters: 8 eighths (4096 EDU) and 72 eighths (36864 EDU).
+    std::string music = "staff 1\nmeasure 1 time 40/4\nmusic 1 1\n";
+    for (int group : {8, 72})
+        for (int i = 0; i < group; ++i)
+            music += i == 0 ? " C4:8" : " =C4:8";
+    Make("brackets", music + "\n");
+    Outcome r = Modify("tab 'Durations'; set 62=512; set 75=on; ");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string tuplets = Muvora("dump " + out.string() + " --tag E\\\\x03TP").out;
+    EXPECT_NE(tuplets.find("{entry=1 inci=0} 30 bytes=010000100100001000000c006400"), std::string::npos)
+        << tuplets;
+    EXPECT_EQ(tuplets.find("{entry=9 "), std::string::npos) << tuplets;
+}
+
+} // namespace
+
+namespace {
+
+struct HarpPedaling : CommandRun {
+    Outcome Pedal(const std::string& script) {
+        std::filesystem::remove(out);
+        std::filesystem::remove_all(dir / "prefs"); // each run from the default options
+        return Muvora("run " + doc.string() + " \"Parts/Harp Pedaling...\" --select all --dialog \"" +
+                      script + "press Go\" -o " + out.string());
+    }
+};
+
+TEST_F(HarpPedaling, MarksPedalChangesRespellsAndDrawsTheDiagramAsOneStep) {
+    struct Case {
+        const char *name, *score, *script, *result;
+    } const cases[] = {
+        {"an F sharp after an F natural",
+         "staff 1\nmeasure 1-2\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4 | G4:4 A4:4 B4:4 F#4:4\n", "",
+         "music 1 1\n  C4:4 D4:4 E4:4 F4:4 |\n  G4:4,f2=0x4 A4:4,f2=0x4 B4:4,f2=0x4 F#4:4,f2=0x5\n"
+         "expression 1 \"^font(Maestro)^size(12)OOOPOOOO\"\nexpression 2 \"^font(Maestro)^size(14)Fs\"\n"
+         "assign 1 1 1 offset -170\nassign 2 1 2 at 3072 shift -14 offset -200\n"},
+        {"in the pedal font",
+         "staff 1\nmeasure 1-2\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4 | G4:4 A4:4 B4:4 F#4:4\n",
+         "set 15=on; set 21=on; ",
+         "music 1 1\n  C4:4 D4:4 E4:4 F4:4 |\n  G4:4,f2=0x4 A4:4,f2=0x4 B4:4,f2=0x4 F#4:4,f2=0x5\n"
+         "expression 1 \"^font(Maestro)^size(12)444|4444\"\nexpression 2 \"^font(Maestro)^size(14)V\"\n"
+         "assign 1 1 1 offset -170\nassign 2 1 2 at 3072 shift -14 offset -200\n"},
+        {"respelt as G flat while G is still open",
+         "staff 1\nmeasure 1-2\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4 | A4:4 B4:4 F#4:2\n", "set 9=on; ",
+         "music 1 1\n  C4:4 D4:4 E4:4 F4:4 |\n  A4:4,f2=0x4 B4:4,f2=0x4 Gb4:2,f2=0x4\n"
+         "expression 1 \"^font(Maestro)^size(12)OOOPOOoO\"\nassign 1 1 1 offset -170\n"},
+        {"two changes on one chord, 50 apart",
+         "staff 1\nmeasure 1-2\nmusic 1 1\n C4+F4:4 D4:4 E4:4 G4:4 | A4:4 B4:4 C#4+F#4:2\n", "",
+         "music 1 1\n  C4+F4:4 D4:4 E4:4 G4:4 |\n  A4:4,f2=0x4 B4:4,f2=0x4 C#4+F#4:2,f2=0x5\n"
+         "expression 1 \"^font(Maestro)^size(12)OOOPOOOO\"\nexpression 2 \"^font(Maestro)^size(14)Cs\"\n"
+         "expression 3 \"^font(Maestro)^size(14)Fs\"\n"
+         "assign 1 1 1 offset -170\nassign 2 1 2 at 2048 shift -14 offset -200\nassign 2 1 3 at 2048 shift -14 offset -250\n"},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        Make("harp" + std::to_string(++run), c.score);
+        const std::string original = ReadFile(doc);
+        Outcome r = Pedal(c.script);
+        ASSERT_EQ(r.status, 0) << c.name << "\n" << r.err;
+        EXPECT_NE(r.err.find("undo edit: MV Harp Pedaling"), std::string::npos) << r.err;
+        EXPECT_EQ(Section(out, "music 1 1\n") + Lines(out, {"expression", "assign"}), c.result) << c.name;
+        EXPECT_EQ(ReadFile(doc), original);
+    }
+}
+
+TEST_F(HarpPedaling, DoubleAlterationsAndABadFromMeasureChangeNothing) {
+    struct Case {
+        const char *score, *script, *message;
+    } const cases[] = {
+        {"staff 1\nmeasure 1-2\nmusic 1 1\n C4:4 Fx4:4 Dx4:4 F4:4 | G4:4\n", "",
+         "No double sharps or flats please!"},
+        {"staff 1\nmeasure 1\nmusic 1 1\n C4:1\n", "set 23=x; ", "\"from measure\" must be a measure number"},
+        {"staff 1\nmeasure 1\nmusic 1 1\n C4:1\n", "set 23=9; ", "\"from measure\" must be a measure number"},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        Make("harpbad" + std::to_string(++run), c.score);
+        const std::string original = ReadFile(doc);
+        Outcome r = Pedal(c.script);
+        EXPECT_EQ(r.status, 1) << c.script;
+        const size_t at = r.err.find(c.message);
+        EXPECT_NE(at, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(c.message, at + 1), std::string::npos) << "one message a run\n" << r.err;
+        EXPECT_EQ(ReadFile(doc), original);
+    }
+    Make("harpcancel", "staff 1\nmeasure 1\nmusic 1 1\n C4:1\n");
+    std::filesystem::remove(out);
+    Muvora("run " + doc.string() + " \"Parts/Harp Pedaling...\" --select all --dialog \"press Cancel\" -o " +
+           out.string());
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+} // namespace
+
+namespace {
+
+struct LaisserVibrer : CommandRun {};
+
+TEST_F(LaisserVibrer, GivesEveryUntiedNoteItsTieCharacterAsOneStep) {
+    Make("lv", "staff 1\nmeasure 1-3\nmusic 1 1\n G4:4 A4:4 C5~:2 | ~C5:2 C4+E4:2 | F4:1\n");
+    const std::string original = ReadFile(doc);
+    Outcome r = Muvora("run " + doc.string() + " \"Music/Laisser Vibrer\" --select all -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("undo edit: MV Laisser Vibrer"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(doc), original);
+    // The tied-on C5 keeps its tie; the others take base + tie side + 2 x space, by duration.
+    EXPECT_EQ(Section(out, "music 1 1\n"), "music 1 1\n  G4:4,f=0x400000 A4:4,f=0x400000 C5~:2 |\n"
+                                           "  ~C5:2,f=0x400000 C4+E4:2,f=0x400000 |\n  F4:1,f=0x400000\n");
+    const std::string heads = Muvora("dump " + out.string() + " --tag E\\\\x02cn").out;
+    struct Case {
+        const char *key, *character;
+    } const cases[] = {
+        {"{entry=1 inci=0}", "84ff"},                               // 65411 + stem up (line, quarter)
+        {"{entry=2 inci=0}", "86ff"},                               // + space
+        {"{entry=4 inci=0}", "90ff"},                               // 65422 + space, stem down
+        {"{entry=5 inci=0}", "8fff"},                               // chord's lower half above
+        {"{entry=5 inci=1}", "8eff"}, {"{entry=6 inci=0}", "9aff"}, // 65431 + space + side
+    };
+    for (const Case& c : cases) {
+        const size_t at = heads.find(c.key);
+        ASSERT_NE(at, std::string::npos) << c.key << "\n" << heads;
+        EXPECT_EQ(heads.substr(heads.find("bytes=", at) + 6 + 12, 4), c.character) << c.key;
+    }
+    EXPECT_EQ(heads.find("{entry=3 "), std::string::npos) << heads;
+    // A cancel at its first measure leaves the document as it was.
+    std::filesystem::remove(out);
+    Outcome cancelled = Muvora("run " + doc.string() +
+                               " \"Music/Laisser Vibrer\" --select all --cancel-at 1 -o " + out.string());
+    EXPECT_FALSE(std::filesystem::exists(out)) << cancelled.err;
+    EXPECT_EQ(ReadFile(doc), original);
+}
+
+} // namespace
+
+namespace {
+
+struct HarmonicaCommand : CommandRun {};
+
+TEST_F(HarmonicaCommand, RewritesTheMusicForTheAccordionAsOneStep) {
+    Make("harmonica", "staff 1\nmeasure 1-2\nmusic 1 1\n C4+E4+G4:2 D4:2 | C#4:2 Bb4:4 C#4:4\n");
+    const std::string original = ReadFile(doc);
+    const std::string command =
+        "run " + doc.string() + " \"Parts/Pitches Used, Handbells, Harmonica...\" --select all";
+    Outcome r = Muvora(command + " --dialog \"tab 'Harmonica'; set 30=on; press Go\" -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("undo edit: MV Pitches Used, Handbells, Harmonica"), std::string::npos) << r.err;
+    EXPECT_EQ(Section(out, "music 1 1\n"),
+              "music 1 1\n  A3{f=0x2}+C4{f=0x2}+E4{f=0x2}:2 D4{f=0x2}:2 |\n  C#4:2 G4{f=0x2}:4 C#4:4\n");
+    // The untranslatable C sharps are reported once, with the first one's measure.
+    const std::string message = "Could not translate a note in measure 2.";
+    const size_t at = r.err.find(message);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(message, at + 1), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(doc), original);
+    std::filesystem::remove(out);
+    Muvora(command + " --dialog \"tab 'Harmonica'; set 30=on; press Cancel\" -o " + out.string());
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+} // namespace

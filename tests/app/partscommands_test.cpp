@@ -1,0 +1,341 @@
+// The parts commands end to end: Add Cue Notes through its dialog on a small score, the cue layer
+// before and after, its refusals, and a cancel that leaves the document as it was.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "runfixture.h"
+
+namespace {
+
+constexpr const char* kScore = "staff 1 name \"Clarinet in Bb\" abbr \"Cl. Bb\"\nstaff 2 name \"Violin\"\n"
+                               "measure 1-2\nmusic 1 1\n C4:4 D4:4 [3:2/8 E4:8 F4:8 G4:8] A4:4 | B4:1\n";
+constexpr const char* kCues = "\"Parts/Add Cue Notes...\"";
+constexpr const char* kToViolin = " --dialog \"rows 2; press Go\"";
+
+struct CueNotes : CommandRun {
+    void SetUp() override { Make("cuenotes", kScore); }
+    std::string Cue(const std::filesystem::path& p) { return Section(p, "music 2 1 layer 4\n"); }
+};
+
+TEST_F(CueNotes, CopiesTheStretchAsOneStepWithHiddenPlaceholdersBeforeIt) {
+    struct Case {
+        const char* select;
+        const char* cue;
+        const char* label; // its assignment, at the first entry copied inside the stretch
+    } cases[] = {
+        {"1:1-2", "music 2 1 layer 4\n  C4:4 D4:4 [3:2/8 E4:8 F4:8 G4:8] A4:4 |\n  B4:1\n",
+         "assign 1 2 1 shift -15 offset 40 flags 0x4"},
+        // From the tuplet's second note: the notes before are placeholders, the tuplet's first stays
+        // a visible rest since its tuplet reaches into the stretch.
+        {"1:1@2389-2",
+         "music 2 1 layer 4\n  r@C4:4,f=0x8000 r@D4:4,f=0x8000 [3:2/8 r@E4:8 F4:8 G4:8] A4:4 |\n  B4:1\n",
+         "assign 1 2 1 at 2389 shift -15 offset 40 flags 0x4"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(out);
+        Outcome r = Muvora("run " + doc.string() + " " + kCues + " --select " + c.select + kToViolin +
+                           " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Cue(out), c.cue) << c.select;
+        EXPECT_NE(r.err.find("undo edit: MV Add Cue Notes"), std::string::npos) << r.err;
+        // The label names the source by its abbreviated name without the key.
+        const std::string dump = Muvora("dump " + out.string() + " --score").out;
+        EXPECT_NE(dump.find("Cl. \" word2 30\n" + std::string(c.label) + "\n"), std::string::npos) << dump;
+        // The layer 1 rests keep the destination measures from being empty.
+        EXPECT_NE(dump.find("music 2 1\n"), std::string::npos) << dump;
+    }
+}
+
+TEST_F(CueNotes, ASecondRunAndAWrongSelectionChangeNothingAndACancelKeepsTheDocument) {
+    ASSERT_EQ(Muvora("run " + doc.string() + " " + kCues + " --select 1:1-2" + kToViolin).status, 0);
+    const std::string once = ReadFile(doc);
+    Outcome again = Muvora("run " + doc.string() + " " + kCues + " --select 1:1-2" + kToViolin);
+    EXPECT_NE(again.err.find("Cue notes can only be entered in an empty layer."), std::string::npos)
+        << again.err;
+    EXPECT_EQ(ReadFile(doc), once);
+    // The label's definition is found again by a run into another layer.
+    Outcome layer3 = Muvora("run " + doc.string() + " " + kCues +
+                            " --select 1:1-2 --dialog \"rows 2; set 'into:'=3; press Go\"");
+    ASSERT_EQ(layer3.status, 0) << layer3.err;
+    const std::string dump = Muvora("dump " + doc.string() + " --score").out;
+    EXPECT_EQ(dump.find("expression 2 "), std::string::npos) << dump;
+    EXPECT_NE(dump.find("assign 1 2 1 shift -15 offset 40 flags 0x3"), std::string::npos) << dump;
+
+    Make("cuenotes2", kScore);
+    const std::string original = ReadFile(doc);
+    Outcome two = Muvora("run " + doc.string() + " " + kCues + " --select 1-2:1" + kToViolin);
+    EXPECT_NE(two.err.find("Please select one staff as source for the the cue notes"), std::string::npos)
+        << two.err;
+    EXPECT_EQ(ReadFile(doc), original);
+    Outcome cancel = Muvora("run " + doc.string() + " " + kCues + " --select 1:1-2 --cancel-at 1" +
+                            kToViolin + " -o " + out.string());
+    EXPECT_EQ(Muvora("dump " + out.string() + " --score").out,
+              Muvora("dump " + doc.string() + " --score").out)
+        << cancel.err;
+}
+
+} // namespace
+
+namespace {
+
+// A cue list of every kind of line: the header, a measure line with tempo, SMPTE and elapsed times,
+// a meter of 7 eighths, hits in measures 1 (not imported), 2 and 9 (beyond the end).
+constexpr const char* kCueList = "Cue: 1m1,Project: Film,2026-12-19\r\n"
+                                 "-,1,-,4|4,,96.50,01:00:00:00,0012.345,,5-FLTR\r\n\r\n"
+                                 "-,2,-,7|8,,,,,,STR\r\n"
+                                 "HIT,2,1,00:00:05:00,,Door,Slam\r\n"
+                                 "HIT,1,1,00:00:01:00,,Early,x\r\n"
+                                 "HIT,9,1,00:00:09:00,,Late,x\r\n";
+
+struct CueListImport : CommandRun {
+    void SetUp() override { Make("cueimport", "staff 1\nstaff 2\nmeasure 1-4\n"); }
+    Outcome Import(const std::string& list, const std::string& more = "") {
+        return Muvora("run " + doc.string() + " \"Miscellaneous/Import...\" --select 2:1 --set 1=" + list +
+                      more + " -o " + out.string());
+    }
+};
+
+TEST_F(CueListImport, WritesTheListsTextsMetersAndStreamersIntoTheLastStaffAsOneStep) {
+    std::ofstream(dir / "cue.txt", std::ios::binary) << kCueList;
+    Outcome r = Import((dir / "cue.txt").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("undo edit: MV Import"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("1 lines or hits of the cue list lie outside the document"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(
+        Lines(out, {"measure", "expression", "assign"}),
+        "measure 1 time 4/4 key C flags 0x2000 flags2 0x4000\n"
+        "measure 2 time 7/8 key C flags 0x2000 flags2 0x4000\n"
+        "measure 3-4 time 7/8 key C flags2 0x4000\n"
+        "expression 1 \"^font(Courier)^size(12)^nfx(1)File: Film 1m1  \" flags 0x800 enclosure "
+        "0000000004000200a0000110\n"
+        "expression 2 \"^font(Courier)^size(12)^nfx(1)Date: 2026-12-19\" flags 0x800 enclosure "
+        "0000000004000200a0000110\n"
+        "expression 3 \"^font(Courier)^size(12)^nfx(1)MM 96\" flags 0x1001 word2 96 word3 1024\n"
+        "expression 4 \"^font(Courier)^size(12)^nfx(1)Start: 01:00:00:00\" flags 0x800 enclosure "
+        "0000000004000200a0000110\n"
+        "expression 5 \"^font(Courier)^size(14)^nfx(1)12\"\n"
+        "expression 6 \"^font(Courier)^size(12) 00:05:00 MM 96\" flags 0x800 enclosure "
+        "0e00000000000200a0000110\n"
+        "expression 7 \"^font(Courier)^size(12) Slam/STR      \" flags 0x800 enclosure "
+        "0e00000000000200a0000110\n"
+        "expression 8 \"^font(Courier)^size(16) Door \" flags 0x800 enclosure 00000000f2ff0200a0000110\n"
+        "assign 1 2 1 offset 122\nassign 1 2 2 offset 66\nassign 1 2 3 offset 169\nassign 1 2 4 offset "
+        "10\n"
+        "assign 1 2 5 offset -120\nassign 2 2 6 offset 160\nassign 2 2 7 offset 104\nassign 2 2 8 offset "
+        "27\n");
+    // Two streamer lines on staff 2 from measure 1 at 3072 into the hit at measure 2's start, in the
+    // two line styles.
+    const std::string shapes = Muvora("dump " + out.string() + " --tag O\\\\x08Sx").out;
+    for (const char* key : {"{cmper=1 inci=0} 92 bytes=", "{cmper=2 inci=0} 92 bytes="}) {
+        const size_t at = shapes.find(key);
+        ASSERT_NE(at, std::string::npos) << shapes;
+        const std::string bytes = shapes.substr(at + std::strlen(key), 184);
+        EXPECT_EQ(bytes.substr(0, 28), "1d000186000002000100000c0000") << bytes; // type 29, start
+        EXPECT_EQ(bytes.substr(72, 16), "0200020000000000") << bytes;            // end: staff 2, measure 2, 0
+    }
+}
+
+TEST_F(CueListImport, BadListsAndACancelChangeNothing) {
+    const std::filesystem::path empty = dir / "empty.txt", huge = dir / "huge.txt";
+    std::ofstream(empty).flush();
+    std::ofstream(huge).flush();
+    std::filesystem::resize_file(huge, 17 * 1024 * 1024);
+    struct Case {
+        std::string list, message;
+    } const cases[] = {
+        {"\"\"", "No file specified."},
+        {(dir / "missing.txt").string(), "Error opening this file"},
+        {empty.string(), "Error opening this file"},
+        {huge.string(), "Error opening this file"},
+        {dir.string(), "Error opening this file"},
+    };
+    const std::string original = ReadFile(doc);
+    for (const Case& c : cases) {
+        std::filesystem::remove(out);
+        Outcome r = Import(c.list);
+        EXPECT_EQ(r.status, 1) << c.list;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.list << "\n" << r.err;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.list;
+    }
+    // Bytes that are no cue list place nothing they cannot read.
+    std::string binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += char((i * 131) & 0xFF);
+    std::ofstream(dir / "binary.txt", std::ios::binary) << binary;
+    EXPECT_EQ(Import((dir / "binary.txt").string()).status, 0);
+    std::filesystem::remove(out);
+    Outcome cancelled = Muvora("run " + doc.string() +
+                               " \"Miscellaneous/Import...\" --dialog \"press Cancel\" -o " + out.string());
+    EXPECT_FALSE(std::filesystem::exists(out)) << cancelled.err;
+    EXPECT_EQ(ReadFile(doc), original);
+}
+
+} // namespace
+
+namespace {
+
+// A tie over the barline, a triplet, a rest, a tie chain open at the end, a voice-2 pair and a
+// grace note; a staff name that needs quoting.
+constexpr const char* kExportScore = "staff 1 name \"Flute, \\\"solo\\\"\"\nstaff 2\nmeasure 1-2\n"
+                                     "music 1 1\n C4:4 [3:2/8 E4:8 F4:8 G4:8] C5~:2 | ~C5:4 r:4 D4~:2\n"
+                                     "music 2 1\n G4:4 (E4:8 F4:8) A4:4 B4:2 | D5:8,grace r:1\n";
+
+struct SpreadsheetExport : CommandRun {
+    void SetUp() override { Make("export", kExportScore); }
+    std::filesystem::path file() const { return dir / "out.csv"; }
+    Outcome Export(const std::string& more) {
+        return Muvora("run " + doc.string() + " \"Miscellaneous/Export to spreadsheet...\" --select all" +
+                      more);
+    }
+    // The cells as Python's csv module reads them, one row a line joined by '|'; empty without Python.
+    std::string Cells(char separator) {
+        std::ofstream(dir / "read.py")
+            << "import csv,sys\nfor r in csv.reader(open(sys.argv[1], newline=''), "
+               "delimiter=sys.argv[2]): print('|'.join(r))\n";
+        const std::string command = "python3 " + (dir / "read.py").string() + " " + file().string() + " '" +
+                                    std::string(1, separator) + "' 2>/dev/null";
+        std::string text;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+                text.append(buffer, n);
+            pclose(pipe);
+        }
+        return text;
+    }
+};
+
+TEST_F(SpreadsheetExport, WritesFiveLinesAStaffThatASpreadsheetReadsBack) {
+    const std::string original = ReadFile(doc);
+    Outcome r = Export(" --set 1=" + file().string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(doc), original);
+    EXPECT_EQ(ReadFile(file()), "Staff no. [ID],Staff Name,Data Type,Data\n\n"
+                                " 1. [1],\"Flute, \"\"solo\"\"\",measure,1,,,,2,,,\n"
+                                ",,position,0.000,1024.000,1365.330,1706.660,2048.000,1024.000,2048.000,\n"
+                                ",,pitch,C4,E4,F4,G4,C5,rest,D4,\n"
+                                ",,MIDI pitch,60,64,65,67,72,rest,62,\n"
+                                ",,duration,1024.000,341.330,341.330,341.330,3072.000,1024.000,2048.000,\n\n"
+                                " 2. [2],[Staff 2],measure,1,,,,,2,,\n"
+                                ",,position,0.000,0.000,512.000,1024.000,2048.000,0.000,0.000,\n"
+                                ",,pitch,G4,E4,F4,A4,B4,D5,rest,\n"
+                                ",,MIDI pitch,67,64,65,69,71,74,rest,\n"
+                                ",,duration,1024.000,512.000,512.000,1024.000,2048.000,0.000,4096.000,\n\n");
+    const std::string cells = Cells(',');
+    if (cells.empty()) GTEST_SKIP() << "no python3 to read the cells back";
+    EXPECT_NE(cells.find(" 1. [1]|Flute, \"solo\"|measure|1||||2|||\n"), std::string::npos) << cells;
+}
+
+TEST_F(SpreadsheetExport, DecimalsSeparatorsAndTheTupletCheck) {
+    struct Case {
+        std::string options, triplet;
+    } const cases[] = {
+        {" --set 2=0", ",341.000,"},
+        {" --set 2=3", ",341.333,"},
+        {" --set '3=;' --set 4=,", ";341,330;"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Export(" --set 1=" + file().string() + c.options).status, 0) << c.options;
+        EXPECT_NE(ReadFile(file()).find(c.triplet), std::string::npos) << c.options << "\n"
+                                                                       << ReadFile(file());
+    }
+    // Entries whose played durations do not match what their tuplets give: one message, then the
+    // host's durations.
+    Make("export2", "staff 1\nmeasure 1\nmusic 1 1\n C4:4,play=1000 D4:4,play=1000 E4:2\n");
+    Outcome r = Export(" --set 1=" + file().string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string message = "Error processing tuplets. Output will be rounded to integer values.";
+    ASSERT_NE(r.err.find(message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(message, r.err.find(message) + 1), std::string::npos) << r.err;
+    EXPECT_NE(ReadFile(file()).find(",,duration,1000.000,1000.000,2048.000,"), std::string::npos);
+}
+
+TEST_F(SpreadsheetExport, AnUnwritablePathIsReportedAndNothingIsReplaced) {
+    std::filesystem::create_directories(dir / "folder");
+    for (const std::string& path :
+         {(dir / "no" / "such" / "out.csv").string(), (dir / "folder").string(), std::string("/dev/null")}) {
+        Outcome r = Export(" --set 1=" + path);
+        EXPECT_EQ(r.status, 1) << path;
+        EXPECT_NE(r.err.find("Could not write to file."), std::string::npos) << path << "\n" << r.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+    // A cancel at the staves' progress writes only the header.
+    std::ofstream(file()) << "old";
+    Outcome r = Muvora("run " + doc.string() +
+                       " \"Miscellaneous/Export to spreadsheet...\" --dialog \"press Cancel\"");
+    EXPECT_EQ(ReadFile(file()), "old") << r.err;
+}
+
+} // namespace
+
+namespace {
+
+struct CombineRhythms : CommandRun {
+    Outcome Combine(const std::string& select, const std::string& script) {
+        return Muvora("run " + doc.string() + " \"Music/Combine Rhythms and Pitches...\" --select " + select +
+                      " --dialog \"" + script + "press Go\" -o " + out.string());
+    }
+    std::string Music2(const std::filesystem::path& p) { return Section(p, "music 2 1\n"); }
+};
+
+TEST_F(CombineRhythms, PutsThePitchesOntoTheRhythmAsOneStep) {
+    struct Case {
+        const char* name;
+        std::string score, select, script, rhythm;
+    } const cases[] = {
+        {"a tied rhythm note keeps its pitches; a rhythm rest takes none; pitch rests are skipped",
+         "staff 1\nstaff 2\nmeasure 1-2\nmusic 1 1\n C4:4 r:4 D4+F4:4 E4:4 | G4:2 A4:2\n"
+         "music 2 1\n B3:8 B3:8 B3~:4 ~B3:4 r:4 | B3:4 B3:4 B3:4 B3:4\n",
+         "1-2:1-2", "",
+         "music 2 1\n  C4:8,f2=0x4 D4+F4:8,f2=0x4 E4~:4,f2=0x4 ~E4:4,f2=0x4 "
+         "r@C4{id=0,f=0x80000000}:4,f=0x1000000 "
+         "|\n  G4:4,f2=0x4 A4:4,f2=0x4 B3:4 B3:4\n"},
+        {"eight pitches added above six keep twelve",
+         "staff 1\nstaff 2\nmeasure 1\nmusic 1 1\n C5+D5+E5+F5+G5+A5+B5+C6:1\nmusic 2 1\n "
+         "C3+D3+E3+F3+G3+A3:1\n",
+         "1-2:1", "set 'Replace existing pitches in rhythm staff'=off; ",
+         "music 2 1\n  C3+D3+E3+F3+G3+A3+C5+D5+E5+F5+G5+A5:1,f2=0x4\n"},
+        {"by measure: leftover pitches stay behind, leftover rhythm stays as it was",
+         "staff 1\nstaff 2\nmeasure 1-2\nmusic 1 1\n C4:4 D4:4 E4:2 | F4:1\nmusic 2 1\n B3:2 B3:2 | B3:4 "
+         "B3:4 B3:2\n",
+         "1-2:1-2", "set 'Process each measure separately'=on; ",
+         "music 2 1\n  C4:2,f2=0x4 D4:2,f2=0x4 |\n  F4:4,f2=0x4 B3:4 B3:2\n"},
+        // Pitches running out at the document's end keep what was done.
+        {"the whole document of four staves combines its top two",
+         "staff 1\nstaff 2\nstaff 3\nstaff 4\nmeasure 1-2\nmusic 1 1\n C4:1 | D4:1\n"
+         "music 2 1\n B3:4 B3:4 B3:4 B3:4 | B3:2 B3:2\n",
+         "all", "", "music 2 1\n  C4:4,f2=0x4 D4:4,f2=0x4 B3:4 B3:4 |\n  B3:2 B3:2\n"},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        Make("combine" + std::to_string(++run), c.score);
+        const std::string original = ReadFile(doc);
+        Outcome r = Combine(c.select, c.script);
+        ASSERT_EQ(r.status, 0) << c.name << "\n" << r.err;
+        EXPECT_NE(r.err.find("undo edit: MV Combine Rhythms and Pitches"), std::string::npos) << r.err;
+        EXPECT_EQ(Music2(out), c.rhythm) << c.name;
+        EXPECT_EQ(ReadFile(doc), original);
+        // A cancel in its dialog changes nothing.
+        std::filesystem::remove(out);
+        Muvora("run " + doc.string() + " \"Music/Combine Rhythms and Pitches...\" --select " + c.select +
+               " --dialog \"press Cancel\" -o " + out.string());
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
+    }
+}
+
+TEST_F(CombineRhythms, AskesForTwoStavesWhenItIsGivenOneOrThree) {
+    Make("combine3", "staff 1\nstaff 2\nstaff 3\nmeasure 1\nmusic 1 1\n C4:1\nmusic 2 1\n B3:1\n");
+    const std::string original = ReadFile(doc);
+    for (const char* script : {"", "rows 1; ", "rows 1,2,3; "}) {
+        Outcome r = Combine("all", script);
+        EXPECT_EQ(r.status, 1) << script;
+        EXPECT_NE(r.err.find("Please select 0 or 2 staves"), std::string::npos) << script << "\n" << r.err;
+        EXPECT_EQ(ReadFile(doc), original);
+    }
+}
+
+} // namespace
