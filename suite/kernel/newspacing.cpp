@@ -30,8 +30,12 @@ bool On(const TMiscKernel& k, int item) {
     return k.data[item - 1].val != 0;
 }
 
-uint32_t& FirstNoteFlags(EXENTRY& e) {
+// The packed record's field is read and written by value, never through a reference.
+uint32_t FirstNoteFlags(const EXENTRY& e) {
     return e.notes[0].flags;
+}
+void SetFirstNoteFlags(EXENTRY& e, uint32_t flags) {
+    e.notes[0].flags = flags;
 }
 
 // Weight of the accidentals of a note on beat 1: 10 for one shown, 10 more for a marked note whose
@@ -105,7 +109,7 @@ bool NewSpacingEntry(TMiscKernel& k, TEntryStep& s, TSpacingMeasure& measure,
     const bool note = (e.flags & EF_NOTE) && NoteCount(e) > 0;
     if (On(k, 8) && (e.flags2 & EF2_SMARTMARKS) && note && !(FirstNoteFlags(e) & NF_TIESTART) &&
         SmS.StartGliss(int(e.entryNumber))) {
-        FirstNoteFlags(e) |= NF_TIESTART;
+        SetFirstNoteFlags(e, FirstNoteFlags(e) | NF_TIESTART);
         record.entryNumber = int(e.entryNumber);
         record.glissandoMarked = true;
         changed = true;
@@ -118,7 +122,7 @@ bool NewSpacingEntry(TMiscKernel& k, TEntryStep& s, TSpacingMeasure& measure,
     }
     const bool complementaryStaff = On(k, 7) && inscore && PSelRegion && s.slot == PSelRegion->end.slot;
     if (!complementaryStaff) {
-        if (!(e.flags & EF_PLACEHOLDER) || (e.flags & EF_LYRIC)) measure.onsets.push_back(e.elldur);
+        if (!(e.flags & EF_PLACEHOLDER) || (e.flags & EF_LYRIC)) measure.onsets.push_back(int32_t{e.elldur});
         if ((e.flags & EF_NOTE) && e.elldur == 0)
             measure.beatOneWeight = std::max(measure.beatOneWeight, BeatOneWeight(s, e));
         if (On(k, 15) && routines.extraNotes) changed = routines.extraNotes(s, record) || changed;
@@ -233,7 +237,7 @@ bool PostProcessor(TMiscKernel& k, EXENTRY& e) {
         if (r.lyricsRemoved) e.flags |= EF_LYRIC;
         if (r.graceSpacingSet) e.flags2 &= uint16_t(~kGraceSpacing);
         if (r.hiddenRemoved) e.flags |= EF_PLACEHOLDER;
-        if (r.glissandoMarked && NoteCount(e) > 0) FirstNoteFlags(e) ^= NF_TIESTART;
+        if (r.glissandoMarked && NoteCount(e) > 0) SetFirstNoteFlags(e, FirstNoteFlags(e) ^ NF_TIESTART);
         if (r.tupletIndex > 0 && On(k, 17)) {
             fx_deleteentrydetail(kTuplet, int(e.entryNumber), r.tupletIndex - 1);
             if (r.tupletIndex == 1) e.flags &= ~EF_TUPLET;

@@ -78,7 +78,7 @@ TEST_F(CreateSlursTest, OwnContourAndPlacement) {
     EDTSmartShapeNative shape;
     ASSERT_TRUE(fx_loadsmartshape(1, shape));
     EXPECT_EQ(shape.shapeType, 15);
-    EXPECT_EQ(shape.flags, 0x60008201u);
+    EXPECT_EQ(+shape.flags, 0x60008201u);
     const SSCTLPTADJ c = shape.ctlPtAdj, start = shape.termSeg1.ctlPtAdj;
     EXPECT_EQ(c.cp1.x, 327); // 16 % of about 2048
     EXPECT_EQ(c.cp1.y, 25);

@@ -115,7 +115,7 @@ TEST(SlurEngraver, SetsTheStyleAndClearsTheControlPointsOnly) {
     for (SSCTLPTADJ* c : {&shape.termSeg1.ctlPtAdj, &shape.termSeg2.ctlPtAdj, &shape.ctlPtAdj})
         *c = SSCTLPTADJ{ETOFFSET(30, 40), ETOFFSET(-30, 40), 0x4200};
     MakeEngraverSlur(shape);
-    EXPECT_EQ(shape.flags, 0x00200001u | SSF_ENTRYBASED);
+    EXPECT_EQ(+shape.flags, 0x00200001u | SSF_ENTRYBASED);
     for (const SSCTLPTADJ& c : {shape.termSeg1.ctlPtAdj, shape.termSeg2.ctlPtAdj, shape.ctlPtAdj}) {
         EXPECT_EQ(c.cp1.x | c.cp1.y | c.cp2.x | c.cp2.y, 0);
         EXPECT_EQ(c.context, 0x4200);

@@ -56,7 +56,7 @@ TEST_F(EntryMetricsTest, PositionsFollowTheWidthOrTheBeatChart) {
     key.other.cmper = 2;
     ASSERT_TRUE(FX_LoadEData(MAKETAG('S', 'O', 'M', 'S'), &key, &spec, &size, FX_VERSION));
     const int width = spec.width;
-    EXPECT_EQ(Of(1, 2).base.first.left, width * 1024 / 4096);
+    EXPECT_EQ(+Of(1, 2).base.first.left, width * 1024 / 4096);
     // A beat chart of measure 2 puts the half-bar handle at 300.
     EDTBeatChartElement element;
     element.edu = 2048;
@@ -71,7 +71,7 @@ TEST_F(EntryMetricsTest, PinnedMetricsAndMissingEntries) {
     EEntryMetrics2014 pinned;
     pinned.base.edu = 77;
     host::metrics::PinEntryMetrics(1, pinned);
-    EXPECT_EQ(Of(1, 1).base.edu, 77);
+    EXPECT_EQ(+Of(1, 1).base.edu, 77);
     EEntryMetrics m;
     EMeasureMetrics mm;
     EXPECT_TRUE(FX_GetEntryMetrics(1, 1, 1, &m, &mm, FX_VERSION));

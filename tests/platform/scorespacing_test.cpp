@@ -73,7 +73,7 @@ TEST_F(ScoreSpacing, LinesBuildTheirRecordsAndDumpBackAsWritten) {
     auto system = Record<EDTStaffSystemSpec2005>(host::TAG_SYSTEM_SPEC, 1);
     EXPECT_EQ(system.firstMeasure, 1);
     EXPECT_EQ(system.nextMeasure, 3);
-    EXPECT_EQ(system.horzFactor, 5000);
+    EXPECT_EQ(+system.horzFactor, 5000);
     EXPECT_EQ(Record<EDTMeasureGroupLock>(TAG_MEASURE_GROUP_LOCK, 1).end, 3);
     EXPECT_EQ(Record<int16_t>(host::TAG_STAFF_LIST_SLOT, 1, 0), 2) << "the system's own staff order";
 

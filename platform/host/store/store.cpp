@@ -48,7 +48,9 @@ void Store::PutRaw(EXTAG tag, const RecordKey& key, Bytes image) {
     }
 }
 
-bool Store::EraseRaw(EXTAG tag, const RecordKey& key) {
+bool Store::EraseRaw(EXTAG tag, const RecordKey& keyGiven) {
+    // A copy: the caller's key may be the one stored in the node this erases.
+    const RecordKey key = keyGiven;
     auto t = tags_.find(tag);
     if (t == tags_.end() || t->second.erase(key) == 0) return false;
     if (t->second.empty()) tags_.erase(t);
@@ -85,7 +87,8 @@ bool Store::Erase(EXTAG tag, const RecordKey& key) {
     return EraseRaw(tag, key);
 }
 
-bool Store::Delete(EXTAG tag, const RecordKey& key) {
+bool Store::Delete(EXTAG tag, const RecordKey& keyGiven) {
+    const RecordKey key = keyGiven; // the caller's key may live in the node erased
     if (!Erase(tag, key)) return false;
     if (!TagInfoOf(tag).listKind) return true;
     // Move each later inci of the same cmper(s) down by one, in order.

@@ -189,7 +189,7 @@ TEST_F(GlissTrillTest, AFingeredGlissandoClimbsThroughTheStaffPositions) {
     ASSERT_NE(f, nullptr);
     ASSERT_GE(f->count, 7);
     for (int i = 0; i < 7; ++i) {
-        EXPECT_EQ(f->entries[i].actdur, 292);
+        EXPECT_EQ(+f->entries[i].actdur, 292);
         if (i) {
             EXPECT_GT(FX_NoteToMidi(&f->entries[i].notes[0], 0, FX_VERSION),
                       FX_NoteToMidi(&f->entries[i - 1].notes[0], 0, FX_VERSION));

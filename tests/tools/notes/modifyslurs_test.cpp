@@ -166,7 +166,7 @@ TEST_F(ModifySlurs, MeasureAttachedSlursGoToTheNearestEntries) {
         const EDTSmartShapeNative s = shapes::StoredShape(1);
         EXPECT_TRUE(s.flags & SSF_ENTRYBASED);
         EXPECT_EQ(s.flags & 0x60000001u, 0x60000001u);
-        EXPECT_EQ(s.termSeg1.endPt.position, Entry(1, 1, c.startIndex));
+        EXPECT_EQ(+s.termSeg1.endPt.position, Entry(1, 1, c.startIndex));
         EXPECT_EQ(s.termSeg2.endPt.position, Entry(1, 1, c.endIndex));
         for (int index : {c.startIndex, c.endIndex}) {
             uint8_t mark[12] = {};
@@ -186,7 +186,7 @@ TEST_F(ModifySlurs, DownwardSlursLookInLayerTwoFirstAndRestsOnlyWhenAllowed) {
     shapes::PutMark(1, 1);
     shapes::PutMark(1, 2);
     ASSERT_EQ(RunAll({{1, 1}}), 1);
-    EXPECT_EQ(shapes::StoredShape(1).termSeg1.endPt.position, Entry(1, 1, 0, 1));
+    EXPECT_EQ(+shapes::StoredShape(1).termSeg1.endPt.position, Entry(1, 1, 0, 1));
     EXPECT_EQ(shapes::StoredShape(1).termSeg2.endPt.position, Entry(1, 1, 1, 1));
     // The rest at 0 is passed over without option 2.
     EXPECT_EQ(shapes::StoredShape(2).termSeg1.endPt.position, Entry(1, 1, 1));

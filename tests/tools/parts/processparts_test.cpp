@@ -68,7 +68,7 @@ TEST(LeaveOnlyNote, AChordKeepsOnlyTheKeptNote) {
     EXPECT_EQ(note, &l.entries[0][0].notes[0]);
     EXPECT_EQ(e.numNotes, 1);
     EXPECT_EQ(e.notes[0].harmLev, 0);
-    EXPECT_EQ(e.notes[0].flags, NF_TIESTART); // tie directions are reset
+    EXPECT_EQ(+e.notes[0].flags, NF_TIESTART); // tie directions are reset
     EXPECT_EQ(e.notes[1].harmLev, 0);
     EXPECT_EQ(e.notes[1].noteID, 0);
 }
