@@ -77,7 +77,11 @@ bool DriverWorkBuilt(const TMiscKernel& k) {
     case 41: // Accidentals
     case 42: // Respell Notes
     case 85: // Cross-Staff
+    case 46: // Create Slurs
+    case 79: // Tuplets
         return true;
+    case 57: // Shift: pages 1 to 3 at the driver's entry step (page 6 rotates the music)
+        return k.page != 6;
     case 2: // the beat-chart tools: their work is the driver's measure step
     case 3:
     case 4:

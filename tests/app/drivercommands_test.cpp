@@ -1,0 +1,42 @@
+// The tools that live in the region drivers' entry steps, end to end through muvora run: Create
+// Slurs over runs of notes and Shift's first page, each as one undo step (Shift's cancel leaving the
+// file as it was).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runfixture.h"
+
+namespace {
+
+struct DriverCommands : CommandRun {};
+
+TEST_F(DriverCommands, CreateSlursSlursEachRunOfNotes) {
+    Make("createslurs", "staff 1\nmeasure 1-2\nmusic 1 1\n C4:8 D4:8 E4:8 F4:8 r:4 G4:8 A4:8 | C4:1\n");
+    const std::string args = " \"Music/Create Slurs...\" --select 1:1 --set 1=0";
+    Outcome r = Muvora("run " + doc.string() + args + " -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "undo edit: MV Create Slurs\n");
+    // Two runs of notes, each up to the rest or the measure's end: two note-attached slurs.
+    EXPECT_EQ(
+        Lines(out, {"slur "}),
+        "slur 1 15 1/1/1 1/1/4 notes flags=0x20208201 c1=0,0,0,0,16896 c2=0,0,0,0,16896 c=0,0,0,0,16896\n"
+        "slur 2 15 1/1/6 1/1/7 notes flags=0x20208201 c1=0,0,0,0,16896 c2=0,0,0,0,16896 c=0,0,0,0,16896\n");
+}
+
+TEST_F(DriverCommands, ShiftMovesWholeNotesByItsFirstPage) {
+    Make("shift", "staff 1\nmeasure 1 time 8/4\nmusic 1 1\n C4:1,x=10 r:1\n");
+    const std::string original = ReadFile(doc);
+    const std::string args = " \"Modify/Shift...\" --select all --set 2=-8";
+    EXPECT_EQ(Muvora("run " + doc.string() + args + " --cancel-at 1").status, 1);
+    EXPECT_TRUE(ReadFile(doc) == original);
+    Outcome r = Muvora("run " + doc.string() + args + " -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "undo edit: MV Shift\n");
+    // Both whole-measure values take the shift in place of their own offset (the saved rest gets its
+    // note record, as every frame the suite saves).
+    EXPECT_EQ(Section(out, "music 1 1\n"),
+              "music 1 1\n  C4:1,x=-8 r@C4{id=0,f=0x80000000}:1,x=-8,f=0x1000000\n");
+}
+
+} // namespace
