@@ -39,4 +39,20 @@ TEST_F(DriverCommands, ShiftMovesWholeNotesByItsFirstPage) {
               "music 1 1\n  C4:1,x=-8 r@C4{id=0,f=0x80000000}:1,x=-8,f=0x1000000\n");
 }
 
+// New Spacing through its dialog: step 1 prepares the entries (the grace note and the hidden note
+// among them), the host spaces the notes, step 2 gives the entries back as they were; the beat charts
+// and widths are the host's.
+TEST_F(DriverCommands, NewSpacingRunsTheHostsSpacingBetweenItsSteps) {
+    Make("newspacing", "staff 1\nmeasure 1-2\nmusic 1 1\n C4:8,grace D4:2 E4:4,f=0x8000 F4:4 | G4:1\n");
+    const std::string music = Section(doc, "music 1 1\n");
+    EXPECT_EQ(Lines(doc, {"chart"}), "");
+    Outcome r = Muvora("run " + doc.string() + " \"New Spacing...\" --select all --dialog \"press Go\" -o " +
+                       out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "undo edit: MV New Spacing\nhost command: TOMs\nhost command: TOSe\nhost command: MSpN\n");
+    EXPECT_EQ(Section(out, "music 1 1\n").substr(0, music.size()), music) << "the entries as they were";
+    EXPECT_EQ(Lines(out, {"chart"}), "chart 1 width 184 auto 184\nchart 2 width 120 auto 120\n");
+}
+
 } // namespace
