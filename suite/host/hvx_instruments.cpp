@@ -11,7 +11,7 @@ std::vector<short> Staves(uint16_t list) {
     std::vector<short> out;
     EDTInstrumentUsed slot;
     for (short inci = 0; inci >= 0 && fx_loadIU(list, inci, slot); ++inci)
-        out.push_back(slot.inst);
+        out.push_back(+slot.inst);
     return out;
 }
 

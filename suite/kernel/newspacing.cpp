@@ -122,7 +122,7 @@ bool NewSpacingEntry(TMiscKernel& k, TEntryStep& s, TSpacingMeasure& measure,
     }
     const bool complementaryStaff = On(k, 7) && inscore && PSelRegion && s.slot == PSelRegion->end.slot;
     if (!complementaryStaff) {
-        if (!(e.flags & EF_PLACEHOLDER) || (e.flags & EF_LYRIC)) measure.onsets.push_back(int32_t{e.elldur});
+        if (!(e.flags & EF_PLACEHOLDER) || (e.flags & EF_LYRIC)) measure.onsets.push_back((+e.elldur));
         if ((e.flags & EF_NOTE) && e.elldur == 0)
             measure.beatOneWeight = std::max(measure.beatOneWeight, BeatOneWeight(s, e));
         if (On(k, 15) && routines.extraNotes) changed = routines.extraNotes(s, record) || changed;

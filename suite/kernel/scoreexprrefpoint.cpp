@@ -117,14 +117,14 @@ int32_t GetNoteBasedScoreExpressionRefPoint(const uint8_t* rec, int size, bool l
     }
     int32_t topNote = INT_MIN, bottomNote = INT_MAX;
     for (int i = 0; i < em->noteCount; ++i) {
-        topNote = std::max(topNote, int32_t{em->notes[i].y});
-        bottomNote = std::min(bottomNote, int32_t{em->notes[i].y});
+        topNote = std::max(topNote, (+em->notes[i].y));
+        bottomNote = std::min(bottomNote, (+em->notes[i].y));
     }
     if (layout2004 && mm->staffScaling == 0) mm->staffScaling = 10000;
     const double scale = (mm->staffScaling == 0 ? 10000 : mm->staffScaling) / 10000.0;
     const int32_t staffTop = mm->staffTop;
-    const double top = std::max(int32_t{em->first.top}, int32_t{em->second.top}) / scale + noteOff;
-    const double bottom = std::min(int32_t{em->second.bottom}, int32_t{em->first.bottom}) / scale + noteOff;
+    const double top = std::max((+em->first.top), (+em->second.top)) / scale + noteOff;
+    const double bottom = std::min((+em->second.bottom), (+em->first.bottom)) / scale + noteOff;
     int32_t above = 0, below = 0;
     int32_t r = 0;
     switch (type) {

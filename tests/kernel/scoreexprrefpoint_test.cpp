@@ -131,7 +131,7 @@ TEST_F(RefPoint, ScalingAndTruncation) {
             mm.staffScaling = c.scaling;
             EXPECT_EQ(GetNoteBasedScoreExpressionRefPoint(rec, 40, old, 1, 1, 0, &em, &mm, nullptr),
                       c.expected);
-            EXPECT_EQ(mm.staffScaling, old && c.scaling == 0 ? 10000 : c.scaling);
+            EXPECT_EQ(+mm.staffScaling, old && c.scaling == 0 ? 10000 : c.scaling);
         }
     }
 }

@@ -63,7 +63,7 @@ TEST_F(EntryMetricsTest, PositionsFollowTheWidthOrTheBeatChart) {
     element.pos = 300;
     key.other.inci = 1;
     ASSERT_TRUE(FX_SaveEData(MAKETAG('o', 't', 'B', 'C'), &key, &element, sizeof element, FX_VERSION));
-    EXPECT_EQ(Of(2, 5).base.first.left, 300);
+    EXPECT_EQ(+Of(2, 5).base.first.left, 300);
 }
 
 TEST_F(EntryMetricsTest, PinnedMetricsAndMissingEntries) {
@@ -75,7 +75,7 @@ TEST_F(EntryMetricsTest, PinnedMetricsAndMissingEntries) {
     EEntryMetrics m;
     EMeasureMetrics mm;
     EXPECT_TRUE(FX_GetEntryMetrics(1, 1, 1, &m, &mm, FX_VERSION));
-    EXPECT_EQ(mm.staffScaling, 10000);
+    EXPECT_EQ(+mm.staffScaling, 10000);
     EXPECT_FALSE(FX_GetEntryMetrics(1, 1, 2, &m, nullptr, FX_VERSION));
     EXPECT_FALSE(FX_GetEntryMetrics(2, 1, 1, &m, nullptr, FX_VERSION));
     EXPECT_FALSE(FX_GetEntryMetrics2014(1, 1, 1, nullptr, nullptr, FX_VERSION));

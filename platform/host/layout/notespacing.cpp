@@ -41,11 +41,11 @@ std::map<int32_t, Onset> Onsets(int measure, int32_t duration) {
             for (const EXENTRY& e : frames::ReadCell({staff, measure, layer})) {
                 if (e.flags & EF_PLACEHOLDER) continue;
                 if (e.actdur <= 0) {
-                    if (!(e.flags2 & kGracePassedOver)) ++graces[int32_t{e.elldur}];
+                    if (!(e.flags2 & kGracePassedOver)) ++graces[(+e.elldur)];
                     continue;
                 }
                 if (e.elldur < 0 || e.elldur >= duration) continue;
-                Onset& o = onsets[int32_t{e.elldur}];
+                Onset& o = onsets[(+e.elldur)];
                 EEntryMetrics2014 m;
                 if (!metrics::EntryGeometry(measure, staff, e.entryNumber, m, nullptr)) continue;
                 for (int k = 0; k < EXENTRY_MAX_NOTES; ++k)

@@ -375,8 +375,8 @@ bool TSBBKernel::SBBhit(TSBBdata& d, int i, int parts) {
             int longest = 0, shortest = 32767;
             for (int k = from; k <= to; ++k)
                 if (!(entries[k].flags & EF_GRACE)) {
-                    longest = std::max(longest, int32_t{entries[k].actdur});
-                    shortest = std::min(shortest, int32_t{entries[k].actdur});
+                    longest = std::max(longest, (+entries[k].actdur));
+                    shortest = std::min(shortest, (+entries[k].actdur));
                 }
             return dobreak(d.frame, from, to - from + 1, longest, shortest, 0);
         };

@@ -215,10 +215,9 @@ struct Collisions {
         }
         if (measure.staffScaling == 0) return false;
         const double scale = measure.staffScaling / 10000.0;
-        top = int(std::max(int32_t{metrics.first.top}, int32_t{metrics.second.top}) / scale -
-                  measure.topLineOffset);
-        bottom = int(std::min(int32_t{metrics.first.bottom}, int32_t{metrics.second.bottom}) / scale -
-                     measure.topLineOffset);
+        top = int(std::max((+metrics.first.top), (+metrics.second.top)) / scale - measure.topLineOffset);
+        bottom =
+            int(std::min((+metrics.first.bottom), (+metrics.second.bottom)) / scale - measure.topLineOffset);
         return true;
     }
 

@@ -107,7 +107,7 @@ bool CombineStuff(TMiscKernel& k) {
         if (p.UsedUp()) p.Next(false);
         if (r.UsedUp()) r.Next(true);
         if (byMeasure) {
-            const int m = std::max(p.measure, r.measure);
+            const int m = std::max(+p.measure, +r.measure);
             for (Cursor* c : {&p, &r})
                 if (c->measure < m) c->Next(c == &r && c->frame);
         }

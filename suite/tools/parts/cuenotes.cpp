@@ -195,8 +195,8 @@ struct Run {
                     tuplets = std::max<int>(tuplets, t.symbolicNum);
                 }
             }
-        r.measures.push_back(dest->measure);
-        r.sources.push_back(from.entryNumber);
+        r.measures.push_back(+dest->measure);
+        r.sources.push_back(+from.entryNumber);
         r.copies.push_back(number);
         if (Option(5) > 0) {
             copy.flags |= EF_TIEALTER;
@@ -232,7 +232,7 @@ struct Run {
                     EDTSmartShapeEntMarkNative mark;
                     if (!fx_loadentrydetail(ed_smartshapeentmark, src, inci, &mark, sizeof mark)) break;
                     if (std::find(r.shapes.begin(), r.shapes.end(), mark.shapeNum) == r.shapes.end())
-                        r.shapes.push_back(mark.shapeNum);
+                        r.shapes.push_back(+mark.shapeNum);
                 }
         }
         return tuplets;

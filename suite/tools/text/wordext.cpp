@@ -510,7 +510,7 @@ void CWordExtEnum::ProcessEntry(EXENTRY const& entry, TEntryFlags const& flags, 
     info.staff = int16_t(curInst());
     info.measure = int16_t(curMeas());
     info.layer = int16_t(curLayer());
-    info.edu = int16_t(std::clamp<int32_t>(int32_t{entry.elldur}, INT16_MIN, INT16_MAX));
+    info.edu = int16_t(std::clamp<int32_t>((+entry.elldur), INT16_MIN, INT16_MAX));
     info.regionFlags = flags.flags;
     info.entryFlags = entry.flags;
     CWordExtPlacer*& placer = PlacerAt();

@@ -189,13 +189,13 @@ TEST_F(ModifySlurs, DownwardSlursLookInLayerTwoFirstAndRestsOnlyWhenAllowed) {
     EXPECT_EQ(+shapes::StoredShape(1).termSeg1.endPt.position, Entry(1, 1, 0, 1));
     EXPECT_EQ(shapes::StoredShape(1).termSeg2.endPt.position, Entry(1, 1, 1, 1));
     // The rest at 0 is passed over without option 2.
-    EXPECT_EQ(shapes::StoredShape(2).termSeg1.endPt.position, Entry(1, 1, 1));
+    EXPECT_EQ(+shapes::StoredShape(2).termSeg1.endPt.position, Entry(1, 1, 1));
     // From the measure's start the first entry is taken, a rest too.
     Score("staff 1\nmeasure 1-3\nmusic 1 1\nr:4 D5:4 E5:4 F5:4\n");
     shapes::PutShape(1, shapes::Shape(1, {1, 1, 0}, {1, 1, 2048}));
     shapes::PutMark(1, 1);
     ASSERT_EQ(RunAll({{1, 1}}), 1);
-    EXPECT_EQ(shapes::StoredShape(1).termSeg1.endPt.position, Entry(1, 1, 0));
+    EXPECT_EQ(+shapes::StoredShape(1).termSeg1.endPt.position, Entry(1, 1, 0));
 }
 
 TEST_F(ModifySlurs, SlursThatRepeatTiesBecomeTies) {
