@@ -210,8 +210,8 @@ EntryLinks LinksOf(const Bytes& image) {
 
 // The bytes +4..+17 of an entry record as `links` sets them.
 void LinkBytes(const EntryLinks& links, uint8_t (&out)[14]) {
-    auto set16 = [&](size_t at, uint16_t v) { std::memcpy(out + at - 4, &v, 2); };
-    auto set32 = [&](size_t at, uint32_t v) { std::memcpy(out + at - 4, &v, 4); };
+    auto set16 = [&](size_t at, uint16_t v) { std::memcpy(out + (at - 4), &v, 2); };
+    auto set32 = [&](size_t at, uint32_t v) { std::memcpy(out + (at - 4), &v, 4); };
     set32(4, links.prev);
     set32(8, links.next);
     set16(12, links.owner ? uint16_t(links.owner->staff) : 0);
