@@ -44,7 +44,8 @@ void Import(const uint8_t* bytes, size_t size) {
     TMiscKernel kernel;
     kernel.tool = 59;
     kernel.page = 1;
-    const int options[] = {0, bytes[0] & 1, 160, 169, -120, -176, 30, 248, 0, 12, 1 + bytes[0] * 16};
+    const int first = size > 0 ? bytes[0] : 0; // an empty input has no option byte
+    const int options[] = {0, first & 1, 160, 169, -120, -176, 30, 248, 0, 12, 1 + first * 16};
     for (int k = 0; k < 11; ++k)
         kernel.data[k].val = options[k];
     kernel.data[0].str = AnsiString(path.c_str());
