@@ -14,6 +14,7 @@
 #include "namesunicode.h"
 #include "suiteglobals.h"
 #include "textconversion.h"
+#include "toolroutines.h"
 #include "tooltables.h"
 #include "ttextexpressions.h"
 
@@ -317,6 +318,13 @@ void TMiscKernelMac::FillSelectionList() {
         }
         break;
     case kindExpressionList: {
+        if (const TExpressionListRoutine routine = ExpressionListRoutine()) {
+            for (const eu16string& line : routine(tool, data)) {
+                add(line);
+                ++listLines;
+            }
+            break;
+        }
         TE.Load();
         for (int i = 0; i < TE.Count(); ++i) {
             const TTxtExprRec* rec = TE.Get(i);

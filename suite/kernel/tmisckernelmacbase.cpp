@@ -19,6 +19,7 @@
 #include "fxcalls.h"
 #include "listbox.h"
 #include "macabout.h"
+#include "miscdialog.h"
 #include "miscdialogproc.h"
 #include "mvmsgs.h"
 #include "mvwindowtitle.h"
@@ -523,6 +524,10 @@ void TMiscKernelMacBase::WM_Command_GoButton(OpaqueCocoaWindow* dialog, int para
             }
             if (tool == kEnclosures) UpdateListBox(dialog, true);
         } else {
+            // Refreshing and re-sorting the list is all this tool's Go does: a run that succeeded
+            // and changed nothing.
+            ++DialogRuns.started;
+            ++DialogRuns.succeeded;
             UpdateListBox(dialog, true);
         }
         if (tool == kNewSpacing) {

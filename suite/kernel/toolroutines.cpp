@@ -87,6 +87,18 @@ TMeasureStep MeasureStep() {
     return measureStep;
 }
 
+namespace {
+TExpressionListRoutine expressionList = nullptr;
+} // namespace
+
+void SetExpressionListRoutine(TExpressionListRoutine routine) {
+    expressionList = routine;
+}
+
+TExpressionListRoutine ExpressionListRoutine() {
+    return expressionList;
+}
+
 TToolRoutine ToolRoutine(int tool) {
     return tool >= 0 && tool < kToolCount ? Routines()[size_t(tool)] : nullptr;
 }

@@ -3,7 +3,10 @@
 // entry (or whose routine is not built yet) tells the user so and fails, which rolls the run's mass
 // edit back and leaves the document as it was.
 #pragma once
+#include <vector>
+
 #include "eu16string.h"
+#include "tdata.h"
 
 class TMiscKernel;
 struct TEntryStep;
@@ -38,6 +41,12 @@ TLoop2Routine Loop2Routine(int tool);
 // New Spacing's squeeze of notes that run past their barline (the spacing tools').
 void SetExtraNotesRoutine(TEntryRoutine routine);
 TEntryRoutine ExtraNotesRoutine();
+
+// The lines of an options dialog's text-expression list (tools 70 and 73) from the text tools, for
+// the options the dialog holds; without it the list shows the catalogue's texts as they are.
+using TExpressionListRoutine = std::vector<eu16string> (*)(int tool, const TData (&options)[kOptionValues]);
+void SetExpressionListRoutine(TExpressionListRoutine routine);
+TExpressionListRoutine ExpressionListRoutine();
 
 // The command's title as the undo list and messages show it: the tool's name in the language of
 // the user interface, without its "..." and its '&'.

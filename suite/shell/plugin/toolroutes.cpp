@@ -327,6 +327,7 @@ const bool kRoutesSet = [] {
     DriverRoutines().minimizeRests = MinimizeRestsStep;
     DriverRoutines().tremolo = TremoloHook;
     SetStaffRoutine(26, ProcessPartsStaff);
+    SetExpressionListRoutine(&TextExpressionListLines);
     return true;
 }();
 

@@ -181,6 +181,9 @@ bool AddLabel(unsigned short* text, int staff, int measure, uint16_t playback, b
     a.dynumber = int16_t(number);
     a.lineAdd = kLabelOffset;
     a.inst = int16_t(staff);
+    // The label is the staff's own: without the flag the staff field names a staff list, and the
+    // marker look-ups, which take only per-staff markers, would never find it again.
+    a.flag = SEF_ONEINSTONLY;
     if (!fx_createscoreexpression2009(short(measure), a)) return false;
     spec.flags2 |= MS2_HAS_EXPRESSIONS;
     return fx_savemeasurespec(short(measure), spec);

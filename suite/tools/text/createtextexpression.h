@@ -17,7 +17,7 @@ uint16_t FindTextExpression(const unsigned short* text, uint16_t fontSize, uint1
 uint16_t CreateTextExpression(unsigned short* text, uint16_t fontSize, uint16_t efx, uint16_t playback,
                               bool byPlayback, bool needWord2, bool useCategory, uint16_t category);
 // The text, found by its playback word or made in the default expression font, assigned at the
-// start of the measure on the staff; true when it was.
+// start of the measure on that staff only; true when it was.
 bool AddLabel(unsigned short* text, int staff, int measure, uint16_t playback, bool flagged);
 // The first category whose name contains one of the names, else a new one (a copy of the last
 // category found) named with the first six characters of newName; 0 when none could be made.

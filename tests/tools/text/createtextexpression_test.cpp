@@ -95,8 +95,9 @@ TEST_F(Creation, LabelsGoIntoExistingMeasuresOnly) {
     EXPECT_EQ(Assignments(2), std::vector<int>{1});
     const host::Bytes* a = host::TheStore().Find(kAssignment, {2, 0, 0});
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ((*a)[6], 76); // vertical offset
-    EXPECT_EQ((*a)[8], 3);  // staff
+    EXPECT_EQ((*a)[6], 76);    // vertical offset
+    EXPECT_EQ((*a)[8], 3);     // staff
+    EXPECT_EQ((*a)[11], 0x10); // on that staff only (0x1000): the field is a staff
     // Without a default expression font: Times New Roman 16, plain.
     EXPECT_EQ(DefinitionText(1), u"^font(Times New Roman,6)^size(16)^nfx(0)<HP off>");
     EXPECT_TRUE(LoadBytes(host::TAG_MEASURE_SPEC, Other(2), 30)[15] & 0x40); // 0x4000 of flags2

@@ -76,6 +76,44 @@ TEST_F(Markers, OnMarkersOnlyWhereNoneIs) {
     EXPECT_EQ(Assignments(7).size(), 2u);
 }
 
+// Markers the routines write are the ones they look for later, in the same run or the next.
+TEST_F(Markers, WrittenMarkersAreFoundAgain) {
+    FreshStore::Reset();
+    PutMeasures(40);
+    struct Step {
+        const char* name;
+        char call; // 'f' off, 'n' on
+        int measure;
+        bool added;
+        std::vector<int> there; // the measure's definitions afterwards
+    } steps[] = {
+        {"off where nothing is", 'f', 10, true, {1}},
+        {"off again later: already off", 'f', 12, false, {}},
+        {"off again in the same measure", 'f', 10, false, {1}},
+        {"on where the off marker is: nothing", 'n', 10, false, {1}},
+        {"on later", 'n', 15, true, {2}},
+        {"off after the on", 'f', 20, true, {1}},
+        {"off over the on marker: looking back finds the off at 10", 'f', 15, false, {2}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        const size_t before = Assignments(s.measure).size();
+        if (s.call == 'f') {
+            EXPECT_EQ(TurnHumanPlaybackOff(1, s.measure), s.added);
+        } else {
+            TurnHumanPlaybackOn(1, s.measure);
+            EXPECT_EQ(Assignments(s.measure).size(), before + (s.added ? 1 : 0));
+        }
+        EXPECT_EQ(Assignments(s.measure), s.there);
+    }
+    EXPECT_NE(DefinitionText(1).find(u"<HP off>"), std::u16string::npos);
+    EXPECT_NE(DefinitionText(2).find(u"<HP on>"), std::u16string::npos);
+    bool asked = false, answer = false;
+    alerts.Next(host::alerts::Yes);
+    EXPECT_TRUE(RemoveHPoffExpressions(10, 1, asked, answer, L"Remove the markers?"));
+    EXPECT_TRUE(Assignments(10).empty());
+}
+
 TEST_F(Markers, RemovingOffMarkersAsksOnce) {
     Mark(3, 1, 0); // shown on all staves: removed all the same
     Mark(3, 3);
