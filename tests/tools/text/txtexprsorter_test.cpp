@@ -139,6 +139,25 @@ TEST_F(Sorter, RenumbersAssignmentsShortcutsEnclosuresAndThePalette) {
     EXPECT_TRUE(alerts.Transcript().empty());
 }
 
+// A measure expression written in its own tag (as comments attach theirs) is an assignment like
+// any other: read back in that tag it names the new number.
+TEST_F(Sorter, MeasureExpressionsWrittenInTheirOwnTagFollowToo) {
+    const EXTAG measureExpression = MAKETAG('o', 't', 'D', 'Y');
+    constexpr uint32_t kMeasureExpressionVersion = 0xE000000;
+    std::vector<uint8_t> a(24, 0);
+    a[0] = 5; // c, which stays 5
+    a[8] = 2;
+    EDataID key = Other(3, -1);
+    ASSERT_TRUE(FX_CreateEData(measureExpression, &key, a.data(), 24, kMeasureExpressionVersion));
+    a[0] = 1; // b, which becomes 4
+    key = Other(3, -1);
+    ASSERT_TRUE(FX_CreateEData(measureExpression, &key, a.data(), 24, kMeasureExpressionVersion));
+    ASSERT_TRUE(TextExpressionSorter(kernel));
+    EXPECT_EQ(LoadBytes(measureExpression, Other(3, 1), 24, kMeasureExpressionVersion).at(0), 5);
+    EXPECT_EQ(LoadBytes(measureExpression, Other(3, 2), 24, kMeasureExpressionVersion).at(0), 4);
+    EXPECT_EQ(Assignments(3), (std::vector<int>{1, 5, 4}));
+}
+
 TEST_F(Sorter, OptionsDecideTheOrder) {
     struct Case {
         const char* name;
