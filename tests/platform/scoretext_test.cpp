@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -14,6 +15,7 @@
 #include "layout/layout.h"
 #include "music/meter.h"
 #include "pdk_records_notation.h"
+#include "pdk_records_smartshapes.h"
 #include "scoretext/scoretext.h"
 #include "store/kitcalls.h"
 
@@ -99,6 +101,11 @@ TEST_F(ScoreText, SlursAndArticulationsReadBack) {
         {"staff 1\nslur 1 1 1/2/0 1/1/1", "expected the end after the start"},
         {"staff 1\nslur 1 1 1/1/0 1/1/1 start=1,2", "expected x,y,word"},
         {"staff 1\nslur 1 1 1/1/0 1/1/1 loud", "expected notes"},
+        {"staff 1\nshape 1 1 1/1/0 1/1/1", "expected a shape type other than a slur's"},
+        {"staff 1\nshape 1 70000 1/1/0 1/1/1", "expected a shape type"},
+        {"staff 1\nshape 1 3 1/1/0 1/2/1 marks=3", "expected marks=none or marks such as"},
+        {"staff 1\nshape 1 3 1/1/0 1/2/1 marks=1,x", "expected marks=none or marks such as"},
+        {"staff 1\nshape 1 3 1/1/0 1/2/1 note=a", "expected a note index"},
         {"articulation 1 46 above=x", "expected an offset in EVPU"},
         {"articulate 1 1 z=3", "expected x= or y="},
     };
@@ -107,6 +114,42 @@ TEST_F(ScoreText, SlursAndArticulationsReadBack) {
         EXPECT_FALSE(BuildFromText(c.text, &error)) << c.text;
         EXPECT_NE(error.message.find(c.expected), std::string::npos) << c.text << ": " << error.Text();
     }
+}
+
+// Shapes other than slurs: hairpins, glissandi, trill lines; marked as the host marks a new shape,
+// and the marks printed only when a document holds other ones.
+TEST_F(ScoreText, ShapesReadBackWithTheirMarksAndCenterShapes) {
+    const std::string text =
+        "staff 1\nstaff 2\nmeasure 1-4\nmusic 1 1\n  C4:1,id=1 | D4:1,id=2 | C4:1 | C4:1\n"
+        "shape 1 3 1/1/256 1/3/768 start=0,-12,0 end=0,-24,0 flags=0x8200\n"
+        "shape 2 25 1/1/1 1/2/2 notes note=1 break1=4,0,0 break2=-4,0,0\n"
+        "shape 3 14 2/4/0 2/4/1024 marks=none\n"
+        "shape 4 2 2/1/0 2/4/0 marks=1,4\n";
+    const std::string dump = BuildAndDump(text);
+    for (const char* line : {"shape 1 3 1/1/256 1/3/768 flags=0x8200 start=0,-12,0 end=0,-24,0\n",
+                             "shape 2 25 1/1/1 1/2/2 notes break1=4,0,0 break2=-4,0,0 note=1\n",
+                             "shape 3 14 2/4/0 2/4/1024 marks=none\n", "shape 4 2 2/1/0 2/4/0 marks=1,4\n"})
+        EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+    const host::Store& store = host::TheStore();
+    auto mark = [&](int measure, int inci) {
+        EDTSmartShapeMeasMarkNative m;
+        const host::Bytes* b = store.Find(ot_smartshapemeasmark, {uint32_t(measure), 0, inci});
+        if (!b) return std::pair<int, int>{-1, -1};
+        std::memcpy(&m, b->data(), sizeof m);
+        return std::pair<int, int>{m.shapeNum, m.centerShapeNum};
+    };
+    // Shape 1: marks in measures 1 and 3, the center shape 1 in measure 2.
+    EXPECT_EQ(mark(1, 0), std::pair(1, 0));
+    EXPECT_EQ(mark(2, 0), std::pair(1, 1));
+    EXPECT_EQ(mark(3, 0), std::pair(1, 0));
+    EXPECT_TRUE(store.Find(dt_centershape, {1, 1, 0}));
+    // The glissando between entries 1 and 2 has an entry mark on each.
+    EXPECT_TRUE(store.Find(ed_smartshapeentmark, {1, 0, 0}));
+    EXPECT_TRUE(store.Find(ed_smartshapeentmark, {2, 0, 0}));
+    EXPECT_FALSE(store.Find(ed_smartshapeentmark, {3, 0, 0}));
+    const host::Store built = host::TheStore();
+    EXPECT_EQ(BuildAndDump(dump), dump);
+    EXPECT_TRUE(host::TheStore().SameRecords(built));
 }
 
 TEST_F(ScoreText, BuildsTheRecordsItDescribes) {
