@@ -51,6 +51,22 @@ std::string BuildAndDump(const std::string& text) {
     return Dump();
 }
 
+// Each text is refused with a message holding its expected words, building nothing.
+struct Refusal {
+    const char* text;
+    const char* expected;
+};
+void ExpectRefused(std::initializer_list<Refusal> cases) {
+    for (const Refusal& c : cases) {
+        FreshStore::Reset();
+        const size_t records = host::TheStore().Size();
+        ParseError error;
+        EXPECT_FALSE(BuildFromText(c.text, &error)) << c.text;
+        EXPECT_NE(error.message.find(c.expected), std::string::npos) << c.text << ": " << error.Text();
+        EXPECT_EQ(host::TheStore().Size(), records) << c.text;
+    }
+}
+
 TEST_F(ScoreText, ExampleRoundTripsThroughTheDump) {
     std::string example = ReadExample("trio.txt");
     ASSERT_FALSE(example.empty());
@@ -92,10 +108,7 @@ TEST_F(ScoreText, SlursAndArticulationsReadBack) {
     EXPECT_EQ(BuildAndDump(dump), dump);
     EXPECT_TRUE(host::TheStore().SameRecords(built));
 
-    struct {
-        const char* text;
-        const char* expected;
-    } bad[] = {
+    ExpectRefused({
         {"staff 1\nslur 1 2 1/1/0 1/1/1", "expected a slur type"},
         {"staff 1\nslur 1 1 1/1 1/1/1", "expected an end as staff/measure/position"},
         {"staff 1\nslur 1 1 1/2/0 1/1/1", "expected the end after the start"},
@@ -108,12 +121,7 @@ TEST_F(ScoreText, SlursAndArticulationsReadBack) {
         {"staff 1\nshape 1 3 1/1/0 1/2/1 note=a", "expected a note index"},
         {"articulation 1 46 above=x", "expected an offset in EVPU"},
         {"articulate 1 1 z=3", "expected x= or y="},
-    };
-    for (const auto& c : bad) {
-        ParseError error;
-        EXPECT_FALSE(BuildFromText(c.text, &error)) << c.text;
-        EXPECT_NE(error.message.find(c.expected), std::string::npos) << c.text << ": " << error.Text();
-    }
+    });
 }
 
 // Shapes other than slurs: hairpins, glissandi, trill lines; marked as the host marks a new shape,
@@ -435,6 +443,57 @@ TEST_F(ScoreText, TextExpressionsRoundTripAndMarkTheirMeasures) {
     EXPECT_FALSE(BuildFromText("palette 1-241\n", &error));
     EXPECT_EQ(error.line, 1);
     EXPECT_TRUE(host::TheStore().Records(MAKETAG('S', 'O', 'D', 'T')).empty());
+}
+
+// Expression baselines at their three keys, and measure texts with their blocks and lines.
+TEST_F(ScoreText, BaselinesAndMeasureTextsReadBack) {
+    const std::string text =
+        "staff 1\nstaff 2\nmeasure 1-2\n"
+        "exprbaseline above -24\nexprbaseline below 30 staff=2\n"
+        "exprbaseline below -6 staff=2 system=1\n"
+        "measuretext 2 1 \"rit.\" x -30 y 50\nmeasuretext 2 1 \"a tempo\" \"dolce\" bounded\n";
+    const std::string dump = BuildAndDump(text);
+    for (const char* line :
+         {"exprbaseline above -24\nexprbaseline below 30 staff=2\nexprbaseline below -6 staff=2 system=1\n",
+          "measuretext 2 1 \"rit.\" x -30 y 50\nmeasuretext 2 1 \"a tempo\" \"dolce\" bounded\n"})
+        EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+    const host::Store& store = host::TheStore();
+    const host::Bytes* baseline = store.Find(MAKETAG('d', 't', 'X', 'B'), {1, 2, 0});
+    ASSERT_NE(baseline, nullptr);
+    int32_t offset = 0;
+    std::memcpy(&offset, baseline->data(), 4);
+    EXPECT_EQ(offset, -6);
+    EXPECT_EQ(baseline->size(), 10u);
+    // The second text of staff 2 in measure 1: inci 1, its block bounded, its lines one raw text.
+    const host::Bytes* assigned = store.Find(MAKETAG('d', 't', 'm', 't'), {2, 1, 1});
+    ASSERT_NE(assigned, nullptr);
+    int16_t block = 0;
+    std::memcpy(&block, assigned->data(), 2);
+    const host::Bytes* tb = store.Find(MAKETAG('S', 'O', 'T', 'X'), {uint32_t(block), 0, 0});
+    ASSERT_NE(tb, nullptr);
+    EXPECT_NE((*tb)[2] | (*tb)[3], 0);
+    int16_t raw = 0;
+    std::memcpy(&raw, tb->data(), 2);
+    const host::Bytes* units = store.Find(MAKETAG('t', 'x', 'b', 'l'), {uint32_t(raw), 0, 0});
+    ASSERT_NE(units, nullptr);
+    const std::u16string expected = u"a tempo\rdolce";
+    ASSERT_GE(units->size(), 2 * expected.size());
+    std::u16string held(expected.size(), u'\0');
+    std::memcpy(held.data(), units->data(), 2 * held.size());
+    EXPECT_EQ(held, expected);
+    const host::Store built = host::TheStore();
+    EXPECT_EQ(BuildAndDump(dump), dump);
+    EXPECT_TRUE(host::TheStore().SameRecords(built));
+
+    ExpectRefused({
+        {"exprbaseline left 3", "expected above or below"},
+        {"exprbaseline above x", "expected an offset in EVPU"},
+        {"exprbaseline above 3 staff=0", "expected a staff or system number"},
+        {"exprbaseline above 3 page=1", "expected staff= or system="},
+        {"measuretext 1 1 rit.", "in quotes"},
+        {"measuretext 1 1 \"rit.\" x", "expected a horizontal position"},
+        {"measuretext 1 1 \"rit.\" wide", "expected x, y or bounded"},
+    });
 }
 
 } // namespace

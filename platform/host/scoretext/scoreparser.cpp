@@ -90,8 +90,9 @@ bool IsKeyword(const Token& t) {
            (t.text == "staff" || t.text == "measure" || t.text == "music" || t.text == "chart" ||
             t.text == "mmrest" || t.text == "system" || t.text == "lock" || t.text == "expression" ||
             t.text == "category" || t.text == "assign" || t.text == "palette" || t.text == "expressionfont" ||
-            t.text == "slur" || t.text == "shape" || t.text == "articulation" || t.text == "articulate" ||
-            t.text == "lyrics" || t.text == "region" || t.text == "repeat");
+            t.text == "exprbaseline" || t.text == "measuretext" || t.text == "slur" || t.text == "shape" ||
+            t.text == "articulation" || t.text == "articulate" || t.text == "lyrics" || t.text == "region" ||
+            t.text == "repeat");
 }
 
 // A word no section knows; at the start of a line most likely a keyword of a later version or a typo.
@@ -103,11 +104,11 @@ bool IsWord(const Token& t) {
 }
 
 [[noreturn]] void UnknownKeyword(const Token& t) {
-    Fail(t,
-         "unknown keyword \"" + t.text +
-             "\"; expected staff, measure or music (or chart, mmrest, system, lock, "
-             "expression, category, assign, palette, expressionfont, slur, shape, articulation, articulate, "
-             "lyrics, region, repeat)");
+    Fail(t, "unknown keyword \"" + t.text +
+                "\"; expected staff, measure or music (or chart, mmrest, system, lock, "
+                "expression, category, assign, palette, expressionfont, exprbaseline, measuretext, slur, "
+                "shape, articulation, articulate, "
+                "lyrics, region, repeat)");
 }
 
 struct MeasureLine {
@@ -256,6 +257,41 @@ class Parser {
                     Fail(t, "expected a palette entry such as 3:241");
                 x.palette.push_back({int(*n), int(*k)});
             }
+        } else if (keyword == "exprbaseline") {
+            Next("exprbaseline");
+            BaselineDef b;
+            const Token& side = Next("above or below");
+            if (side.quoted || (side.text != "above" && side.text != "below"))
+                Fail(side, "expected above or below");
+            b.below = side.text == "below";
+            b.offset = Number("an offset in EVPU", INT32_MIN, INT32_MAX);
+            Settings([&](const Token& t, const std::string& name, const std::string& v) {
+                if (name != "staff" && name != "system") Fail(t, "expected staff= or system=");
+                (name == "staff" ? b.staff : b.system) =
+                    int(Integers(t, v, ',', 1, "a staff or system number (1 to 32767)", 1, 32767)[0]);
+            });
+            x.baselines.push_back(b);
+        } else if (keyword == "measuretext") {
+            Next("measuretext");
+            MeasureTextDef t;
+            t.staff = Number("a staff number", 1, 32767);
+            t.measure = Number("a measure number", 1, 32767);
+            t.text = Quoted("the text's first line");
+            while (pos_ < tokens_.size() && tokens_[pos_].quoted)
+                t.text += "\r" + tokens_[pos_++].text;
+            while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
+                const Token& option = Next("a measure-text setting");
+                if (option.text == "x")
+                    t.x = Number("a horizontal position", -32768, 32767);
+                else if (option.text == "y")
+                    t.y = Number("a vertical position", -32768, 32767);
+                else if (option.text == "bounded")
+                    t.bounded = true;
+                else
+                    Fail(option, "expected x, y or bounded");
+            }
+            highestMeasure_ = std::max(highestMeasure_, t.measure);
+            x.measureTexts.push_back(std::move(t));
         } else if (keyword == "expressionfont") {
             Next("expressionfont");
             std::array<int, 3> f{};

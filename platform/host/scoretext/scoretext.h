@@ -197,6 +197,12 @@ struct Cell {
 //       An expression assignment ('SODY'), in text order per measure; its measure gets 0x4000.
 //   palette <number>:<kind> ...    the expression palette's order ('otML'; 241 text, 235 shape)
 //   expressionfont <font> <size> <effects>    the default expression font ('pfdf' 15)
+//   exprbaseline above|below <offset> [staff=<n>] [system=<s>]
+//       An expression baseline ('dtXA' above, 'dtXB' below, {system, staff}; i32 at +0): without
+//       staff and system the document's, with a staff that staff's, with both its value in a system.
+//   measuretext <staff> <measure> "<line>"... [x <h>] [y <v>] [bounded]
+//       A measure text ('dtmt' {staff, measure}, the next inci) with its text block ('SOTX', +2
+//       nonzero: bounded) and raw text ('txbl'); its lines are joined by carriage returns.
 struct ExpressionDef {
     int number = 0;
     std::string text, description; // UTF-8
@@ -213,7 +219,19 @@ struct CategoryDef {
 struct AssignmentDef {
     int measure = 0, staff = 0, definition = 0, at = 0, shift = 0, offset = 0, flags = 0;
 };
+struct BaselineDef {
+    bool below = false;
+    int system = 0, staff = 0;
+    int32_t offset = 0;
+};
+struct MeasureTextDef {
+    int staff = 0, measure = 0, x = 0, y = 0;
+    bool bounded = false;
+    std::string text; // UTF-8, lines joined by '\r'
+};
 struct Expressions {
+    std::vector<BaselineDef> baselines;
+    std::vector<MeasureTextDef> measureTexts;
     std::vector<ExpressionDef> definitions;
     std::vector<CategoryDef> categories;
     std::vector<AssignmentDef> assignments;
