@@ -113,4 +113,43 @@ TEST_F(AlignCommands, AnEmptyNameInTheFontListIsRefused) {
     EXPECT_TRUE(ReadFile(doc) == original);
 }
 
+// The height of an expression on the baseline above is the sum of the document's, the staff's and
+// its system's baseline (from -48) and its offset: aligned heights make offsets that differ by
+// system, and a value set is the same height whatever the baselines.
+TEST_F(AlignCommands, SummedBaselinesGiveTheHeightsAligned) {
+    const std::string systems =
+        std::string(kScore) + "system 1 measures 1-2 locked\nsystem 2 measures 3-4 locked\n";
+    const char* document = "exprbaseline above 10\n";
+    const char* staff = "exprbaseline above -20 staff=1\n";
+    const char* inSystem = "exprbaseline above 6 staff=1 system=2\n";
+    struct Case {
+        const char* name;
+        std::string baselines;
+        const char* sets;
+        std::string after;
+    } cases[] = {
+        {"average, no baselines", "", "", Expect(-135, -15, -135)},
+        {"average, the same sum on both", std::string(document) + staff, "", Expect(-135, -15, -135)},
+        {"average, system 2 higher", std::string(document) + staff + inSystem, "", Expect(-132, -12, -138)},
+        {"set to value, the document's", document, " --set 6=3 --set 5=-20", Expect(-138, -18, -138)},
+        {"set to value, the staff's too", std::string(document) + staff, " --set 6=3 --set 5=-20",
+         Expect(-118, 2, -118)},
+        {"set to value, system 2 higher", std::string(document) + staff + inSystem, " --set 6=3 --set 5=-20",
+         Expect(-118, 2, -124)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make("align-baselines", systems + c.baselines);
+        Outcome r =
+            Muvora("run " + doc.string() + " 129 --select all --set 18=10" + c.sets + " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Assigned(out), c.after);
+        EXPECT_EQ(Lines(out, {"exprbaseline"}), c.baselines);
+    }
+    const std::string original = ReadFile(doc);
+    Outcome r = Muvora("run " + doc.string() + " 129 --select all --dialog \"press Cancel\"");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(ReadFile(doc) == original);
+}
+
 } // namespace
