@@ -152,4 +152,35 @@ TEST_F(AlignCommands, SummedBaselinesGiveTheHeightsAligned) {
     EXPECT_TRUE(ReadFile(doc) == original);
 }
 
+// A crescendo from -130 to -190 is aligned with the dynamics (its height 12 above theirs, plus
+// option 20), straightened alone with option 22, and left with option 2 off; the dolce follows it as
+// the nearest aligned item. The trill line is no hairpin and stays.
+TEST_F(AlignCommands, HairpinsAlignWithTheDynamics) {
+    Make("align-hairpins", std::string(kScore) +
+                               "measure 1-3 flags 0x2000\n"
+                               "shape 1 3 1/1/256 1/3/768 flags=0x8200 start=0,-130,16384 end=0,-190,16384\n"
+                               "shape 2 14 1/2/0 1/2/1024 start=0,-60,0 end=0,-60,0\n");
+    auto hairpin = [](int y1, int y2) {
+        return "shape 1 3 1/1/256 1/3/768 flags=0x8200 start=0," + std::to_string(y1) + ",16384 end=0," +
+               std::to_string(y2) + ",16384\nshape 2 14 1/2/0 1/2/1024 start=0,-60,0 end=0,-60,0\n";
+    };
+    struct Case {
+        const char* name;
+        const char* sets;
+        std::string assigned, shapes;
+    } cases[] = {
+        {"average with the hairpin", "", Expect(-131, -37, -131), hairpin(-167, -167)},
+        {"hairpins left out", " --set 2=0", Expect(-135, -15, -135), hairpin(-130, -190)},
+        {"straightened only", " --set 22=1", Expect(-150, -30, -120), hairpin(-160, -160)},
+        {"hairpins 10 higher", " --set 20=10", Expect(-134, -30, -134), hairpin(-160, -160)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome r = Muvora("run " + doc.string() + " 129 --select all" + c.sets + " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Assigned(out), c.assigned);
+        EXPECT_EQ(Lines(out, {"shape"}), c.shapes);
+    }
+}
+
 } // namespace
