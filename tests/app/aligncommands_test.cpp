@@ -113,4 +113,74 @@ TEST_F(AlignCommands, AnEmptyNameInTheFontListIsRefused) {
     EXPECT_TRUE(ReadFile(doc) == original);
 }
 
+// The height of an expression on the baseline above is the sum of the document's, the staff's and
+// its system's baseline (from -48) and its offset: aligned heights make offsets that differ by
+// system, and a value set is the same height whatever the baselines.
+TEST_F(AlignCommands, SummedBaselinesGiveTheHeightsAligned) {
+    const std::string systems =
+        std::string(kScore) + "system 1 measures 1-2 locked\nsystem 2 measures 3-4 locked\n";
+    const char* document = "exprbaseline above 10\n";
+    const char* staff = "exprbaseline above -20 staff=1\n";
+    const char* inSystem = "exprbaseline above 6 staff=1 system=2\n";
+    struct Case {
+        const char* name;
+        std::string baselines;
+        const char* sets;
+        std::string after;
+    } cases[] = {
+        {"average, no baselines", "", "", Expect(-135, -15, -135)},
+        {"average, the same sum on both", std::string(document) + staff, "", Expect(-135, -15, -135)},
+        {"average, system 2 higher", std::string(document) + staff + inSystem, "", Expect(-132, -12, -138)},
+        {"set to value, the document's", document, " --set 6=3 --set 5=-20", Expect(-138, -18, -138)},
+        {"set to value, the staff's too", std::string(document) + staff, " --set 6=3 --set 5=-20",
+         Expect(-118, 2, -118)},
+        {"set to value, system 2 higher", std::string(document) + staff + inSystem, " --set 6=3 --set 5=-20",
+         Expect(-118, 2, -124)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make("align-baselines", systems + c.baselines);
+        Outcome r =
+            Muvora("run " + doc.string() + " 129 --select all --set 18=10" + c.sets + " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Assigned(out), c.after);
+        EXPECT_EQ(Lines(out, {"exprbaseline"}), c.baselines);
+    }
+    const std::string original = ReadFile(doc);
+    Outcome r = Muvora("run " + doc.string() + " 129 --select all --dialog \"press Cancel\"");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(ReadFile(doc) == original);
+}
+
+// A crescendo from -130 to -190 is aligned with the dynamics (its height 12 above theirs, plus
+// option 20), straightened alone with option 22, and left with option 2 off; the dolce follows it as
+// the nearest aligned item. The trill line is no hairpin and stays.
+TEST_F(AlignCommands, HairpinsAlignWithTheDynamics) {
+    Make("align-hairpins", std::string(kScore) +
+                               "measure 1-3 flags 0x2000\n"
+                               "shape 1 3 1/1/256 1/3/768 flags=0x8200 start=0,-130,16384 end=0,-190,16384\n"
+                               "shape 2 14 1/2/0 1/2/1024 start=0,-60,0 end=0,-60,0\n");
+    auto hairpin = [](int y1, int y2) {
+        return "shape 1 3 1/1/256 1/3/768 flags=0x8200 start=0," + std::to_string(y1) + ",16384 end=0," +
+               std::to_string(y2) + ",16384\nshape 2 14 1/2/0 1/2/1024 start=0,-60,0 end=0,-60,0\n";
+    };
+    struct Case {
+        const char* name;
+        const char* sets;
+        std::string assigned, shapes;
+    } cases[] = {
+        {"average with the hairpin", "", Expect(-131, -37, -131), hairpin(-167, -167)},
+        {"hairpins left out", " --set 2=0", Expect(-135, -15, -135), hairpin(-130, -190)},
+        {"straightened only", " --set 22=1", Expect(-150, -30, -120), hairpin(-160, -160)},
+        {"hairpins 10 higher", " --set 20=10", Expect(-134, -30, -134), hairpin(-160, -160)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome r = Muvora("run " + doc.string() + " 129 --select all" + c.sets + " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Assigned(out), c.assigned);
+        EXPECT_EQ(Lines(out, {"shape"}), c.shapes);
+    }
+}
+
 } // namespace

@@ -80,4 +80,101 @@ TEST_F(ExpressionCommands, ExpressionsMultipliesPositionsOrGivesEachStaffItsCopy
     }
 }
 
+// Staff 1: p, f, p a measure apart; staff 2: f and p in one measure. The document's baseline above
+// (+10) and staff 2's (-20) add to the default -48, so the hairpins sit at -26 on staff 1 and
+// between -76 and -56 on staff 2 (a quarter of the way from each marking's height).
+TEST_F(ExpressionCommands, HairpinsBetweenTheDynamicsOfEachStaffInTheDump) {
+    Make("hairpins", "staff 1\nstaff 2\nmeasure 1-3 time 4/4\nmusic 1 1\n C4:1 | C4:1 | C4:1\n"
+                     "category 1 \"Dynamics\"\n"
+                     "expression 1 \"^font(Maestro)^size(24)p\" marking 1\n"
+                     "expression 2 \"^font(Maestro)^size(24)f\" marking 1\n"
+                     "exprbaseline above 10\nexprbaseline above -20 staff=2\n"
+                     "assign 1 1 1\nassign 1 2 2 offset -40\nassign 1 2 1 at 3072\n"
+                     "assign 2 1 2 at 1024\nassign 3 1 1 at 2048\n");
+    auto shape = [](int n, int type, const char* ends, int y1, int y2, int width = 36) {
+        const std::string w = std::to_string(width);
+        const std::string c = "0," + w + ",0,0,16384";
+        return "shape " + std::to_string(n) + " " + std::to_string(type) + " " + ends +
+               " flags=0x8200 start=0," + std::to_string(y1) + ",16384 end=0," + std::to_string(y2) +
+               ",16384 c1=" + c + " c2=" + c + " c=" + c + "\n";
+    };
+    const std::string cresc = shape(1, 3, "1/1/256 1/2/768", -26, -26);
+    struct Case {
+        const char* name;
+        const char* sets;
+        std::string shapes, measures;
+    } cases[] = {
+        {"every pair", "",
+         cresc + shape(2, 2, "1/2/1280 1/3/1792", -26, -26) + shape(3, 2, "2/1/256 2/1/2816", -76, -56),
+         "measure 1-3 time 4/4 key C flags 0x2000 flags2 0x4000\n"},
+        {"crescendos only", " --set 2=0", cresc,
+         "measure 1-2 time 4/4 key C flags 0x2000 flags2 0x4000\nmeasure 3 time 4/4 key C flags2 0x4000\n"},
+        {"from a p only", " --set 3=p", cresc,
+         "measure 1-2 time 4/4 key C flags 0x2000 flags2 0x4000\nmeasure 3 time 4/4 key C flags2 0x4000\n"},
+        {"one measure wide at most", " --set 7=1", shape(1, 2, "2/1/256 2/1/2816", -76, -56),
+         "measure 1 time 4/4 key C flags 0x2000 flags2 0x4000\nmeasure 2-3 time 4/4 key C flags2 0x4000\n"},
+        {"no offsets, narrower", " --set 5=0 --set 6=0 --set 8=20",
+         shape(1, 3, "1/1/0 1/2/1024", -26, -26, 20) + shape(2, 2, "1/2/1024 1/3/2048", -26, -26, 20) +
+             shape(3, 2, "2/1/0 2/1/3072", -76, -56, 20),
+         "measure 1-3 time 4/4 key C flags 0x2000 flags2 0x4000\n"},
+    };
+    const std::string original = ReadFile(doc);
+    EXPECT_EQ(Lines(doc, {"shape"}), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome r = Muvora("run " + doc.string() + " 144 --select all" + c.sets + " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Lines(out, {"shape"}), c.shapes);
+        EXPECT_EQ(Lines(out, {"measure"}), c.measures);
+        EXPECT_EQ(Lines(out, {"assign", "exprbaseline"}), Lines(doc, {"assign", "exprbaseline"}));
+    }
+    // A marking that is no dynamic is refused once for the run, whatever the staves selected.
+    Outcome r = Muvora("run " + doc.string() + " 144 --select all --set 4=xyz");
+    EXPECT_NE(r.status, 0);
+    const std::string alert = "Could not identify the specified dynamics expressions";
+    const size_t first = r.err.find(alert);
+    EXPECT_NE(first, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(alert, first + 1), std::string::npos) << r.err;
+    r = Muvora("run " + doc.string() + " 144 --select all --dialog \"press Cancel\"");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(ReadFile(doc) == original);
+}
+
+// Measure texts of both staves: options 14 to 16 choose the kinds of block that become expressions.
+TEST_F(ExpressionCommands, MeasureTextsBecomeExpressionsOfTheirStaff) {
+    Make("measuretexts", "staff 1\nstaff 2\nmeasure 1-2\nmusic 1 1\n C4:1 | C4:1\n"
+                         "measuretext 1 1 \"^font(Times)^size(12)rit.\" x -30 y 50\n"
+                         "measuretext 2 1 \"^font(Times)^size(10)a tempo\" x 200 bounded\n"
+                         "measuretext 2 2 \"^font(Times)^size(12)dolce\" \"cantabile\"\n");
+    const char* rit = "measuretext 1 1 \"^font(Times)^size(12)rit.\" x -30 y 50\n";
+    const char* tempo = "measuretext 2 1 \"^font(Times)^size(10)a tempo\" x 200 bounded\n";
+    const char* dolce = "measuretext 2 2 \"^font(Times)^size(12)dolce\" \"cantabile\"\n";
+    struct Case {
+        const char* name;
+        const char* sets;
+        std::string left, assigned;
+    } cases[] = {
+        {"single lines", " --set 13=1", dolce,
+         "assign 1 1 1 shift -30 offset 7\nassign 1 2 2 at 200 offset -36\n"},
+        {"and several lines", " --set 13=1 --set 16=1", "",
+         "assign 1 1 1 shift -30 offset 7\nassign 1 2 2 at 200 offset -36\nassign 2 2 3 offset -43\n"},
+        {"unbounded only", " --set 13=1 --set 14=0", std::string(tempo) + dolce,
+         "assign 1 1 1 shift -30 offset 7\n"},
+        {"bounded only", " --set 13=1 --set 15=0", std::string(rit) + dolce,
+         "assign 1 2 1 at 200 offset -36\n"},
+        {"text blocks left alone", "", std::string(rit) + tempo + dolce, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome r = Muvora("run " + doc.string() + " 172 --select all" + c.sets + " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Lines(out, {"measuretext"}), c.left);
+        EXPECT_EQ(Lines(out, {"assign"}), c.assigned);
+    }
+    const std::string original = ReadFile(doc);
+    Outcome r = Muvora("run " + doc.string() + " 172 --select all --dialog \"press Cancel\"");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(ReadFile(doc) == original);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -14,6 +15,7 @@
 #include "layout/layout.h"
 #include "music/meter.h"
 #include "pdk_records_notation.h"
+#include "pdk_records_smartshapes.h"
 #include "scoretext/scoretext.h"
 #include "store/kitcalls.h"
 
@@ -47,6 +49,22 @@ std::string BuildAndDump(const std::string& text) {
     bool built = BuildFromText(text, &error);
     EXPECT_TRUE(built) << error.Text();
     return Dump();
+}
+
+// Each text is refused with a message holding its expected words, building nothing.
+struct Refusal {
+    const char* text;
+    const char* expected;
+};
+void ExpectRefused(std::initializer_list<Refusal> cases) {
+    for (const Refusal& c : cases) {
+        FreshStore::Reset();
+        const size_t records = host::TheStore().Size();
+        ParseError error;
+        EXPECT_FALSE(BuildFromText(c.text, &error)) << c.text;
+        EXPECT_NE(error.message.find(c.expected), std::string::npos) << c.text << ": " << error.Text();
+        EXPECT_EQ(host::TheStore().Size(), records) << c.text;
+    }
 }
 
 TEST_F(ScoreText, ExampleRoundTripsThroughTheDump) {
@@ -90,23 +108,56 @@ TEST_F(ScoreText, SlursAndArticulationsReadBack) {
     EXPECT_EQ(BuildAndDump(dump), dump);
     EXPECT_TRUE(host::TheStore().SameRecords(built));
 
-    struct {
-        const char* text;
-        const char* expected;
-    } bad[] = {
+    ExpectRefused({
         {"staff 1\nslur 1 2 1/1/0 1/1/1", "expected a slur type"},
         {"staff 1\nslur 1 1 1/1 1/1/1", "expected an end as staff/measure/position"},
         {"staff 1\nslur 1 1 1/2/0 1/1/1", "expected the end after the start"},
         {"staff 1\nslur 1 1 1/1/0 1/1/1 start=1,2", "expected x,y,word"},
         {"staff 1\nslur 1 1 1/1/0 1/1/1 loud", "expected notes"},
+        {"staff 1\nshape 1 1 1/1/0 1/1/1", "expected a shape type other than a slur's"},
+        {"staff 1\nshape 1 70000 1/1/0 1/1/1", "expected a shape type"},
+        {"staff 1\nshape 1 3 1/1/0 1/2/1 marks=3", "expected marks=none or marks such as"},
+        {"staff 1\nshape 1 3 1/1/0 1/2/1 marks=1,x", "expected marks=none or marks such as"},
+        {"staff 1\nshape 1 3 1/1/0 1/2/1 note=a", "expected a note index"},
         {"articulation 1 46 above=x", "expected an offset in EVPU"},
         {"articulate 1 1 z=3", "expected x= or y="},
+    });
+}
+
+// Shapes other than slurs: hairpins, glissandi, trill lines; marked as the host marks a new shape,
+// and the marks printed only when a document holds other ones.
+TEST_F(ScoreText, ShapesReadBackWithTheirMarksAndCenterShapes) {
+    const std::string text =
+        "staff 1\nstaff 2\nmeasure 1-4\nmusic 1 1\n  C4:1,id=1 | D4:1,id=2 | C4:1 | C4:1\n"
+        "shape 1 3 1/1/256 1/3/768 start=0,-12,0 end=0,-24,0 flags=0x8200\n"
+        "shape 2 25 1/1/1 1/2/2 notes note=1 break1=4,0,0 break2=-4,0,0\n"
+        "shape 3 14 2/4/0 2/4/1024 marks=none\n"
+        "shape 4 2 2/1/0 2/4/0 marks=1,4\n";
+    const std::string dump = BuildAndDump(text);
+    for (const char* line : {"shape 1 3 1/1/256 1/3/768 flags=0x8200 start=0,-12,0 end=0,-24,0\n",
+                             "shape 2 25 1/1/1 1/2/2 notes break1=4,0,0 break2=-4,0,0 note=1\n",
+                             "shape 3 14 2/4/0 2/4/1024 marks=none\n", "shape 4 2 2/1/0 2/4/0 marks=1,4\n"})
+        EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+    const host::Store& store = host::TheStore();
+    auto mark = [&](int measure, int inci) {
+        EDTSmartShapeMeasMarkNative m;
+        const host::Bytes* b = store.Find(ot_smartshapemeasmark, {uint32_t(measure), 0, inci});
+        if (!b) return std::pair<int, int>{-1, -1};
+        std::memcpy(&m, b->data(), sizeof m);
+        return std::pair<int, int>{m.shapeNum, m.centerShapeNum};
     };
-    for (const auto& c : bad) {
-        ParseError error;
-        EXPECT_FALSE(BuildFromText(c.text, &error)) << c.text;
-        EXPECT_NE(error.message.find(c.expected), std::string::npos) << c.text << ": " << error.Text();
-    }
+    // Shape 1: marks in measures 1 and 3, the center shape 1 in measure 2.
+    EXPECT_EQ(mark(1, 0), std::pair(1, 0));
+    EXPECT_EQ(mark(2, 0), std::pair(1, 1));
+    EXPECT_EQ(mark(3, 0), std::pair(1, 0));
+    EXPECT_TRUE(store.Find(dt_centershape, {1, 1, 0}));
+    // The glissando between entries 1 and 2 has an entry mark on each.
+    EXPECT_TRUE(store.Find(ed_smartshapeentmark, {1, 0, 0}));
+    EXPECT_TRUE(store.Find(ed_smartshapeentmark, {2, 0, 0}));
+    EXPECT_FALSE(store.Find(ed_smartshapeentmark, {3, 0, 0}));
+    const host::Store built = host::TheStore();
+    EXPECT_EQ(BuildAndDump(dump), dump);
+    EXPECT_TRUE(host::TheStore().SameRecords(built));
 }
 
 TEST_F(ScoreText, BuildsTheRecordsItDescribes) {
@@ -392,6 +443,57 @@ TEST_F(ScoreText, TextExpressionsRoundTripAndMarkTheirMeasures) {
     EXPECT_FALSE(BuildFromText("palette 1-241\n", &error));
     EXPECT_EQ(error.line, 1);
     EXPECT_TRUE(host::TheStore().Records(MAKETAG('S', 'O', 'D', 'T')).empty());
+}
+
+// Expression baselines at their three keys, and measure texts with their blocks and lines.
+TEST_F(ScoreText, BaselinesAndMeasureTextsReadBack) {
+    const std::string text =
+        "staff 1\nstaff 2\nmeasure 1-2\n"
+        "exprbaseline above -24\nexprbaseline below 30 staff=2\n"
+        "exprbaseline below -6 staff=2 system=1\n"
+        "measuretext 2 1 \"rit.\" x -30 y 50\nmeasuretext 2 1 \"a tempo\" \"dolce\" bounded\n";
+    const std::string dump = BuildAndDump(text);
+    for (const char* line :
+         {"exprbaseline above -24\nexprbaseline below 30 staff=2\nexprbaseline below -6 staff=2 system=1\n",
+          "measuretext 2 1 \"rit.\" x -30 y 50\nmeasuretext 2 1 \"a tempo\" \"dolce\" bounded\n"})
+        EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+    const host::Store& store = host::TheStore();
+    const host::Bytes* baseline = store.Find(MAKETAG('d', 't', 'X', 'B'), {1, 2, 0});
+    ASSERT_NE(baseline, nullptr);
+    int32_t offset = 0;
+    std::memcpy(&offset, baseline->data(), 4);
+    EXPECT_EQ(offset, -6);
+    EXPECT_EQ(baseline->size(), 10u);
+    // The second text of staff 2 in measure 1: inci 1, its block bounded, its lines one raw text.
+    const host::Bytes* assigned = store.Find(MAKETAG('d', 't', 'm', 't'), {2, 1, 1});
+    ASSERT_NE(assigned, nullptr);
+    int16_t block = 0;
+    std::memcpy(&block, assigned->data(), 2);
+    const host::Bytes* tb = store.Find(MAKETAG('S', 'O', 'T', 'X'), {uint32_t(block), 0, 0});
+    ASSERT_NE(tb, nullptr);
+    EXPECT_NE((*tb)[2] | (*tb)[3], 0);
+    int16_t raw = 0;
+    std::memcpy(&raw, tb->data(), 2);
+    const host::Bytes* units = store.Find(MAKETAG('t', 'x', 'b', 'l'), {uint32_t(raw), 0, 0});
+    ASSERT_NE(units, nullptr);
+    const std::u16string expected = u"a tempo\rdolce";
+    ASSERT_GE(units->size(), 2 * expected.size());
+    std::u16string held(expected.size(), u'\0');
+    std::memcpy(held.data(), units->data(), 2 * held.size());
+    EXPECT_EQ(held, expected);
+    const host::Store built = host::TheStore();
+    EXPECT_EQ(BuildAndDump(dump), dump);
+    EXPECT_TRUE(host::TheStore().SameRecords(built));
+
+    ExpectRefused({
+        {"exprbaseline left 3", "expected above or below"},
+        {"exprbaseline above x", "expected an offset in EVPU"},
+        {"exprbaseline above 3 staff=0", "expected a staff or system number"},
+        {"exprbaseline above 3 page=1", "expected staff= or system="},
+        {"measuretext 1 1 rit.", "in quotes"},
+        {"measuretext 1 1 \"rit.\" x", "expected a horizontal position"},
+        {"measuretext 1 1 \"rit.\" wide", "expected x, y or bounded"},
+    });
 }
 
 } // namespace

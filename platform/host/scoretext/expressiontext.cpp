@@ -24,6 +24,9 @@ constexpr EXTAG TAG_CATEGORY_NAME = MAKETAG('o', 't', 'm', 'n');
 constexpr EXTAG TAG_ENCLOSURE = MAKETAG('o', 't', 'D', 'e');
 constexpr EXTAG TAG_SHORTCUT = MAKETAG('o', 't', '&', 'd');
 constexpr EXTAG TAG_PALETTE = MAKETAG('o', 't', 'M', 'L');
+constexpr EXTAG TAG_BLOCK_TEXT = MAKETAG('t', 'x', 'b', 'l');
+constexpr EXTAG TAG_MEASURE_TEXT = MAKETAG('d', 't', 'm', 't');
+constexpr EXTAG TAG_BASELINE[2] = {MAKETAG('d', 't', 'X', 'A'), MAKETAG('d', 't', 'X', 'B')};
 constexpr uint32_t kExpressionFont = 15;
 
 void Put16(Bytes& b, size_t offset, int value) {
@@ -60,10 +63,49 @@ RecordKey Key(uint32_t major, int32_t inci = 0) {
     return RecordKey{major, 0, inci};
 }
 
+// A new raw text under `rawTag` and a text block ('SOTX') naming it; the block's number.
+uint32_t PutBlock(Store& store, EXTAG rawTag, const std::string& text, int word2 = 0) {
+    const uint32_t raw = store.FreeMajor(rawTag);
+    store.Put(rawTag, Key(raw), UnitsOf(Utf16FromUtf8(text)));
+    const uint32_t block = store.FreeMajor(TAG_TEXT_BLOCK);
+    Bytes tb(50, 0);
+    Put16(tb, 0, int(raw));
+    Put16(tb, 2, word2);
+    Put16(tb, 24, int(rawTag & 0xFFFF)); // the raw tag's last two characters
+    store.Put(TAG_TEXT_BLOCK, Key(block), std::move(tb));
+    return block;
+}
+
+// The raw text a text block names (under the tag its type word gives), and the block's record.
+std::u16string BlockUnits(const Store& store, int block, const Bytes** record = nullptr) {
+    const Bytes* tb = store.Find(TAG_TEXT_BLOCK, Key(uint32_t(uint16_t(block))));
+    if (record) *record = tb;
+    if (!tb) return {};
+    const int type = Get16(*tb, 24, true);
+    const EXTAG tag = MAKETAG('t', 'x', char(type >> 8), char(type & 0xFF));
+    const Bytes* raw = store.Find(tag, Key(uint32_t(uint16_t(Get16(*tb, 0)))));
+    return raw ? TextAt(*raw, 0) : std::u16string();
+}
+
 } // namespace
 
 void BuildExpressions(const Expressions& x) {
     Store& store = TheStore();
+    for (const BaselineDef& b : x.baselines) {
+        Bytes rec(10, 0);
+        std::memcpy(rec.data(), &b.offset, 4);
+        store.Put(TAG_BASELINE[b.below], {uint32_t(b.system), uint32_t(b.staff), 0}, std::move(rec));
+    }
+    for (const MeasureTextDef& t : x.measureTexts) {
+        const uint32_t block = PutBlock(store, TAG_BLOCK_TEXT, t.text, t.bounded ? 1 : 0);
+        Bytes rec(10, 0);
+        Put16(rec, 0, int(block));
+        Put16(rec, 2, t.x);
+        Put16(rec, 4, t.y);
+        const uint32_t staff = uint32_t(t.staff), measure = uint32_t(t.measure);
+        store.Put(TAG_MEASURE_TEXT, {staff, measure, store.NextInci(TAG_MEASURE_TEXT, staff, measure)},
+                  std::move(rec));
+    }
     for (const CategoryDef& c : x.categories) {
         Bytes rec(36, 0);
         for (int i = 0; i < 6; ++i)
@@ -77,13 +119,7 @@ void BuildExpressions(const Expressions& x) {
         }
     }
     for (const ExpressionDef& d : x.definitions) {
-        const uint32_t raw = store.FreeMajor(TAG_EXPRESSION_TEXT);
-        store.Put(TAG_EXPRESSION_TEXT, Key(raw), UnitsOf(Utf16FromUtf8(d.text)));
-        const uint32_t block = store.FreeMajor(TAG_TEXT_BLOCK);
-        Bytes tb(50, 0);
-        Put16(tb, 0, int(raw));
-        Put16(tb, 24, 0x7870);
-        store.Put(TAG_TEXT_BLOCK, Key(block), std::move(tb));
+        const uint32_t block = PutBlock(store, TAG_EXPRESSION_TEXT, d.text);
         const std::u16string description = Utf16FromUtf8(d.description);
         Bytes def(std::max<size_t>(38, 36 + 2 * description.size()), 0);
         Put16(def, 0, int(block));
@@ -148,6 +184,32 @@ std::string DumpExpressions() {
     if (const Bytes* f = store.Find(TAG_DEFAULT_FONT, KeyFromID(KeyForm::Global, fontId)))
         out += "expressionfont " + std::to_string(Get16(*f, 0, true)) + " " +
                std::to_string(Get16(*f, 2, true)) + " " + std::to_string(Get16(*f, 4, true)) + "\n";
+    for (int below = 0; below < 2; ++below)
+        for (const auto& [key, rec] : store.Records(TAG_BASELINE[below])) {
+            int32_t offset = 0;
+            std::memcpy(&offset, rec.data(), std::min<size_t>(4, rec.size()));
+            out += std::string("exprbaseline ") + (below ? "below " : "above ") + std::to_string(offset);
+            if (key.minor) out += " staff=" + std::to_string(key.minor);
+            if (key.major) out += " system=" + std::to_string(key.major);
+            out += "\n";
+        }
+    for (const auto& [key, rec] : store.Records(TAG_MEASURE_TEXT)) {
+        const Bytes* block = nullptr;
+        const std::u16string text = BlockUnits(store, Get16(rec, 0), &block);
+        out += "measuretext " + std::to_string(key.major) + " " + std::to_string(key.minor);
+        // One quoted text a line: carriage returns and line feeds both break one.
+        size_t from = 0;
+        do {
+            const size_t end = text.find_first_of(u"\r\n", from);
+            out +=
+                " " + Quote(Utf8FromUtf16(text.substr(from, end == std::u16string::npos ? end : end - from)));
+            from = end == std::u16string::npos ? end : end + 1;
+        } while (from != std::u16string::npos);
+        if (Get16(rec, 2)) out += " x " + std::to_string(Get16(rec, 2));
+        if (Get16(rec, 4)) out += " y " + std::to_string(Get16(rec, 4));
+        if (block && Get16(*block, 2)) out += " bounded";
+        out += "\n";
+    }
     for (const auto& [key, rec] : store.Records(TAG_CATEGORY)) {
         std::u16string name;
         for (int inci = 0; const Bytes* part = store.Find(TAG_CATEGORY_NAME, Key(key.major, inci)); ++inci)
@@ -161,13 +223,7 @@ std::string DumpExpressions() {
     for (const auto& [key, rec] : store.Records(TAG_SHORTCUT))
         if (Get16(rec, 2) == 1) shortcuts[Get16(rec, 0)] = int(key.major);
     for (const auto& [key, def] : store.Records(TAG_DEFINITION)) {
-        std::u16string text;
-        if (const Bytes* block = store.Find(TAG_TEXT_BLOCK, Key(uint32_t(uint16_t(Get16(def, 0)))))) {
-            const int type = Get16(*block, 24, true);
-            const EXTAG tag = MAKETAG('t', 'x', char(type >> 8), char(type & 0xFF));
-            if (const Bytes* raw = store.Find(tag, Key(uint32_t(uint16_t(Get16(*block, 0))))))
-                text = TextAt(*raw, 0);
-        }
+        const std::u16string text = BlockUnits(store, Get16(def, 0));
         const int n = int(key.major);
         out += "expression " + std::to_string(n) + " " + Quote(Utf8FromUtf16(text));
         const std::u16string description = TextAt(def, 34);

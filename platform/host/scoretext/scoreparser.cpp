@@ -90,8 +90,9 @@ bool IsKeyword(const Token& t) {
            (t.text == "staff" || t.text == "measure" || t.text == "music" || t.text == "chart" ||
             t.text == "mmrest" || t.text == "system" || t.text == "lock" || t.text == "expression" ||
             t.text == "category" || t.text == "assign" || t.text == "palette" || t.text == "expressionfont" ||
-            t.text == "slur" || t.text == "articulation" || t.text == "articulate" || t.text == "lyrics" ||
-            t.text == "region" || t.text == "repeat");
+            t.text == "exprbaseline" || t.text == "measuretext" || t.text == "slur" || t.text == "shape" ||
+            t.text == "articulation" || t.text == "articulate" || t.text == "lyrics" || t.text == "region" ||
+            t.text == "repeat");
 }
 
 // A word no section knows; at the start of a line most likely a keyword of a later version or a typo.
@@ -105,7 +106,8 @@ bool IsWord(const Token& t) {
 [[noreturn]] void UnknownKeyword(const Token& t) {
     Fail(t, "unknown keyword \"" + t.text +
                 "\"; expected staff, measure or music (or chart, mmrest, system, lock, "
-                "expression, category, assign, palette, expressionfont, slur, articulation, articulate, "
+                "expression, category, assign, palette, expressionfont, exprbaseline, measuretext, slur, "
+                "shape, articulation, articulate, "
                 "lyrics, region, repeat)");
 }
 
@@ -154,8 +156,8 @@ class Parser {
                 SystemLine();
             else if (t.text == "lock" && !t.quoted)
                 LockLine();
-            else if (t.text == "slur" && !t.quoted)
-                SlurLine();
+            else if ((t.text == "slur" || t.text == "shape") && !t.quoted)
+                ShapeLine(t.text == "slur");
             else if (t.text == "articulation" && !t.quoted)
                 ArticulationLine();
             else if (t.text == "articulate" && !t.quoted)
@@ -255,6 +257,41 @@ class Parser {
                     Fail(t, "expected a palette entry such as 3:241");
                 x.palette.push_back({int(*n), int(*k)});
             }
+        } else if (keyword == "exprbaseline") {
+            Next("exprbaseline");
+            BaselineDef b;
+            const Token& side = Next("above or below");
+            if (side.quoted || (side.text != "above" && side.text != "below"))
+                Fail(side, "expected above or below");
+            b.below = side.text == "below";
+            b.offset = Number("an offset in EVPU", INT32_MIN, INT32_MAX);
+            Settings([&](const Token& t, const std::string& name, const std::string& v) {
+                if (name != "staff" && name != "system") Fail(t, "expected staff= or system=");
+                (name == "staff" ? b.staff : b.system) =
+                    int(Integers(t, v, ',', 1, "a staff or system number (1 to 32767)", 1, 32767)[0]);
+            });
+            x.baselines.push_back(b);
+        } else if (keyword == "measuretext") {
+            Next("measuretext");
+            MeasureTextDef t;
+            t.staff = Number("a staff number", 1, 32767);
+            t.measure = Number("a measure number", 1, 32767);
+            t.text = Quoted("the text's first line");
+            while (pos_ < tokens_.size() && tokens_[pos_].quoted)
+                t.text += "\r" + tokens_[pos_++].text;
+            while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
+                const Token& option = Next("a measure-text setting");
+                if (option.text == "x")
+                    t.x = Number("a horizontal position", -32768, 32767);
+                else if (option.text == "y")
+                    t.y = Number("a vertical position", -32768, 32767);
+                else if (option.text == "bounded")
+                    t.bounded = true;
+                else
+                    Fail(option, "expected x, y or bounded");
+            }
+            highestMeasure_ = std::max(highestMeasure_, t.measure);
+            x.measureTexts.push_back(std::move(t));
         } else if (keyword == "expressionfont") {
             Next("expressionfont");
             std::array<int, 3> f{};
@@ -665,14 +702,16 @@ class Parser {
     }
     bool TookLineStartAhead() const { return pos_ > 0 && tokens_[pos_ - 1].line != tokens_[pos_].line; }
 
-    void SlurLine() {
-        Next("slur");
-        Slur slur;
-        slur.number = Number("a shape number", 1, 32767);
-        const int type = Number("a slur type (0, 1, 8, 9, 15 or 16)", 0, 16);
-        if (type != 0 && type != 1 && type != 8 && type != 9 && type != 15 && type != 16)
-            Fail(tokens_[pos_ - 1], "expected a slur type (0, 1, 8, 9, 15 or 16)");
-        EDTSmartShapeNative& s = slur.shape;
+    // A slur line (slur types only) or a shape line (any other type): the same record and settings.
+    void ShapeLine(bool slur) {
+        Next(slur ? "slur" : "shape");
+        Slur line;
+        line.number = Number("a shape number", 1, 32767);
+        const char* const expected =
+            slur ? "a slur type (0, 1, 8, 9, 15 or 16)" : "a shape type other than a slur's (see slur lines)";
+        const int type = Number(expected, 0, 65535);
+        if (IsSlurType(type) != slur) Fail(tokens_[pos_ - 1], std::string("expected ") + expected);
+        EDTSmartShapeNative& s = line.shape;
         s.shapeType = uint16_t(type);
         for (SSENDPT* end : {&s.termSeg1.endPt, &s.termSeg2.endPt}) {
             const Token& t = Next("an end as staff/measure/position");
@@ -704,16 +743,47 @@ class Parser {
                 adjust(t, v, s.termSeg1.endPtAdj);
             else if (name == "end")
                 adjust(t, v, s.termSeg2.endPtAdj);
+            else if (name == "break1")
+                adjust(t, v, s.termSeg1.breakAdj);
+            else if (name == "break2")
+                adjust(t, v, s.termSeg2.breakAdj);
             else if (name == "c1")
                 control(t, v, s.termSeg1.ctlPtAdj);
             else if (name == "c2")
                 control(t, v, s.termSeg2.ctlPtAdj);
             else if (name == "c")
                 control(t, v, s.ctlPtAdj);
+            else if (name == "note")
+                s.endNote = int16_t(Integers(t, v, ',', 1, "a note index", -32768, 32767)[0]);
+            else if (name == "marks")
+                line.marks = Marks(t, v, s.termSeg1.endPt.meas, s.termSeg2.endPt.meas);
             else
-                Fail(t, "expected notes, flags=, start=, end=, c1=, c2= or c=");
+                Fail(t,
+                     "expected notes, flags=, start=, end=, break1=, break2=, c1=, c2=, c=, note= or marks=");
         });
-        score_.slurs.push_back(slur);
+        line.slur = slur;
+        score_.slurs.push_back(line);
+    }
+
+    // marks=none or marks=<measure>[c],...: the measures marked, c with a center shape.
+    std::vector<ShapeMark> Marks(const Token& t, const std::string& v, int first, int last) {
+        std::vector<ShapeMark> marks;
+        if (v == "none") return marks;
+        const char* what = "marks=none or marks such as 3,4c,5 within the shape's measures";
+        size_t from = 0;
+        while (from <= v.size()) {
+            const size_t comma = v.find(',', from);
+            std::string part = v.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+            ShapeMark mark;
+            if (!part.empty() && part.back() == 'c') mark.center = true, part.pop_back();
+            auto m = ReadInteger(part);
+            if (!m || *m < first || *m > last) Fail(t, std::string("expected ") + what);
+            mark.measure = int(*m);
+            marks.push_back(mark);
+            if (comma == std::string::npos) break;
+            from = comma + 1;
+        }
+        return marks;
     }
 
     void ArticulationLine() {

@@ -1,8 +1,10 @@
-// The slur and articulation lines of the score text: slurs with their measure marks, articulation
-// definitions and assignments; built into records and dumped back.
+// The slur, shape and articulation lines of the score text: smart shapes with their marks and center
+// shapes, articulation definitions and assignments; built into records and dumped back.
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "pdk_records_notation.h"
 #include "pdk_records_smartshapes.h"
@@ -16,10 +18,6 @@ namespace {
 
 constexpr EXTAG TAG_SMART_SHAPE = MAKETAG('O', '\x08', 'S', 'x');
 using FT = FieldType;
-
-bool IsSlur(int type) {
-    return type == 0 || type == 1 || type == 8 || type == 9 || type == 15 || type == 16;
-}
 
 std::string Hex(uint32_t v) {
     char buf[16];
@@ -48,22 +46,69 @@ std::string Control(const char* name, const SSCTLPTADJ& c) {
     return std::string(" ") + name + "=" + Join({c.cp1.x, c.cp1.y, c.cp2.x, c.cp2.y, uint16_t(c.context)});
 }
 
+void PutMark(Store& store, int measure, uint16_t shape, uint16_t center) {
+    EDTSmartShapeMeasMarkNative mark;
+    mark.shapeNum = shape;
+    mark.centerShapeNum = center;
+    Bytes bytes(sizeof mark);
+    std::memcpy(bytes.data(), &mark, sizeof mark);
+    store.Put(ot_smartshapemeasmark,
+              {uint32_t(measure), 0, store.NextInci(ot_smartshapemeasmark, uint32_t(measure), 0)}, bytes);
+}
+
+// The marks of each shape as the document holds them, in measure order.
+std::map<int, std::vector<ShapeMark>> MarksInStore(const Store& store) {
+    std::map<int, std::vector<ShapeMark>> marks;
+    for (const auto& [key, bytes] : store.Records(ot_smartshapemeasmark)) {
+        EDTSmartShapeMeasMarkNative mark;
+        std::memcpy(&mark, bytes.data(), std::min(bytes.size(), sizeof mark));
+        marks[mark.shapeNum].push_back({int(key.major), mark.centerShapeNum != 0});
+    }
+    return marks;
+}
+
+std::string WriteMarks(const std::vector<ShapeMark>& marks) {
+    if (marks.empty()) return "none";
+    std::string out;
+    for (const ShapeMark& m : marks)
+        out += (out.empty() ? "" : ",") + std::to_string(m.measure) + (m.center ? "c" : "");
+    return out;
+}
+
 } // namespace
+
+std::vector<ShapeMark> StandardMarks(const EDTSmartShapeNative& shape) {
+    std::vector<ShapeMark> marks;
+    const int first = shape.termSeg1.endPt.meas, last = shape.termSeg2.endPt.meas;
+    const bool slur = IsSlurType(shape.shapeType);
+    for (int m = first; m <= last; ++m)
+        marks.push_back({m, !slur && m != first && m != last});
+    return marks;
+}
 
 void BuildShapes(const Score& score) {
     Store& store = TheStore();
-    for (const Slur& slur : score.slurs) {
-        Bytes image(sizeof slur.shape);
-        std::memcpy(image.data(), &slur.shape, sizeof slur.shape);
-        store.Put(TAG_SMART_SHAPE, {uint32_t(slur.number), 0, 0}, image);
-        for (int m = slur.shape.termSeg1.endPt.meas; m <= slur.shape.termSeg2.endPt.meas; ++m) {
-            EDTSmartShapeMeasMarkNative mark;
-            mark.shapeNum = uint16_t(slur.number);
+    for (const Slur& line : score.slurs) {
+        Bytes image(sizeof line.shape);
+        std::memcpy(image.data(), &line.shape, sizeof line.shape);
+        const uint16_t number = uint16_t(line.number);
+        store.Put(TAG_SMART_SHAPE, {number, 0, 0}, image);
+        for (const ShapeMark& m : line.marks.value_or(StandardMarks(line.shape))) {
+            uint16_t center = 0;
+            if (m.center) {
+                center = uint16_t(store.FreeMinor(dt_centershape, number));
+                store.Put(dt_centershape, {number, center, 0}, Bytes(sizeof(EDTCenterShapeNative), 0));
+            }
+            PutMark(store, m.measure, number, center);
+        }
+        if (line.slur || !line.shape.IsEntryBasedSmartShape()) continue;
+        for (const SSENDPT& end : {line.shape.termSeg1.endPt, line.shape.termSeg2.endPt}) {
+            EDTSmartShapeEntMarkNative mark;
+            mark.shapeNum = number;
             Bytes bytes(sizeof mark);
             std::memcpy(bytes.data(), &mark, sizeof mark);
-            bytes.resize(12, 0);
-            store.Put(ot_smartshapemeasmark,
-                      {uint32_t(m), 0, store.NextInci(ot_smartshapemeasmark, uint32_t(m), 0)}, bytes);
+            store.Put(ed_smartshapeentmark,
+                      {end.position, 0, store.NextInci(ed_smartshapeentmark, end.position, 0)}, bytes);
         }
     }
     for (const ArticulationDef& a : score.articulations) {
@@ -91,17 +136,28 @@ void BuildShapes(const Score& score) {
 std::string DumpShapes() {
     const Store& store = TheStore();
     std::string out;
+    const std::map<int, std::vector<ShapeMark>> marks = MarksInStore(store);
     for (const auto& [key, bytes] : store.Records(TAG_SMART_SHAPE)) {
         EDTSmartShapeNative s;
         std::memcpy(&s, bytes.data(), std::min(bytes.size(), sizeof s));
-        if (!IsSlur(s.shapeType)) continue;
-        out += "slur " + std::to_string(key.major) + " " + std::to_string(s.shapeType) + " " +
-               End(s.termSeg1.endPt) + " " + End(s.termSeg2.endPt);
+        out += (IsSlurType(s.shapeType) ? "slur " : "shape ") + std::to_string(key.major) + " " +
+               std::to_string(s.shapeType) + " " + End(s.termSeg1.endPt) + " " + End(s.termSeg2.endPt);
         if (s.flags & SSF_ENTRYBASED) out += " notes";
         if (const uint32_t rest = s.flags & ~SSF_ENTRYBASED) out += " flags=" + Hex(rest);
         out += Adjust("start", s.termSeg1.endPtAdj) + Adjust("end", s.termSeg2.endPtAdj) +
+               Adjust("break1", s.termSeg1.breakAdj) + Adjust("break2", s.termSeg2.breakAdj) +
                Control("c1", s.termSeg1.ctlPtAdj) + Control("c2", s.termSeg2.ctlPtAdj) +
-               Control("c", s.ctlPtAdj) + "\n";
+               Control("c", s.ctlPtAdj);
+        if (s.endNote) out += " note=" + std::to_string(s.endNote);
+        const auto held = marks.find(int(key.major));
+        const std::vector<ShapeMark> own = held == marks.end() ? std::vector<ShapeMark>{} : held->second;
+        const std::vector<ShapeMark> standard = StandardMarks(s);
+        const bool same = std::equal(own.begin(), own.end(), standard.begin(), standard.end(),
+                                     [](const ShapeMark& a, const ShapeMark& b) {
+                                         return a.measure == b.measure && a.center == b.center;
+                                     });
+        if (!same) out += " marks=" + WriteMarks(own);
+        out += "\n";
     }
     for (const auto& [key, image] : store.Records(TAG_ARTICULATIONDEF)) {
         if (image.size() < sizeof(EDTArticulationDefinition2012)) continue;

@@ -50,6 +50,13 @@
 //       the positions then entry numbers, else EDU positions; flags: the other bits of that word.
 //       start/end: the ends' offsets and placement words (+14 +16 +18, +44 +46 +48); c1, c2, c: the
 //       control-point groups of the start (+20), the end (+50) and the shape (+66). Other bytes 0.
+//   shape <n> <type> <staff>/<measure>/<position> <staff>/<measure>/<position> [settings as slur]
+//       Any other smart shape (hairpins 2 3, glissandi 11 25 26, trill lines 14, custom lines...),
+//       the same record, marked in its first and last measure with a center shape ('D\x03Cx' {n, k},
+//       k from 1) in each measure between; with notes also an entry mark ('edEx') on both entries.
+//   Settings of both: break1=, break2= (x,y,word: the ends' break offsets, +30 and +60), note=<n>
+//       (+78, the note a glissando ends on), marks=none | marks=<m>[c],... (the measures marked,
+//       c: with a center shape) when not the standard marks; the dump writes marks= only then.
 //   articulation <n> <character> [font=<word>] [flags=<0x..>] [alt=<character>] [above=<y>]
 //        [below=<y>] [flags22=<0x..>]
 //       An articulation definition ('O\x04IX' {n}) with the fields of its older view (font word:
@@ -190,6 +197,12 @@ struct Cell {
 //       An expression assignment ('SODY'), in text order per measure; its measure gets 0x4000.
 //   palette <number>:<kind> ...    the expression palette's order ('otML'; 241 text, 235 shape)
 //   expressionfont <font> <size> <effects>    the default expression font ('pfdf' 15)
+//   exprbaseline above|below <offset> [staff=<n>] [system=<s>]
+//       An expression baseline ('dtXA' above, 'dtXB' below, {system, staff}; i32 at +0): without
+//       staff and system the document's, with a staff that staff's, with both its value in a system.
+//   measuretext <staff> <measure> "<line>"... [x <h>] [y <v>] [bounded]
+//       A measure text ('dtmt' {staff, measure}, the next inci) with its text block ('SOTX', +2
+//       nonzero: bounded) and raw text ('txbl'); its lines are joined by carriage returns.
 struct ExpressionDef {
     int number = 0;
     std::string text, description; // UTF-8
@@ -206,7 +219,19 @@ struct CategoryDef {
 struct AssignmentDef {
     int measure = 0, staff = 0, definition = 0, at = 0, shift = 0, offset = 0, flags = 0;
 };
+struct BaselineDef {
+    bool below = false;
+    int system = 0, staff = 0;
+    int32_t offset = 0;
+};
+struct MeasureTextDef {
+    int staff = 0, measure = 0, x = 0, y = 0;
+    bool bounded = false;
+    std::string text; // UTF-8, lines joined by '\r'
+};
 struct Expressions {
+    std::vector<BaselineDef> baselines;
+    std::vector<MeasureTextDef> measureTexts;
     std::vector<ExpressionDef> definitions;
     std::vector<CategoryDef> categories;
     std::vector<AssignmentDef> assignments;
@@ -216,11 +241,26 @@ struct Expressions {
 // Writes them into the document (after the score's measures exist) and prints them back.
 void BuildExpressions(const Expressions& expressions);
 std::string DumpExpressions();
-// A slur and the records about articulations as written.
+// A smart shape as written (a slur line or a shape line) and the records about articulations.
+// A measure it is marked in ('otMx'); center: with a center shape ('D\x03Cx') for that measure.
+struct ShapeMark {
+    int measure = 0;
+    bool center = false;
+};
 struct Slur {
     int number = 0;
     EDTSmartShapeNative shape;
+    bool slur = true; // written as a slur line
+    // The marks when not the standard ones (StandardMarks).
+    std::optional<std::vector<ShapeMark>> marks;
 };
+// Slur lines hold these types, shape lines all others.
+constexpr bool IsSlurType(int type) {
+    return type == 0 || type == 1 || type == 8 || type == 9 || type == 15 || type == 16;
+}
+// The marks a line builds unless it says otherwise: a slur in every measure it spans; another shape
+// as the host marks a new one, in its first and last measure and with a center shape in each between.
+std::vector<ShapeMark> StandardMarks(const EDTSmartShapeNative& shape);
 struct ArticulationDef {
     int number = 0;
     int character = 0, font = 0, flags = 0, alt = 0, above = 0, below = 0, flags22 = 0;
