@@ -57,6 +57,31 @@ TEST_F(WordExt, AnExtensionEndsItemOnePastTheLastNoteOfTheWord) {
     EXPECT_NE(Run('W').find("C4:4,ly=v1.1 D4:4"), std::string::npos) << host::scoretext::Dump();
 }
 
+TEST_F(WordExt, AnExtensionStopsAtABarlineOfKindFive) {
+    struct Case {
+        const char* measure; // measure 1's line
+        int length;
+    } cases[] = {
+        {"measure 1-2\n", 419},                        // on to B4, the last note before the next word
+        {"measure 1-2\nmeasure 1 flags2 0x50\n", 195}, // ends at F4, the measure's last note
+        {"measure 1-2\nmeasure 1 flags2 0x20\n", 419}, // another kind does not stop it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.measure);
+        FreshStore::Reset();
+        host::frames::ForgetFrames();
+        host::metrics::ClearPinnedEntryMetrics();
+        Build(std::string("staff 1\n") + c.measure +
+              "lyrics verse 1 \"Ah men\"\nmusic 1 1\n"
+              " C4:4,ly=v1 D4:4 E4:4 F4:4 | G4:4 A4:4 B4:4 C5:4,ly=v1\n");
+        Pin(1, 100, 124);
+        Pin(4, 276, 300);
+        Pin(7, 500, 524);
+        const std::string dump = Run('W');
+        EXPECT_NE(dump.find("C4:4,ly=v1.1/0/0/" + std::to_string(c.length) + " "), std::string::npos) << dump;
+    }
+}
+
 TEST_F(WordExt, ItemSevenWritesOnlyThePunctuationOffset) {
     Build("staff 1\nmeasure 1-2\nlyrics verse 1 \"Ah , no\"\nmusic 1 1\n"
           " C4:4,ly=v1 D4:4 E4:4,ly=v1 F4:4 | C4:4,ly=v1 D4:4 E4:4 F4:4\n");
