@@ -271,6 +271,11 @@ int LyricsBaselines(TMiscKernel& k) {
         for (int system = first; system <= last && system <= systems.Count(); ++system)
             for (size_t i = 0; i < staves.size(); ++i) {
                 const int slot = region.start.slot + int(i);
+                // The scan reads every note of the system: long work that the user may cancel (the
+                // run is then rolled back).
+                if (k.massEdit &&
+                    !FX_MassEditProgress(k.massEdit, 1, slot, systems.First(system), -1, FX_VERSION))
+                    return 0;
                 const StaffScan scan = ScanStaff(k, list, slot, staves[i], system, systems);
                 if (!centre)
                     ShiftBelowNotes(k, scan, staves[i], system, contours, placements);
