@@ -322,18 +322,19 @@ TEST_F(LyricPages, OtherShiftsMoveCenteredSyllablesByTheirMarks) {
     Play(page);
 }
 
-TEST_F(LyricPages, NewSpacingSqueezesOverlongNotesAndGivesTheSyllablesBack) {
+TEST_F(LyricPages, NewSpacingPreparesTheLyricsAndSqueezesOverlongNotes) {
     const char* const score = "staff 1\nmeasure 1-2\nlyrics verse 1 \"la lo li\"\nmusic 1 1\n"
                               " overfull C4:2.,ly=v1 D4:1 | E4:2,ly=v1 F4:2,ly=v1\n";
     const Page pages[] = {
-        // "la" is a melisma (hidden while the host spaces) and D4 runs past the barline (squeezed into
-        // a tuplet meanwhile): both given back, the host's charts written.
+        // "la" is a melisma: left-aligned first, then hidden while the host spaces and shown again; D4
+        // runs past the barline and is squeezed into a tuplet meanwhile. The host's charts stay.
         {"newspacing",
          score,
          "120",
          "",
          "--score",
-         {"  overfull C4:2.,ly=v1.1 D4:1 |\n  E4:2,ly=v1.2 F4:2,ly=v1.3\n", "chart 1 width 168 auto 168\n"},
+         {"  overfull C4:2.,ly=v1.1/-5/0/0 D4:1 |\n  E4:2,ly=v1.2 F4:2,ly=v1.3\n",
+          "chart 1 width 168 auto 168\n"},
          {}},
         // Keeping the tuplets of the first step shows the squeeze: two halves in the time of a quarter.
         {"newspacing-tuplets",
@@ -341,7 +342,16 @@ TEST_F(LyricPages, NewSpacingSqueezesOverlongNotesAndGivesTheSyllablesBack) {
          "120",
          "tab 3; check 57=off;",
          "--score",
-         {"  C4:2.,ly=v1.1 [2/2:1/4 D4:1] |\n  E4:2,ly=v1.2 F4:2,ly=v1.3\n"},
+         {"  C4:2.,ly=v1.1/-5/0/0 [2/2:1/4 D4:1] |\n  E4:2,ly=v1.2 F4:2,ly=v1.3\n"},
+         {}},
+        // Without left-aligned melismas, long syllables on beat 1 move right by their excess width.
+        {"newspacing-beat-one",
+         "staff 1\nmeasure 1-2\nlyrics verse 1 \"^size(40)Hallelujah lo li\"\nmusic 1 1\n"
+         " overfull C4:2.,ly=v1 D4:1 | E4:2,ly=v1 F4:2,ly=v1\n",
+         "120",
+         "check 15=off;",
+         "--score",
+         {"  overfull C4:2.,ly=v1.1/186/0/0 D4:1 |\n  E4:2,ly=v1.2/27/0/0 F4:2,ly=v1.3\n"},
          {}},
     };
     for (const Page& p : pages)
