@@ -106,9 +106,9 @@ void DeleteWordExtensions(benchmark::State& state) {
 }
 BENCHMARK(DeleteWordExtensions)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void ComputedBaselines(benchmark::State& state) {
-    Report(state, [](int measures) {
-        // One system per ten measures.
+// One system per ten measures; page 3 computes the offsets, page 2 with option 13 centres them.
+void Baselines(benchmark::State& state, int page, bool centre) {
+    Report(state, [&](int measures) {
         for (int first = 1, k = 1; first <= measures; first += 10, ++k) {
             EDTStaffSystemSpec2005 system;
             system.firstMeasure = int16_t(first);
@@ -119,7 +119,8 @@ void ComputedBaselines(benchmark::State& state) {
         }
         TMiscKernel kernel;
         DataDefaults(Dialog[56], 56, 1, kernel.data);
-        kernel.page = 3;
+        kernel.page = page;
+        kernel.data[12].val = centre ? 1 : 0;
         kernel.data[27].val = 2; // two verses
         EREGION region = All(measures);
         PSelRegion = &region;
@@ -127,7 +128,16 @@ void ComputedBaselines(benchmark::State& state) {
         PSelRegion = nullptr;
     });
 }
+
+void ComputedBaselines(benchmark::State& state) {
+    Baselines(state, 3, false);
+}
 BENCHMARK(ComputedBaselines)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void CentredBaselines(benchmark::State& state) {
+    Baselines(state, 2, true);
+}
+BENCHMARK(CentredBaselines)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -249,7 +249,7 @@ int TMiscKernel::CallUtility(int runTool, int runVariant, int param) {
     }
 
     BasicInit();
-    if (tool == 20) NewSpacingBeforeRun(*this);
+    if (tool == 20 && !NewSpacingBeforeRun(*this)) return 0;
     if (tool == 32) LoadLists();
     if (UsesFullCatalogue(tool))
         TE.Load();

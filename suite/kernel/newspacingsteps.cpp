@@ -8,19 +8,28 @@
 #include "detectscoreorpart.h"
 #include "finalefilechanged.h"
 #include "finaleversion.h"
+#include "fxcalls.h"
 #include "mvmsgs.h"
 #include "selregion.h"
 #include "tmisckernel.h"
 #include "uilanguage.h"
 
 bool useintegratedNoteSpacing = false;
-void (*NewSpacingLyricPreparations)(TMiscKernel& kernel) = nullptr;
+bool (*NewSpacingLyricPreparations)(TMiscKernel& kernel) = nullptr;
 bool (*RunToolCodeQuietly)(int code) = nullptr;
 
 namespace {
 
 constexpr int kStartedMessage = 15, kFinishedMessage = 16;
 constexpr int kProportionalityCode = 206;
+
+// One edit around the lyric preparations and step 1's pass: a cancel in either leaves neither.
+FXMassEditHandle preparations = nullptr;
+
+void EndPreparations(bool rollBack) {
+    if (preparations) FX_EndMassEdit(preparations, int16_t(rollBack ? 1 : 0), FX_VERSION);
+    preparations = nullptr;
+}
 
 bool On(const TMiscKernel& k, int option) {
     return k.data[option - 1].val != 0;
@@ -60,7 +69,7 @@ void SelectWithoutComplementaryStaff(TMiscKernel& k) {
     FX_SelectRegionSetTo(k.savedRegion.end.slot, k.savedRegion);
 }
 
-void BeforeStep1(TMiscKernel& k) {
+bool BeforeStep1(TMiscKernel& k) {
     useintegratedNoteSpacing = FinaleVersion >= 2004;
     if (!useintegratedNoteSpacing) k.SetOKButtonLabel(Label("Step 1", "Schritt 1"), false);
     FinaleFileChanged(k.documentName);
@@ -68,9 +77,19 @@ void BeforeStep1(TMiscKernel& k) {
     k.savedRegion = *PSelRegion;
     k.spacingChanges.clear();
     selregioncanask = false;
-    if (NewSpacingLyricPreparations) NewSpacingLyricPreparations(k);
+    bool prepared = true;
+    if (NewSpacingLyricPreparations) {
+        EndPreparations(false);
+        preparations = FX_StartMassEdit(PSelRegion, 1, FX_VERSION);
+        prepared = NewSpacingLyricPreparations(k);
+    }
     selregioncanask = true;
     *PSelRegion = k.savedRegion;
+    if (!prepared) {
+        EndPreparations(true);
+        if (!useintegratedNoteSpacing) k.SetOKButtonLabel(Label("Go", "Start"), true);
+        return false;
+    }
     if (Complementary(k)) {
         k.LoadLists();
         const int slot = std::min<int>(k.savedRegion.end.slot, k.instruments ? k.instruments->Size() : 0);
@@ -80,6 +99,7 @@ void BeforeStep1(TMiscKernel& k) {
         k.savedRegion.end.slot = int16_t(k.savedRegion.end.slot + 1);
     }
     if (!useintegratedNoteSpacing) k.SetOKButtonLabel(Label("Step 2", "Schritt 2"), false);
+    return true;
 }
 
 void BeforeStep2(TMiscKernel& k) {
@@ -139,11 +159,10 @@ void AfterStep2(TMiscKernel& k) {
 
 } // namespace
 
-void NewSpacingBeforeRun(TMiscKernel& k) {
-    if (k.spacingStep2)
-        BeforeStep2(k);
-    else
-        BeforeStep1(k);
+bool NewSpacingBeforeRun(TMiscKernel& k) {
+    if (!k.spacingStep2) return BeforeStep1(k);
+    BeforeStep2(k);
+    return true;
 }
 
 void NewSpacingAfterRun(TMiscKernel& k, bool failed) {
@@ -151,6 +170,7 @@ void NewSpacingAfterRun(TMiscKernel& k, bool failed) {
         AfterStep2(k);
         return;
     }
+    EndPreparations(failed);
     if (!failed) {
         AfterStep1(k);
         return;

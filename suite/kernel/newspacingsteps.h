@@ -11,12 +11,14 @@ extern bool useintegratedNoteSpacing;
 
 // The lyric preparations before step 1 (melisma syllables, syllables on beat 1, punctuation after
 // word extensions) come with the lyrics tools, which set this; nothing is prepared while it is null.
-extern void (*NewSpacingLyricPreparations)(TMiscKernel& kernel);
+// False when the user cancelled one: the run stops and none of them stays.
+extern bool (*NewSpacingLyricPreparations)(TMiscKernel& kernel);
 // Runs a tool code without its dialog from inside a run (the plug-in's callform); set at load.
 extern bool (*RunToolCodeQuietly)(int code);
 
-// Before the entry pass of the step the kernel's step flag names.
-void NewSpacingBeforeRun(TMiscKernel& k);
+// Before the entry pass of the step the kernel's step flag names; false when the user cancelled
+// step 1's lyric preparations (the run stops, nothing changed).
+bool NewSpacingBeforeRun(TMiscKernel& k);
 // After the entry pass; `failed`: the pass was rolled back (cancelled), so nothing of the step is
 // continued: the flag goes back to step 1 and what step 1 prepared is undone.
 void NewSpacingAfterRun(TMiscKernel& k, bool failed);

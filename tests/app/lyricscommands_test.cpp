@@ -1,5 +1,7 @@
 // The Lyrics commands end to end: each on a small lyric document, compared by its score text before
-// and after, and a cancelled run leaving the file as it was.
+// and after, and a cancelled run leaving the file as it was; the pages behind their dialogs (Find's
+// syllable search, the baselines, removing extensions and the hyphens, the other shifts, New
+// Spacing's passes) played by a script, cancelled in the dialog and in the progress display.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +11,9 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+#include "runfixture.h"
 
 namespace {
 
@@ -133,6 +138,224 @@ TEST_F(LyricsRun, WordExtensionsRunUnderTheFollowingNotes) {
     EXPECT_NE(after.find("C4:4,ly=v1.1/0/0/"), std::string::npos) << after;
     EXPECT_NE(after.find("C4:4,ly=v1.2 D4:4,ly=v1.3 E4:4 F4:4,ly=v1.4"), std::string::npos) << after;
     EXPECT_NE(before, after);
+}
+
+struct LyricPages : CommandRun {
+    struct Page {
+        const char* name;
+        const char* score;
+        const char* command;
+        const char* steps; // the dialog steps before Go (each ending in ';')
+        const char* view;  // what of the documents is compared: dump arguments
+        std::vector<std::string> expected, absent;
+        const char* shown = "";   // in the dialog shown after Go (a dialog that stays open)
+        bool progress = true;     // the run shows progress: a cancel there leaves the file as it was
+        const char* records = ""; // host records the score text does not write, as the document holds them
+    };
+    std::string View(const std::filesystem::path& p, const char* view) {
+        return Muvora("dump " + p.string() + " " + view).out;
+    }
+    void Play(const Page& c) {
+        SCOPED_TRACE(c.name);
+        Make(std::string("lyricpage-") + c.name, c.score);
+        if (*c.records) {
+            std::string json = ReadFile(doc);
+            const std::string head = "\"records\": [\n";
+            json.insert(json.find(head) + head.size(), c.records);
+            std::ofstream(doc) << json;
+        }
+        const std::string original = ReadFile(doc), before = View(doc, c.view);
+        const std::string run =
+            "run " + doc.string() + " " + c.command + " --select all --dialog \"" + c.steps;
+        Outcome r = Muvora(run + " press Cancel\"");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(ReadFile(doc) == original) << "cancelled in the dialog";
+        if (c.progress) {
+            r = Muvora(run + " press Go\" --cancel-at 1");
+            EXPECT_EQ(r.status, 1) << r.err;
+            EXPECT_NE(r.err.find("did not run; the document is unchanged"), std::string::npos) << r.err;
+            EXPECT_TRUE(ReadFile(doc) == original) << "cancelled in the progress display";
+        }
+        r = Muvora(run + " press Go" + (*c.shown ? "; show" : "") + "\" -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        const size_t undo = r.err.find("undo edit: ");
+        EXPECT_NE(undo, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("undo edit: ", undo + 1), std::string::npos) << "one undo step\n" << r.err;
+        EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
+        const std::string after = View(out, c.view);
+        if (c.expected.empty()) {
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_NE(after, before);
+        }
+        for (const std::string& e : c.expected)
+            EXPECT_NE(after.find(e), std::string::npos) << e << "\n" << after;
+        for (const std::string& a : c.absent)
+            EXPECT_EQ(after.find(a), std::string::npos) << a << "\n" << after;
+    }
+};
+
+const char* const kTwoStaves =
+    "staff 1\nstaff 2\nmeasure 1-2\nlyrics verse 1 \"la lo\"\nlyrics verse 2 \"li\"\n"
+    "lyrics chorus 1 \"A-men\"\n"
+    "music 1 1\n C4:1,ly=v1,ly=v2 | D4:2,ly=v1 E4:2,ly=c1\nmusic 2 1\n G5:1 | G5:1\n";
+
+TEST_F(LyricPages, FindListsTheMeasuresOfASyllable) {
+    const Page pages[] = {
+        {"find", kTwoStaves, "132", "set 23=a;", "--score", {}, {}, "1 \"meas 2\""}, // a chorus syllable
+        {"find-none", kTwoStaves, "132", "set 23=Amen;", "--score", {}, {}, "1 \"Nothing found.\""},
+    };
+    for (const Page& p : pages)
+        Play(p);
+}
+
+TEST_F(LyricPages, BaselinesArePlacedByTheirPages) {
+    const Page pages[] = {
+        // Piece baselines descending by 54; staff 1 centred between its C4 (-120) and the G5 of staff 2
+        // (36): (-120 + 36 + 46) / 2 + 144, and half a step more for its two verse numbers.
+        {"centred",
+         kTwoStaves,
+         "156",
+         "tab 2; check 21=on; check 45=on;",
+         "--tag dtbv",
+         {"dtbv {cmper1=0 cmper2=0 inci=1} 10 offset=-198 number=2\n",
+          "dtbv {cmper1=1 cmper2=1 inci=0} 10 offset=152 number=1\n"},
+         {"cmper2=2"}},
+        // Fixed system offsets, the scroll view's and the staff sets' too; no progress to cancel.
+        {"offsets",
+         kTwoStaves,
+         "156",
+         "tab 2; check 33=on; set 35=10; set 38=3;",
+         "--tag dtbv",
+         {"dtbv {cmper1=1 cmper2=2 inci=1} 10 offset=7 number=2\n",
+          "dtbv {cmper1=65500 cmper2=1 inci=0} 10 offset=10 number=1\n"},
+         {"cmper1=0 cmper2=0"},
+         "",
+         false},
+        // Page 3: C4 lies 48 below option 14's -72; the G5 staff needs nothing.
+        {"computed",
+         kTwoStaves,
+         "156",
+         "tab 3; set 47=24;",
+         "--tag dtbv",
+         {"dtbv {cmper1=1 cmper2=1 inci=0} 10 offset=-48 number=1\n"},
+         {"cmper2=2", "cmper1=0"}},
+    };
+    for (const Page& p : pages)
+        Play(p);
+}
+
+// "be-gin" broken by the barline before measure 2, and by the system break there.
+const char* const kOverBarline = "staff 1\nmeasure 1-3\nlyrics verse 1 \"be-gin al-so\"\nmusic 1 1\n"
+                                 " C4:2,ly=v1 D4:2 | E4:2 F4:2,ly=v1 | G4:2,ly=v1 A4:2\n";
+const std::string kBroken =
+    std::string(kOverBarline) + "system 1 measures 1-1 locked\nsystem 2 measures 2-3 locked\n";
+
+TEST_F(LyricPages, WordExtensionsAreRemovedAndHyphensCarriedOverBreaks) {
+    const char* const extended = "staff 1\nmeasure 1\nlyrics verse 1 \"a b c\"\nmusic 1 1\n"
+                                 " C4:4,ly=v1.1/0/0/29 D4:4,ly=v1.2/0/0/30 E4:2,ly=v1.3/0/0/80\n";
+    const Page pages[] = {
+        {"remove-short",
+         extended,
+         "162",
+         "tab 2;",
+         "--score",
+         {"C4:4,ly=v1.1 D4:4,ly=v1.2/0/0/30 E4:2,ly=v1.3/0/0/80\n"},
+         {},
+         "",
+         false},
+        {"remove-all",
+         extended,
+         "162",
+         "tab 2; check 39=on;",
+         "--score",
+         {"C4:4,ly=v1.1 D4:4,ly=v1.2 E4:2,ly=v1.3\n"},
+         {},
+         "",
+         false},
+        // The hyphen syllable (a non-breaking space and "-") on the new system's first note.
+        {"hyphens-1",
+         kBroken.c_str(),
+         "162",
+         "tab 3;",
+         "--score",
+         {"lyrics verse 1 \"be-gin al-so \u00A0-\"\n", "E4:2,ly=v1.5/-77/0/0 F4:2,ly=v1.2 |"},
+         {}},
+        // Closer than option 17: the alternative character is appended as well and used.
+        {"hyphens-alternative",
+         kBroken.c_str(),
+         "162",
+         "tab 3; set 56=1000;",
+         "--score",
+         {"lyrics verse 1 \"be-gin al-so \u00A0- \u2013 \"\n", "E4:2,ly=v1.6/-12/0/0 F4:2,ly=v1.2 |"},
+         {}},
+        // Page 4: at the start of the measure, with its own offset (0); not at a system's start,
+        // where page 3 places the hyphen.
+        {"hyphens-2",
+         kOverBarline,
+         "162",
+         "tab 4;",
+         "--score",
+         {"lyrics verse 1 \"be-gin al-so \u00A0-\"\n", "E4:2,ly=v1.5 F4:2,ly=v1.2 |"},
+         {}},
+    };
+    for (const Page& p : pages)
+        Play(p);
+}
+
+TEST_F(LyricPages, OtherShiftsMoveCenteredSyllablesByTheirMarks) {
+    // Every syllable centred by its entry's lyric settings ('dtLE' justification and alignment 1).
+    std::string centred;
+    for (int e = 1; e <= 4; ++e)
+        centred += "  {\"tag\":\"dtLE\",\"key\":{\"cmper1\":0,\"cmper2\":" + std::to_string(e) +
+                   ",\"inci\":0},\"bytes\":\"00000000000000000101\"},\n";
+    Page page{"other-shifts",
+              "staff 1\nmeasure 1\nlyrics verse 1 \"<ab ., a> <b<\"\n"
+              "music 1 1\n C4:4,ly=v1.1/10/0/50 D4:4,ly=v1.2 E4:4,ly=v1.3 F4:4,ly=v1.4\n",
+              "117",
+              "tab 3; set 38=4; set 44=-6;",
+              "--score",
+              // "<" by 4 and ">" by -6; C4's own adjustment is kept (option 22 off), ".," is punctuation.
+              {"C4:4,ly=v1.1/10/0/50 D4:4,ly=v1.2 E4:4,ly=v1.3/-6/0/0 F4:4,ly=v1.4/4/0/0\n"},
+              {}};
+    page.records = centred.c_str();
+    Play(page);
+}
+
+TEST_F(LyricPages, NewSpacingPreparesTheLyricsAndSqueezesOverlongNotes) {
+    const char* const score = "staff 1\nmeasure 1-2\nlyrics verse 1 \"la lo li\"\nmusic 1 1\n"
+                              " overfull C4:2.,ly=v1 D4:1 | E4:2,ly=v1 F4:2,ly=v1\n";
+    const Page pages[] = {
+        // "la" is a melisma: left-aligned first, then hidden while the host spaces and shown again; D4
+        // runs past the barline and is squeezed into a tuplet meanwhile. The host's charts stay.
+        {"newspacing",
+         score,
+         "120",
+         "",
+         "--score",
+         {"  overfull C4:2.,ly=v1.1/-5/0/0 D4:1 |\n  E4:2,ly=v1.2 F4:2,ly=v1.3\n",
+          "chart 1 width 168 auto 168\n"},
+         {}},
+        // Keeping the tuplets of the first step shows the squeeze: two halves in the time of a quarter.
+        {"newspacing-tuplets",
+         score,
+         "120",
+         "tab 3; check 57=off;",
+         "--score",
+         {"  C4:2.,ly=v1.1/-5/0/0 [2/2:1/4 D4:1] |\n  E4:2,ly=v1.2 F4:2,ly=v1.3\n"},
+         {}},
+        // Without left-aligned melismas, long syllables on beat 1 move right by their excess width.
+        {"newspacing-beat-one",
+         "staff 1\nmeasure 1-2\nlyrics verse 1 \"^size(40)Hallelujah lo li\"\nmusic 1 1\n"
+         " overfull C4:2.,ly=v1 D4:1 | E4:2,ly=v1 F4:2,ly=v1\n",
+         "120",
+         "check 15=off;",
+         "--score",
+         {"  overfull C4:2.,ly=v1.1/186/0/0 D4:1 |\n  E4:2,ly=v1.2/27/0/0 F4:2,ly=v1.3\n"},
+         {}},
+    };
+    for (const Page& p : pages)
+        Play(p);
 }
 
 } // namespace

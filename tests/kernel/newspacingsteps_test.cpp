@@ -102,6 +102,29 @@ TEST_F(NewSpacingCommand, ACancelledFirstStepRunsNoSpacingAndNoSecondStep) {
     EXPECT_TRUE(host::TheStore().SameRecords(before)) << Music();
 }
 
+TEST_F(NewSpacingCommand, ACancelInTheLyricPreparationsOrTheFirstStepUndoesThemAll) {
+    // Whole notes with syllables: Shift Lyrics, one of the preparations, moves them.
+    Build("staff 1\nmeasure 1-2\nlyrics verse 1 \"la lo\"\nmusic 1 1\n C4:1,ly=v1 | C4:1,ly=v1\n");
+    ASSERT_TRUE(host::selection::Select({{0, 1, 1, 0}, {0, 1, 2, 0x7FFFFFFF}}));
+    const host::Store before = host::TheStore();
+    int cancelled = 0;
+    for (int call = 1; call < 100; ++call) {
+        host::commands::Reset();
+        host::CancelAtProgress(call);
+        kernel.Engine(20, 1, 1, true, true);
+        if (!Commands().empty()) break; // the cancel came after step 1
+        EXPECT_TRUE(host::TheStore().SameRecords(before)) << "cancelled at progress call " << call << "\n"
+                                                          << Music();
+        EXPECT_FALSE(kernel.spacingStep2);
+        ++cancelled;
+    }
+    EXPECT_GT(cancelled, 2) << "the preparations and step 1 can both be cancelled";
+    host::CancelAtProgress(0);
+    host::commands::Reset();
+    kernel.Engine(20, 1, 1, true, true);
+    EXPECT_FALSE(host::TheStore().SameRecords(before)) << "the preparations ran";
+}
+
 TEST_F(NewSpacingCommand, OldHostsQueueTheSpacingAndWaitForTheOK) {
     FinaleVersion = 2001;
     kernel.Engine(20, 1, 1, true, true);

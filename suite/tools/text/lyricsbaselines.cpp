@@ -2,6 +2,7 @@
 #include "lyricsbaselines.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "cleantgf.h"
@@ -58,23 +59,74 @@ struct TieAdjustment {
     int amount = 0;
 };
 
+// An entry's point in the staff's own frame (top line 0): a rectangle edge of its metrics, scaled
+// back and less the staff's reference.
+int MetricsY(int32_t edge, const EMeasureMetrics& mm) {
+    // A scaling of 0 counts as 100 %.
+    const double scale = (mm.staffScaling == 0 ? 10000 : mm.staffScaling) / 10000.0;
+    return int(edge / scale) - mm.staffTop + 12;
+}
+
+int EntryKey(int staff, int measure) {
+    return int16_t(FX_GetKeySig(int16_t(measure), int16_t(staff), transposed ? 1 : 0, nullptr, FX_VERSION));
+}
+
 // The lowest point of an entry: its bottom note, or lower, the bottom of its metrics' second
 // rectangle (scaled back, relative to the staff's reference).
 int LowestPoint(int staff, int measure, const EXENTRY& e, int& reference) {
-    const int key =
-        int16_t(FX_GetKeySig(int16_t(measure), int16_t(staff), transposed ? 1 : 0, nullptr, FX_VERSION));
+    const int key = EntryKey(staff, measure);
     int low = GetEntryY(staff, measure, e, key, transposed, nullptr, false, key);
     EEntryMetrics em;
     EMeasureMetrics mm;
     if (FX_GetEntryMetrics(int16_t(measure), int16_t(staff), e.entryNumber, &em, &mm, FX_VERSION)) {
-        // A scaling of 0 counts as 100 %.
-        const double scale = (mm.staffScaling == 0 ? 10000 : mm.staffScaling) / 10000.0;
-        const int m = int(em.second.bottom / scale) - mm.staffTop + 12;
-        low = std::min(low, m);
+        low = std::min(low, MetricsY(em.second.bottom, mm));
         reference = mm.staffTop;
     }
     return low;
 }
+
+// Calls the visitor with every note entry of a slot over the system's measures and layers 1 to 4
+// (a frame that does not load counts as empty); a visitor that returns true has the frame saved.
+template <typename Visit>
+void ForEachNote(int staffList, int slot, int system, const TStaffSystems& systems, Visit visit) {
+    for (int m = systems.First(system); m < systems.End(system); ++m)
+        for (int layer = 0; layer < 4; ++layer) {
+            EXTGF2005a* frame =
+                FX_LoadTGF(int16_t(staffList), int16_t(slot), int16_t(m), int16_t(layer), 1, FX_VERSION);
+            if (!frame) continue;
+            bool save = false;
+            for (int i = 0; i < frame->count; ++i) {
+                EXENTRY& e = frame->entries[i];
+                if ((e.flags & EF_NOTE) && e.numNotes >= 1 && visit(m, e)) save = true;
+            }
+            if (save) FX_SaveTGF(frame, FX_VERSION);
+            FX_FreeTGF(frame, FX_VERSION);
+        }
+}
+
+} // namespace
+
+int GetStaffTopItemY(int slot, int staffList, const TStaffSystems& systems, int system) {
+    if (system < 1 || system > systems.Count()) return 0;
+    const int staff = FX_SlotToInst(int16_t(slot), int16_t(staffList), FX_VERSION);
+    int highest = INT32_MIN / 2, highestTied = INT32_MIN / 2, reference = 0;
+    ForEachNote(staffList, slot, system, systems, [&](int m, EXENTRY& e) {
+        const int key = EntryKey(staff, m);
+        int high = GetEntryY(staff, m, e, key, transposed, nullptr, true, key);
+        EEntryMetrics em;
+        EMeasureMetrics mm;
+        if (FX_GetEntryMetrics(int16_t(m), int16_t(staff), e.entryNumber, &em, &mm, FX_VERSION)) {
+            high = std::max(high, MetricsY(em.second.top, mm));
+            reference = mm.staffTop;
+        }
+        highest = std::max(highest, high);
+        if (e.notes[0].flags & 0x60000000u) highestTied = std::max(highestTied, high);
+        return false;
+    });
+    return std::max({highest, 0, highestTied + 12}) + reference;
+}
+
+namespace {
 
 // The tie-start modification of a note, built from the preferences or the entry's own, adjusted by
 // options 17 to 19 and saved in place (or added).
@@ -120,51 +172,66 @@ void AdjustTie(const TMiscKernel& k, const TieAdjustment& t, const int16_t (&con
     }
 }
 
-// Compute mode for one staff of one system: the offset that keeps the lyrics clear of the lowest
-// notes and ties.
-void ComputeStaff(const TMiscKernel& k, const EREGION& region, int slot, int staff, int system,
-                  const TStaffSystems& systems, const int16_t (&contours)[30],
-                  const int16_t (&placements)[24]) {
+// What compute mode learns of one staff in one system.
+struct StaffScan {
     int lowest = 0, lowestTie = 0, reference = 0;
     AnsiString noteSyllable, tieSyllable;
     std::vector<TieAdjustment> ties;
-    const int noteLimit = Opt(k, 14) - 96, tieLimit = Opt(k, 15) - 96;
-    for (int m = systems.First(system); m < systems.End(system); ++m)
-        for (int layer = 0; layer < 4; ++layer) {
-            EXTGF2005a* frame =
-                FX_LoadTGF(region.start.staffList, int16_t(slot), int16_t(m), int16_t(layer), 1, FX_VERSION);
-            if (!frame) continue;
-            bool save = false;
-            for (int i = 0; i < frame->count; ++i) {
-                EXENTRY& e = frame->entries[i];
-                if (!(e.flags & EF_NOTE) || e.numNotes < 1) continue;
-                const int low = LowestPoint(staff, m, e, reference);
-                if (low < lowest || (low == lowest && IsInvisSyll(noteSyllable, k.data))) {
-                    lowest = low;
-                    noteSyllable = GetEntrySyllable(e);
-                }
-                const uint32_t noteFlags = e.notes[0].flags;
-                if (!(noteFlags & kTieBits)) continue;
-                if (low < lowestTie || (low == lowestTie && IsInvisSyll(tieSyllable, k.data))) {
-                    lowestTie = low;
-                    tieSyllable = GetEntrySyllable(e);
-                }
-                if ((noteFlags & kTieStart) && low < tieLimit) {
-                    ties.push_back({e.entryNumber, e.notes[0].noteID, tieLimit - low});
-                    e.flags |= kTieAdjusted;
-                    save = true;
-                }
-            }
-            if (save) FX_SaveTGF(frame, FX_VERSION);
-            FX_FreeTGF(frame, FX_VERSION);
+    int lowNumber = 200, highNumber = 1; // the lyric numbers of the entries, for centring
+};
+
+// Scans the staff's note entries in the system for the lowest note and tie; ties that start below
+// option 15 are recorded for adjustment and their entries flagged.
+StaffScan ScanStaff(const TMiscKernel& k, int staffList, int slot, int staff, int system,
+                    const TStaffSystems& systems) {
+    StaffScan scan;
+    const int tieLimit = Opt(k, 15) - 96;
+    const bool centre = Opt(k, 13) != 0;
+    ForEachNote(staffList, slot, system, systems, [&](int m, EXENTRY& e) {
+        const int low = LowestPoint(staff, m, e, scan.reference);
+        if (low < scan.lowest || (low == scan.lowest && IsInvisSyll(scan.noteSyllable, k.data))) {
+            scan.lowest = low;
+            scan.noteSyllable = GetEntrySyllable(e);
         }
-    if (!(lowest < noteLimit || lowestTie < tieLimit)) return;
-    const AnsiString& lower = lowest <= lowestTie ? noteSyllable : tieSyllable;
+        if (centre) GetEntrySyllableRange(e, scan.lowNumber, scan.highNumber);
+        const uint32_t noteFlags = e.notes[0].flags;
+        if (!(noteFlags & kTieBits)) return false;
+        if (low < scan.lowestTie || (low == scan.lowestTie && IsInvisSyll(scan.tieSyllable, k.data))) {
+            scan.lowestTie = low;
+            scan.tieSyllable = GetEntrySyllable(e);
+        }
+        if (!(noteFlags & kTieStart) || low >= tieLimit) return false;
+        scan.ties.push_back({e.entryNumber, e.notes[0].noteID, tieLimit - low});
+        e.flags |= kTieAdjusted;
+        return true;
+    });
+    return scan;
+}
+
+// Compute mode for one staff of one system: the offset that keeps the lyrics clear of the lowest
+// notes and ties.
+void ShiftBelowNotes(const TMiscKernel& k, const StaffScan& scan, int staff, int system,
+                     const int16_t (&contours)[30], const int16_t (&placements)[24]) {
+    const int noteLimit = Opt(k, 14) - 96, tieLimit = Opt(k, 15) - 96;
+    if (!(scan.lowest < noteLimit || scan.lowestTie < tieLimit)) return;
+    const AnsiString& lower = scan.lowest <= scan.lowestTie ? scan.noteSyllable : scan.tieSyllable;
     const int reduce = IsInvisSyll(lower, k.data) ? Opt(k, 24) : 0;
-    const int shift = std::max(noteLimit - lowest, tieLimit - lowestTie) - reduce;
-    for (const TieAdjustment& t : ties)
+    const int shift = std::max(noteLimit - scan.lowest, tieLimit - scan.lowestTie) - reduce;
+    for (const TieAdjustment& t : scan.ties)
         if (t.amount >= shift) AdjustTie(k, t, contours, placements);
     WriteSet(k, system, staff, -shift, 0);
+}
+
+// Centring: the lyrics of a staff midway between its lowest point and the highest of the next
+// staff, with room for every verse found.
+void CentreBetweenStaves(const TMiscKernel& k, const StaffScan& scan, int staff, int nextTop, int system) {
+    const int next = nextTop - scan.reference;
+    if (next < -5000) return;
+    // The bottom line in the staff's own frame, like the note heights it is compared with.
+    const int low = std::min({-96, scan.lowest, scan.lowestTie - 12});
+    int offset = (low + next + 46) / 2 - Opt(k, 6);
+    if (scan.highNumber > scan.lowNumber) offset += (scan.highNumber - scan.lowNumber) * Opt(k, 7) / 2;
+    WriteSet(k, system, staff, offset, 0);
 }
 
 } // namespace
@@ -193,8 +260,6 @@ int LyricsBaselines(TMiscKernel& k) {
             DeleteSet(k, 0, staff);
     if (!(page2 && (Opt(k, 9) || centre)) && k.page != 3) return 1;
     const bool offsetMode = page2 && (Opt(k, 9) || !centre);
-    // Baselines centred between staves are not built yet.
-    if (!offsetMode && centre) return ToolNotAvailable() ? 1 : 0; // false: the run is rolled back
     TStaffSystems systems(nullptr);
     const int first = std::max(1, systems.GetSystemOfMeasure(region.start.measure));
     const int last = std::max(first, systems.GetSystemOfMeasure(region.end.measure));
@@ -202,10 +267,22 @@ int LyricsBaselines(TMiscKernel& k) {
         int16_t contours[30] = {}, placements[24] = {};
         fx_loadglobal(MAKETAG('p', 'f', 'T', 'C'), 0, contours, sizeof contours);
         fx_loadglobal(MAKETAG('p', 'f', 'T', 'p'), 0, placements, sizeof placements);
+        const int list = region.start.staffList;
         for (int system = first; system <= last && system <= systems.Count(); ++system)
-            for (size_t i = 0; i < staves.size(); ++i)
-                ComputeStaff(k, region, region.start.slot + int(i), staves[i], system, systems, contours,
-                             placements);
+            for (size_t i = 0; i < staves.size(); ++i) {
+                const int slot = region.start.slot + int(i);
+                // The scan reads every note of the system: long work that the user may cancel (the
+                // run is then rolled back).
+                if (k.massEdit &&
+                    !FX_MassEditProgress(k.massEdit, 1, slot, systems.First(system), -1, FX_VERSION))
+                    return 0;
+                const StaffScan scan = ScanStaff(k, list, slot, staves[i], system, systems);
+                if (!centre)
+                    ShiftBelowNotes(k, scan, staves[i], system, contours, placements);
+                else if (i + 1 < staves.size())
+                    CentreBetweenStaves(k, scan, staves[i], GetStaffTopItemY(slot + 1, list, systems, system),
+                                        system);
+            }
         return 1;
     }
     auto apply = [&](int system) {

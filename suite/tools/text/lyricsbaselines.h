@@ -16,3 +16,8 @@ static_assert(sizeof(EDTLyricBaseline) == 10);
 // The baseline tag of a kind (0 verse, 1 chorus, 2 section) and lyric number on this host, and its inci.
 unsigned int BaselineTag(int kind, int number);
 int BaselineInci(int number);
+
+class TStaffSystems;
+// The height of the highest note element of a staff slot within a system (from 1), in the frame of
+// the slot's staff, plus the staff's reference.
+int GetStaffTopItemY(int slot, int staffList, const TStaffSystems& systems, int system);

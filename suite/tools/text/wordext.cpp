@@ -8,6 +8,7 @@
 #include "cleantgf.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
+#include "fxrecords.h"
 #include "rawtext.h"
 #include "syllableaccess.h"
 #include "textservices.h"
@@ -20,6 +21,15 @@ constexpr unsigned int kLyricOptionsTag = 0x4F023837; // 'O\x0287'
 constexpr int kLyricOptionsCmper = -2;
 constexpr uint32_t kPlaceholder = 0x8000, kGrace = 0x800000;
 constexpr int kTextUnits = 200000;
+
+// The barline kind that ends a line: a word's extension stops at it.
+constexpr int kStoppingBarline = 5;
+
+int BarlineKind(int measure) {
+    EDTMeasureSpec spec;
+    if (!fx_loadmeasurespec(short(measure), spec)) return 0;
+    return (spec.flags2 & 0xF0) >> 4;
+}
 
 bool FirstOfSystem(uint32_t regionFlags) {
     return TEntryFlags(regionFlags).FirstSysEntry();
@@ -202,6 +212,8 @@ void CWordExtPlacer::Entry(const TEntryInfo& info, const EXENTRY& entry, const E
     } else {
         StartLyrics(info, entry, next);
     }
+    if (TEntryFlags(info.regionFlags).LastMeasEntry() && BarlineKind(info.measure) == kStoppingBarline)
+        StopAll('N');
 }
 
 void CWordExtPlacer::StopAll(char reason) {

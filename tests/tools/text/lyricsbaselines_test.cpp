@@ -122,4 +122,54 @@ TEST_F(Baselines, ComputedOffsetsClearTheLowestNoteOfEachSystem) {
     }
 }
 
+TEST_F(Baselines, CentringPlacesEachStaffsLyricsBetweenItAndTheNextStaff) {
+    FinaleVersion = 2014;
+    struct Case {
+        const char* lyrics; // the ly= settings of staff 1's note
+        int lastSlot;
+        int offset; // of staff 1's verse 1 in system 1; 0: no record
+    } cases[] = {
+        // lowest -120 (C4), next staff's top 36 (G5 and its metrics): (-120 + 36 + 46) / 2 + 144.
+        {",ly=v1", 2, 125},
+        // two verse numbers found: half a step between verses more.
+        {",ly=v1,ly=v2", 2, 152},
+        {",ly=v1", 1, 0}, // the selection's last staff is not centred
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lyrics) + " to slot " + std::to_string(c.lastSlot));
+        FreshStore::Reset();
+        host::frames::ForgetFrames();
+        host::scoretext::ParseError error;
+        ASSERT_TRUE(host::scoretext::BuildFromText(
+            std::string("staff 1\nstaff 2\nmeasure 1-2\nlyrics verse 1 \"la\"\nlyrics verse 2 \"lo\"\n"
+                        "music 1 1\n C4:1") +
+                c.lyrics + "\nmusic 2 1\n G5:1\n",
+            &error))
+            << error.Text();
+        fixture::PutSystems({{1, 3}});
+        EDTLyricBaseline b;
+        b.offset = 7;
+        ASSERT_TRUE(fx_savedetail(BaselineTag(0, 1), 0, 1, &b, sizeof b, 0));
+        kernel.page = 2;
+        kernel.data[4].val = 1;    // piece baselines
+        kernel.data[5].val = -144; // verse 1
+        kernel.data[6].val = 54;   // between
+        kernel.data[12].val = 1;   // centre
+        region = Region(1, 1, 0, c.lastSlot, 2, 0x7FFFFFFF);
+        ASSERT_EQ(LyricsBaselines(kernel), 1);
+        EXPECT_FALSE(Load(BaselineTag(0, 1), 0, 1, 0, b)) << "the staff baseline is cleared";
+        ASSERT_TRUE(Load(BaselineTag(0, 1), 0, 0, 0, b));
+        EXPECT_EQ(b.offset, -144);
+        EXPECT_EQ(Load(BaselineTag(0, 1), 1, 1, 0, b), c.offset != 0);
+        if (c.offset) {
+            EXPECT_EQ(b.offset, c.offset);
+        }
+        EXPECT_TRUE(Load(BaselineTag(0, 3), 1, 1, 2, b) == (c.offset != 0)) << "every number alike";
+        if (c.offset) {
+            EXPECT_EQ(b.offset, c.offset);
+        }
+        EXPECT_FALSE(Load(BaselineTag(0, 1), 1, 2, 0, b)) << "the last staff keeps its offsets";
+    }
+}
+
 } // namespace

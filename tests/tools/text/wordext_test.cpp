@@ -57,6 +57,31 @@ TEST_F(WordExt, AnExtensionEndsItemOnePastTheLastNoteOfTheWord) {
     EXPECT_NE(Run('W').find("C4:4,ly=v1.1 D4:4"), std::string::npos) << host::scoretext::Dump();
 }
 
+TEST_F(WordExt, AnExtensionStopsAtABarlineOfKindFive) {
+    struct Case {
+        const char* measure; // measure 1's line
+        int length;
+    } cases[] = {
+        {"measure 1-2\n", 419},                        // on to B4, the last note before the next word
+        {"measure 1-2\nmeasure 1 flags2 0x50\n", 195}, // ends at F4, the measure's last note
+        {"measure 1-2\nmeasure 1 flags2 0x20\n", 419}, // another kind does not stop it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.measure);
+        FreshStore::Reset();
+        host::frames::ForgetFrames();
+        host::metrics::ClearPinnedEntryMetrics();
+        Build(std::string("staff 1\n") + c.measure +
+              "lyrics verse 1 \"Ah men\"\nmusic 1 1\n"
+              " C4:4,ly=v1 D4:4 E4:4 F4:4 | G4:4 A4:4 B4:4 C5:4,ly=v1\n");
+        Pin(1, 100, 124);
+        Pin(4, 276, 300);
+        Pin(7, 500, 524);
+        const std::string dump = Run('W');
+        EXPECT_NE(dump.find("C4:4,ly=v1.1/0/0/" + std::to_string(c.length) + " "), std::string::npos) << dump;
+    }
+}
+
 TEST_F(WordExt, ItemSevenWritesOnlyThePunctuationOffset) {
     Build("staff 1\nmeasure 1-2\nlyrics verse 1 \"Ah , no\"\nmusic 1 1\n"
           " C4:4,ly=v1 D4:4 E4:4,ly=v1 F4:4 | C4:4,ly=v1 D4:4 E4:4 F4:4\n");
@@ -102,6 +127,45 @@ TEST_F(WordExt, AHyphenatedWordBrokenBySystemsGetsItsHyphenSyllable) {
     const std::string dump = Run('H');
     EXPECT_NE(dump.find("lyrics verse 1 \"be-gin \u00A0-\""), std::string::npos) << dump;
     EXPECT_NE(dump.find("E4:2,ly=v1.3/-77/0/0"), std::string::npos) << dump;
+}
+
+TEST_F(WordExt, HyphenCharactersOfAnyLengthAddOneSyllableOrNone) {
+    struct Case {
+        const char* character; // option 13
+        const char* text;      // the lyric afterwards
+        const char* e4;        // E4 afterwards
+    } cases[] = {
+        {"x", "be-gin x-", "E4:2,ly=v1.3/-77/0/0 "},
+        {"xyz", "be-gin x-", "E4:2,ly=v1.3/-77/0/0 "}, // the first character only
+        {"", "be-gin", "E4:2 "},                       // nothing to add: no syllable, no assignment
+        {"-", "be-gin", "E4:2 "},                      // a separator would not make a syllable
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.character);
+        FreshStore::Reset();
+        host::frames::ForgetFrames();
+        Build("staff 1\nmeasure 1-2\nlyrics verse 1 \"be-gin\"\nmusic 1 1\n C4:2,ly=v1 D4:2 | E4:2 "
+              "F4:2,ly=v1\n");
+        fixture::PutSystems({{1, 2}, {2, 3}});
+        options[15].val = 0;
+        options[12].str = AnsiString(c.character);
+        const std::string dump = Run('H');
+        EXPECT_NE(dump.find(std::string("lyrics verse 1 \"") + c.text + "\"\n"), std::string::npos) << dump;
+        EXPECT_NE(dump.find(c.e4), std::string::npos) << dump;
+    }
+}
+
+TEST_F(WordExt, TextsWithHolesAndAssignmentsToMissingSyllablesArePassedOver) {
+    // Verse 5 without verses 2 to 4; C4 also points at a text that does not exist and past the end
+    // of verse 1.
+    Build("staff 1\nmeasure 1-2\nlyrics verse 1 \"Ah\"\nlyrics verse 5 \"Oh men\"\nmusic 1 1\n"
+          " C4:4,ly=v1,ly=v5,ly=v7,ly=v1.9 D4:4 E4:4 r:4 | C4:4,ly=v5 D4:4 E4:4 F4:4\n");
+    Pin(1, 100, 124);
+    Pin(3, 276, 300);
+    const std::string dump = Run('W');
+    EXPECT_NE(dump.find("C4:4,ly=v1.1/0/0/195,ly=v5.1/0/0/195,ly=v7.1,ly=v1.9 D4:4"), std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("lyrics verse 5 \"Oh men\"\n"), std::string::npos) << "no syllable added\n" << dump;
 }
 
 TEST_F(WordExt, CaretTextSwitchesOnlyWhatDiffers) {
