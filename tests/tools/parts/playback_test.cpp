@@ -1,6 +1,7 @@
 // Smart Playback's Remove and Play buttons on small documents, run through the kernel (the buttons
 // are reached only from the dialog): playback data made by the rendering routine taken out again,
 // and the play request recorded by the host.
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -275,6 +276,39 @@ TEST_F(PlaybackTest, RemoveAsksOnceAndTakesTheOffMarkersOut) {
             << "the on markers stay";
         EXPECT_EQ(Said("No playback effects"), answer != host::alerts::Yes);
     }
+}
+
+TEST_F(PlaybackTest, GoPlaysATrillLineInTheFreeLayerOnlyInsideTheSelection) {
+    Build("staff 1\nmeasure 1-2\nmusic 1 1\nE4:2 r:2 | C4:1\n");
+    Select(1, 1, 1, 1);
+    kernel.data[0].val = kernel.data[7].val = 0; // trills only
+    Store(1, Hairpin(14, 1, 0, 1, 2048));
+    Store(2, Hairpin(14, 2, 0, 2, 4096)); // outside the selection
+    EXPECT_TRUE(Playback(kernel, 1));
+    const std::string layer4 = Entries(1, 1, 3);
+    // The upper note first through the delay, then twelve notes a quarter, E4 and F4 in turn, up to
+    // the line's end; the rest of the measure silent.
+    EXPECT_EQ(layer4.substr(0, 27), "F4:287 E4:83 F4:83 E4:83 F4") << layer4;
+    EXPECT_EQ(std::count(layer4.begin(), layer4.end(), 'F') + std::count(layer4.begin(), layer4.end(), 'E'),
+              22)
+        << layer4;
+    EXPECT_EQ(layer4.substr(layer4.size() - 6), "r:2048") << layer4;
+    EXPECT_EQ(Entries(1, 2, 3), "") << "the shape outside the selection plays nothing";
+    EXPECT_EQ(Entries(1, 1), "E4:2048 r:2048") << "the written notes stay";
+    EXPECT_FALSE(Said("Nothing done"));
+}
+
+TEST_F(PlaybackTest, ACancelledGoLeavesTheDocumentAsItWas) {
+    Build("staff 1\nmeasure 1-2\nmusic 1 1\nC4:2 G4:2 | C4:1\n");
+    Select(1, 1, 1, 2);
+    Store(1, Hairpin(14, 1, 0, 1, 2048));
+    Store(2, Hairpin(3, 2, 0, 2, 3072));
+    const std::string before = host::scoretext::Dump();
+    host::CancelAtProgress(2);
+    EXPECT_FALSE(Playback(kernel, 1));
+    EXPECT_EQ(host::scoretext::Dump(), before);
+    EXPECT_EQ(MidiRecords(1, 2), "");
+    EXPECT_EQ(Entries(1, 1, 3), "");
 }
 
 TEST_F(PlaybackTest, GoWithoutShapesSaysNothingWasDone) {
