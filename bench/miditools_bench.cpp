@@ -75,24 +75,30 @@ class NoDocument : public TMidiDocument {
     bool MeasureLength(int, int&, int&) override { return false; }
 };
 
+// The records of the whole file; 0 when it did not read.
+size_t ReadAll(const std::string& file) {
+    NoDocument doc;
+    TMidiRead reader(file.data(), int(file.size()), &doc);
+    bool ok = reader.ReadHeader();
+    for (int t = 1; ok && t <= reader.tracks; ++t)
+        ok = reader.LoadTrack(t, false);
+    benchmark::DoNotOptimize(reader.queue.data());
+    return ok ? reader.queue.size() : 0;
+}
+
+// Also the time of the whole file over that of its first half (about 2 when linear).
 void ReadMidiFile(benchmark::State& state) {
-    const std::string file = MidiFile(10u << 20);
+    const std::string file = MidiFile(10u << 20), half = MidiFile(5u << 20);
     size_t records = 0;
-    for (auto _ : state) {
-        NoDocument doc;
-        TMidiRead reader(file.data(), int(file.size()), &doc);
-        bool ok = reader.ReadHeader();
-        for (int t = 1; ok && t <= reader.tracks; ++t)
-            ok = reader.LoadTrack(t, false);
-        if (!ok) {
+    for (auto _ : state)
+        if ((records = ReadAll(file)) == 0) {
             state.SkipWithError("the file did not read");
             break;
         }
-        records = reader.queue.size();
-        benchmark::DoNotOptimize(reader.queue.data());
-    }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
     state.counters["records"] = double(records);
+    state.counters["t2N/tN"] =
+        bench::BestSeconds(2, [&] { ReadAll(file); }) / bench::BestSeconds(2, [&] { ReadAll(half); });
 }
 
 int Measures() {

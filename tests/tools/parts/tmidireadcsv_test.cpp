@@ -1,6 +1,6 @@
 // The MIDI file reader against midicsv: files written by csvmidi from small CSV texts, every queued
 // record's tick, measure, tempo, meter and text checked against midicsv's dump of the same file,
-// and no meta event of the dump missing from the queue.
+// and no meta event of the dump missing from the queue; then corrupted copies of such a file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,6 +105,25 @@ std::vector<Item> FromQueue(const std::vector<LEventRec>& queue) {
     return out;
 }
 
+constexpr const char* kConductor =
+    "0, 0, Header, 1, 2, 120\n1, 0, Start_track\n1, 0, Time_signature, 7, 4, 24, 8\n"
+    "1, 0, Tempo, 700000\n1, 420, Time_signature, 5, 2, 24, 8\n1, 2000, End_track\n"
+    "2, 0, Start_track\n2, 100, Marker_t, \"in 7/16\"\n2, 630, Marker_t, \"in 5/4\"\n"
+    "2, 1020, Text_t, \"x\"\n2, 1620, Cue_point_t, \"later\"\n2, 1700, End_track\n0, 0, End_of_file\n";
+
+struct Read {
+    Quiet doc;
+    std::vector<LEventRec> queue;
+    bool ok = false;
+    explicit Read(const std::string& bytes) {
+        TMidiRead reader(bytes.data(), int(bytes.size()), &doc);
+        ok = reader.ReadHeader();
+        for (int t = 1; ok && t <= reader.tracks; ++t)
+            ok = reader.LoadTrack(t, false);
+        queue = reader.queue;
+    }
+};
+
 TEST(TMidiReadCsv, EveryQueuedRecordAgreesWithMidicsv) {
     if (!csvsmf::Available()) GTEST_SKIP() << "csvmidi and midicsv (Debian midicsv) are missing";
     struct Case {
@@ -123,11 +142,7 @@ TEST(TMidiReadCsv, EveryQueuedRecordAgreesWithMidicsv) {
          "1, 576, Time_signature, 2, 1, 24, 8\n1, 700, Tempo, 250000\n1, 960, Marker_t, \"cut time\"\n"
          "1, 1344, Time_signature, 5, 2, 24, 8\n1, 1344, Marker_t, \"five\"\n1, 3000, End_track\n"
          "0, 0, End_of_file\n"},
-        {"a conductor track's meters place the second track's events",
-         "0, 0, Header, 1, 2, 120\n1, 0, Start_track\n1, 0, Time_signature, 7, 4, 24, 8\n"
-         "1, 0, Tempo, 700000\n1, 420, Time_signature, 5, 2, 24, 8\n1, 2000, End_track\n"
-         "2, 0, Start_track\n2, 100, Marker_t, \"in 7/16\"\n2, 630, Marker_t, \"in 5/4\"\n"
-         "2, 1020, Text_t, \"x\"\n2, 1620, Cue_point_t, \"later\"\n2, 1700, End_track\n0, 0, End_of_file\n"},
+        {"a conductor track's meters place the second track's events", kConductor},
         {"sysex, bends, programs and controllers skipped exactly",
          "0, 0, Header, 0, 1, 24\n1, 0, Start_track\n1, 0, System_exclusive, 3, 1, 2, 3\n"
          "1, 1, Pitch_bend_c, 0, 9000\n1, 2, Program_c, 0, 5\n1, 3, Channel_aftertouch_c, 0, 10\n"
@@ -158,6 +173,80 @@ TEST(TMidiReadCsv, EveryQueuedRecordAgreesWithMidicsv) {
             }
         }
         EXPECT_EQ(FromQueue(reader.queue), FromDump(lines));
+    }
+}
+
+// The bytes with `count` bytes at `at` replaced by `with`, the chunk holding them resized to match.
+std::string Patched(std::string bytes, size_t at, size_t count, const std::string& with) {
+    size_t chunk = 14; // after the header
+    while (chunk + 8 <= bytes.size()) {
+        const uint32_t length = uint32_t(uint8_t(bytes[chunk + 4])) << 24 |
+                                uint32_t(uint8_t(bytes[chunk + 5])) << 16 |
+                                uint32_t(uint8_t(bytes[chunk + 6])) << 8 | uint8_t(bytes[chunk + 7]);
+        if (at >= chunk + 8 && at < chunk + 8 + length) {
+            const uint32_t resized = uint32_t(length - count + with.size());
+            for (int i = 0; i < 4; ++i)
+                bytes[chunk + 4 + size_t(i)] = char(resized >> (24 - 8 * i));
+            break;
+        }
+        chunk += 8 + length;
+    }
+    return bytes.replace(at, count, with);
+}
+
+// Corrupted copies of a file csvmidi wrote: a message in bounded time, and no event the whole file
+// does not hold (a cut text may be shorter).
+TEST(TMidiReadCsv, CorruptedCopiesOfACsvmidiFile) {
+    if (!csvsmf::Available()) GTEST_SKIP() << "csvmidi and midicsv (Debian midicsv) are missing";
+    csvsmf::Folder folder;
+    const std::filesystem::path mid = folder.Write(kConductor);
+    ASSERT_FALSE(mid.empty());
+    const std::string good = csvsmf::Folder::Read(mid);
+    const Read whole(good);
+    ASSERT_TRUE(whole.ok);
+    const std::vector<Item> all = FromQueue(whole.queue);
+    const size_t meter = good.find("\xFF\x58\x04"), tempo = good.find("\xFF\x51\x03");
+    const size_t track2 = good.find("MTrk", 14 + 8) + 8;
+    ASSERT_NE(meter, std::string::npos);
+    ASSERT_NE(tempo, std::string::npos);
+    ASSERT_GT(track2, 22u);
+    struct Case {
+        std::string name, bytes;
+    };
+    std::vector<Case> cases = {
+        {"length 0xFFFFFFFF", Patched(good, 18, 4, std::string(4, '\xFF'))},
+        {"six-byte number", Patched(good, track2, 1, std::string("\x81\x81\x81\x81\x81\x00", 6))},
+        {"division 0", Patched(good, 12, 2, std::string(2, '\0'))},
+        {"numerator 0", Patched(good, meter + 3, 1, std::string(1, '\0'))},
+        {"exponent 40", Patched(good, meter + 4, 1, std::string(1, char(40)))},
+        {"open sysex", Patched(good, 22, 0, std::string("\x00\xF0\x8F\xFF\xFF\x7F\x01", 7))},
+        {"alien chunk", Patched(good, 14, 0, "XFIH" + std::string("\0\0\0\x03", 4) + "abc")},
+        {"one-byte tempo", Patched(good, tempo + 2, 4, std::string("\x01\x07", 2))},
+    };
+    for (size_t n = 0; n < good.size(); ++n)
+        cases.push_back({"cut at " + std::to_string(n), good.substr(0, n)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Read r(c.bytes);
+        EXPECT_EQ(r.doc.alerts.empty(), c.name == "alien chunk")
+            << "a chunk of another kind is skipped silently";
+        EXPECT_LE(r.doc.alerts.size(), 4u);
+        for (const Item& item : FromQueue(r.queue)) {
+            // A track cut short closes with a record of its own, and a meter that lands off the beat
+            // (the one before it lost) moves back to its bar line.
+            if (std::get<1>(item) == "end") continue;
+            const bool held = std::any_of(all.begin(), all.end(), [&](const Item& w) {
+                const bool at = std::get<0>(w) == std::get<0>(item) ||
+                                (std::get<1>(item) == "meter" && std::get<0>(w) > std::get<0>(item));
+                return at && std::get<1>(w) == std::get<1>(item) &&
+                       std::get<2>(w).starts_with(std::get<2>(item));
+            });
+            EXPECT_TRUE(held) << std::get<0>(item) << " " << std::get<1>(item) << " " << std::get<2>(item);
+        }
+        for (const LEventRec& e : r.queue) {
+            EXPECT_GE(e.measure, 1);
+            EXPECT_LE(e.measure, TMidiRead::kLastMeasure);
+        }
     }
 }
 
