@@ -7,6 +7,7 @@
 
 #include "command.h"
 #include "extensions.h"
+#include "namesunicode.h"
 #include "pdk_entrypoints.h"
 #include "textencoding.h"
 
@@ -14,6 +15,8 @@ namespace app {
 namespace {
 
 constexpr size_t kMostNearMatches = 8;
+// Tools the suite runs that have no menu item.
+constexpr int kWithoutMenuItem[] = {177, 178};
 
 // A label as the menu shows it: without the "MV " prefix and the first '&'.
 std::string MenuText(const wchar_t* label) {
@@ -79,6 +82,15 @@ std::string Listed(const std::vector<SuiteCommand>& list) {
     return text;
 }
 
+SuiteCommand WithoutMenuItem(int code) {
+    SuiteCommand c;
+    c.record = -1;
+    c.code = code;
+    for (int lang = 0; lang < 2; ++lang)
+        c.path[lang] = MenuText(NamesUnicode[lang][code / 100][code % 100]);
+    return c;
+}
+
 } // namespace
 
 int ToolCodeOf(int code) {
@@ -115,6 +127,8 @@ std::optional<SuiteCommand> ResolveCommand(const std::string& designation, std::
         for (const SuiteCommand& c : all)
             if (c.code == *n || (*n >= 0 && *n < 100 && c.ToolCode() != 0 && c.Tool() == *n))
                 found.push_back(c);
+        for (int code : kWithoutMenuItem)
+            if (found.empty() && code == *n) return WithoutMenuItem(code);
         if (found.size() == 1) return found[0];
         error = found.empty() ? "no command has code or tool number " + designation
                               : designation + " names more than one command (a code or a tool number):" +

@@ -15,7 +15,8 @@ namespace app {
 int ToolCodeOf(int code);
 
 struct SuiteCommand {
-    int record = 0;      // the menu record, which is also the command's index in the host's plug-in menu
+    int record = 0;      // the menu record, which is also the command's index in the host's plug-in menu;
+                         // -1 for a command without one, which runs by its code
     int code = 0;        // tool + 100 x variant; below 100 a command with a dialog of its own
     std::string path[2]; // "Music/Respell Notes", in English and German
     int ToolCode() const { return ToolCodeOf(code); }
@@ -27,7 +28,8 @@ struct SuiteCommand {
 std::vector<SuiteCommand> SuiteCommands();
 
 // The command meant, or nothing with the reason in `error`: an unknown or ambiguous designation
-// lists the commands it comes near.
+// lists the commands it comes near. The tools without a menu item (Midi 177, Distribute Notes 178)
+// are meant by their code alone.
 std::optional<SuiteCommand> ResolveCommand(const std::string& designation, std::string& error);
 
 } // namespace app

@@ -52,7 +52,8 @@ const Command kCommands[] = {
      "[--keys option,shift,command] [--dialog SCRIPT] [--show-dialog] [--part N] [--cancel-at N] [--from "
      "SOURCE] "
      "[-o OUT]",
-     "run a menu command on the document; it is written (to OUT or in place) only when the command ran",
+     "run a menu command (or a tool without one by its code: 177, 178) on the document; it is written (to "
+     "OUT or in place) only when the command ran",
      {"--select", "--lang", "--keys", "--dialog", "--part", "--cancel-at", "--output", "--from"},
      2,
      app::RunCommand,

@@ -289,9 +289,11 @@ int RunCommand(const Args& args) {
     const int16_t index = int16_t(command->record);
     EREGION* selected = sel.start.measure ? &sel : nullptr;
     DialogRuns = {};
-    const int16_t result = byMenu || command->code < 100
-                               ? plugin.Invoke(index, selected, doc)
-                               : InvokeCommand(window, index, selected, &doc, &preset);
+    // A command without a menu item has no index in the host's menu: the suite runs it by its code.
+    const int16_t result =
+        command->record < 0 ? InvokeCode(window, command->code, selected, &doc, byMenu ? nullptr : &preset)
+        : byMenu || command->code < 100 ? plugin.Invoke(index, selected, doc)
+                                        : InvokeCommand(window, index, selected, &doc, &preset);
     // The user goes on in a modeless dialog. One left open after its Go ran closes with the
     // document; one nobody answered is cancelled and reported.
     dialogs::PlayScript();

@@ -1,5 +1,6 @@
 // muvora run: Smart Playback's Go on a small document with a hairpin, checked by its dump before
-// and after; a run with nothing to play and a cancelled run leave the file as it was.
+// and after; a run with nothing to play and a cancelled run leave the file as it was. Through the
+// dialog: Go applies, the first extra button removes, the second only asks the host to play.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -72,6 +73,52 @@ TEST_F(RunPlayback, NothingToPlayOrACancelLeavesTheFileAsItWas) {
     const std::string withShape = ReadWholeFile(doc);
     EXPECT_NE(Muvora("run " + doc.string() + " 167 --select all --set 8=1 --cancel-at 1"), 0);
     EXPECT_EQ(ReadWholeFile(doc), withShape);
+}
+
+TEST_F(RunPlayback, TheDialogsButtonsApplyRemoveAndPlay) {
+    AddCrescendo();
+    const std::string before = Dump(doc), score = Output("dump " + doc.string() + " --score");
+    std::string err;
+    ASSERT_EQ(Muvora("run " + doc.string() +
+                         " 167 --select all --dialog \"tab 'Hairpins'; set 30=on; set 32=1; " +
+                         "press Go\" -o " + out.string(),
+                     nullptr, &err),
+              0)
+        << err;
+    const std::string applied = Output("dump " + out.string() + " --tag dtME");
+    EXPECT_EQ(applied, "dtME {cmper1=1 cmper2=1 inci=0} 10 edu=0 status=176 data1=7 data2=64\n"
+                       "dtME {cmper1=1 cmper2=1 inci=1} 10 edu=1024 status=176 data1=7 data2=85\n"
+                       "dtME {cmper1=1 cmper2=1 inci=2} 10 edu=2048 status=176 data1=7 data2=106\n"
+                       "dtME {cmper1=1 cmper2=2 inci=0} 10 edu=0 status=176 data1=7 data2=64\n")
+        << "the ramp, and back to 64 where the whole note ends";
+    const std::string marked = Output("dump " + out.string() + " --score");
+    EXPECT_NE(marked.find("<HP off>"), std::string::npos) << marked;
+    EXPECT_NE(marked.find("assign 1 1 1"), std::string::npos) << "human playback off from measure 1";
+
+    // Remove, after one question for the markers: the neutral volume where the ramp was.
+    const std::filesystem::path removed = dir / "removed.json";
+    ASSERT_EQ(
+        Muvora("run " + out.string() + " 167 --select all --dialog \"tab 'Hairpins'; set 30=on; press 177\"" +
+                   " --answer \"Remove instructions to turn off Human Playback?=yes\" -o " + removed.string(),
+               nullptr, &err),
+        0)
+        << err;
+    EXPECT_EQ(Output("dump " + removed.string() + " --tag dtME"),
+              "dtME {cmper1=1 cmper2=1 inci=0} 10 edu=0 status=176 data1=7 data2=64\n");
+    EXPECT_EQ(Output("dump " + removed.string() + " --score").find("assign"), std::string::npos);
+
+    // Play: the host is asked to play the selection, and nothing else happens.
+    const std::string kept = ReadWholeFile(out);
+    Muvora("run " + out.string() + " 167 --select all --dialog \"press 176\"", nullptr, &err);
+    EXPECT_NE(err.find("host playback: measures 1-2, staff list 0"), std::string::npos) << err;
+    EXPECT_EQ(ReadWholeFile(out), kept);
+
+    // Cancel in the dialog after changing its items.
+    EXPECT_EQ(Muvora("run " + doc.string() +
+                     " 167 --select all --dialog \"tab 'Hairpins'; set 30=on; press Cancel\""),
+              1);
+    EXPECT_EQ(Dump(doc), before);
+    EXPECT_EQ(Output("dump " + doc.string() + " --score"), score);
 }
 
 } // namespace

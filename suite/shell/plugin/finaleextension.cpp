@@ -19,6 +19,7 @@
 #include "finalefilechanged.h"
 #include "issmufl.h"
 #include "mvmsgs.h"
+#include "namesunicode.h"
 #include "hostboundary.h"
 #include "installeventhook.h"
 #include "lookintomenu.h"
@@ -154,47 +155,73 @@ extern "C" int16_t FinaleExtensionGetMenuStatus(int16_t) {
     return 1;
 }
 
+namespace {
+
+// The run of one command code, the menu's or not: the keyboard, the regions, the run, then the
+// queued host commands and the closing of every open edit.
+int16_t InvokeResolved(OpaqueCocoaWindow* window, int code, EREGION* selection, EREGION* document,
+                       TData (*preset)[kOptionValues]) {
+    int result = 0;
+    try {
+        const TInvokeKeys keys = ReadInvokeKeys();
+        if (keys.command) {
+            skipoptions = macrobuttons = false;
+        } else {
+            skipoptions = keys.option && Options[kOptionKeySkips].val != 0;
+            macrobuttons = keys.shift && keys.option;
+            if (macrobuttons) skipoptions = false;
+        }
+        FinaleFileChanged(FinaleWindowTitle);
+        if (selection) {
+            _SelRegion = *selection;
+            PSelRegion = &_SelRegion;
+        } else {
+            PSelRegion = nullptr;
+        }
+        if (document) _DocRegion = *document;
+        // Preset options run without the dialog, as the hot keys run theirs.
+        result = callform(window, code, false, preset ? true : skipoptions, true, preset, true) ? 1 : 0;
+    } catch (...) {
+        // Any exception, not only the standard ones: the host must not see it, and the edits
+        // below must still be closed.
+        ShowGeneralError();
+        result = 0;
+    }
+    // Whatever happened, the queued host commands run and no edit stays open.
+    CheckSimulateMenuNum();
+    FX_EndAllFinaleEdit();
+    return int16_t(result);
+}
+
+// What every invocation does first; false when a waiting run took this one's turn.
+bool PrepareInvoke() {
+    if (!MenuCreated) LookIntoMenu(false, false);
+    GUsingStandardMusicFontLayout = UsingStandardMusicFontLayout();
+    HalvrenPresent = true;
+    return !AdvanceWaitingWork();
+}
+
+} // namespace
+
 int16_t InvokeCommand(OpaqueCocoaWindow* window, int16_t index, EREGION* selection, EREGION* document,
                       TData (*preset)[kOptionValues]) {
     return AtHostBoundary(int16_t(0), [&]() -> int16_t {
         if (!MenuCreated) LookIntoMenu(false, false);
         if (index < 0 || index >= extcount) return 0;
-        GUsingStandardMusicFontLayout = UsingStandardMusicFontLayout();
-        HalvrenPresent = true;
-        if (AdvanceWaitingWork()) return 0;
+        if (!PrepareInvoke()) return 0;
         const int r = PIxref[index];
         if (r < 0 || r >= extcount) return 0;
-        const int code = extensions[size_t(r)].code;
-        int result = 0;
-        try {
-            const TInvokeKeys keys = ReadInvokeKeys();
-            if (keys.command) {
-                skipoptions = macrobuttons = false;
-            } else {
-                skipoptions = keys.option && Options[kOptionKeySkips].val != 0;
-                macrobuttons = keys.shift && keys.option;
-                if (macrobuttons) skipoptions = false;
-            }
-            FinaleFileChanged(FinaleWindowTitle);
-            if (selection) {
-                _SelRegion = *selection;
-                PSelRegion = &_SelRegion;
-            } else {
-                PSelRegion = nullptr;
-            }
-            if (document) _DocRegion = *document;
-            // Preset options run without the dialog, as the hot keys run theirs.
-            result = callform(window, code, false, preset ? true : skipoptions, true, preset, true) ? 1 : 0;
-        } catch (...) {
-            // Any exception, not only the standard ones: the host must not see it, and the edits
-            // below must still be closed.
-            ShowGeneralError();
-            result = 0;
-        }
-        // Whatever happened, the queued host commands run and no edit stays open.
-        CheckSimulateMenuNum();
-        FX_EndAllFinaleEdit();
-        return int16_t(result);
+        return InvokeResolved(window, extensions[size_t(r)].code, selection, document, preset);
+    });
+}
+
+int16_t InvokeCode(OpaqueCocoaWindow* window, int code, EREGION* selection, EREGION* document,
+                   TData (*preset)[kOptionValues]) {
+    return AtHostBoundary(int16_t(0), [&]() -> int16_t {
+        const int tool = code % 100, variant = code / 100;
+        if (code < 100 || variant > 2 || tool >= kToolCount || !NamesUnicode[0][variant][tool]) return 0;
+        if (!PrepareInvoke()) return 0;
+        return InvokeResolved(window, code, selection, document, preset);
     });
 }
 

@@ -32,6 +32,8 @@ int MidiTools(TMiscKernel& kernel) {
     const int modulo = Option(o, 3);
     int changed = 0, deleted = 0;
     for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
+        // A cancel rolls the whole run back.
+        if (kernel.massEdit && !FX_MassEditProgress(kernel.massEdit, 1, slot, 0, -1, FX_VERSION)) return 0;
         const int staff = FX_SlotToInst(int16_t(slot), region.start.staffList, FX_VERSION);
         for (int m = region.start.measure; m <= region.end.measure; ++m) {
             EDTMeasureSpec2014& spec = kernel.measureSpec;

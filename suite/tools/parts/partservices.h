@@ -29,7 +29,7 @@ bool ImportMidi(TMiscKernel& kernel);
 // measures firstMeasure..lastMeasure on the staff.
 bool ReadMidiFile(char* data, int length, TData options[kOptionValues], int firstMeasure, int lastMeasure,
                   int staff, TMiscKernel& kernel, int pass);
-// The kernel's MidiTools: MIDI-expression record maintenance (tool 77).
+// The kernel's MidiTools: MIDI-expression record maintenance (tool 77); 0 when cancelled.
 int MidiTools(TMiscKernel& kernel);
 class TSmartShape;
 // Smart Playback's volume ramp of one hairpin (type 2 halves the volume in force, 3 doubles it);

@@ -28,6 +28,7 @@
 #include "textservices.h"
 #include "toolroutines.h"
 #include "tperfdata.h"
+#include "uilanguage.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ struct Remover {
     TMiscKernel& k;
     const TData* o;
     std::set<int> answered, deleteLayer; // per layer number, once a run
+    bool markersAsked = false, markersAnswer = false;
     bool changed = false;
 
     void Measure(int slot, int staff, int m, int from, int to, bool first);
@@ -77,6 +79,9 @@ struct Remover {
 };
 
 void Remover::Measure(int slot, int staff, int m, int from, int to, bool first) {
+    const wchar_t* question = language == 1 ? L"Vortragsangaben zur Umgehung des Human Playback entfernen?"
+                                            : L"Remove instructions to turn off Human Playback?";
+    if (RemoveHPoffExpressions(m, staff, markersAsked, markersAnswer, question)) changed = true;
     // The neutral value goes where removed bends or volume changes were.
     if (Option(o, 1) && CleanBends(m, staff, from, to, kMidiPitchBend, 0)) {
         AddPitchBend(staff, m, from, kBendCentre);
@@ -334,6 +339,16 @@ bool SpecialPlayback(TMiscKernel& k, EREGION region) {
     return k.MainLoop2();
 }
 
+// The host's own interpretation is kept off the data written: off at the region's start, on again
+// after it where the document goes on.
+void KeepHumanPlaybackOff(const EREGION& region) {
+    for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
+        const int staff = FX_SlotToInst(int16_t(slot), region.start.staffList, FX_VERSION);
+        TurnHumanPlaybackOff(staff, region.start.measure);
+        if (MeasureExists(region.end.measure + 1)) TurnHumanPlaybackOn(staff, region.end.measure + 1);
+    }
+}
+
 // Mode 1: glissandi, trill lines and hairpins of the region. False when cancelled or declined.
 bool ApplyEffects(TMiscKernel& k, EREGION region) {
     TData* o = k.data;
@@ -394,7 +409,8 @@ bool ApplyEffects(TMiscKernel& k, EREGION region) {
             return false;
         }
     }
-    if (!k.playbackWritten && !hairpins && !special)
+    const bool changed = k.playbackWritten || hairpins || special;
+    if (!changed)
         _AlertMessage(
             0,
             AnsiString("Nothing done (no Smart Shapes or Articulations found for selected Smart Playback "
@@ -403,6 +419,7 @@ bool ApplyEffects(TMiscKernel& k, EREGION region) {
                        "der Smart Playback-Einstellungen gefunden, oder keine freien Ebenen)"),
             0, 0);
     k.clearedLayers.clear();
+    if (changed && Option(o, 21)) KeepHumanPlaybackOff(region);
     return true;
 }
 

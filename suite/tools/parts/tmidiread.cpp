@@ -142,7 +142,8 @@ void TMidiRead::ClearEvent(LEventRec& record, int ticksPerBeat, int64_t tick, in
 }
 
 void TMidiRead::Enqueue(const LEventRec& record) {
-    if (queue.empty() || record.tick >= queue.back().tick) {
+    // While a track loads its records are put in order once it ends (MergeTrack).
+    if (trackStart >= 0 || queue.empty() || record.tick >= queue.back().tick) {
         queue.push_back(record);
         return;
     }
@@ -236,7 +237,25 @@ int TMidiRead::MeasureTPM(int measure, int track, bool useDocument, bool trackHa
     return tpm >= 1 ? tpm : current;
 }
 
+// The records of the track that ended, from `trackStart` on, in their place: by tick, each after
+// the records of its tick that came before it, as one Enqueue after another would put them, without
+// moving the queue once for every record of a later track.
+void TMidiRead::MergeTrack() {
+    if (trackStart < 0) return;
+    const auto byTick = [](const LEventRec& a, const LEventRec& b) { return a.tick < b.tick; };
+    const auto start = queue.begin() + trackStart;
+    std::stable_sort(start, queue.end(), byTick);
+    std::inplace_merge(queue.begin(), start, queue.end(), byTick);
+    trackStart = -1;
+}
+
 bool TMidiRead::LoadTrack(int track, bool useDocumentTimeSignatures) {
+    const bool ok = ReadTrack(track, useDocumentTimeSignatures);
+    MergeTrack();
+    return ok;
+}
+
+bool TMidiRead::ReadTrack(int track, bool useDocumentTimeSignatures) {
     for (;;) {
         if (position + 8 > length) {
             Warn("The file holds fewer tracks than its header names.");
@@ -266,6 +285,8 @@ bool TMidiRead::LoadTrack(int track, bool useDocumentTimeSignatures) {
             if (r.numerator >= 1 && r.denominator >= 1 && r.tickInMeasure == 0 && r.ticksPerMeasure >= 1)
                 previousTrackTPM.emplace(r.measure, r.ticksPerMeasure);
     }
+
+    trackStart = int64_t(queue.size());
 
     auto finish = [&](bool sawEnd) {
         if (sawEnd) {

@@ -110,11 +110,14 @@ class TMidiRead {
     bool regionEndMade = false;
 
   private:
+    bool ReadTrack(int track, bool useDocumentTimeSignatures);
+    void MergeTrack();
     void Warn(const char* english);
     void SkipInChunk(uint32_t count);
     int MeasureTPM(int measure, int track, bool useDocument, bool trackHasTimeSig, int ticksPerBeat,
                    int current, bool& fromFile);
 
+    int64_t trackStart = -1; // the first record of the track loading, -1 between tracks
     TMidiDocument ownDocument;
     TMidiDocument* document;
     std::set<std::string> shownMessages;

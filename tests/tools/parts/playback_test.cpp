@@ -1,11 +1,15 @@
 // Smart Playback's Remove and Play buttons on small documents, run through the kernel (the buttons
 // are reached only from the dialog): playback data made by the rendering routine taken out again,
 // and the play request recorded by the host.
+#include <algorithm>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "../../kernel/driverfixture.h"
 #include "../notes/midirecords.h"
 #include "glisstrill.h"
+#include "humanplayback.h"
 #include "partservices.h"
 #include "playback/playback.h"
 #include "commandglobals.h"
@@ -179,6 +183,132 @@ TEST_F(PlaybackTest, GoPlaysTheGlissandiAndHairpinsOfTheSelection) {
     EXPECT_NE(bends.find("2048:224/0/64"), std::string::npos) << bends;
     EXPECT_EQ(MidiRecords(1, 2).substr(0, 11), "0:176/7/64 ") << "the diminuendo from 64";
     EXPECT_FALSE(Said("Nothing done"));
+}
+
+// The assignment lines of the canonical dump that name a marker definition, as "M:TEXT" in order.
+std::string MarkerLines() {
+    const std::string dump = host::scoretext::Dump();
+    std::map<std::string, std::string> texts; // definition number -> its text
+    std::istringstream lines(dump);
+    std::string line, out;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string keyword, number, text;
+        words >> keyword >> number;
+        if (keyword == "expression" && std::getline(words, text)) texts[number] = text;
+    }
+    std::istringstream again(dump);
+    while (std::getline(again, line)) {
+        std::istringstream words(line);
+        std::string keyword, measure, staff, definition;
+        words >> keyword >> measure >> staff >> definition;
+        if (keyword != "assign") continue;
+        const std::string& text = texts[definition];
+        const char* kind = text.find("<HP off>") != std::string::npos  ? "off"
+                           : text.find("<HP on>") != std::string::npos ? "on"
+                                                                       : "other";
+        out += (out.empty() ? "" : " ") + measure + "/" + staff + ":" + kind;
+    }
+    return out;
+}
+
+TEST_F(PlaybackTest, GoKeepsHumanPlaybackOffWhereItWroteWhenOverriding) {
+    struct Case {
+        const char* name;
+        int firstMeasure, lastMeasure, override;
+        const char* markers;
+    } cases[] = {
+        {"inside the piece: off at the start, on after the end", 2, 2, 1, "2/1:off 2/2:off 3/1:on 3/2:on"},
+        {"to the last measure: nothing to turn on again", 2, 3, 1, "2/1:off 2/2:off"},
+        {"not overriding: no markers", 2, 2, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Build(
+            "staff 1\nstaff 2\nmeasure 1-3\nmusic 1 1\nC4:1 | D4:1 | E4:1\nmusic 2 1\nC3:1 | D3:1 | E3:1\n");
+        Select(1, c.firstMeasure, 2, c.lastMeasure);
+        kernel.data[0].val = kernel.data[11].val = 0; // hairpins only
+        kernel.data[20].val = c.override;
+        host::alerts::Reset();
+        alerts.Text("Since Human Playback is on", host::alerts::Yes);
+        Store(1, Hairpin(3, 2, 0, 2, 3072));
+        EXPECT_TRUE(Playback(kernel, 1));
+        EXPECT_FALSE(Said("Nothing done"));
+        EXPECT_EQ(MarkerLines(), c.markers);
+    }
+}
+
+TEST_F(PlaybackTest, GoThatChangedNothingAddsNoMarkers) {
+    Build("staff 1\nmeasure 1-2\nmusic 1 1\nC4:1 | D4:1\n");
+    Select(1, 1, 1, 1);
+    kernel.data[20].val = 1;
+    const std::string before = host::scoretext::Dump();
+    EXPECT_TRUE(Playback(kernel, 1));
+    EXPECT_TRUE(Said("Nothing done"));
+    EXPECT_EQ(host::scoretext::Dump(), before);
+}
+
+TEST_F(PlaybackTest, RemoveAsksOnceAndTakesTheOffMarkersOut) {
+    for (const int answer : {host::alerts::Yes, host::alerts::No}) {
+        SCOPED_TRACE(answer == host::alerts::Yes ? "yes" : "no");
+        TearDown();
+        SetUp();
+        Build(
+            "staff 1\nstaff 2\nmeasure 1-3\nmusic 1 1\nC4:1 | D4:1 | E4:1\nmusic 2 1\nC3:1 | D3:1 | E3:1\n");
+        for (int staff : {1, 2}) {
+            ASSERT_TRUE(TurnHumanPlaybackOff(staff, 1));
+            TurnHumanPlaybackOn(staff, 3);
+        }
+        ASSERT_EQ(MarkerLines(), "1/1:off 1/2:off 3/1:on 3/2:on");
+        Select(1, 1, 2, 3);
+        kernel.data[0].val = kernel.data[7].val = kernel.data[11].val = 0;
+        host::alerts::Reset();
+        alerts.Text("Remove instructions to turn off Human Playback?", answer);
+        EXPECT_TRUE(Playback(kernel, 2));
+        size_t asked = 0;
+        for (const auto& a : alerts.Transcript())
+            asked += a.text.find("Remove instructions") != std::string::npos;
+        EXPECT_EQ(asked, 1u) << "one question for every staff and measure";
+        EXPECT_EQ(MarkerLines(),
+                  answer == host::alerts::Yes ? "3/1:on 3/2:on" : "1/1:off 1/2:off 3/1:on 3/2:on")
+            << "the on markers stay";
+        EXPECT_EQ(Said("No playback effects"), answer != host::alerts::Yes);
+    }
+}
+
+TEST_F(PlaybackTest, GoPlaysATrillLineInTheFreeLayerOnlyInsideTheSelection) {
+    Build("staff 1\nmeasure 1-2\nmusic 1 1\nE4:2 r:2 | C4:1\n");
+    Select(1, 1, 1, 1);
+    kernel.data[0].val = kernel.data[7].val = 0; // trills only
+    Store(1, Hairpin(14, 1, 0, 1, 2048));
+    Store(2, Hairpin(14, 2, 0, 2, 4096)); // outside the selection
+    EXPECT_TRUE(Playback(kernel, 1));
+    const std::string layer4 = Entries(1, 1, 3);
+    // The upper note first through the delay, then twelve notes a quarter, E4 and F4 in turn, up to
+    // the line's end; the rest of the measure silent.
+    EXPECT_EQ(layer4.substr(0, 27), "F4:287 E4:83 F4:83 E4:83 F4") << layer4;
+    EXPECT_EQ(std::count(layer4.begin(), layer4.end(), 'F') + std::count(layer4.begin(), layer4.end(), 'E'),
+              22)
+        << layer4;
+    EXPECT_EQ(layer4.substr(layer4.size() - 6), "r:2048") << layer4;
+    EXPECT_EQ(Entries(1, 2, 3), "") << "the shape outside the selection plays nothing";
+    EXPECT_EQ(Entries(1, 1), "E4:2048 r:2048") << "the written notes stay";
+    EXPECT_FALSE(Said("Nothing done"));
+}
+
+TEST_F(PlaybackTest, ACancelledGoLeavesTheDocumentAsItWas) {
+    Build("staff 1\nmeasure 1-2\nmusic 1 1\nC4:2 G4:2 | C4:1\n");
+    Select(1, 1, 1, 2);
+    Store(1, Hairpin(14, 1, 0, 1, 2048));
+    Store(2, Hairpin(3, 2, 0, 2, 3072));
+    const std::string before = host::scoretext::Dump();
+    host::CancelAtProgress(2);
+    EXPECT_FALSE(Playback(kernel, 1));
+    EXPECT_EQ(host::scoretext::Dump(), before);
+    EXPECT_EQ(MidiRecords(1, 2), "");
+    EXPECT_EQ(Entries(1, 1, 3), "");
 }
 
 TEST_F(PlaybackTest, GoWithoutShapesSaysNothingWasDone) {

@@ -237,6 +237,20 @@ TEST(TMidiRead, EnqueueKeepsTickOrderAndArrivalOrder) {
     EXPECT_EQ(got, (std::vector<std::pair<int64_t, int>>{{3, 3}, {5, 0}, {7, 5}, {10, 1}, {10, 2}, {10, 4}}));
 }
 
+// A later track's records go between the earlier tracks' by tick, after those of the same tick.
+TEST(TMidiRead, TracksMergeByTickAndThenByArrival) {
+    const std::string t1 = Marker(0, "a0") + Marker(100, "a100") + Marker(0, "b100") + Marker(200, "a300");
+    const std::string t2 =
+        Marker(100, "c100") + Marker(150, "c250") + Marker(50, "c300") + Marker(100, "c400");
+    const std::string t3 = Marker(0, "d0") + Marker(250, "d250");
+    Reading r(Header(1, 3, 100) + Track(t1) + Track(t2) + Track(t3));
+    ASSERT_TRUE(r.ok);
+    std::string got;
+    for (const auto& e : r.reader.queue)
+        if (!e.marker.IsEmpty()) got += (got.empty() ? "" : " ") + e.marker.std_str();
+    EXPECT_EQ(got, "a0 d0 a100 b100 c100 c250 d250 a300 c300 c400");
+}
+
 TEST(TMidiRead, ClearEventAndNumberTexts) {
     LEventRec e;
     e.marker = "x";
