@@ -397,19 +397,7 @@ void TPartDistribution::FinalAlign() {
         if (!FX_MassEditProgress(edit, 1, firstSlot + k, first, 0, FX_VERSION)) break;
         const TPartMeasInfo& info = measureInfo[k];
         for (int m = first; m <= last;) {
-            int j = m;
-            if (Option(6) == 0) {
-                j = last;
-            } else {
-                while (j < last) {
-                    const int a = info.Code(j), b = info.Code(j + 1);
-                    if (a == 7) break;
-                    if (a != b && !((a == 0 && (b & 2) == 0) || ((a == 4 || a == 6) && b == 7) || a == 1 ||
-                                    a == 2 || a == 3 || a == 5))
-                        break;
-                    j++;
-                }
-            }
+            const int j = Option(6) == 0 ? last : PhraseEnd(info, m, last);
             alignOptions[4].val = 0;
             alignOptions[5].val = 1;
             alignOptions[16].val = 0;
@@ -429,6 +417,19 @@ void TPartDistribution::FinalAlign() {
     FX_EndMassEdit(edit, 0, FX_VERSION);
 }
 
+int PhraseEnd(const TPartMeasInfo& info, int m, int last) {
+    int j = m;
+    while (j < last) {
+        const int a = info.Code(j), b = info.Code(j + 1);
+        if (a == 7) break;
+        const bool goesOn = (a == 0 && (b & 2) == 0) || ((a == 4 || a == 6) && b == 7) || a == 1 || a == 2 ||
+                            a == 3 || a == 5;
+        if (a != b && !goesOn) break;
+        j++;
+    }
+    return j;
+}
+
 bool DistributePartsJob(TMiscKernel& kernel) {
     if (PartDistribution) {
         if (PartDistribution->NextStep()) return true;
@@ -443,7 +444,8 @@ bool DistributePartsJob(TMiscKernel& kernel) {
     const bool noneChosen =
         std::none_of(job->chosenRows.begin(), job->chosenRows.end(), [](int v) { return v != 0; });
     if (!result && !job->error && noneChosen) {
-        if (EREGION* selected = SelRegion(true, 0)) {
+        // The run's region was fetched (and asked for) when the run began.
+        if (EREGION* selected = PSelRegion ? PSelRegion : SelRegion(true, 0)) {
             EREGION g = *selected;
             const int staves = std::max(job->scoreStaves.Size(), 1);
             g.start.slot = int16_t(std::clamp<int>(g.start.slot, 1, staves));

@@ -111,5 +111,9 @@ class TPartDistribution : public TPartDistributionBase {
     void AlignTarget(int staff);
 };
 
+// The last measure of the musical phrase that starts at measure m (at most last), by the staff's
+// measure codes: a measure ending in a long rest before an empty one, or an empty one, closes it.
+int PhraseEnd(const TPartMeasInfo& info, int m, int last);
+
 // The kernel's DistributeParts: starts a job, or takes the next step of the running one.
 bool DistributePartsJob(TMiscKernel& kernel);
