@@ -47,6 +47,15 @@ TEST_F(Distribution, PartsGoToTheirStavesWithinOneRun) {
          "music 3 1\n  G4{id=2}:2,id=7,f2=0x4 A4{id=2}:2,f2=0x4 |\n  C5{id=2}:1,f2=0x4\n"
          "music 4 1\n  E4:2,id=4,f2=0x4 F4:2,id=5,f2=0x4 |\n  E4:1,id=6,f2=0x4\n",
          "TOSe TOMs TOSe copy MECl TOMs TOSe past MECl TOMs TOSe past"},
+        {"the synonyms of the More sub-dialog name the parts: 'Y.' above is the second player",
+         std::string("staff 1\nstaff 2\nmeasure 1-2\nexpression 1 \"Y.\"\nexpression 2 \"X.\"\n") +
+             "assign 1 1 1 at 0 offset 40\nassign 1 1 2 at 0 offset 10\nmusic 1 1\n E4+G4:2 F4+A4:2 | "
+             "E4+C5:1\n",
+         "127", "1-2:1-2", "click 4; set 'Synonyms for 12(34)...'=XY; press OK; ",
+         "staff 1 clef treble\nstaff 2 clef treble\n",
+         "music 1 1\n  E4:2,f2=0x4 F4:2,f2=0x4 |\n  E4:1,f2=0x4\n"
+         "music 2 1\n  G4{id=2}:2,f2=0x4 A4{id=2}:2,f2=0x4 |\n  C5{id=2}:1,f2=0x4\n",
+         kCopyPaste},
         {"a part on its own staff needs no host command",
          std::string("staff 1\nstaff 2\nmeasure 1\n") + kSpecs +
              "assign 1 1 1 at 0\nassign 1 2 2 at 0\nmusic 1 1\n E4:1\nmusic 2 1\n C4:1\n",
