@@ -298,10 +298,10 @@ bool TPartDistribution::StepSelectAndReduce() {
             if (Option(5) != 0) AlignTarget(target);
             partIndex--;
         }
-        if (partIndex < 0) {
+        // A region without a target staff to fill is passed over.
+        while (partIndex < 0) {
             regionIndex++;
-            if (!RegionGo()) return false;
-            if (size_t(regionIndex) >= regions.size()) return false;
+            if (!RegionGo() || size_t(regionIndex) >= regions.size()) return false;
         }
         needsReduction = true;
         TRegionInfo& r = regions[size_t(regionIndex)];

@@ -8,7 +8,9 @@
 #include "../../kernel/driverfixture.h"
 #include "commandqueue.h"
 #include "commands/hostcommands.h"
+#include "commandglobals.h"
 #include "ddef.h"
+#include "doc/document.h"
 #include "finaleversion.h"
 #include "optionstring.h"
 #include "partdistribution.h"
@@ -100,6 +102,41 @@ TEST_F(Job, PastedExpressionsAreRemoved) {
     EXPECT_EQ(kept.dynumber, 1);
     EXPECT_FALSE(fx_loadscoreexpression2009(1, 1, kept));
     EXPECT_FALSE(fx_loadscoreexpression2009(2, 0, kept));
+}
+
+// Whole measures of the score's staff list only, and chosen rows the document still has: else a
+// message and nothing changes.
+TEST_F(Job, RefusedRegionsAndStaleRowsChangeNothing) {
+    Build("staff 1\nstaff 2\nmeasure 1\nmusic 1 1\n E4+G4:1\n");
+    const std::string before = host::DocumentText(host::TheStore());
+    struct Case {
+        EREGION region;
+        const char* message;
+    } cases[] = {
+        {Region(1, 1, 512, 2, 1, 0x7FFFFFFF), "This plug-in requires that complete measures be selected."},
+        {Region(1, 1, 0, 2, 1, 0x7FFFFFFF),
+         "This plug-in can be used in scroll view only, and only with staff set: All Staves"},
+    };
+    cases[1].region.start.staffList = cases[1].region.end.staffList = 1;
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        Options(27);
+        Immediate_SelRegion = c.region;
+        Immediate_DocRegion = Region(1, 1, 0, 2, 1, 0x7FFFFFFF);
+        EXPECT_EQ(kernel.CallUtility(27, 1, 1), 0);
+        ASSERT_FALSE(alerts.Transcript().empty());
+        EXPECT_EQ(alerts.Transcript().back().text, c.message);
+        EXPECT_EQ(PartDistribution, nullptr);
+        EXPECT_TRUE(host::DocumentText(host::TheStore()) == before);
+    }
+    // Row 3 of a staff list that has two.
+    Options(35);
+    kernel.selection = {0, 0, 1};
+    Select(1, 1, 2, 1);
+    EXPECT_FALSE(DistributePartsJob(kernel));
+    EXPECT_EQ(alerts.Transcript().back().text, "The chosen staff or group is no longer in the document.");
+    EXPECT_EQ(PartDistribution, nullptr);
+    EXPECT_TRUE(host::DocumentText(host::TheStore()) == before);
 }
 
 // A job keeps its kernel between steps; when the kernel goes the job goes with it.
