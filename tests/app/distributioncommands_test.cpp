@@ -56,6 +56,13 @@ TEST_F(Distribution, PartsGoToTheirStavesWithinOneRun) {
          "music 1 1\n  E4:2,f2=0x4 F4:2,f2=0x4 |\n  E4:1,f2=0x4\n"
          "music 2 1\n  G4{id=2}:2,f2=0x4 A4{id=2}:2,f2=0x4 |\n  C5{id=2}:1,f2=0x4\n",
          kCopyPaste},
+        {"both players in unison, then the first alone from the middle of the measure",
+         "staff 1\nstaff 2\nmeasure 1-2\nexpression 1 \"a2\"\nexpression 2 \"1.\"\nassign 1 1 1 at 0\n"
+         "assign 1 1 2 at 2048\nmusic 1 1\n E4+G4:2 G4:2 | C5+E5:1\n",
+         "127", "1-2:1-2", "", "staff 1 clef treble\nstaff 2 clef treble\n",
+         "music 1 1\n  G4{id=2}:2,f2=0x4 G4:2,f2=0x4 |\n  E5{id=2}:1,f2=0x4\n"
+         "music 2 1\n  E4:2,f2=0x4 r@C4{id=0,f=0x80000000}:2,f=0x1000000,f2=0x4 |\n  C5:1,f2=0x4\n",
+         kCopyPaste},
         {"a part on its own staff needs no host command",
          std::string("staff 1\nstaff 2\nmeasure 1\n") + kSpecs +
              "assign 1 1 1 at 0\nassign 1 2 2 at 0\nmusic 1 1\n E4:1\nmusic 2 1\n C4:1\n",

@@ -179,6 +179,8 @@ bool TPartDistribution::CalcRegions() {
             return false;
         };
         int m = s, end = s, to = kNone;
+        // Where the region starts in its first measure; e0 itself is 0 once a measure is passed.
+        int regionStart = e0;
         for (;;) {
             if (m > reported) {
                 if (!Progress(edit, m)) {
@@ -192,6 +194,7 @@ bool TPartDistribution::CalcRegions() {
             if (m < lastMeasure && !HasEntries(m)) m++;
             to = kNone;
             if (m == firstMeasure && e0 < startPos) e0 = startPos;
+            if (m == s) regionStart = e0;
             if (m == lastMeasure && endPos != 0 && endPos != kNone) to = endPos;
             const int limit = to;
             const int from = m == s ? e0 : 0;
@@ -392,7 +395,7 @@ bool TPartDistribution::CalcRegions() {
             for (int r = 0; r < kRows; r++) {
                 const int p = part[k][r];
                 if (p < 1 || p > kRegionParts) continue;
-                if (e0 != 0 && prev) {
+                if (regionStart != 0 && prev) {
                     const int h = prev->sourceStaff[p - 1];
                     if (h != 0 && h != k + 1 && h <= initial && HoldsNotes(Table(h - 1)))
                         MidMeasureWarning(s);
@@ -411,7 +414,7 @@ bool TPartDistribution::CalcRegions() {
                     next++;
                 if (next >= kRegionParts) return FailRegions(edit, preciseEn, preciseDe, 0);
                 fillPart(next, k, r);
-                if (e0 != 0 && prev) {
+                if (regionStart != 0 && prev) {
                     const int h = prev->sourceStaff[next];
                     if (h != 0 && h != k + 1 && h <= initial && Table(h - 1).steps > 0) MidMeasureWarning(s);
                 }
@@ -420,7 +423,7 @@ bool TPartDistribution::CalcRegions() {
         if (upward()) return FailRegions(edit, upEn, upDe, m);
         rec.firstMeasure = s;
         rec.lastMeasure = end;
-        rec.startPosition = e0;
+        rec.startPosition = regionStart;
         rec.endPosition = to;
         if (sum != 0) {
             regions.push_back(rec);

@@ -82,6 +82,10 @@ TEST_F(DistributionRegions, PartsFromSpecificationsAndVoiceLines) {
          "staff 1\nstaff 2\nmeasure 1\nexpression 1 \"a2\"\nexpression 2 \"1.\"\nassign 1 1 1 at 0\n"
          "assign 1 1 2 at 2048\nmusic 1 1\n E4+G4:2 G4:2\n",
          2, "1@0-1@2048: 1.0u 1.1u\n1@2048-1@end: 1.0u\n"},
+        {"a region that runs on from inside a measure starts there",
+         "staff 1\nstaff 2\nmeasure 1-2\nexpression 1 \"a2\"\nexpression 2 \"1.\"\nassign 1 1 1 at 0\n"
+         "assign 1 1 2 at 2048\nmusic 1 1\n E4+G4:2 G4:2 | C5+E5:1\n",
+         2, "1@0-1@2048: 1.0u 1.1u\n1@2048-2@end: 1.0u 1.1\n"},
         {"parts 3 and 4 only land on the first two staves",
          "staff 1\nstaff 2\nmeasure 1\nexpression 1 \"3.\"\nexpression 2 \"4.\"\nassign 1 1 1 at 0 offset "
          "40\n"
