@@ -142,10 +142,10 @@ TEST_F(Job, RefusedRegionsAndStaleRowsChangeNothing) {
 // A job keeps its kernel between steps; when the kernel goes the job goes with it.
 TEST_F(Job, EndsWithItsKernel) {
     Build("staff 1\nmeasure 1\nmusic 1 1\n C4:1\n");
-    auto other = std::make_unique<TMiscKernel>();
-    Select(1, 1, 1, 1);
-    PartDistribution = new TPartDistribution(other.get());
-    other.reset();
+    {
+        TMiscKernel other;
+        PartDistribution = new TPartDistribution(&other);
+    }
     EXPECT_EQ(PartDistribution, nullptr);
     // Another kernel leaves a running job alone.
     PartDistribution = new TPartDistribution(&kernel);
