@@ -1,6 +1,8 @@
 // Process extracted parts over a generated score: 60 staves x N measures of two players' chords in
 // two layers, every staff and measure reduced to its top line inside a mass edit that is rolled
 // back, so that every run finds the same score. Reports staff measures per second.
+// The distribution's regions over a 40-staff group x N measures whose part specifications change
+// every fourth measure (the specifications are kept). Reports group measures per second.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -8,13 +10,16 @@
 #include "commandglobals.h"
 #include "frames/entryframes.h"
 #include "fxcalls.h"
+#include "partdistribution.h"
 #include "processparts.h"
+#include "ttextexpressions.h"
 #include "scoretext/scoretext.h"
 #include "store/store.h"
 
 namespace {
 
 constexpr int kStaves = 60;
+constexpr int kGroupStaves = 40;
 
 bool MakeScore(int measures) {
     host::TheStore().Clear();
@@ -62,6 +67,64 @@ void ProcessPartsScore(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kStaves * measures);
     state.SetComplexityN(measures);
 }
+
+bool MakeGroup(int measures) {
+    host::TheStore().Clear();
+    host::frames::ForgetFrames();
+    std::string text;
+    for (int s = 1; s <= kGroupStaves; ++s)
+        text += "staff " + std::to_string(s) + "\n";
+    text += "measure 1-" + std::to_string(measures) + "\nexpression 1 \"a2\"\nexpression 2 \"1.\"\n";
+    // The first staff holds both players in unison for four measures, then the first alone for
+    // four; the last staff is left for the second player.
+    for (int m = 1; m <= measures; m += 4)
+        text += "assign " + std::to_string(m) + " 1 " + std::to_string(1 + ((m - 1) / 4) % 2) + " at 0\n";
+    for (int s = 1; s < kGroupStaves; ++s) {
+        text += "music " + std::to_string(s) + " 1\n";
+        for (int m = 1; m <= measures; ++m) {
+            const bool unison = ((m - 1) / 4) % 2 == 0;
+            text += (m > 1 ? " | " : " ") + std::string(s > 1    ? "C4:8 D4:8 E4:4 F4:2"
+                                                        : unison ? "E4+G4:4 F4+A4:4 G4+B4:2"
+                                                                 : "E4:4 F4:4 G4:2");
+        }
+        text += "\n";
+    }
+    host::scoretext::ParseError error;
+    return host::scoretext::BuildFromText(text, &error);
+}
+
+void CalcRegionsGroup(benchmark::State& state) {
+    const int measures = int(state.range(0));
+    if (!MakeGroup(measures)) {
+        state.SkipWithError("the score did not build");
+        return;
+    }
+    TE.Load();
+    EREGION group{};
+    group.start = {0, 1, 1, 0};
+    group.end = {0, int16_t(kGroupStaves), int16_t(measures), 0x7FFFFFFF};
+    PSelRegion = &group;
+    size_t regions = 0;
+    for (auto _ : state) {
+        TPartDistribution job(nullptr);
+        job.options[12].val = 2;
+        job.options[3].str = "3,4";
+        EREGION g = group;
+        job.InitGroup(&g);
+        job.initialStaffCount = job.staffCount;
+        if (!job.CalcRegions()) {
+            state.SkipWithError("the regions failed");
+            break;
+        }
+        regions = job.regions.size();
+    }
+    PSelRegion = nullptr;
+    state.counters["regions"] = double(regions);
+    state.SetItemsProcessed(state.iterations() * measures);
+    state.SetComplexityN(measures);
+}
+
+BENCHMARK(CalcRegionsGroup)->Arg(250)->Arg(1000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(ProcessPartsScore)->Arg(500)->Arg(1000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 

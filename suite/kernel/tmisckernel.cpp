@@ -1,12 +1,20 @@
 // The tool kernel's construction, destruction and score lists.
 #include "tmisckernel.h"
 
+#include "partdistributionbase.h"
+
 // A full chart's cumulative positions run from cum[0] to cum[N + 1].
 static_assert(sizeof(TMiscKernel::effPos) / sizeof(int32_t) == BEATCHART_MAX_ELEMENTS + 2);
 
 TMiscKernel::TMiscKernel() = default;
 
 TMiscKernel::~TMiscKernel() {
+    // A part-distribution job keeps its kernel between steps: it ends with it.
+    if (auto* job = dynamic_cast<TPartDistributionBase*>(PartDistribution); job && job->kernel == this) {
+        job->kernel = nullptr;
+        delete PartDistribution;
+        PartDistribution = nullptr;
+    }
     DisposeOfLists();
 }
 

@@ -1,10 +1,9 @@
-// Routines of this layer that are not built yet: each says so and fails.
+// The parts layer's routines as the kernel reaches them.
 #include "partservices.h"
 
+#include "partdistribution.h"
 #include "tmisckernel.h"
-#include "toolroutines.h"
 
 bool DistributeParts(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
+    return DistributePartsJob(kernel);
 }

@@ -1,0 +1,135 @@
+// Smart Distribution and Smart Explosion end to end: a multi-part staff's players spread over
+// staves through the host's copy and paste, within one run; the host commands each run logs; the
+// refusals and a cancel that leave the document as it was.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "runfixture.h"
+
+namespace {
+
+constexpr const char* kSpecs = "expression 1 \"1.\"\nexpression 2 \"2.\"\n";
+// '1.' above and '2.' below the chords of the first staff; the second staff is empty.
+const std::string kTwoParts = std::string("staff 1\nstaff 2\nmeasure 1-2\n") + kSpecs +
+                              "assign 1 1 1 at 0 offset 40\nassign 1 1 2 at 0 offset 10\n"
+                              "music 1 1\n E4+G4:2 F4+A4:2 | E4+C5:1\n";
+constexpr const char* kCopyPaste = "TOSe TOMs TOSe copy MECl TOMs TOSe past";
+
+struct Distribution : CommandRun {
+    // The host commands the run logged, in order.
+    static std::string Commands(const std::string& err) {
+        std::istringstream lines(err);
+        std::string got;
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("host command: ", 0) == 0) got += (got.empty() ? "" : " ") + line.substr(14);
+        return got;
+    }
+    std::string Music(const std::filesystem::path& p) { return Section(p, "music "); }
+};
+
+TEST_F(Distribution, PartsGoToTheirStavesWithinOneRun) {
+    struct Case {
+        const char* name;
+        std::string score, command, select, script;
+        std::string staves, music, commands;
+    } const cases[] = {
+        {"the second part is copied into the empty staff, the first staff keeps the first", kTwoParts, "127",
+         "1-2:1-2", "", "staff 1 clef treble\nstaff 2 clef treble\n",
+         "music 1 1\n  G4{id=2}:2,f2=0x4 A4{id=2}:2,f2=0x4 |\n  C5{id=2}:1,f2=0x4\n"
+         "music 2 1\n  E4:2,f2=0x4 F4:2,f2=0x4 |\n  E4:1,f2=0x4\n",
+         kCopyPaste},
+        {"with the originals kept both parts go to two new staves: one copy, two pastes", kTwoParts, "127",
+         "1-2:1-2", "set 'Leave orig. staves alone?'=on; ",
+         "staff 1 clef treble\nstaff 2 clef treble\nstaff 3 clef treble\nstaff 4 clef treble\n",
+         "music 1 1\n  E4+G4:2 F4+A4:2 |\n  E4+C5:1\n"
+         "music 3 1\n  G4{id=2}:2,id=7,f2=0x4 A4{id=2}:2,f2=0x4 |\n  C5{id=2}:1,f2=0x4\n"
+         "music 4 1\n  E4:2,id=4,f2=0x4 F4:2,id=5,f2=0x4 |\n  E4:1,id=6,f2=0x4\n",
+         "TOSe TOMs TOSe copy MECl TOMs TOSe past MECl TOMs TOSe past"},
+        {"the synonyms of the More sub-dialog name the parts: 'Y.' above is the second player",
+         std::string("staff 1\nstaff 2\nmeasure 1-2\nexpression 1 \"Y.\"\nexpression 2 \"X.\"\n") +
+             "assign 1 1 1 at 0 offset 40\nassign 1 1 2 at 0 offset 10\nmusic 1 1\n E4+G4:2 F4+A4:2 | "
+             "E4+C5:1\n",
+         "127", "1-2:1-2", "click 4; set 'Synonyms for 12(34)...'=XY; press OK; ",
+         "staff 1 clef treble\nstaff 2 clef treble\n",
+         "music 1 1\n  E4:2,f2=0x4 F4:2,f2=0x4 |\n  E4:1,f2=0x4\n"
+         "music 2 1\n  G4{id=2}:2,f2=0x4 A4{id=2}:2,f2=0x4 |\n  C5{id=2}:1,f2=0x4\n",
+         kCopyPaste},
+        {"both players in unison, then the first alone from the middle of the measure",
+         "staff 1\nstaff 2\nmeasure 1-2\nexpression 1 \"a2\"\nexpression 2 \"1.\"\nassign 1 1 1 at 0\n"
+         "assign 1 1 2 at 2048\nmusic 1 1\n E4+G4:2 G4:2 | C5+E5:1\n",
+         "127", "1-2:1-2", "", "staff 1 clef treble\nstaff 2 clef treble\n",
+         "music 1 1\n  G4{id=2}:2,f2=0x4 G4:2,f2=0x4 |\n  E5{id=2}:1,f2=0x4\n"
+         "music 2 1\n  E4:2,f2=0x4 r@C4{id=0,f=0x80000000}:2,f=0x1000000,f2=0x4 |\n  C5:1,f2=0x4\n",
+         kCopyPaste},
+        {"a part on its own staff needs no host command",
+         std::string("staff 1\nstaff 2\nmeasure 1\n") + kSpecs +
+             "assign 1 1 1 at 0\nassign 1 2 2 at 0\nmusic 1 1\n E4:1\nmusic 2 1\n C4:1\n",
+         "127", "1-2:1", "", "staff 1 clef treble\nstaff 2 clef treble\n",
+         "music 1 1\n  E4:1,f2=0x4\nmusic 2 1\n  C4:1,f2=0x4\n", ""},
+        {"two chosen staves, each exploded into a staff added below it",
+         "staff 1\nstaff 2\nmeasure 1\nmusic 1 1\n E4+G4:1\nmusic 2 1\n C4+E4:1\n", "135", "1-2:1",
+         "rows 1,2; ", "staff 1 clef treble\nstaff 3 clef treble\nstaff 2 clef treble\nstaff 4 clef treble\n",
+         "music 1 1\n  G4{id=2}:1,f2=0x4\nmusic 3 1\n  E4:1,id=3,f2=0x4\nmusic 2 1\n  "
+         "E4{id=2}:1,id=2,f2=0x4\n"
+         "music 4 1\n  C4:1,f2=0x4\n",
+         std::string(kCopyPaste) + " TOMs TOSe copy MECl TOMs TOSe past"},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make("distribution" + std::to_string(++run), c.score);
+        const std::string original = ReadFile(doc);
+        Outcome r = Muvora("run " + doc.string() + " " + c.command + " --select " + c.select +
+                           " --dialog \"" + c.script + "press Go\" -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Commands(r.err), c.commands);
+        EXPECT_EQ(Lines(out, {"staff "}), c.staves);
+        EXPECT_EQ(Music(out), c.music);
+        // The part specifications are gone, the document itself was not written.
+        EXPECT_EQ(Lines(out, {"assign "}), "");
+        EXPECT_EQ(ReadFile(doc), original);
+
+        // Cancelled while the regions are worked out: nothing changes.
+        std::filesystem::remove(out);
+        r = Muvora("run " + doc.string() + " " + c.command + " --select " + c.select + " --dialog \"" +
+                   c.script + "press Go\" --cancel-at 1 -o " + out.string());
+        EXPECT_NE(r.status, 0);
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_EQ(Commands(r.err), "");
+    }
+}
+
+TEST_F(Distribution, BadRequestsChangeNothing) {
+    Make("distribution-refusals", kTwoParts);
+    const std::string original = ReadFile(doc);
+    struct Case {
+        std::string args;
+        int status;
+        const char* message;
+    } const cases[] = {
+        {"127 --select 1-2:1-2 --set 13=20", 2, "13=20"},
+        {"135 --select 1-2:1-2 --set 7=0", 2, "7=0"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Muvora("run " + doc.string() + " " + c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_EQ(ReadFile(doc), original) << c.args;
+    }
+    // The specifications on the lower staff of a group: upward explosion is refused.
+    Make("distribution-upward", std::string("staff 1\nstaff 2\nmeasure 1\n") + kSpecs +
+                                    "assign 1 2 1 at 0 offset 40\nassign 1 2 2 at 0 offset 10\n"
+                                    "music 2 1\n E4+G4:1\n");
+    const std::string upward = ReadFile(doc);
+    const Outcome r = Muvora("run " + doc.string() + " 127 --select 1-2:1 --dialog \"press Go\"");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(
+        r.err.find("Exploding parts in upward direction (before document measure #1) is not supported."),
+        std::string::npos)
+        << r.err;
+    EXPECT_EQ(ReadFile(doc), upward);
+}
+
+} // namespace
