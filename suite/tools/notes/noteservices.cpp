@@ -9,11 +9,6 @@ bool FillWithPatterns(TMiscKernel& kernel) {
     return false;
 }
 
-bool RotateMusic(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
 bool SmartSplitPoint(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;

@@ -1,0 +1,86 @@
+// Rhythm commands that write music over runs of measures, end to end through muvora run: Shift's
+// rotation page, each run one undo step, a cancel or a refusal leaving the file as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runfixture.h"
+
+namespace {
+
+struct RhythmCommands : CommandRun {
+    static constexpr const char* kShift = " \"Modify/Shift...\" --select all --page 6";
+};
+
+TEST_F(RhythmCommands, RotateMusicMovesTheEndToTheStart) {
+    struct Case {
+        const char* name;
+        const char* score;
+        const char* set;
+        const char* music;  // the dump from "music 1 1" on, without the system lines
+        const char* extras; // slur and repeat lines
+        const char* log;
+    } cases[] = {
+        // The last quarter splits at the cut: its second eighth goes to the front, the tie over the
+        // wrap-around written as two short slurs.
+        {"SplitAtTheCut", "measure 1\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4\n", " --set 23=512 --set 26=1",
+         "music 1 1\n  F4:8,id=5,f2=0x20 C4:4,id=1 D4:4,id=2 E4:4,id=3 F4:8,id=4,f2=0x20\n",
+         "slur 1 15 1/1/4 1/1/4 notes flags=0x20208201 start=0,-11,16643 end=60,-11,16643\n"
+         "slur 2 15 1/1/5 1/1/5 notes flags=0x20208201 start=-40,-11,16643 end=0,-11,16643\n",
+         "undo edit: MV Shift\nhost rebar: slots 1-1 measures 1-1 arguments 4 0 1 0\n"},
+        // More than the last entry: several move, last first; a second rotation goes into a new
+        // measure after the region, rotated once more; the rebar takes options 24 and 25.
+        {"TwoRotations", "measure 1\nmusic 1 1\n C4:2 D4:4 E4:4\n",
+         " --set 23=2048 --set 26=2 --set 24=3 --set 25=5",
+         "music 1 1\n  D4:4,id=2 E4:4 C4:2,id=1 |\n  C4:2,id=6 D4:4,id=4 E4:4,id=5\n", "",
+         "undo edit: MV Shift\nhost rebar: slots 1-1 measures 1-1 arguments 4 3 1 5\n"
+         "host rebar: slots 1-1 measures 2-2 arguments 4 3 1 5\n"},
+        // Section by section, each copy between repeat signs.
+        {"Sections", "measure 1-2\nmeasure 1 flags2 0x4\nmusic 1 1\n C4:2 D4:2 | E4:2 F4:2\n",
+         " --set 23=2048 --set 26=1 --set 27=1 --set 28=1",
+         "music 1 1\n  C4:2 D4:2 |\n  E4:2 F4:2 |\n  D4:2,id=6 C4:2,id=5 |\n  F4:2,id=8 E4:2,id=7\n",
+         "repeat 3 back 3\nrepeat 4 back 4\n",
+         "undo edit: MV Shift\nhost rebar: slots 1-1 measures 3-3 arguments 4 0 1 0\n"
+         "host rebar: slots 1-1 measures 4-4 arguments 4 0 1 0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(std::string("rotate") + c.name, std::string("staff 1\n") + c.score);
+        const std::string original = ReadFile(doc);
+        EXPECT_EQ(Muvora("run " + doc.string() + kShift + c.set + " --cancel-at 1").status, 1);
+        EXPECT_TRUE(ReadFile(doc) == original) << "a cancelled run leaves the file untouched";
+        const Outcome r = Muvora("run " + doc.string() + kShift + c.set + " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, c.log);
+        EXPECT_EQ(Section(out, "music 1 1\n"), c.music);
+        EXPECT_EQ(Lines(out, {"slur ", "repeat "}), c.extras);
+    }
+    EXPECT_NE(Lines(out, {"measure "}).find("measure 3-4 time 4/4 key C flags2 0xC"), std::string::npos)
+        << "the copies' measures were made, with the repeat signs";
+}
+
+TEST_F(RhythmCommands, RotateMusicRefusesBadSettingsAndTuplets) {
+    Make("rotaterefuses", "staff 1\nmeasure 1\nmusic 1 1\n C4:4 [3/8:2/4 D4:8 E4:8 F4:8]\n");
+    const std::string original = ReadFile(doc);
+    struct Case {
+        const char* set;
+        int status;
+        const char* err;
+    } cases[] = {
+        {"", 1, "give the rotation amount in EDU"},
+        {" --set 23=256 --set 26=0", 1, "the number of rotations must be 1 to 100"},
+        {" --set 23=256 --set 26=1", 1, "Tuplets are not supported"},
+        {" --set 23=-1", 2, "takes a whole number from 0 to 1000000"},
+        {" --set 29=1", 2, "tool 57 has items 1 to 22, not 29"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Muvora("run " + doc.string() + kShift + c.set);
+        EXPECT_EQ(r.status, c.status) << c.set << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.set << "\n" << r.err;
+        EXPECT_TRUE(ReadFile(doc) == original) << c.set;
+    }
+    const Outcome r = Muvora("run " + doc.string() + " \"Modify/Shift...\" --page 6 --dialog \"press Go\"");
+    EXPECT_EQ(r.status, 2) << r.err;
+}
+
+} // namespace
