@@ -84,3 +84,45 @@ TEST_F(RhythmCommands, RotateMusicRefusesBadSettingsAndTuplets) {
 }
 
 } // namespace
+
+namespace {
+
+// Tremolos with playback notes: the written notes muted, the hits in the first free layer; with
+// Human Playback not overridden the user is asked first.
+TEST_F(RhythmCommands, TremoloPlaybackNotesGoIntoAFreeLayer) {
+    Make("tremoloplayback", "staff 1\nmeasure 1\nmusic 1 1\n C4:4 E4:4 D4:2\nmusic 1 1 layer 2\n r:1\n");
+    const std::string original = ReadFile(doc);
+    const std::string args = " 123 --select all --set 8=1 --set 9=4";
+    EXPECT_EQ(Muvora("run " + doc.string() + args + " --cancel-at 1").status, 1);
+    EXPECT_TRUE(ReadFile(doc) == original);
+    Outcome r = Muvora("run " + doc.string() + args + " -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "undo edit: MV Tremolos\n");
+    // Four hits per quarter over the two quarters' time, alternating the two notes, in the last layer.
+    std::string hits;
+    for (int i = 0; i < 4; ++i)
+        hits += "=C4{f=0x200000}:16,f=0x80008000,f2=0x400 =E4{f=0x200000}:16,f=0x80008000,f2=0x400 ";
+    EXPECT_EQ(Section(out, "music 1 1\n"),
+              "music 1 1\n  [1/16:1/2 C4:32,f=0x424000,f2=0x400 =E4:32,f=0x420000,f2=0x400] D4:2\n"
+              "music 1 1 layer 2\n  r:1\nmusic 1 1 layer 4\n  " +
+                  hits + "=r@C4{id=0,f=0x80000000}:2,f=0x81008000\n");
+    // Both written notes are silenced in their playback data.
+    EXPECT_EQ(Muvora("dump " + out.string() + " --tag edac").out,
+              "edac {entry=1 inci=0} 10 bytes=01000000f9ff81ff81ff\n"
+              "edac {entry=2 inci=0} 10 bytes=01000000f9ff81ff81ff\n");
+
+    // Human Playback on and not overridden: a no leaves the document as it was.
+    const std::string asked = args + " --set 11=0";
+    r = Muvora("run " + doc.string() + asked + " --answer no");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Since Human Playback is on, creating playback notes will have no effect unless you "
+                         "select to override Human Playback. Continue anyway? -> no (script)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(ReadFile(doc) == original);
+    r = Muvora("run " + doc.string() + asked + " --answer yes -o " + (dir / "yes.json").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Section(dir / "yes.json", "music 1 1\n"), Section(out, "music 1 1\n"));
+}
+
+} // namespace
