@@ -126,3 +126,32 @@ TEST_F(RhythmCommands, TremoloPlaybackNotesGoIntoAFreeLayer) {
 }
 
 } // namespace
+
+namespace {
+
+// Smart Split Point on a keyboard part's two staves: the tenth's bottom note and the low F go down,
+// the high B up. The tool polls no cancel in its mass edit; a cancel in its dialog leaves the file.
+TEST_F(RhythmCommands, SmartSplitPointMovesNotesBetweenTwoStaves) {
+    Make("smartsplit", "staff 1\nstaff 2 clef bass\nmeasure 1-2\nmusic 1 1\n C4+E5:1 | F3:2 C5:2\n"
+                       "music 2 1\n C3:1 | C3:2 C3+B4:2\n");
+    const std::string original = ReadFile(doc);
+    Outcome r =
+        Muvora("run " + doc.string() + " \"Smart Split Point\" --select all --dialog \"press Cancel\"");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(ReadFile(doc) == original);
+    r = Muvora("run " + doc.string() + " \"Smart Split Point\" --select all -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "undo edit: MV Smart Split Point\n");
+    EXPECT_EQ(Section(doc, "music 1 1\n"),
+              "music 1 1\n  C4+E5:1 |\n  F3:2 C5:2\nmusic 2 1\n  C3:1 |\n  C3:2 C3+B4:2\n");
+    EXPECT_EQ(Section(out, "music 1 1\n"),
+              "music 1 1\n  E5{id=2}:1 |\n  r@C4{id=0,f=0x80000000}:2,f=0x1000000 B4{id=2}+C5{id=1}:2\n"
+              "music 2 1\n  C3+C4:1 |\n  C3+F3:2 C3:2\n");
+
+    r = Muvora("run " + doc.string() + " \"Smart Split Point\" --select 1:1-2");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Please select measures from two staves"), std::string::npos) << r.err;
+    EXPECT_TRUE(ReadFile(doc) == original);
+}
+
+} // namespace

@@ -115,7 +115,7 @@ TEST_F(Run, RefusedFailedAndCancelledRunsLeaveTheFileUntouched) {
         int status;
         std::string err;
     } cases[] = {
-        {"\"Smart Split Point\" --select all", 1, "\"MV Smart Split Point\" is not available yet."},
+        {"\"Smart Split Point\" --select 1:1", 1, "Please select measures from two staves"},
         // A dialog nobody answers: the host cancels it, and the run says which it was.
         {"Find --select all", 1,
          "dialog: dialog 10032: left open by the script and cancelled\n"

@@ -8,8 +8,3 @@ bool FillWithPatterns(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;
 }
-
-bool SmartSplitPoint(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
