@@ -28,7 +28,53 @@ std::string Folded(std::string text) {
     return text;
 }
 
+// Shift's rotation page has no controls in the tool's dialog (its table ends with item 22): items 23
+// to 28 are set from the command line only.
+constexpr int kRotateTool = 57, kRotateFirst = 22;
+constexpr ddef kRotateItems[] = {
+    {0, {U"Rotation amount in EDU", U"Rotation in EDU"}, 0, 1000000, {0, 0}, false, nullptr, false, 0, 0},
+    {0,
+     {U"Rebar argument 2", U"Neutaktierung Argument 2"},
+     -32768,
+     32767,
+     {0, 0},
+     false,
+     nullptr,
+     false,
+     0,
+     0},
+    {0,
+     {U"Rebar argument 4", U"Neutaktierung Argument 4"},
+     -32768,
+     32767,
+     {0, 0},
+     false,
+     nullptr,
+     false,
+     0,
+     0},
+    {0, {U"Number of rotations", U"Anzahl der Rotationen"}, 0, 100, {0, 0}, false, nullptr, false, 0, 0},
+    {0,
+     {U"Write every rotation as a copy", U"Jede Rotation als Kopie schreiben"},
+     0,
+     1,
+     {0, 0},
+     false,
+     nullptr,
+     true,
+     0,
+     0},
+    {0, {U"Rotate section by section", U"Abschnittweise rotieren"}, 0, 1, {0, 0}, false, nullptr, true, 0, 0},
+};
+constexpr int kRotateItemCount = int(sizeof kRotateItems / sizeof kRotateItems[0]);
+
 } // namespace
+
+const ddef& ItemDefinition(int tool, int index) {
+    if (tool == kRotateTool && index >= kRotateFirst && index < kRotateFirst + kRotateItemCount)
+        return kRotateItems[index - kRotateFirst];
+    return Dialog[tool][index];
+}
 
 const char* KindName(const ddef& d) {
     if (d.isText) {
@@ -86,6 +132,8 @@ std::optional<int> FindItem(int tool, const std::string& name, std::string& erro
         ++items;
     if (std::optional<int> n = WholeNumber(name)) {
         if (*n >= 1 && *n <= items) return *n - 1;
+        if (tool == kRotateTool && items == kRotateFirst && *n > items && *n <= items + kRotateItemCount)
+            return *n - 1;
         error = "tool " + std::to_string(tool) + " has items 1 to " + std::to_string(items) + ", not " + name;
         return std::nullopt;
     }

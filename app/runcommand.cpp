@@ -16,6 +16,7 @@
 #include "doc/document.h"
 #include "doc/selection.h"
 #include "edits/edits.h"
+#include "frames/rebar.h"
 #include "invokecommand.h"
 #include "loader/plugin.h"
 #include "miscdialog.h"
@@ -137,7 +138,7 @@ bool PresetOptions(const SuiteCommand& command, const std::vector<std::string>& 
         }
         std::string why;
         std::optional<int> index = FindItem(tool, item.substr(0, eq), why);
-        if (!index || !ParseItemValue(Dialog[tool][*index], item.substr(eq + 1), set[*index], why)) {
+        if (!index || !ParseItemValue(ItemDefinition(tool, *index), item.substr(eq + 1), set[*index], why)) {
             error = "--set " + item + ": " + why;
             return false;
         }
@@ -152,6 +153,10 @@ void PrintTranscript(size_t editsBefore) {
     std::fputs(alerts::TranscriptText().c_str(), stderr);
     for (const host::commands::Executed& e : host::commands::Log())
         std::fprintf(stderr, "host command: %s%s\n", e.name.c_str(), e.done ? "" : " (refused)");
+    for (const host::frames::RebarCall& c : host::frames::RebarLog())
+        std::fprintf(stderr, "host rebar: slots %d-%d measures %d-%d arguments %d %d %d %d\n",
+                     c.region.start.slot, c.region.end.slot, c.region.start.measure, c.region.end.measure,
+                     c.mode, c.arg2, c.arg3, c.arg4);
     for (const host::playback::Request& r : host::playback::Requests())
         std::fprintf(stderr, "host %s\n", host::playback::RequestText(r).c_str());
     for (const std::string& f : dialogs::Failures())
@@ -231,13 +236,16 @@ int RunCommand(const Args& args) {
     if (!command) return Fail(kUsage, error);
     std::optional<int> cancelAt = IntOption(args, "--cancel-at", 0, 0, 1000000);
     std::optional<int> part = IntOption(args, "--part", 0, 0, 32767);
-    if (!cancelAt || !part) return kUsage;
+    std::optional<int> page = IntOption(args, "--page", 1, 1, 99);
+    if (!cancelAt || !part || !page) return kUsage;
     const std::vector<std::string> items = args.All("--set");
     const std::optional<std::string> script = args.Option("--dialog");
     const bool show = args.Option("--show-dialog").has_value();
     if ((script || show) && !items.empty())
         return Fail(kUsage, "--set runs without the dialog; with --dialog or --show-dialog set the items "
                             "in the dialog script");
+    if ((script || show) && args.Option("--page"))
+        return Fail(kUsage, "--page runs without the dialog; with --dialog choose the page with its tab");
     if (command->ToolCode() == 0 && !items.empty())
         return Fail(kUsage, command->path[0] + " has a dialog of its own; its items cannot be set");
     if (script && !dialogs::SetScript(*script, error)) return Fail(kUsage, "--dialog: " + error);
@@ -255,6 +263,7 @@ int RunCommand(const Args& args) {
     host::menus::StandardMainMenu(lang);
     host::clock::Reset();
     host::commands::Reset();
+    host::frames::ClearRebarLog();
     host::keystate::Reset();
     alerts::Reset();
     alerts::SetUnanswered(alerts::Unanswered::Fail);
@@ -289,6 +298,7 @@ int RunCommand(const Args& args) {
     const int16_t index = int16_t(command->record);
     EREGION* selected = sel.start.measure ? &sel : nullptr;
     DialogRuns = {};
+    PresetPage = *page;
     // A command without a menu item has no index in the host's menu: the suite runs it by its code.
     const int16_t result =
         command->record < 0 ? InvokeCode(window, command->code, selected, &doc, byMenu ? nullptr : &preset)
@@ -296,6 +306,7 @@ int RunCommand(const Args& args) {
                                         : InvokeCommand(window, index, selected, &doc, &preset);
     // The user goes on in a modeless dialog. One left open after its Go ran closes with the
     // document; one nobody answered is cancelled and reported.
+    PresetPage = 1;
     dialogs::PlayScript();
     if (DialogRuns.started > 0) dialogs::CloseAll();
     dialogs::FinishScript();

@@ -1,14 +1,16 @@
 // The note tools' rhythm passes over a whole score: Join Rests (two layers with rests in common),
 // the Rests tool's minimising (notes followed by rests) and Beam Breaker (runs of sixteenths and
-// thirty-seconds), 60 staves x 1,000 measures with --full, 100 otherwise. Each pass starts from
-// the freshly built score.
+// thirty-seconds), 60 staves x 1,000 measures with --full, 100 otherwise; Explode to Layers on one
+// staff and Smart Split Point on two, 1,000 measures. Each pass starts from the freshly built score.
 #include <string>
 
 #include "beambreaker.h"
 #include "benchrun.h"
 #include "commandglobals.h"
+#include "ddef.h"
 #include "edits/edits.h"
 #include "noteservices.h"
+#include "optionstring.h"
 #include "frames/entryframes.h"
 #include "frames/shownlayers.h"
 #include "fxgeneric.h"
@@ -137,10 +139,41 @@ void ExplodeToLayers(benchmark::State& state) {
     state.counters["measures"] = measures;
 }
 
+// A keyboard part over two staves: a tenth to split and a low note to move down in every measure.
+void SmartSplitPoint(benchmark::State& state) {
+    const int measures = 1000;
+    std::string text = "staff 1\nstaff 2 clef bass\nmeasure 1-" + std::to_string(measures) + "\n";
+    for (const char* staff : {"1", "2"}) {
+        text += std::string("music ") + staff + " 1\n";
+        for (int m = 1; m <= measures; ++m)
+            text +=
+                std::string(m > 1 ? " | " : " ") + (*staff == '1' ? "C4+E5:2 F3:4 C5:4" : "C3:2 C3:4 C3:4");
+        text += "\n";
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        Build(text);
+        EREGION region = WholeScore(measures);
+        region.end.slot = 2;
+        _DocRegion = region;
+        PSelRegion = &region;
+        TMiscKernel kernel;
+        kernel.tool = 81;
+        DataDefaults(Dialog[81], 81, 1, kernel.data);
+        kernel.data[0].val = 55; // G3
+        kernel.data[1].val = 69; // A4
+        state.ResumeTiming();
+        if (!::SmartSplitPoint(kernel)) state.SkipWithError("the run stopped");
+        PSelRegion = nullptr;
+    }
+    state.counters["measures"] = measures;
+}
+
 BENCHMARK(JoinRests)->Unit(benchmark::kMillisecond);
 BENCHMARK(MinimizeRests)->Unit(benchmark::kMillisecond);
 BENCHMARK(BeamBreaker)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExplodeToLayers)->Unit(benchmark::kMillisecond);
+BENCHMARK(SmartSplitPoint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "detectscoreorpart.h"
 #include "driverroutines.h"
 #include "eu16string.h"
+#include "finaleversion.h"
 #include "fxcalls.h"
 #include "getduration.h"
 #include "mvmsgs.h"
@@ -102,8 +103,8 @@ bool DriverWorkBuilt(const TMiscKernel& k) {
     case 56:
     case 88:
         return EntryRoutine(k.tool) != nullptr;
-    case 23: // Tremolos; its playback notes come with the playback tools
-        return DriverRoutines().tremolo != nullptr && k.data[7].val == 0;
+    case 23: // Tremolos
+        return DriverRoutines().tremolo != nullptr;
     case 25: // Join Rests
         return DriverRoutines().joinRests != nullptr;
     case 66: // Rests; its minimising is a routine of the note tools
@@ -196,6 +197,19 @@ bool ResetTool(TMiscKernel& k) {
     return true;
 }
 
+// Playback notes of tremolos do nothing while Human Playback plays the written notes: the user is
+// asked first, unless the run overrides it or deletes tremolos.
+bool TremoloPlaybackAgreed(const TMiscKernel& k) {
+    const auto humanPlaybackOn = DriverRoutines().humanPlaybackOn;
+    if (FinaleVersion < 2004 || k.data[7].val != 1 || k.data[6].val != 0 || k.data[10].val != 0 ||
+        !humanPlaybackOn || !humanPlaybackOn(0))
+        return true;
+    const wchar_t* text =
+        L"Since Human Playback is on, creating playback notes will have no effect unless you "
+        L"select to override Human Playback. Continue anyway?";
+    return _Question(nullptr, text, text, 0, 0);
+}
+
 } // namespace
 
 bool TMiscKernel::RunToolRoutine(int param) {
@@ -269,7 +283,9 @@ int TMiscKernel::CallUtility(int runTool, int runVariant, int param) {
 
     bool failed = false;
     changedCharts = changedCharts2 = 0;
-    if (RunsToolRoutine(*this)) {
+    if (tool == 23 && !TremoloPlaybackAgreed(*this)) {
+        failed = true;
+    } else if (RunsToolRoutine(*this)) {
         failed = !RunToolRoutine(param);
     } else if (tool == 58) {
         failed = !ResetTool(*this);

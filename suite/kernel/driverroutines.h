@@ -18,6 +18,9 @@ struct TDriverRoutines {
     // partner, or null), in the frame in memory; true when the frame changed.
     bool (*tremolo)(TMiscKernel& kernel, EXENTRY& entry, EXENTRY& partner, EXENTRY* after,
                     TEntryStep& step) = nullptr;
+    // Whether the host's Human Playback acts on a kind of playback (0 the notes' own), for the
+    // question before Tremolos makes playback notes.
+    bool (*humanPlaybackOn)(int kind) = nullptr;
 };
 
 TDriverRoutines& DriverRoutines();

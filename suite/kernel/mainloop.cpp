@@ -231,6 +231,7 @@ bool TMiscKernel::MainLoop(int param) {
             step.slot = s;
             step.staffList = list;
             step.staff = FX_SlotToInst(int16_t(s), list, FX_VERSION);
+            playLayers = 0; // the layers that received playback notes, per staff and measure
             HandlePartialMeasureSelection(m, step.staff, region, step.start, step.end, scoreDuration);
             if (ReadsStaffSpec(*this)) fx_loadcurrstaffspec(step.staff, m, 0, step.staffSpec);
             // Join Rests and the extracted-parts tool work on a staff's layers together.

@@ -17,6 +17,7 @@
 
 int InMisc[kInMiscSlots] = {};
 TDialogRuns DialogRuns;
+int PresetPage = 1;
 
 namespace {
 
@@ -82,7 +83,7 @@ int MiscDialog(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skip
 
     int result = 0;
     if (skip) {
-        kernel->page = 1;
+        kernel->page = preset ? PresetPage : 1;
         result = kernel->Engine(tool, variant, 1, startUndo, true);
     } else {
         OptionsDialogRunner.engine = RunFromDialog;

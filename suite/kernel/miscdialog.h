@@ -16,6 +16,10 @@ extern int InMisc[kInMiscSlots];
 int MiscDialog(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skipOptions, bool modeless,
                TData (*preset)[kOptionValues], bool startUndo);
 
+// The page a run with preset options starts from, as if its tab had been shown at Go; 1 unless the
+// caller sets it for one run.
+extern int PresetPage;
+
 // The runs the options dialogs' Go buttons started, and how many of them succeeded: what a dialog
 // did, which the result of a dialog run (1 or -1 whatever the user pressed) does not tell.
 struct TDialogRuns {

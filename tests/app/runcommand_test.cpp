@@ -115,7 +115,7 @@ TEST_F(Run, RefusedFailedAndCancelledRunsLeaveTheFileUntouched) {
         int status;
         std::string err;
     } cases[] = {
-        {"\"Smart Split Point\" --select all", 1, "\"MV Smart Split Point\" is not available yet."},
+        {"\"Smart Split Point\" --select 1:1", 1, "Please select measures from two staves"},
         // A dialog nobody answers: the host cancels it, and the run says which it was.
         {"Find --select all", 1,
          "dialog: dialog 10032: left open by the script and cancelled\n"
@@ -662,12 +662,6 @@ TEST_F(Run, RhythmAndLayerCommandsRunOnTheSelection) {
         EXPECT_EQ(after.substr(after.find("music ")),
                   std::string(c.after) + "system 1 measures 1-2 margins 0 0 staves 1\n");
     }
-    // Playback notes for tremolos come with the playback tools: the run says so and changes nothing.
-    const std::string original = Read(doc);
-    const Outcome r = Muvora("run " + doc.string() + " 123 --select all --set 8=1");
-    EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("is not available yet"), std::string::npos) << r.err;
-    EXPECT_TRUE(Read(doc) == original);
 }
 
 } // namespace

@@ -191,12 +191,20 @@ TEST_F(Road, CommandHeldNeverSkipsAndShiftWithOptionNeither) {
     EXPECT_TRUE(alerts.Transcript().empty());
 }
 
+// What a tool's routine that is not built yet does.
+bool NotBuilt(TMiscKernel&, int) {
+    return ToolNotAvailable();
+}
+
 TEST_F(Road, ARoutineNotBuiltYetSaysSoAndLeavesTheDocumentUnchanged) {
     Score(kLine);
     ASSERT_TRUE(host::selection::Select(Region(1, 1, 0, 1, 2, 0x7FFFFFFF)));
     HoldOption();
+    const TToolRoutine kept = ToolRoutine(81);
+    SetToolRoutine(81, NotBuilt);
     const std::string before = host::DocumentText(host::TheStore());
     EXPECT_EQ(Invoke(181), 0); // Smart Split Point
+    SetToolRoutine(81, kept);
     EXPECT_EQ(host::DocumentText(host::TheStore()), before);
     ASSERT_EQ(alerts.Transcript().size(), 1u);
     EXPECT_EQ(alerts.Transcript()[0].text, "\"MV Smart Split Point\" is not available yet.");
@@ -244,8 +252,9 @@ TEST_F(Road, AnExceptionShowsTheGeneralErrorClosesEveryEditAndFreesTheCommand) {
         for (int n : InMisc)
             EXPECT_EQ(n, 0);
     }
-    SetToolRoutine(81, kept);
+    SetToolRoutine(81, NotBuilt);
     EXPECT_EQ(Invoke(181), 0);
+    SetToolRoutine(81, kept);
     EXPECT_EQ(alerts.Transcript().back().text, "\"MV Smart Split Point\" is not available yet.");
 }
 
@@ -293,8 +302,10 @@ TEST_F(Road, EveryMenuCommandRunsOrSaysWhatIsNotAvailable) {
             const std::string& text = alerts.Transcript().back().text;
             // Join and Shift Systems refuse the one-system example with their own messages, Special
             // Measure Regions its lack of a measure-number region; the pitches chart asks before it
-            // writes over the example's first measure; Import finds no cue list at its default file name.
-            const bool refuses = code == 153 || code == 154 || code == 160 || code == 174 || code == 159;
+            // writes over the example's first measure; Import finds no cue list at its default file name;
+            // Smart Split Point wants exactly two of the example's three staves.
+            const bool refuses =
+                code == 153 || code == 154 || code == 160 || code == 174 || code == 159 || code == 181;
             EXPECT_TRUE(text == beta || text.ends_with(notAvailable) || refuses)
                 << "code " << code << ": " << text;
         }

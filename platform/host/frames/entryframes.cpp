@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "frames/timing.h"
+#include "music/meter.h"
 #include "store/kitcalls.h"
 #include "edits/edits.h"
 #include "store/store.h"
@@ -414,21 +415,65 @@ bool WrittenValue(int32_t edu) {
     return false;
 }
 
+// A chord the reduction may merge with the next: in one voice, outside tuplets and grace notes,
+// sounding as written, without details of its own.
+bool PlainChord(const EXENTRY& e) {
+    constexpr uint32_t kKeeps = EF_V2LAUNCH | EF_GRACE | EF_TUPLET | EF_PLACEHOLDER | EF_ALLDETAILS;
+    return (e.flags & EF_NOTE) && !(e.flags & kKeeps) && e.numNotes >= 1 && e.numNotes <= EXENTRY_MAX_NOTES &&
+           e.duration > 0 && e.actdur == e.duration;
+}
+
+// b repeats a's chord in a's voice, every note of a tied to it.
+bool TiedOn(const EXENTRY& a, const EXENTRY& b) {
+    if (!PlainChord(a) || !PlainChord(b) || a.numNotes != b.numNotes ||
+        (a.flags & EF_VOICE2) != (b.flags & EF_VOICE2))
+        return false;
+    for (int n = 0; n < a.numNotes; ++n)
+        if (!(a.notes[n].flags & NF_TIESTART) || !(b.notes[n].flags & NF_TIEEND) ||
+            a.notes[n].harmLev != b.notes[n].harmLev || a.notes[n].harmAlt != b.notes[n].harmAlt)
+            return false;
+    return true;
+}
+
+// The beat rule of a value written as one: crossing an inner beat it must last at least that beat
+// (two beats at the middle of an even meter) and start on the half-beat grid there; a beat too
+// short to halve has no grid.
+bool CrossesBeatsWell(int32_t position, int32_t duration, const host::music::Meter& meter) {
+    if (!meter.Valid()) return true;
+    const int64_t beat = meter.beatDuration, end = int64_t(position) + duration;
+    const bool even = meter.beats == 2 || meter.beats == 4 || meter.beats == 6 || meter.beats == 8;
+    for (int k = 1; k < meter.beats; ++k) {
+        const int64_t boundary = k * beat;
+        if (!(position < boundary && boundary < end)) continue;
+        const bool middle = even && k % 2 == 0;
+        const int64_t unit = middle ? 2 * beat : beat, grid = middle ? 2 * (beat / 2) : beat / 2;
+        if (duration < unit || (grid != 0 && position % grid != 0)) return false;
+    }
+    return true;
+}
+
 } // namespace
 
-// The reduction: from the left, a plain rest and the plain rest right after it (the second starting
-// where the first ends) become one rest when their durations add up to one written value; the
-// merged rest may merge again with the next. Notes, voice 2, tuplets, grace notes and rests with
-// details stay as they are. 1, also when nothing was merged; 0 for a frame the host did not hand out.
+// The reduction: from the left, a plain rest and the plain rest right after it, or a chord and its
+// tied repetition in the same voice (the second starting where the first ends), become one entry
+// when their durations add up to one written value that the meter's beats allow there; the merged
+// entry may merge again with the next. Voice-2 rests, tuplets, grace notes and entries with details
+// stay as they are. 1, also when nothing was merged; 0 for a frame the host did not hand out.
 extern "C" fxresult FX_ReduceEntries(EXTGF2005a* frame, uint32_t) {
     HOST_KIT_CALL(FX_ReduceEntries);
     if (!Find(frame)) return 0;
+    const host::music::Meter meter = host::music::MeterOf(frame->staff, frame->measure);
     int i = 0;
     while (i + 1 < frame->count) {
         EXENTRY& a = frame->entries[i];
         const EXENTRY& b = frame->entries[i + 1];
         const int32_t sum = int32_t(a.duration) + b.duration;
-        if (PlainRest(a) && PlainRest(b) && a.elldur + a.duration == b.elldur && WrittenValue(sum)) {
+        const bool rests = PlainRest(a) && PlainRest(b), tied = TiedOn(a, b);
+        if ((rests || tied) && a.elldur + a.duration == b.elldur && WrittenValue(sum) &&
+            CrossesBeatsWell(a.elldur, sum, meter)) {
+            // The merged chord ties on where its repetition did.
+            for (int n = 0; tied && n < a.numNotes; ++n)
+                a.notes[n].flags = (a.notes[n].flags & ~NF_TIESTART) | (b.notes[n].flags & NF_TIESTART);
             a.duration = int16_t(sum);
             a.actdur = sum;
             DeleteEntries(frame, int16_t(i + 1), 1);

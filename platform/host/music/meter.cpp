@@ -58,6 +58,14 @@ void SetStaffMeter(int staff, int measure, const std::optional<Meter>& meter) {
     TheStore().Put(TAG_STAFF_METER, MeterKey(staff, measure), std::move(image));
 }
 
+Meter MeterOf(int staff, int measure) {
+    if (measure < 1 || staff < 0) return {};
+    const Bytes* spec = TheStore().Find(TAG_MEASURE_SPEC, {uint32_t(measure), 0, 0});
+    if (!spec) return {};
+    if (std::optional<Meter> own = StaffMeter(staff, measure)) return *own;
+    return MeterAt(*spec, 8);
+}
+
 int32_t MeasureDuration(int staff, int measure) {
     if (measure < 1 || staff < 0) return 0;
     const Bytes* spec = TheStore().Find(TAG_MEASURE_SPEC, {uint32_t(measure), 0, 0});

@@ -26,6 +26,10 @@ std::optional<Meter> StaffMeter(int staff, int measure);
 // Gives the staff its own meter in the measure, or (nothing) returns it to the score's.
 void SetStaffMeter(int staff, int measure, const std::optional<Meter>& meter);
 
+// The meter in force for the staff in the measure: its own, else the score's (invalid without a
+// measure specification).
+Meter MeterOf(int staff, int measure);
+
 // The EDU the measure lasts on the staff: its own meter, else the score's; staff 0 asks for the
 // score's. 0 when the measure has no specification or its meter is not positive.
 int32_t MeasureDuration(int staff, int measure);

@@ -119,8 +119,15 @@ void BuildSpacing(const Score& score) {
         region.word84 = int16_t(r.word84);
         store.Put(TAG_MEASURE_NUMBER_REGION, {uint32_t(r.number), 0, 0}, Image(region));
     }
-    for (int m : score.repeats)
-        store.Put(TAG_BACKWARD_REPEAT, {uint32_t(m), 0, 0}, Image(EDTBackwardRepeat{}));
+    for (const Repeat& r : score.repeats) {
+        EDTBackwardRepeat repeat;
+        if (r.back) {
+            const uint16_t two = 2, back = uint16_t(r.back);
+            std::memcpy(repeat.reserved + 2, &two, sizeof two);
+            std::memcpy(repeat.reserved + 4, &back, sizeof back);
+        }
+        store.Put(TAG_BACKWARD_REPEAT, {uint32_t(r.measure), 0, 0}, Image(repeat));
+    }
     for (const Lock& l : score.locks) {
         EDTMeasureGroupLock lock;
         lock.end = uint16_t(l.end);
@@ -210,8 +217,17 @@ std::string DumpSpacing() {
         if (r.word10 || r.word84) out += " words" + Join({r.word10, r.word84});
         out += "\n";
     }
-    for (const auto& [key, bytes] : store.Records(TAG_BACKWARD_REPEAT))
-        if (key.minor == 0 && key.inci == 0) out += "repeat " + std::to_string(key.major) + "\n";
+    for (const auto& [key, bytes] : store.Records(TAG_BACKWARD_REPEAT)) {
+        if (key.minor != 0 || key.inci != 0) continue;
+        out += "repeat " + std::to_string(key.major);
+        uint16_t kind = 0, back = 0;
+        if (bytes.size() >= 6) {
+            std::memcpy(&kind, bytes.data() + 2, sizeof kind);
+            std::memcpy(&back, bytes.data() + 4, sizeof back);
+        }
+        if (kind == 2 && back >= 1 && back <= 32767) out += " back " + std::to_string(back);
+        out += "\n";
+    }
     return out;
 }
 

@@ -165,7 +165,7 @@ class Parser {
             else if (t.text == "region" && !t.quoted)
                 RegionLine();
             else if (t.text == "repeat" && !t.quoted)
-                score_.repeats.push_back((Next("repeat"), Number("a measure number", 1, 32767)));
+                RepeatLine();
             else if (!t.quoted && ExpressionLine(t.text))
                 continue;
             else if (t.text == "lyrics" && !t.quoted)
@@ -660,6 +660,17 @@ class Parser {
             }
         }
         score_.systems.push_back(std::move(system));
+    }
+
+    void RepeatLine() {
+        Next("repeat");
+        Repeat repeat;
+        repeat.measure = Number("a measure number", 1, 32767);
+        if (AtWord("back")) {
+            Next("back");
+            repeat.back = Number("the measure the repeat goes back to", 1, 32767);
+        }
+        score_.repeats.push_back(repeat);
     }
 
     void LockLine() {

@@ -42,6 +42,7 @@
 //          [staves <staff>...] [locked]
 //       A staff system ('SOSS'); locked: a measure-group lock ('otFM') over exactly its measures.
 //   lock <m> end <e>                  any other measure-group lock
+//   repeat <m> [back <first>]         a backward repeat ('O\x02BR') at the end of m, going back to first
 //
 //   slur <n> <type> <staff>/<measure>/<position> <staff>/<measure>/<position> [notes] [flags=<0x..>]
 //        [start=<x>,<y>,<word>] [end=<x>,<y>,<word>] [c1=<x1>,<y1>,<x2>,<y2>,<word>] [c2=...] [c=...]
@@ -153,6 +154,11 @@ struct System {
     std::vector<int> staves;                   // its own staff list
     std::vector<std::optional<int>> positions; // per staff: its position, else the score's
     bool locked = false;
+};
+
+// A backward repeat ('O\x02BR' {measure, 0}); back: the measure it goes back to (+2 2, +4 back), 0 none.
+struct Repeat {
+    int measure = 0, back = 0;
 };
 
 // A measure-group lock of its own ('otFM' {first, 0}: end).
@@ -285,7 +291,7 @@ struct Score {
     std::vector<System> systems;
     std::vector<Lock> locks;
     std::vector<NumberRegion> regions;
-    std::vector<int> repeats; // measures ending with a backward repeat
+    std::vector<Repeat> repeats; // measures ending with a backward repeat
     Expressions expressions;
     std::vector<Slur> slurs;
     std::vector<ArticulationDef> articulations;

@@ -14,6 +14,7 @@
 #include "cuenotes.h"
 #include "partservices.h"
 #include "restsjoining.h"
+#include "humanplayback.h"
 #include "tremolo.h"
 #include "laisservibrer.h"
 #include "remove.h"
@@ -326,6 +327,7 @@ const bool kRoutesSet = [] {
     DriverRoutines().joinRests = JoinRestsHook;
     DriverRoutines().minimizeRests = MinimizeRestsStep;
     DriverRoutines().tremolo = TremoloHook;
+    DriverRoutines().humanPlaybackOn = IsHumanPlaybackOnFor;
     SetStaffRoutine(26, ProcessPartsStaff);
     SetExpressionListRoutine(&TextExpressionListLines);
     return true;

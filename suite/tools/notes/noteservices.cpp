@@ -8,13 +8,3 @@ bool FillWithPatterns(TMiscKernel& kernel) {
     ToolNotAvailable();
     return false;
 }
-
-bool RotateMusic(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}
-
-bool SmartSplitPoint(TMiscKernel& kernel) {
-    ToolNotAvailable();
-    return false;
-}

@@ -9,12 +9,15 @@
 #include "edumath.h"
 #include "finaleversion.h"
 #include "fxgeneric.h"
+#include "fxcalls.h"
 #include "fxrecords.h"
+#include "glisstrill.h"
 #include "notehasacci.h"
 #include "notemodifications.h"
 #include "pdk_records_notation.h"
 #include "restsjoining.h"
 #include "tmisckernel.h"
+#include "tperfdata.h"
 
 namespace {
 
@@ -113,6 +116,50 @@ void SetNoteheads(EXENTRY& e, int base) {
     e.flags |= EF_NOTEDETAIL;
 }
 
+// A word of a note's playback data at its offset in the record.
+void SetPerfWord(EDTPerformanceData& rec, int offset, int value) {
+    const int16_t v = int16_t(value);
+    std::memcpy(rec.hostData + (offset - 2), &v, sizeof v);
+}
+
+// The written notes muted, the hits played from a free layer; a failure ends the playback notes
+// for the rest of the run.
+void Playback(TMiscKernel& k, EXENTRY& e1, EXENTRY& e2, int v, int staffList, int slot, int measure,
+              int layer) {
+    const int start = e1.actdur > 4000 ? -31 : e1.actdur > 2000 ? -15 : -7;
+    TPerfData perf1, perf2;
+    perf1.Load(e1);
+    perf2.Load(e2);
+    for (TPerfData* perf : {&perf1, &perf2})
+        for (EDTPerformanceData& rec : perf->data) {
+            SetPerfWord(rec, 8, -127);
+            SetPerfWord(rec, 6, -127);
+            SetPerfWord(rec, 4, start);
+        }
+    const int hits = std::max(1, k.data[8].val);
+    const int hit = DotsBase(v) <= Shifted(1024, k.data[9].val) ? 1024 / hits : v;
+    TData options[kOptionValues];
+    options[11].val = 1;
+    options[13].val = hit;
+    options[17].str = AnsiString("1");
+    options[18].val = 1;
+    options[19].val = 4;
+    EXENTRY doubled = e1;
+    doubled.duration = int16_t(std::min(2 * int(e1.duration), 0x7FFF));
+    doubled.actdur = 2 * e1.actdur;
+    const int staff = FX_SlotToInst(int16_t(slot), uint16_t(staffList), FX_VERSION);
+    EXENTRY copy = doubled;
+    if (!PlayGlissTrill(k, doubled, copy, measure, measure, staff, staff, 0, 0, options, true, nullptr, false,
+                        hit, &e1, &e2, layer))
+        k.data[7].val = 0;
+    for (EXENTRY* e : {&e1, &e2}) {
+        e->flags |= EF_PERFDATA;
+        e->flags2 |= EF2_CREATEDTREM;
+    }
+    perf1.Save(e1);
+    perf2.Save(e2);
+}
+
 } // namespace
 
 bool IsTremoloTuplet(const EDTTuplet2005& t) {
@@ -124,6 +171,8 @@ bool IsTremoloTuplet(const EDTTuplet2005& t) {
 bool Tremolos(TMiscKernel& k, EXENTRY& e1, EXENTRY& e2, EXENTRY* e3, int staffList, int slot, int measure,
               int layer, int staff) {
     auto o = [&](int item) { return k.data[item - 1].val; };
+    // Playback notes this run put into the layer are no tremolo to make.
+    if (o(8) && layer >= 0 && layer < 32 && (k.playLayers & (1u << layer))) return false;
     // The tremolo tuplet of e1 and one past the last tuplet it has.
     EDTTuplet2005 tuplet;
     short tupletInci = -1, pastLast = 0;
@@ -273,5 +322,6 @@ bool Tremolos(TMiscKernel& k, EXENTRY& e1, EXENTRY& e2, EXENTRY* e3, int staffLi
             e->flags |= EF_STEMDETAIL;
         }
     }
+    if (o(8)) Playback(k, e1, e2, v, staffList, slot, measure, layer);
     return true;
 }

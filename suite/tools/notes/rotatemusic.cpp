@@ -1,0 +1,179 @@
+// Rotate music (Shift, page 6): the end of the region's music moves, entry by entry, to its start;
+// each further rotation is written as a copy after the region, optionally section by section between
+// repeat signs.
+#include <algorithm>
+
+#include "cleantgf.h"
+#include "commandglobals.h"
+#include "fxcalls.h"
+#include "fxrecords.h"
+#include "layeroptimization.h"
+#include "mvmsgs.h"
+#include "noteservices.h"
+#include "rhythmwrite.h"
+#include "tieslurs.h"
+#include "tmisckernel.h"
+
+namespace {
+
+constexpr int kMaxRotations = 100;
+constexpr int kMaxAmount = 0x7FFF * 4096; // far beyond any region
+
+struct Rotation {
+    explicit Rotation(TMiscKernel& kernel) : k(kernel) {}
+    TMiscKernel& k;
+    int amount = 0, rebar2 = 0, rebar4 = 0, rotations = 1;
+    bool copies = false, sections = false;
+    int Slur(int item) const { return k.subData[0][item - 1].val; }
+
+    bool Progress(int measure) const {
+        return !k.massEdit || FX_MassEditProgress(k.massEdit, 1, 0, measure, -1, FX_VERSION);
+    }
+    bool Alert(const wchar_t* english, const wchar_t* german) const {
+        _AlertMessage(nullptr, english, german, 0, 0);
+        return false;
+    }
+    bool Layer(const EREGION& region, int slot, int layer);
+    bool Rotate(EREGION region, int target, int stride);
+    bool Run();
+};
+
+// Moves `amount` EDU of one layer's music from the end of the region's last measure to the start of
+// its first; false after the tuplet alert.
+bool Rotation::Layer(const EREGION& region, int slot, int layer) {
+    const uint16_t list = region.start.staffList;
+    const int first = region.start.measure, last = region.end.measure;
+    for (int remaining = amount; remaining > 0;) {
+        EXTGF2005a* frame = FX_LoadTGF(list, int16_t(slot), int16_t(last), int16_t(layer), 1, FX_VERSION);
+        if (!frame) return true;
+        if (frame->count == 0 || FX_GetTGFDuration(frame, FX_VERSION) == 0) {
+            FX_FreeTGF(frame, FX_VERSION);
+            return true;
+        }
+        const int index = frame->count - 1;
+        EXENTRY moved = frame->entries[index];
+        const int length = moved.actdur;
+        if (length != 0 && length != moved.duration) {
+            FX_FreeTGF(frame, FX_VERSION);
+            return Alert(L"Tuplets are not supported", L"X-Tolen werden nicht unterstützt");
+        }
+        const bool note = (moved.flags & EF_NOTE) != 0;
+        if (length <= remaining) {
+            FX_DeleteEXENTRY_PreservingEnharmonics(frame, short(index), 1);
+        } else {
+            // Split at the cut: the part moved to the front is a new entry tied from the end.
+            EXENTRY& kept = frame->entries[index];
+            kept.duration = int16_t(length - remaining);
+            kept.actdur = length - remaining;
+            moved.duration = int16_t(remaining);
+            moved.actdur = remaining;
+            moved.entryNumber = 0;
+            moved.flags &= ~EF_ALLDETAILS;
+            moved.flags2 &= uint16_t(~EF2_SMARTMARKS);
+            for (int n = 0; note && n < NoteCount(moved); ++n) {
+                moved.notes[n].flags |= NF_TIEEND;
+                kept.notes[n].flags |= NF_TIESTART;
+            }
+        }
+        const bool slur =
+            Slur(1) != 0 && remaining <= length && CheckConvertTrailingTieToSlur(frame, Slur(4), Slur(5));
+        FX_SaveTGF(frame, FX_VERSION);
+        FX_FreeTGF(frame, FX_VERSION);
+        frame = FX_LoadTGF(list, int16_t(slot), int16_t(first), int16_t(layer), 1, FX_VERSION);
+        if (!frame) return true;
+        if (FX_InsertEXENTRY(frame, 0, 1, FX_VERSION)) {
+            frame->entries[0] = moved;
+            FX_SaveTGF(frame, FX_VERSION);
+        }
+        FX_FreeTGF(frame, FX_VERSION);
+        if (slur) {
+            // The moved entry has its number only now that it is saved.
+            frame = FX_LoadTGF(list, int16_t(slot), int16_t(first), int16_t(layer), 1, FX_VERSION);
+            if (frame) {
+                if (CheckConvertLeadingTieToSlur(frame, true, Slur(2), Slur(3)))
+                    FX_SaveTGF(frame, FX_VERSION);
+                FX_FreeTGF(frame, FX_VERSION);
+            }
+        }
+        remaining -= length; // a grace note costs nothing; a frame of them alone has no duration
+    }
+    return true;
+}
+
+// Rotates one region (or section); each rotation after the first, or every one with copies, goes
+// into a copy of the music before it, the first copy at target, each further one `stride` measures on.
+bool Rotation::Rotate(EREGION region, int target, int stride) {
+    const int n = region.end.measure - region.start.measure + 1;
+    for (int r = 0; r < rotations; ++r) {
+        if (r >= 1 || copies) {
+            if (!EnsureMeasures(target + n - 1, region.end.measure))
+                return Alert(L"The measures for the copy could not be created.",
+                             L"Die Takte für die Kopie konnten nicht angelegt werden.");
+            CopyEntries(region, region.start.slot, target);
+            region.start.measure = int16_t(target);
+            region.end.measure = int16_t(target + n - 1);
+            target += stride;
+        }
+        for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
+            if (!Progress(region.start.measure)) return false;
+            for (int layer = 0; layer < 4; ++layer)
+                if (!Layer(region, slot, layer)) return false;
+        }
+        FX_RebarRegion(&region, 4, int16_t(rebar2), 1, int16_t(rebar4), FX_VERSION);
+    }
+    return true;
+}
+
+bool Rotation::Run() {
+    if (!PSelRegion) return false;
+    amount = k.data[22].val;
+    rebar2 = k.data[23].val;
+    rebar4 = k.data[24].val;
+    rotations = k.data[25].val;
+    copies = k.data[26].val != 0;
+    sections = k.data[27].val != 0;
+    if (amount < 1 || amount > kMaxAmount)
+        return Alert(L"Rotate music: give the rotation amount in EDU (1 or more).",
+                     L"Musik rotieren: Bitte den Betrag der Rotation in EDU angeben (1 oder mehr).");
+    if (rotations < 1 || rotations > kMaxRotations)
+        return Alert(L"Rotate music: the number of rotations must be 1 to 100.",
+                     L"Musik rotieren: Die Anzahl der Rotationen muss 1 bis 100 sein.");
+    if (rebar2 < -32768 || rebar2 > 32767 || rebar4 < -32768 || rebar4 > 32767)
+        return Alert(
+            L"Rotate music: the rebar settings must be -32768 to 32767.",
+            L"Musik rotieren: Die Einstellungen für die Neutaktierung müssen -32768 bis 32767 sein.");
+    const EREGION region = *PSelRegion;
+    const int n = region.end.measure - region.start.measure + 1;
+    // Every copy must fit the document's measure numbers.
+    if (int64_t(region.end.measure) + int64_t(n) * (rotations + (copies ? 1 : 0)) > 32767)
+        return Alert(L"Rotate music: the copies would lie past the last possible measure.",
+                     L"Musik rotieren: Die Kopien lägen hinter dem letzten möglichen Takt.");
+    if (!sections) return Rotate(region, region.end.measure + 1, n);
+    for (int m = region.start.measure; m <= region.end.measure;) {
+        int e = m;
+        for (EDTMeasureSpec2014 spec; e <= region.end.measure; ++e)
+            if (fx_loadmeasurespec(short(e), spec) && (spec.flags2 & kRepeatEnd)) break;
+        e = std::min<int>(e, region.end.measure);
+        if (copies) {
+            if (!EnsureMeasures(e + n, region.end.measure))
+                return Alert(L"The measures for the copy could not be created.",
+                             L"Die Takte für die Kopie konnten nicht angelegt werden.");
+            SetMeasureFlag2(m + n, kRepeatStart);
+            SetMeasureFlag2(e + n, kRepeatEnd);
+            CreateBackwardRepeat(e + n, m + n);
+        }
+        EREGION section = region;
+        section.start.measure = int16_t(m);
+        section.end.measure = int16_t(e);
+        if (!Rotate(section, m + n, n)) return false;
+        m = e + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+bool RotateMusic(TMiscKernel& k) {
+    Rotation run(k);
+    return run.Run();
+}

@@ -1,0 +1,77 @@
+#include "tieslurs.h"
+
+#include <cstring>
+
+#include "fxgeneric.h"
+#include "fxrecords.h"
+#include "slurgeometry.h"
+#include "smartshapes.h"
+
+namespace {
+
+constexpr uint16_t kMeasureHasShapes = 0x2000;
+constexpr int16_t kPlacement = 0x4103;
+
+SSTERMSEG End(const EXTGF2005a& frame, uint32_t entry, int x, int y) {
+    SSTERMSEG seg;
+    seg.endPt.inst = frame.staff;
+    seg.endPt.meas = frame.measure;
+    seg.endPt.position = entry;
+    seg.endPtAdj.offset = ETOFFSET(short(x), short(y));
+    seg.endPtAdj.context = kPlacement;
+    return seg;
+}
+
+// The slur on the entry: both ends on it, the ends' offsets given.
+bool MakeSlur(EXTGF2005a* frame, EXENTRY& e, int startX, int endX, int vertical) {
+    EDTOldSmartShape shape;
+    shape.shapeType = 15;
+    shape.flags = 0x60208201u; // +2 0x8201, +4 0x6020
+    shape.termSeg1 = End(*frame, e.entryNumber, startX, vertical);
+    shape.termSeg2 = End(*frame, e.entryNumber, endX, vertical);
+    MakeEngraverSlur(shape);
+    int number = 0xFFFF;
+    if (!fx_createsmartshape(number, shape)) return false;
+    CreateMeasureAssignmentRecordsAndCenterShapes(shape, number);
+    EDTMeasureSpec2014 spec;
+    if (fx_loadmeasurespec(short(frame->measure), spec)) {
+        spec.flags |= kMeasureHasShapes;
+        fx_savemeasurespec(short(frame->measure), spec);
+    }
+    e.flags2 |= EF2_SMARTMARKS;
+    uint8_t mark[12] = {};
+    const uint16_t shapeNumber = uint16_t(number);
+    std::memcpy(mark, &shapeNumber, sizeof shapeNumber);
+    int inci = -1;
+    fx_createentrydetail(ed_smartshapeentmark, unsigned(e.entryNumber), inci, mark, sizeof mark,
+                         int(FX_VERSION));
+    return true;
+}
+
+} // namespace
+
+bool CheckConvertTrailingTieToSlur(EXTGF2005a* frame, int length, int vertical) {
+    if (!frame || frame->count == 0) return false;
+    EXENTRY& e = frame->entries[frame->count - 1];
+    if (!(e.flags & EF_NOTE)) return false;
+    bool tied = false;
+    for (int n = 0; n < e.numNotes && n < EXENTRY_MAX_NOTES; ++n)
+        if (e.notes[n].flags & NF_TIESTART) {
+            e.notes[n].flags &= ~NF_TIESTART;
+            tied = true;
+        }
+    return tied && MakeSlur(frame, e, 0, length, vertical);
+}
+
+bool CheckConvertLeadingTieToSlur(EXTGF2005a* frame, bool force, int length, int vertical) {
+    if (!frame || frame->count == 0) return false;
+    EXENTRY& e = frame->entries[0];
+    if (!(e.flags & EF_NOTE)) return false;
+    bool tied = false;
+    for (int n = 0; n < e.numNotes && n < EXENTRY_MAX_NOTES; ++n)
+        if (force || (e.notes[n].flags & NF_TIEEND)) {
+            e.notes[n].flags &= ~NF_TIEEND;
+            tied = true;
+        }
+    return tied && MakeSlur(frame, e, -length, 0, vertical);
+}

@@ -1,0 +1,11 @@
+// Ties at repeat signs written as short slurs: a tie leaving the last note before a repeat sign
+// points right into nothing, the note after the sign gets one pointing left.
+#pragma once
+#include "pdk_records_frames.h"
+
+// Replaces the ties leaving the frame's last entry (when a note) by one slur pointing right, length
+// and vertical offset in EVPU; true when it made one. The frame is changed in memory only.
+bool CheckConvertTrailingTieToSlur(EXTGF2005a* frame, int length, int vertical);
+// Replaces the ties arriving at the frame's first entry (every note when force) by one slur pointing
+// left; true when it made one.
+bool CheckConvertLeadingTieToSlur(EXTGF2005a* frame, bool force, int length, int vertical);

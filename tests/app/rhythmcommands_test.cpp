@@ -1,0 +1,157 @@
+// Rhythm commands that write music over runs of measures, end to end through muvora run: Shift's
+// rotation page, each run one undo step, a cancel or a refusal leaving the file as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runfixture.h"
+
+namespace {
+
+struct RhythmCommands : CommandRun {
+    static constexpr const char* kShift = " \"Modify/Shift...\" --select all --page 6";
+};
+
+TEST_F(RhythmCommands, RotateMusicMovesTheEndToTheStart) {
+    struct Case {
+        const char* name;
+        const char* score;
+        const char* set;
+        const char* music;  // the dump from "music 1 1" on, without the system lines
+        const char* extras; // slur and repeat lines
+        const char* log;
+    } cases[] = {
+        // The last quarter splits at the cut: its second eighth goes to the front, the tie over the
+        // wrap-around written as two short slurs.
+        {"SplitAtTheCut", "measure 1\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4\n", " --set 23=512 --set 26=1",
+         "music 1 1\n  F4:8,id=5,f2=0x20 C4:4,id=1 D4:4,id=2 E4:4,id=3 F4:8,id=4,f2=0x20\n",
+         "slur 1 15 1/1/4 1/1/4 notes flags=0x20208201 start=0,-11,16643 end=60,-11,16643\n"
+         "slur 2 15 1/1/5 1/1/5 notes flags=0x20208201 start=-40,-11,16643 end=0,-11,16643\n",
+         "undo edit: MV Shift\nhost rebar: slots 1-1 measures 1-1 arguments 4 0 1 0\n"},
+        // More than the last entry: several move, last first; a second rotation goes into a new
+        // measure after the region, rotated once more; the rebar takes options 24 and 25.
+        {"TwoRotations", "measure 1\nmusic 1 1\n C4:2 D4:4 E4:4\n",
+         " --set 23=2048 --set 26=2 --set 24=3 --set 25=5",
+         "music 1 1\n  D4:4,id=2 E4:4 C4:2,id=1 |\n  C4:2,id=6 D4:4,id=4 E4:4,id=5\n", "",
+         "undo edit: MV Shift\nhost rebar: slots 1-1 measures 1-1 arguments 4 3 1 5\n"
+         "host rebar: slots 1-1 measures 2-2 arguments 4 3 1 5\n"},
+        // Section by section, each copy between repeat signs.
+        {"Sections", "measure 1-2\nmeasure 1 flags2 0x4\nmusic 1 1\n C4:2 D4:2 | E4:2 F4:2\n",
+         " --set 23=2048 --set 26=1 --set 27=1 --set 28=1",
+         "music 1 1\n  C4:2 D4:2 |\n  E4:2 F4:2 |\n  D4:2,id=6 C4:2,id=5 |\n  F4:2,id=8 E4:2,id=7\n",
+         "repeat 3 back 3\nrepeat 4 back 4\n",
+         "undo edit: MV Shift\nhost rebar: slots 1-1 measures 3-3 arguments 4 0 1 0\n"
+         "host rebar: slots 1-1 measures 4-4 arguments 4 0 1 0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(std::string("rotate") + c.name, std::string("staff 1\n") + c.score);
+        const std::string original = ReadFile(doc);
+        EXPECT_EQ(Muvora("run " + doc.string() + kShift + c.set + " --cancel-at 1").status, 1);
+        EXPECT_TRUE(ReadFile(doc) == original) << "a cancelled run leaves the file untouched";
+        const Outcome r = Muvora("run " + doc.string() + kShift + c.set + " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, c.log);
+        EXPECT_EQ(Section(out, "music 1 1\n"), c.music);
+        EXPECT_EQ(Lines(out, {"slur ", "repeat "}), c.extras);
+    }
+    EXPECT_NE(Lines(out, {"measure "}).find("measure 3-4 time 4/4 key C flags2 0xC"), std::string::npos)
+        << "the copies' measures were made, with the repeat signs";
+}
+
+TEST_F(RhythmCommands, RotateMusicRefusesBadSettingsAndTuplets) {
+    Make("rotaterefuses", "staff 1\nmeasure 1\nmusic 1 1\n C4:4 [3/8:2/4 D4:8 E4:8 F4:8]\n");
+    const std::string original = ReadFile(doc);
+    struct Case {
+        const char* set;
+        int status;
+        const char* err;
+    } cases[] = {
+        {"", 1, "give the rotation amount in EDU"},
+        {" --set 23=256 --set 26=0", 1, "the number of rotations must be 1 to 100"},
+        {" --set 23=256 --set 26=1", 1, "Tuplets are not supported"},
+        {" --set 23=-1", 2, "takes a whole number from 0 to 1000000"},
+        {" --set 29=1", 2, "tool 57 has items 1 to 22, not 29"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Muvora("run " + doc.string() + kShift + c.set);
+        EXPECT_EQ(r.status, c.status) << c.set << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.set << "\n" << r.err;
+        EXPECT_TRUE(ReadFile(doc) == original) << c.set;
+    }
+    const Outcome r = Muvora("run " + doc.string() + " \"Modify/Shift...\" --page 6 --dialog \"press Go\"");
+    EXPECT_EQ(r.status, 2) << r.err;
+}
+
+} // namespace
+
+namespace {
+
+// Tremolos with playback notes: the written notes muted, the hits in the first free layer; with
+// Human Playback not overridden the user is asked first.
+TEST_F(RhythmCommands, TremoloPlaybackNotesGoIntoAFreeLayer) {
+    Make("tremoloplayback", "staff 1\nmeasure 1\nmusic 1 1\n C4:4 E4:4 D4:2\nmusic 1 1 layer 2\n r:1\n");
+    const std::string original = ReadFile(doc);
+    const std::string args = " 123 --select all --set 8=1 --set 9=4";
+    EXPECT_EQ(Muvora("run " + doc.string() + args + " --cancel-at 1").status, 1);
+    EXPECT_TRUE(ReadFile(doc) == original);
+    Outcome r = Muvora("run " + doc.string() + args + " -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "undo edit: MV Tremolos\n");
+    // Four hits per quarter over the two quarters' time, alternating the two notes, in the last layer.
+    std::string hits;
+    for (int i = 0; i < 4; ++i)
+        hits += "=C4{f=0x200000}:16,f=0x80008000,f2=0x400 =E4{f=0x200000}:16,f=0x80008000,f2=0x400 ";
+    EXPECT_EQ(Section(out, "music 1 1\n"),
+              "music 1 1\n  [1/16:1/2 C4:32,f=0x424000,f2=0x400 =E4:32,f=0x420000,f2=0x400] D4:2\n"
+              "music 1 1 layer 2\n  r:1\nmusic 1 1 layer 4\n  " +
+                  hits + "=r@C4{id=0,f=0x80000000}:2,f=0x81008000\n");
+    // Both written notes are silenced in their playback data.
+    EXPECT_EQ(Muvora("dump " + out.string() + " --tag edac").out,
+              "edac {entry=1 inci=0} 10 bytes=01000000f9ff81ff81ff\n"
+              "edac {entry=2 inci=0} 10 bytes=01000000f9ff81ff81ff\n");
+
+    // Human Playback on and not overridden: a no leaves the document as it was.
+    const std::string asked = args + " --set 11=0";
+    r = Muvora("run " + doc.string() + asked + " --answer no");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Since Human Playback is on, creating playback notes will have no effect unless you "
+                         "select to override Human Playback. Continue anyway? -> no (script)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(ReadFile(doc) == original);
+    r = Muvora("run " + doc.string() + asked + " --answer yes -o " + (dir / "yes.json").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Section(dir / "yes.json", "music 1 1\n"), Section(out, "music 1 1\n"));
+}
+
+} // namespace
+
+namespace {
+
+// Smart Split Point on a keyboard part's two staves: the tenth's bottom note and the low F go down,
+// the high B up. The tool polls no cancel in its mass edit; a cancel in its dialog leaves the file.
+TEST_F(RhythmCommands, SmartSplitPointMovesNotesBetweenTwoStaves) {
+    Make("smartsplit", "staff 1\nstaff 2 clef bass\nmeasure 1-2\nmusic 1 1\n C4+E5:1 | F3:2 C5:2\n"
+                       "music 2 1\n C3:1 | C3:2 C3+B4:2\n");
+    const std::string original = ReadFile(doc);
+    Outcome r =
+        Muvora("run " + doc.string() + " \"Smart Split Point\" --select all --dialog \"press Cancel\"");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(ReadFile(doc) == original);
+    r = Muvora("run " + doc.string() + " \"Smart Split Point\" --select all -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "undo edit: MV Smart Split Point\n");
+    EXPECT_EQ(Section(doc, "music 1 1\n"),
+              "music 1 1\n  C4+E5:1 |\n  F3:2 C5:2\nmusic 2 1\n  C3:1 |\n  C3:2 C3+B4:2\n");
+    EXPECT_EQ(Section(out, "music 1 1\n"),
+              "music 1 1\n  E5{id=2}:1 |\n  r@C4{id=0,f=0x80000000}:2,f=0x1000000 B4{id=2}+C5{id=1}:2\n"
+              "music 2 1\n  C3+C4:1 |\n  C3+F3:2 C3:2\n");
+
+    r = Muvora("run " + doc.string() + " \"Smart Split Point\" --select 1:1-2");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Please select measures from two staves"), std::string::npos) << r.err;
+    EXPECT_TRUE(ReadFile(doc) == original);
+}
+
+} // namespace
