@@ -492,8 +492,8 @@ TEST_F(Run, PitchesUsedListsThePitchesOfTheSelection) {
         std::string args, report;
     } const cases[] = {
         {"--select 1:1 --set 4=0 --set 1=0",
-         "Pitches Used: Standard Notehead: B3  C4  C#4  Db4  Ebb4  (5 pitches)"},
-        {"--select 1:1 --set 4=0", "Pitches Used: Standard Notehead: B4  C5  C#5  Db5  Ebb5  (5 pitches)"},
+         "  3 text \"Pitches Used:\"\n  4 text \"Standard Notehead: B3  C4  C#4  Db4  Ebb4  (5 pitches)\"\n"},
+        {"--select 1:1 --set 4=0", "\"Standard Notehead: B4  C5  C#5  Db5  Ebb5  (5 pitches)\""},
         {"--select 1:1 --set 4=0 --set 2=0 --set 1=0", "Standard Notehead: B3  C4  C#4  Ebb4  (4 pitches)"},
         {"--select all --set 4=0 --set 1=0", "Standard Notehead: G2  B3  C4"},
     };
@@ -501,6 +501,7 @@ TEST_F(Run, PitchesUsedListsThePitchesOfTheSelection) {
         Outcome r = Muvora("run " + doc.string() + " 160 " + c.args);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find(c.report), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.err.rfind("window: dialog 21018 ", 0), 0u) << "the information window" << r.err;
         EXPECT_TRUE(Read(doc) == original);
     }
     EXPECT_EQ(Muvora("run " + doc.string() + " 160 --select all --set 4=0 --cancel-at 1").status, 1);
