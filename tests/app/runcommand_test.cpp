@@ -670,7 +670,9 @@ TEST_F(Run, RhythmAndLayerCommandsRunOnTheSelection) {
         EXPECT_EQ(r.err, c.undo);
         const std::string after = Score(out);
         EXPECT_EQ(before.substr(0, before.find("music ")), after.substr(0, after.find("music ")));
-        EXPECT_EQ(after.substr(after.find("music ")),
+        // The music and the system; the notehead lines that follow are the tremolos' own.
+        const std::string music = after.substr(after.find("music "));
+        EXPECT_EQ(music.substr(0, music.find('\n', music.find("\nsystem ") + 1) + 1),
                   std::string(c.after) + "system 1 measures 1-2 margins 0 0 staves 1\n");
     }
     // Playback notes for tremolos come with the playback tools: the run says so and changes nothing.

@@ -91,7 +91,7 @@ bool IsKeyword(const Token& t) {
             t.text == "mmrest" || t.text == "system" || t.text == "lock" || t.text == "expression" ||
             t.text == "category" || t.text == "assign" || t.text == "palette" || t.text == "expressionfont" ||
             t.text == "slur" || t.text == "articulation" || t.text == "articulate" || t.text == "lyrics" ||
-            t.text == "region" || t.text == "repeat");
+            t.text == "region" || t.text == "repeat" || IsNotationKeyword(t.text));
 }
 
 // A word no section knows; at the start of a line most likely a keyword of a later version or a typo.
@@ -106,7 +106,7 @@ bool IsWord(const Token& t) {
     Fail(t, "unknown keyword \"" + t.text +
                 "\"; expected staff, measure or music (or chart, mmrest, system, lock, "
                 "expression, category, assign, palette, expressionfont, slur, articulation, articulate, "
-                "lyrics, region, repeat)");
+                "lyrics, region, repeat, chord, suffix, notehead, accidental, playback)");
 }
 
 struct MeasureLine {
@@ -168,6 +168,8 @@ class Parser {
                 continue;
             else if (t.text == "lyrics" && !t.quoted)
                 LyricsLine();
+            else if (!t.quoted && IsNotationKeyword(t.text))
+                NotationLine();
             else if (IsWord(t))
                 UnknownKeyword(t);
             else
@@ -748,6 +750,25 @@ class Parser {
                 int(Integers(t, v, ',', 1, "an offset in EVPU", -32768, 32767)[0]);
         });
         score_.articulated.push_back(use);
+    }
+
+    // A chord, suffix or note-record line: its words up to the next keyword or line.
+    void NotationLine() {
+        const Token keyword = Next("a keyword");
+        std::vector<Token> words;
+        while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_]) && !TookLineStartAhead())
+            words.push_back(Next("a word"));
+        std::vector<std::string> texts;
+        for (const Token& w : words)
+            texts.push_back(w.text);
+        size_t at = 0;
+        std::string error;
+        const size_t before = score_.notations.size();
+        if (!ParseNotation(keyword.text, texts, score_.notations, at, error))
+            Fail(at < words.size() ? words[at] : (words.empty() ? End() : words.back()), error);
+        for (size_t i = before; i < score_.notations.size(); ++i)
+            if (score_.notations[i].minor != 0)
+                highestMeasure_ = std::max(highestMeasure_, int(score_.notations[i].minor));
     }
 
     void RegionLine() {
