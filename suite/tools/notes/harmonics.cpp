@@ -19,6 +19,7 @@
 #include "mvwindowtitle.h"
 #include "pdk_dialogs.h"
 #include "mainloop.h"
+#include "miscdialog.h"
 #include "mvmsgs.h"
 #include "notemodifications.h"
 #include "pdk_records_notation.h"
@@ -316,6 +317,9 @@ bool SoundingPitch(int semitones, int& steps, int& sounding) {
 
 int HarmonicsKernel(int interval, int kind, short replaceHeads, int, short playback, short addSounding,
                     short parentheses, int sizePercent, int, short articulations) {
+    // The dialog stays open while the user selects: the selection of this Go is the host's now.
+    EREGION current{};
+    FX_GetCurERegions(&current, &Immediate_SelRegion, &Immediate_DocRegion, FX_VERSION);
     EREGION* selected = SelRegion(true, 0);
     if (!selected) return -1;
     const EREGION region = *selected;
@@ -360,7 +364,7 @@ int HarmonicsKernel(int interval, int kind, short replaceHeads, int, short playb
             AnsiString(eu16string(L"Dieser Plug-In erzeugt Streicherflageolette. Leider wurde in dem "
                                   L"Bereich kein passendes Intervall gefunden.")),
             0, 0);
-    return r.found;
+    return cancelled ? -1 : r.found;
 }
 
 OpaqueCocoaWindow* HarmDialog = nullptr;
@@ -439,8 +443,10 @@ void Go(OpaqueCocoaWindow* w) {
     s.articulations = Value(w, kArticulations) != 0;
     s.windowPosition = GetWindowPositionString(w);
     MacConfig.slot[kHarmonicsSlot] = HarmonicsSettingsText(s);
-    HarmonicsKernel(s.interval, s.kind, s.replaceHeads, s.code4, s.playback, s.addSounding, s.parentheses,
-                    s.sizePercent, s.code5, s.articulations);
+    ++DialogRuns.started;
+    if (HarmonicsKernel(s.interval, s.kind, s.replaceHeads, s.code4, s.playback, s.addSounding, s.parentheses,
+                        s.sizePercent, s.code5, s.articulations) >= 0)
+        ++DialogRuns.succeeded;
     FX_RedrawMusic(nullptr, FX_VERSION);
 }
 
