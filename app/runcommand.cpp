@@ -182,6 +182,19 @@ std::optional<std::string> DialogOutcome(const SuiteCommand& command, bool scrip
     return std::nullopt;
 }
 
+// A window of texts with one button to close it.
+bool AsksNothing(OpaqueCocoaWindow* window) {
+    int buttons = 0;
+    for (const auto& [item, control] : window->controls) {
+        const host::windows::Role role = control->state.role;
+        if (role == host::windows::Role::Button)
+            ++buttons;
+        else if (role != host::windows::Role::Text && role != host::windows::Role::Label)
+            return false;
+    }
+    return buttons == 1;
+}
+
 // Stops the plug-in and drops the run's window; the status given.
 int Stop(host::loader::Plugin& plugin, OpaqueCocoaWindow* window, int status) {
     plugin.Terminate();
@@ -304,6 +317,17 @@ int RunCommand(const Args& args) {
         command->record < 0 ? InvokeCode(window, command->code, selected, &doc, byMenu ? nullptr : &preset)
         : byMenu || command->code < 100 ? plugin.Invoke(index, selected, doc)
                                         : InvokeCommand(window, index, selected, &doc, &preset);
+    // A window the command leaves open to show its results asks nothing: it is printed and closed
+    // by its close box, as the user would after reading it.
+    size_t reports = 0;
+    if (!byMenu)
+        while (OpaqueCocoaWindow* report = dialogs::FrontDialog()) {
+            if (!AsksNothing(report)) break;
+            std::fprintf(stderr, "window: %s", dialogs::PrintDialog(report).c_str());
+            dialogs::Play(report, dialogs::PressCloseBox());
+            if (dialogs::IsOpen(report)) break;
+            ++reports;
+        }
     // The user goes on in a modeless dialog. One left open after its Go ran closes with the
     // document; one nobody answered is cancelled and reported.
     PresetPage = 1;
@@ -321,7 +345,7 @@ int RunCommand(const Args& args) {
     if (!alerts::Failures().empty())
         return Fail(kFailed, command->path[0] + " asked a question nobody answered");
     const bool throughDialog =
-        !dialogs::Opened().empty() || DialogRuns.started > 0 || !dialogs::Failures().empty();
+        dialogs::Opened().size() > reports || DialogRuns.started > 0 || !dialogs::Failures().empty();
     if (throughDialog) {
         if (std::optional<std::string> why = DialogOutcome(*command, script.has_value()))
             return Fail(kFailed, *why + "; the document is unchanged");

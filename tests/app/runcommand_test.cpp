@@ -492,8 +492,8 @@ TEST_F(Run, PitchesUsedListsThePitchesOfTheSelection) {
         std::string args, report;
     } const cases[] = {
         {"--select 1:1 --set 4=0 --set 1=0",
-         "Pitches Used: Standard Notehead: B3  C4  C#4  Db4  Ebb4  (5 pitches)"},
-        {"--select 1:1 --set 4=0", "Pitches Used: Standard Notehead: B4  C5  C#5  Db5  Ebb5  (5 pitches)"},
+         "  3 text \"Pitches Used:\"\n  4 text \"Standard Notehead: B3  C4  C#4  Db4  Ebb4  (5 pitches)\"\n"},
+        {"--select 1:1 --set 4=0", "\"Standard Notehead: B4  C5  C#5  Db5  Ebb5  (5 pitches)\""},
         {"--select 1:1 --set 4=0 --set 2=0 --set 1=0", "Standard Notehead: B3  C4  C#4  Ebb4  (4 pitches)"},
         {"--select all --set 4=0 --set 1=0", "Standard Notehead: G2  B3  C4"},
     };
@@ -501,6 +501,7 @@ TEST_F(Run, PitchesUsedListsThePitchesOfTheSelection) {
         Outcome r = Muvora("run " + doc.string() + " 160 " + c.args);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find(c.report), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.err.rfind("window: dialog 21018 ", 0), 0u) << "the information window" << r.err;
         EXPECT_TRUE(Read(doc) == original);
     }
     EXPECT_EQ(Muvora("run " + doc.string() + " 160 --select all --set 4=0 --cancel-at 1").status, 1);
@@ -548,18 +549,18 @@ TEST_F(Run, PitchesUsedChartsThePitchesIntoAMeasure) {
     const std::string original = Read(doc), before = Score(doc);
     struct Case {
         std::string args, chart;
-        int beats;
+        int beats, entries;
     } const cases[] = {
         // C#/Db apart and bracketed; C5 and C6 one octave chord; C4 below the octaves' start alone.
         {"--select 1:1 --set 5=3",
-         "=C4{f=0x80000000}:4,f=0x80000000 =C#4{f=0x81000002}:4,f=0x80200000 "
-         "=Db4{f=0x81000002}:4,f=0x80200000 =C5{f=0x80000000}+C6{f=0x80000002}:4",
-         4},
+         "=C4{f=0x80000000}:4,f=0x80000080 =C#4{f=0x81000002}:4,f=0x80200080 "
+         "=Db4{f=0x81000002}:4,f=0x80200080 =C5{f=0x80000000}+C6{f=0x80000002}:4",
+         4, 4},
         {"--select 1:1 --set 5=3 --set 2=0",
-         "=C4{f=0x80000000}:4,f=0x80000000 =C#4{f=0x81000002}:4,f=0x80000000 "
+         "=C4{f=0x80000000}:4,f=0x80000080 =C#4{f=0x81000002}:4,f=0x80000080 "
          "=C5{f=0x80000000}+C6{f=0x80000002}:4",
-         4},
-        {"--select 1:1-2 --set 5=3", "=D4{f=0x80000000}+D5{f=0x80000002}:4", 10},
+         4, 3},
+        {"--select 1:1-2 --set 5=3", "=D4{f=0x80000000}+D5{f=0x80000002}:4", 10, 10},
     };
     for (const Case& c : cases) {
         std::ofstream(doc) << original;
@@ -574,6 +575,16 @@ TEST_F(Run, PitchesUsedChartsThePitchesIntoAMeasure) {
         };
         EXPECT_EQ(charted(after), charted(before)) << "the music charted stays";
         EXPECT_NE(after.find(c.chart), std::string::npos) << c.args << "\n" << after;
+        // Every chart entry's stem is hidden in both stem directions.
+        for (const char* tag : {"edSU", "edsl"}) {
+            const std::string stems = Muvora("dump " + doc.string() + " --tag " + tag).out;
+            long hidden = 0;
+            for (size_t at = stems.find(" bytes=0000"); at != std::string::npos;
+                 at = stems.find(" bytes=0000", at + 1))
+                ++hidden;
+            EXPECT_EQ(std::count(stems.begin(), stems.end(), '\n'), c.entries) << tag << "\n" << stems;
+            EXPECT_EQ(hidden, c.entries) << tag << "\n" << stems;
+        }
         // The host's note spacing that follows the chart sets the measure's width; its beats are the chart's.
         const std::string specs = Muvora("dump " + doc.string() + " --tag SOMS").out;
         const size_t line = specs.find("SOMS {cmper=3 inci=0}");
@@ -612,8 +623,8 @@ TEST_F(Run, PitchesUsedChartsSpecialNoteheadsApart) {
     std::ofstream(doc) << json;
     Outcome r = Muvora("run " + doc.string() + " 160 --select 1:1 --set 5=2");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(Score(doc).find("  =C4{f=0x80000000}:4,f=0x80000000 =E4{f=0x80000000}:4,f=0x80000000 "
-                              "=F4{f=0x80000000}:4,f=0x80000000 |\n  =D4{f=0x80000000}:4,f=0x80400000\n"),
+    EXPECT_NE(Score(doc).find("  =C4{f=0x80000000}:4,f=0x80000080 =E4{f=0x80000000}:4,f=0x80000080 "
+                              "=F4{f=0x80000000}:4,f=0x80000080 |\n  =D4{f=0x80000000}:4,f=0x80400080\n"),
               std::string::npos)
         << Score(doc);
     EXPECT_NE(Muvora("dump " + doc.string() + " --tag E\\\\x02cn")
@@ -659,7 +670,9 @@ TEST_F(Run, RhythmAndLayerCommandsRunOnTheSelection) {
         EXPECT_EQ(r.err, c.undo);
         const std::string after = Score(out);
         EXPECT_EQ(before.substr(0, before.find("music ")), after.substr(0, after.find("music ")));
-        EXPECT_EQ(after.substr(after.find("music ")),
+        // The music and the system; the notehead lines that follow are the tremolos' own.
+        const std::string music = after.substr(after.find("music "));
+        EXPECT_EQ(music.substr(0, music.find('\n', music.find("\nsystem ") + 1) + 1),
                   std::string(c.after) + "system 1 measures 1-2 margins 0 0 staves 1\n");
     }
 }

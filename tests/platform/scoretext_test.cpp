@@ -160,6 +160,62 @@ TEST_F(ScoreText, ShapesReadBackWithTheirMarksAndCenterShapes) {
     EXPECT_TRUE(host::TheStore().SameRecords(built));
 }
 
+// Chord symbols, suffixes and the per-note records: each line builds its record at the next inci
+// and reads back as written.
+TEST_F(ScoreText, ChordsSuffixesAndNoteRecordsReadBack) {
+    const std::string info = "0102" + std::string(62, '0') + "ff";
+    const std::string lines = "chord 1/1 6 hidden suffix=1 y=-20\n"
+                              "chord 1/1 6b\n"
+                              "chord 1/2 0 bass=4# hiddenbass flags=0x0080\n"
+                              "chord entry 2 3bb suffix=0 tail=00000000000000000001\n"
+                              "suffix 1 'H'@0,0,3,12,0 32@20,0,3,12,128 '7'@40,-5,0,4608,0,2 info=" +
+                              info + "\nsuffix 2 info=" + info +
+                              "\n"
+                              "notehead 1 2 char=0xE0E1 size=100\n"
+                              "notehead 1 3 size=60 x=8\n"
+                              "accidental 1 3 word2=85 x=2\n"
+                              "playback 1 1 key=-127 velocity=-127\n";
+    const std::string dump =
+        BuildAndDump("staff 1\nmeasure 1-2\nmusic 1 1\n  C4+F4:2,id=1,f=0x420000 D4:2 | C4:1\n" + lines);
+    EXPECT_NE(dump.find(lines), std::string::npos) << dump;
+    const host::Store built = host::TheStore();
+    EXPECT_EQ(BuildAndDump(dump), dump);
+    EXPECT_TRUE(host::TheStore().SameRecords(built));
+    // B hidden with suffix 1 at -20; B flat next; the bass hidden with a flag of its own.
+    const host::Bytes* chord = built.Find(MAKETAG('S', 'D', 'C', 'h'), {1, 1, 0});
+    ASSERT_NE(chord, nullptr);
+    EXPECT_EQ(host::HexText(*chord).substr(0, 20), "0620000001000000ecff");
+    ASSERT_NE(built.Find(MAKETAG('S', 'D', 'C', 'h'), {1, 1, 1}), nullptr);
+    EXPECT_EQ(host::HexText(*built.Find(MAKETAG('S', 'D', 'C', 'h'), {1, 2, 0})).substr(0, 8), "c0000401");
+    EXPECT_EQ(host::HexText(*built.Find(MAKETAG('S', 'O', 'I', 'V'), {1, 0, 2})),
+              "370000002800fbff0000001200000200");
+    EXPECT_EQ(host::HexText(*built.Find(MAKETAG('E', '\x02', 'c', 'n'), {1, 0, 1})).substr(0, 12),
+              "03003c000800");
+    EXPECT_EQ(host::HexText(*built.Find(MAKETAG('e', 'd', 'a', 'c'), {1, 0, 0})), "01000000000081ff81ff");
+
+    struct {
+        const char* text;
+        const char* expected;
+    } bad[] = {
+        {"chord 1 6", "expected staff/measure or entry"},
+        {"chord 1/1 6x", "expected a step 0 to 31 with # or b"},
+        {"chord 1/1 6######## ", "expected a step 0 to 31"},
+        {"chord 1/1 6 loud", "expected hidden, suffix="},
+        {"chord entry", "expected an entry number"},
+        {"suffix 1 'H'@0,0", "expected x,y,font,size,flags"},
+        {"suffix 1 H", "expected an element"},
+        {"suffix 1 info=00", "expected 68 hex digits"},
+        {"notehead 1", "expected an entry number and a note ID"},
+        {"notehead 1 2 colour=3", "expected char=, size=, x= or tail="},
+        {"playback 1 2 key=40000", "expected a value"},
+    };
+    for (const auto& c : bad) {
+        ParseError error;
+        EXPECT_FALSE(BuildFromText(c.text, &error)) << c.text;
+        EXPECT_NE(error.message.find(c.expected), std::string::npos) << c.text << ": " << error.Text();
+    }
+}
+
 TEST_F(ScoreText, BuildsTheRecordsItDescribes) {
     ASSERT_TRUE(BuildFromText(R"(
         staff 4 name "Clarinet" clef treble transpose Bb

@@ -580,10 +580,18 @@ extern "C" fxresult FX_IsCocoaFXDLG(OpaqueCocoaWindow* dialog, uint32_t) {
     return windows::PlatformOf(dialog) != nullptr;
 }
 
+// A number field's value is the number its text shows (0 for other text), as the user typed it.
 extern "C" int32_t FX_GetDlgItemVal(OpaqueCocoaWindow* dialog, int16_t item, int16_t, uint32_t) {
     HOST_KIT_CALL(FX_GetDlgItemVal);
     ControlState* s = ItemOf(dialog, item);
-    return s ? s->value : 0;
+    if (!s) return 0;
+    if (s->role == windows::Role::Edit && !s->text.empty()) {
+        const std::string t = Utf8FromUtf16(s->text);
+        int v = 0;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+        return r.ec == std::errc() && r.ptr == t.data() + t.size() ? v : 0;
+    }
+    return s->value;
 }
 
 extern "C" fxresult FX_SetDlgItemVal(OpaqueCocoaWindow* dialog, int16_t item, int16_t, int32_t value,
@@ -592,6 +600,10 @@ extern "C" fxresult FX_SetDlgItemVal(OpaqueCocoaWindow* dialog, int16_t item, in
     ControlState* s = ItemOf(dialog, item);
     if (!s) return 0;
     s->value = value;
+    if (s->role == windows::Role::Edit) {
+        const std::string text = std::to_string(value);
+        s->text.assign(text.begin(), text.end());
+    }
     return 1;
 }
 

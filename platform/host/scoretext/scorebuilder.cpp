@@ -122,6 +122,7 @@ void Build(const Score& score) {
     BuildSpacing(score);
     BuildExpressions(score.expressions);
     BuildShapes(score);
+    BuildNotations(score);
 }
 
 bool BuildFromText(std::string_view text, ParseError* error) {

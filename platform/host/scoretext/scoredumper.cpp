@@ -317,7 +317,7 @@ std::string Dump() {
             out += more ? " |\n" : "\n";
         }
     }
-    return out + DumpSpacing() + DumpExpressions() + DumpShapes();
+    return out + DumpSpacing() + DumpExpressions() + DumpShapes() + DumpNotations();
 }
 
 } // namespace host::scoretext

@@ -92,7 +92,7 @@ bool IsKeyword(const Token& t) {
             t.text == "category" || t.text == "assign" || t.text == "palette" || t.text == "expressionfont" ||
             t.text == "exprbaseline" || t.text == "measuretext" || t.text == "slur" || t.text == "shape" ||
             t.text == "articulation" || t.text == "articulate" || t.text == "lyrics" || t.text == "region" ||
-            t.text == "repeat");
+            t.text == "repeat" || IsNotationKeyword(t.text));
 }
 
 // A word no section knows; at the start of a line most likely a keyword of a later version or a typo.
@@ -108,7 +108,7 @@ bool IsWord(const Token& t) {
                 "\"; expected staff, measure or music (or chart, mmrest, system, lock, "
                 "expression, category, assign, palette, expressionfont, exprbaseline, measuretext, slur, "
                 "shape, articulation, articulate, "
-                "lyrics, region, repeat)");
+                "lyrics, region, repeat, chord, suffix, notehead, accidental, playback)");
 }
 
 struct MeasureLine {
@@ -170,6 +170,8 @@ class Parser {
                 continue;
             else if (t.text == "lyrics" && !t.quoted)
                 LyricsLine();
+            else if (!t.quoted && IsNotationKeyword(t.text))
+                NotationLine();
             else if (IsWord(t))
                 UnknownKeyword(t);
             else
@@ -829,6 +831,25 @@ class Parser {
                 int(Integers(t, v, ',', 1, "an offset in EVPU", -32768, 32767)[0]);
         });
         score_.articulated.push_back(use);
+    }
+
+    // A chord, suffix or note-record line: its words up to the next keyword or line.
+    void NotationLine() {
+        const Token keyword = Next("a keyword");
+        std::vector<Token> words;
+        while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_]) && !TookLineStartAhead())
+            words.push_back(Next("a word"));
+        std::vector<std::string> texts;
+        for (const Token& w : words)
+            texts.push_back(w.text);
+        size_t at = 0;
+        std::string error;
+        const size_t before = score_.notations.size();
+        if (!ParseNotation(keyword.text, texts, score_.notations, at, error))
+            Fail(at < words.size() ? words[at] : (words.empty() ? End() : words.back()), error);
+        for (size_t i = before; i < score_.notations.size(); ++i)
+            if (score_.notations[i].minor != 0)
+                highestMeasure_ = std::max(highestMeasure_, int(score_.notations[i].minor));
     }
 
     void RegionLine() {

@@ -276,6 +276,32 @@ struct ArticulationUse {
     int definition = 0, x = 0, y = 0;
 };
 
+// Chord symbols, chord suffixes and per-note records (scoretext/scorenotations.cpp):
+//   chord <staff>/<measure> | entry <n>  <root> [hidden] [suffix=<n>] [bass=<pitch>] [hiddenbass]
+//         [y=<v>] [word6=<v>] [flags=<0x..>] [bassflags=<0x..>] [tail=<hex>]
+//       A chord symbol of a staff's measure ('SDCh' {staff, measure}) or of an entry ('E\x02Ch'
+//       {entry}), the next inci. Root and bass: the step above the key's tonic as the host keeps it
+//       (0..31) with # or b repeated for the alteration (6b); shown unless hidden; suffix= sets the
+//       suffix number and the root's has-suffix bit; flags= and bassflags= flip other bits.
+//   suffix <n> [<symbol>@<x>,<y>,<font>,<size>,<flags>[,<+14>]]... [info=<68 hex digits>]
+//       Suffix n's elements ('SOIV' {n}, incis in order; a symbol 'H' or a number) and its info
+//       record ('onIK' {n}).
+//   notehead <entry> <noteID> [char=<c>] [size=<percent>] [x=<h>] [tail=<hex>]    ('E\x02cn')
+//   accidental <entry> <noteID> [word2=<v>] [word4=<v>] [x=<h>] [tail=<hex>]     ('E\x02Ah')
+//   playback <entry> <noteID> [w2=<v>] [w4=<v>] [key=<v>] [velocity=<v>]        ('edac')
+//       A note's modification record of the entry, the next inci; the entry's flag bits are written
+//       on the entry with f=.
+struct NotationRecord {
+    EXTAG tag = 0;
+    uint32_t major = 0, minor = 0;
+    std::vector<uint8_t> image;
+};
+bool IsNotationKeyword(std::string_view word);
+// The records of one such line from its words after the keyword; false with the index of the word
+// at fault (words.size() for one missing) and what was expected.
+bool ParseNotation(std::string_view keyword, const std::vector<std::string>& words,
+                   std::vector<NotationRecord>& out, size_t& at, std::string& error);
+
 // A measure-number region ('SOMN' {number}): measures first up to, not including, end.
 struct NumberRegion {
     int number = 0, first = 0, end = 0, counter = 1;
@@ -296,7 +322,8 @@ struct Score {
     std::vector<Slur> slurs;
     std::vector<ArticulationDef> articulations;
     std::vector<ArticulationUse> articulated;
-    std::vector<Lyric> lyrics; // in text order
+    std::vector<Lyric> lyrics;             // in text order
+    std::vector<NotationRecord> notations; // in text order
 };
 
 // The lyric tags by kind (verse 0, chorus 1, section 2).
@@ -321,6 +348,9 @@ std::string DumpSpacing();
 // The same for slurs and articulations (scoreshapes.cpp).
 void BuildShapes(const Score& score);
 std::string DumpShapes();
+// The same for chords, suffixes and per-note records (scorenotations.cpp).
+void BuildNotations(const Score& score);
+std::string DumpNotations();
 
 // Writes the score's records into the open document (measure and staff specifications, staff list,
 // staff names, entry cells, entry records, tuplets). The caller starts from an empty document.

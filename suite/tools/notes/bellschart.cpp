@@ -17,6 +17,7 @@
 #include "noteservices.h"
 #include "pitchesused.h"
 #include "tmisckernel.h"
+#include "trillnote.h"
 
 namespace {
 
@@ -59,11 +60,17 @@ void FinishMeasure(TMiscKernel& k, EXTGF2005a* frame, int measure) {
     fx_savemeasurespec(short(measure), spec);
 }
 
-// A special notehead's group is its own measure: every note of it gets that head.
-void SetChartHeads(EXTGF2005a* frame, int head) {
-    for (int i = 0; i < frame->count; ++i)
-        for (int n = 0; n < frame->entries[i].numNotes && n < EXENTRY_MAX_NOTES; ++n)
-            ChangeNotehead(frame->entries[i], n, head);
+// The chart's entries lose their stems; a special notehead's group is its own measure, so every
+// note of it gets that head.
+void HandleBellsUsedNoteheads(EXTGF2005a* frame, int head) {
+    for (int i = 0; i < frame->count; ++i) {
+        EXENTRY& e = frame->entries[i];
+        if (!(e.flags & EF_NOTE)) continue;
+        SetCustomFlag(e, 0, true, true);
+        if (head == 0) continue;
+        for (int n = 0; n < e.numNotes && n < EXENTRY_MAX_NOTES; ++n)
+            ChangeNotehead(e, n, head);
+    }
 }
 
 } // namespace
@@ -147,13 +154,11 @@ bool CreateBellsUsedChart(TMiscKernel& k) {
         FX_SaveTGF(frame, FX_VERSION);
         FX_FreeTGF(frame, FX_VERSION);
         frame = nullptr;
-        // The saved entries have their numbers for the notehead records.
-        if (groupHead != 0) {
-            if (EXTGF2005a* saved = FX_LoadTGF(list, int16_t(slot), int16_t(measure), 0, 1, FX_VERSION)) {
-                SetChartHeads(saved, groupHead);
-                FX_SaveTGF(saved, FX_VERSION);
-                FX_FreeTGF(saved, FX_VERSION);
-            }
+        // The saved entries have their numbers for the stem and notehead records.
+        if (EXTGF2005a* saved = FX_LoadTGF(list, int16_t(slot), int16_t(measure), 0, 1, FX_VERSION)) {
+            HandleBellsUsedNoteheads(saved, groupHead);
+            FX_SaveTGF(saved, FX_VERSION);
+            FX_FreeTGF(saved, FX_VERSION);
         }
         ++measure;
     };

@@ -1,5 +1,6 @@
 #include "chordrename.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "findorcreate.h"
@@ -178,6 +179,19 @@ bool AppendBass(const TMiscKernel& k, short& bass, short& position, TElements& e
     return true;
 }
 
+// A bass moved into the suffix left-aligned against the root as it was then: the first element
+// left of the suffix's start and all after it shifted to start under the root as it is now.
+bool LeftAlignBass(TElements& elements, int rootWidth) {
+    const auto first = std::find_if(elements.begin(), elements.end(),
+                                    [](const EDTChordSuffix2012& e) { return e.field4 < 0; });
+    if (first == elements.end()) return false;
+    const int shift = -rootWidth - first->field4;
+    if (shift == 0) return false;
+    for (auto e = first; e != elements.end(); ++e)
+        e->field4 = int16_t(e->field4 + shift);
+    return true;
+}
+
 bool IsLetter(unsigned symbol) {
     return symbol >= 'A' && symbol <= 'H';
 }
@@ -313,6 +327,8 @@ bool RenameChordCore(TMiscKernel& k, short& root, short& suffix, short& bass, sh
         const AnsiString& text = k.data[26].val != 0 ? k.data[25].str : k.data[27].str;
         if (!text.IsEmpty() && !elements.empty())
             tailChanged = TransposeSuffixPitch(k, elements, text, key, transposedKey, spec) || tailChanged;
+        if (k.data[29].val != 0 && k.data[23].val != 0)
+            tailChanged = LeftAlignBass(elements, RootWidth(k, root)) || tailChanged;
     }
     if (front.empty() && !tailChanged) return transposedChord;
     // A new name in front of the suffix stands for the root.

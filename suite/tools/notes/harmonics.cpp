@@ -14,16 +14,20 @@
 #include "fxgeneric.h"
 #include "hvx_services.h"
 #include "inttostrx.h"
+#include "macabout.h"
 #include "macprefs.h"
 #include "mvwindowtitle.h"
 #include "pdk_dialogs.h"
 #include "mainloop.h"
+#include "miscdialog.h"
 #include "mvmsgs.h"
 #include "notemodifications.h"
 #include "pdk_records_notation.h"
 #include "selregion.h"
 #include "tperfdata.h"
 #include "transposedview.h"
+#include "trillnote.h"
+#include "humanplayback.h"
 #include "uilanguage.h"
 
 namespace {
@@ -91,7 +95,8 @@ void SetOffsets(EDTPerformanceData& p, int first, int second) {
 
 struct TRun {
     int interval = 4, kind = 0;
-    bool replace = false, playback = false, addSounding = false;
+    bool replace = false, playback = false, addSounding = false, parentheses = false;
+    bool logic2004 = false;
     int size = 60;
     int found = 0;
     // Per frame: entries that took a sounding note, and whole-note chords whose diamond moves.
@@ -136,10 +141,27 @@ void PlaceHeads(TRun& r, TFrameStep& f, int key) {
         if (!sounding) continue;
         int offset = sign * (100 - r.size) / 5;
         if (e.duration < kWholeNote && stemUp) offset = (r.size - 100) * 5 / 100;
-        EditHead(e, e.numNotes - 1, [&](EDTNoteheadMods2012& h) {
+        const int last = e.numNotes - 1;
+        auto sized = [&](EDTNoteheadMods2012& h) {
             h.percent = uint16_t(r.size);
             h.nxdisp = int16_t(offset);
-        });
+        };
+        if (r.logic2004) {
+            // This accidental logic places the parentheses first and wants the accidental moved by hand.
+            if (r.parentheses) MakeParentheses(f.staff, f.measure, e, r.size, last, 0, 0);
+            TAcciMods2012Data accidentals;
+            accidentals.Load(e);
+            if (last < int(accidentals.data.size())) {
+                accidentals.data[size_t(last)].word2 = 85;
+                accidentals.data[size_t(last)].axdisp = 2;
+                accidentals.Save(e);
+                e.flags |= EF_NOTEDETAIL;
+            }
+            EditHead(e, last, sized);
+        } else {
+            EditHead(e, last, sized);
+            if (r.parentheses) MakeParentheses(f.staff, f.measure, e, r.size, last, 0, 0);
+        }
     }
 }
 
@@ -293,8 +315,11 @@ bool SoundingPitch(int semitones, int& steps, int& sounding) {
     }
 }
 
-int HarmonicsKernel(int interval, int kind, short replaceHeads, int, short playback, short addSounding, short,
-                    int sizePercent, int, short articulations) {
+int HarmonicsKernel(int interval, int kind, short replaceHeads, int, short playback, short addSounding,
+                    short parentheses, int sizePercent, int, short articulations) {
+    // The dialog stays open while the user selects: the selection of this Go is the host's now.
+    EREGION current{};
+    FX_GetCurERegions(&current, &Immediate_SelRegion, &Immediate_DocRegion, FX_VERSION);
     EREGION* selected = SelRegion(true, 0);
     if (!selected) return -1;
     const EREGION region = *selected;
@@ -304,6 +329,8 @@ int HarmonicsKernel(int interval, int kind, short replaceHeads, int, short playb
     r.replace = replaceHeads != 0;
     r.playback = playback != 0;
     r.addSounding = addSounding != 0;
+    r.parentheses = parentheses != 0;
+    r.logic2004 = GetUsing2004AccidentalLogic();
     r.size = sizePercent;
     const bool singles = articulations != 0;
     FX_StartFinaleEdit(language == 1 ? "MV Flageolette" : "MV Harmonics", FX_VERSION);
@@ -337,7 +364,7 @@ int HarmonicsKernel(int interval, int kind, short replaceHeads, int, short playb
             AnsiString(eu16string(L"Dieser Plug-In erzeugt Streicherflageolette. Leider wurde in dem "
                                   L"Bereich kein passendes Intervall gefunden.")),
             0, 0);
-    return r.found;
+    return cancelled ? -1 : r.found;
 }
 
 OpaqueCocoaWindow* HarmDialog = nullptr;
@@ -416,8 +443,10 @@ void Go(OpaqueCocoaWindow* w) {
     s.articulations = Value(w, kArticulations) != 0;
     s.windowPosition = GetWindowPositionString(w);
     MacConfig.slot[kHarmonicsSlot] = HarmonicsSettingsText(s);
-    HarmonicsKernel(s.interval, s.kind, s.replaceHeads, s.code4, s.playback, s.addSounding, s.parentheses,
-                    s.sizePercent, s.code5, s.articulations);
+    ++DialogRuns.started;
+    if (HarmonicsKernel(s.interval, s.kind, s.replaceHeads, s.code4, s.playback, s.addSounding, s.parentheses,
+                        s.sizePercent, s.code5, s.articulations) >= 0)
+        ++DialogRuns.succeeded;
     FX_RedrawMusic(nullptr, FX_VERSION);
 }
 
@@ -453,6 +482,9 @@ bool HarmonicsDialogProc(OpaqueCocoaWindow* window, unsigned int message, long w
         case kClose:
             FX_EndDialog(window, FX_VERSION);
             HarmDialog = nullptr;
+            return true;
+        case kAbout:
+            MacAbout(window, false);
             return true;
         case kKind:
         case kReplace:

@@ -39,6 +39,6 @@ bool HarmonicsDialogProc(OpaqueCocoaWindow* window, unsigned int message, long w
                          void* user);
 
 // One run over the selection (its own undo step "MV Harmonics" and mass edit); the number of
-// harmonics found, -1 without a region. Nothing found gives the message.
+// harmonics found, -1 without a region or when cancelled. Nothing found gives the message.
 int HarmonicsKernel(int interval, int kind, short replaceHeads, int code4, short playback, short addSounding,
                     short parentheses, int sizePercent, int code5, short articulations);

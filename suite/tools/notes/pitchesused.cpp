@@ -2,6 +2,7 @@
 
 #include "commandglobals.h"
 #include "harmonica.h"
+#include "macabout.h"
 #include "smartshapes.h"
 
 #include <algorithm>
@@ -130,10 +131,10 @@ AnsiString PitchesReport(const std::vector<TPitch>& pitches, const std::vector<i
 }
 
 void ShowPitchesInfo(TMiscKernel& k) {
-    const AnsiString report = PitchesReport(k.pitches, k.pitchCounts, k.data[0].val, On(k, 3));
-    // The report goes to the information window; until it is available the alert shows it.
-    _AlertMessage(0, AnsiString("Pitches Used: ") + report,
-                  AnsiString(eu16string(L"Verwendete Tonhöhen: ")) + report, 0, 0);
+    InfoFormText = PitchesReport(k.pitches, k.pitchCounts, k.data[0].val, On(k, 3));
+    InfoFormTitle =
+        language == 1 ? AnsiString(eu16string(L"Verwendete Tonhöhen:")) : AnsiString("Pitches Used:");
+    InfoFormDialog(nullptr);
 }
 
 bool PitchesUsedTool(TMiscKernel& k) {

@@ -6,6 +6,7 @@
 #include "finaleversion.h"
 #include "fxgeneric.h"
 #include "scriptedalerts.h"
+#include "textextent.h"
 
 namespace {
 
@@ -173,6 +174,45 @@ TEST_F(ChordRun, SuffixPitchesMoveWithTheChord) {
     EXPECT_EQ(Symbols(Get(1, 0)[2]), "7/F#");
     EXPECT_EQ(Symbols(Get(1, 1)[2]), "/C") << "the flat goes";
     EXPECT_EQ(Get(1, 2)[2], plain) << "no pitch at its end";
+}
+
+// A bass left-aligned under the old root: after the root changed, the elements from the first one
+// left of the suffix on move to start under the new root; the others stay.
+TEST_F(ChordRun, LeftAlignedBassesFollowTheNewRoot) {
+    auto element = [](uint32_t symbol, int x) {
+        EDTChordSuffix2012 e;
+        e.symbol = symbol;
+        e.field4 = int16_t(x);
+        return e;
+    };
+    std::vector<EDTChordSuffix2012> v = {element('7', 0), element('/', -30), element('G', -20)};
+    int slashG = 0xFFFF;
+    ASSERT_TRUE(fx_savechordsuffix(slashG, v));
+    v = {element('7', 0)};
+    int seven = 0xFFFF;
+    ASSERT_TRUE(fx_savechordsuffix(seven, v));
+    Put(1, 0, Root(0, 0), int16_t(slashG));
+    Put(1, 1, Root(0, 0), int16_t(seven));
+    kernel.data[25].str = "+min2";
+    kernel.data[23].val = 1;
+    kernel.data[29].val = 1;
+    ASSERT_TRUE(Run(5));
+    EXPECT_EQ(Get(1, 0)[0], int16_t(Root(1, -1) | kHasSuffix));
+    std::vector<EDTChordSuffix2012> moved;
+    fx_loadchordsuffix(Get(1, 0)[2], moved);
+    ASSERT_EQ(moved.size(), 3u);
+    const int root = MVGetCharWidth('D', kernel.chordFont.font, kernel.chordFont.size) +
+                     MVGetCharWidth('b', kernel.suffixFont.font, kernel.suffixFont.size);
+    EXPECT_EQ(moved[0].field4, 0) << "right of the suffix's start: stays";
+    EXPECT_EQ(moved[1].field4, -root);
+    EXPECT_EQ(moved[2].field4, -root + 10) << "the letter keeps its distance to the separator";
+    EXPECT_EQ(Get(1, 1)[2], seven) << "nothing left of the start: the suffix stays";
+
+    kernel.data[29].val = 0;
+    kernel.data[25].str = "-min2";
+    const int16_t before = Get(1, 0)[2];
+    ASSERT_TRUE(Run(5));
+    EXPECT_EQ(Get(1, 0)[2], before) << "without the fix the elements stay where they are";
 }
 
 TEST(ChordLetters, LettersAndSigns) {

@@ -3,6 +3,8 @@
 #include "../../kernel/driverfixture.h"
 
 #include "commandglobals.h"
+#include "finaleversion.h"
+#include "fxgeneric.h"
 #include "macprefs.h"
 #include "people/dialogs.h"
 #include "harmonics.h"
@@ -131,6 +133,44 @@ TEST_F(HarmonicsRun, AddedNotesTakeTheirSizeBesideTheStem) {
     EXPECT_EQ(head(2, 3), std::pair(60, -2))
         << "frozen stem up, shorter than a whole note: (60 - 100) x 5 / 100";
     EXPECT_EQ(head(3, 2).second, -6) << "a whole note's diamond moves beside the stem side";
+}
+
+// The added note in parentheses: its head takes the size and offset either way; with the 2004
+// accidental logic its accidental is moved by hand as well.
+TEST_F(HarmonicsRun, ParenthesesAndThe2004AccidentalLogic) {
+    const int keepVersion = FinaleVersion;
+    FinaleVersion = 2014;
+    for (const bool logic2004 : {false, true}) {
+        SCOPED_TRACE(logic2004);
+        FreshStore::Reset();
+        host::frames::ForgetFrames();
+        Build("staff 1\nmeasure 1\nmusic 1 1\n C5+F5:2,id=1\n");
+        Select(1, 1, 1, 1);
+        if (logic2004) {
+            int16_t logic[6] = {1};
+            ASSERT_TRUE(fx_saveother(MAKETAG('o', 't', '2', '2'), -2, 0, logic, sizeof logic));
+        }
+        EXPECT_EQ(HarmonicsKernel(4, 0, 0, 79, 0, 1, 1, 60, 79, 0), 1);
+        EXPECT_EQ(Entries(1, 1), "C5+F5+C7:2048");
+        EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+        ASSERT_NE(f, nullptr);
+        const EXENTRY e = f->entries[0];
+        FX_FreeTGF(f, FX_VERSION);
+        EXPECT_TRUE(e.flags & EF_ARTIC);
+        EDTArticulation a;
+        EXPECT_TRUE(fx_loadentrydetail(TAG_ARTICULATION, 1, 1, &a, sizeof a)) << "two parentheses";
+        EXPECT_FALSE(fx_loadentrydetail(TAG_ARTICULATION, 1, 2, &a, sizeof a));
+        EDTNoteheadMods2012 h;
+        short inci = 0;
+        ASSERT_TRUE(fx_loadnoteheadmod(1, 3, h, inci, TAG_NOTEHEADMODS));
+        EXPECT_EQ(std::pair(int(h.percent), int(h.nxdisp)), std::pair(60, 8));
+        TAcciMods2012Data accidentals;
+        accidentals.Load(e);
+        ASSERT_EQ(accidentals.data.size(), 3u);
+        EXPECT_EQ(accidentals.data[2].word2, logic2004 ? 85 : 0);
+        EXPECT_EQ(accidentals.data[2].axdisp, logic2004 ? 2 : 0);
+    }
+    FinaleVersion = keepVersion;
 }
 
 TEST_F(HarmonicsRun, CustomHeadsAndNothingFound) {

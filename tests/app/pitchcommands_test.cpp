@@ -1,0 +1,115 @@
+// The pitch tools whose results are chord symbols, noteheads and playback data, end to end through
+// their dialogs: Custom Chord Styles on each of its pages and Harmonics' own modeless dialog, the
+// document's dump before and after, and a cancel that leaves the document as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runfixture.h"
+
+namespace {
+
+struct PitchCommand : CommandRun {
+    // The dump from its first chord, suffix or note-record line on.
+    std::string Records(const std::filesystem::path& p) {
+        const std::string dump = Muvora("dump " + p.string() + " --score").out;
+        size_t at = std::string::npos;
+        for (const char* line : {"\nchord ", "\nsuffix ", "\nnotehead ", "\narticulation ", "\nplayback "})
+            at = std::min(at, dump.find(line));
+        return at == std::string::npos ? "" : dump.substr(at + 1);
+    }
+    std::string Before(const std::filesystem::path& p) {
+        const std::string dump = Muvora("dump " + p.string() + " --score").out;
+        return dump.substr(0, dump.size() - Records(p).size());
+    }
+};
+
+// B, B sharp and B flat, C over G sharp, and C7 whose alternate bass E its suffix writes left of the
+// suffix's start (left-aligned under the root it had).
+TEST_F(PitchCommand, CustomChordStylesRenamesOnEachPage) {
+    Make("chords", "staff 1\nmeasure 1-40\nmusic 1 1\n C4:1 | C4:1\n"
+                   "chord 1/1 6\nchord 1/1 6#\nchord 1/1 6b\nchord 1/2 0 bass=4#\nchord 1/2 0 suffix=3\n"
+                   "suffix 3 '7'@0,0,0,0,0 '/'@-30,0,0,0,0 'E'@-20,0,0,0,0\n");
+    const std::string original = ReadFile(doc), music = Before(doc);
+    const std::string seventh = "suffix 3 '7'@0,0,0,0,0 '/'@-30,0,0,0,0 'E'@-20,0,0,0,0\n";
+    struct Case {
+        const char* name;
+        std::string script, after;
+    } const cases[] = {
+        {"German names: B and B sharp hidden behind H, B flat kept", "set 9=on",
+         "chord 1/1 6 hidden suffix=1\nchord 1/1 6# hidden suffix=2\nchord 1/1 6b\nchord 1/2 0 bass=4#\n"
+         "chord 1/2 0 suffix=3\nsuffix 1 'H'@0,0,2,12,0\nsuffix 2 'H'@0,0,2,12,0 32@139,0,2,12,64\n" +
+             seventh},
+        {"solfege: every root hidden behind its name, sharps and flats as blank signs", "tab 'DO,RE,MI'",
+         "chord 1/1 6 hidden suffix=1\nchord 1/1 6# hidden suffix=2\nchord 1/1 6b hidden suffix=4\n"
+         "chord 1/2 0 hidden suffix=5 bass=4#\nchord 1/2 0 hidden suffix=6\n"
+         "suffix 1 'S'@0,0,2,12,0 'I'@134,0,2,12,0\n"
+         "suffix 2 'S'@0,0,2,12,0 'I'@134,0,2,12,0 32@193,0,2,12,64\n" +
+             seventh +
+             "suffix 4 'S'@0,0,2,12,0 'I'@134,0,2,12,0 32@193,0,2,12,128\n"
+             "suffix 5 'D'@0,0,2,12,0 'O'@134,0,2,12,0\n"
+             "suffix 6 'D'@0,0,2,12,0 'O'@134,0,2,12,0 '7'@274,0,0,0,0 '/'@244,0,0,0,0 'E'@254,0,0,0,0\n"},
+        {"alternate bass: separator, letter and sharp in the suffix, the bass hidden", "tab 'Alt. Basses'",
+         "chord 1/1 6\nchord 1/1 6#\nchord 1/1 6b\nchord 1/2 0 suffix=1 bass=4# hiddenbass y=23\n"
+         "chord 1/2 0 suffix=3\nsuffix 1 '/'@0,-48,1,12,0 'G'@15,-65,2,12,0 35@49,-42,0,18,0\n" +
+             seventh},
+        {"transposed: roots, basses and the suffix's pitch, B sharp simplified to D",
+         "tab 'Transpose'; set 83=+maj2",
+         "chord 1/1 0#\nchord 1/1 1\nchord 1/1 0\nchord 1/2 1 bass=5#\nchord 1/2 1 suffix=1\n"
+         "suffix 1 '7'@0,0,0,0,0 '/'@-30,0,0,0,0 'F'@-20,0,0,0,0 35@-18,23,0,18,0\n" +
+             seventh},
+        {"left-aligned basses follow the new root (the document's chord fonts measure nothing)",
+         "tab 'Alt. Basses'; set 78=on; tab 'Transpose'; set 83=+min2; set 87=off; set 96=on",
+         "chord 1/1 0\nchord 1/1 0#\nchord 1/1 6\nchord 1/2 1b bass=5\nchord 1/2 1b suffix=1\n"
+         "suffix 1 '7'@0,0,0,0,0 '/'@0,0,0,0,0 'E'@10,0,0,0,0\n" +
+             seventh},
+    };
+    const std::string command = "run " + doc.string() + " \"Custom Chord Styles\" --select all --dialog \"";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(out);
+        Outcome r = Muvora(command + c.script + "; press Go\" -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "undo edit: MV Custom Chord Styles\n");
+        EXPECT_EQ(Before(out), music) << "the music stays";
+        EXPECT_EQ(Records(out), c.after);
+        r = Muvora(command + c.script + "; press Go\" --cancel-at 1");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(ReadFile(doc), original);
+    }
+}
+
+// A natural harmonic (an octave), a fourth and a minor third, and a single note: each Go is its
+// own undo step; the second, for fourths and fifths only, finds only three-note chords left and
+// says so.
+TEST_F(PitchCommand, HarmonicsWritesHeadsPlaybackAndSoundingNotes) {
+    Make("harmonics", "staff 1\nmeasure 1\nmusic 1 1\n C4+C5:4 C4+F4:4 D4+F4:4 G4:4\n");
+    const std::string original = ReadFile(doc);
+    ASSERT_EQ(Records(doc), "");
+    const std::string command = "run " + doc.string() + " Music/Harmonics --select all --dialog \"";
+    Outcome r =
+        Muvora(command + "set 13=on; set 14=on; set 17=on; press Go; set 6=4; press Go; press Close\" -o " +
+               out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("undo edit: MV Harmonics\nundo edit: MV Harmonics\n"), 0u) << r.err;
+    EXPECT_NE(r.err.find("no two-note chords with the interval you selected"), std::string::npos) << r.err;
+    EXPECT_EQ(Section(out, "music 1 1\n"),
+              "music 1 1\n  C4+C5:4,f=0x420000 C4+F4+C6:4,f=0x620000 D4+F4+A6:4,f=0x620000 G4:4\n");
+    // The added notes in parentheses at 60 percent beside the stem; only the octave's lower note
+    // sounds, every note of a touch harmonic is silent but the added one.
+    EXPECT_EQ(Records(out), "articulation 1 40 flags=0x0090 alt=40 above=-24 below=-24\n"
+                            "articulation 2 41 flags=0x0090 alt=41 above=11 below=11\n"
+                            "articulate 2 1\narticulate 2 2\narticulate 3 1\narticulate 3 2\n"
+                            "notehead 1 2 char=0xF04F size=100\n"
+                            "notehead 2 2 char=0xF04F size=100\nnotehead 2 3 size=60 x=8\n"
+                            "notehead 3 2 char=0xF04F size=100\nnotehead 3 3 size=60 x=8\n"
+                            "playback 1 1 key=-127 velocity=-127\nplayback 1 2\n"
+                            "playback 2 1 key=-127 velocity=-127\nplayback 2 2 key=-127 velocity=-127\n"
+                            "playback 3 1 key=-127 velocity=-127\nplayback 3 2 key=-127 velocity=-127\n");
+    r = Muvora(command + "set 13=on; press Go; press Close\" --cancel-at 1");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("did not run; the document is unchanged"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(doc), original);
+}
+
+} // namespace
