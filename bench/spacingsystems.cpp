@@ -1,6 +1,7 @@
 // The system tools over long documents: Scale Staff Positions and Copy System Optimization over 999
 // optimised systems; Special Measure Regions with a section every 4 measures and Transfer's copy and
-// paste of charts, specifications and groups, over 1000 measures.
+// paste of charts, specifications and groups, over 1000 measures; the Staff List Manager's search for
+// hidden music through 999 systems.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,7 +12,9 @@
 #include "pdk_records_score.h"
 #include "pdk_records_spacing.h"
 #include "pdk_records_specs.h"
+#include "people/dialogs.h"
 #include "spacingservices.h"
+#include "stafflistmanager.h"
 #include "store/store.h"
 #include "store/tagregistry.h"
 #include "tmisckernel.h"
@@ -152,8 +155,31 @@ void Transfer(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * measures);
 }
 
+// The search from system 0 through every system, none of which hides music: the dialog opened,
+// searched and cancelled by its script.
+void StaffListManagerSearch(benchmark::State& state) {
+    const int systems = int(state.range(0));
+    std::vector<host::dialogs::ItemSpec> items;
+    for (int item = 1; item <= 124; ++item)
+        items.emplace_back(item);
+    host::dialogs::DefineResource(21100, items);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Systems(systems);
+        SystemNumber = 0;
+        std::string error;
+        if (!host::dialogs::SetScript("press 123; press 2", error)) state.SkipWithError(error.c_str());
+        state.ResumeTiming();
+        StaffListManager(nullptr);
+        if (SystemNumber != systems) state.SkipWithError("the search stopped before the last system");
+    }
+    host::dialogs::Reset();
+    state.SetItemsProcessed(state.iterations() * systems);
+}
+
 } // namespace
 
+BENCHMARK(StaffListManagerSearch)->Arg(999)->Unit(benchmark::kMillisecond);
 BENCHMARK(Transfer)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScaleStaffPositions)->Arg(999)->Unit(benchmark::kMillisecond);
 BENCHMARK(CopySystemOptimization)->Arg(999)->Unit(benchmark::kMillisecond);

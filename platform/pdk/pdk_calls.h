@@ -167,11 +167,13 @@
 
 // The host's own commands and its display. FX_ExecuteMenuItem runs a four-character command
 // ('copy', 'MSpN') or, as a negative number, an old-style menu item -((menu << 16) | item).
-// FX_RedrawMusic redraws the region (null: all music). FX_Playback plays the measures firstMeasure..
+// FX_RedrawMusic redraws the region (null: all music). FX_ScrollTo brings the measure into view (mode 1:
+// at the window's left). FX_Playback plays the measures firstMeasure..
 // lastMeasure on the staves of the staff list.
 #define PDK_CALLS_COMMANDS(X)                                                                                \
     X(FX_ExecuteMenuItem, fxresult, (int32_t command, uint32_t version))                                     \
     X(FX_RedrawMusic, fxresult, (const EREGION* region, uint32_t version))                                   \
+    X(FX_ScrollTo, fxresult, (int32_t measure, int32_t mode, uint32_t version))                              \
     X(FX_Playback, fxresult,                                                                                 \
       (int16_t firstMeasure, int16_t lastMeasure, int32_t reserved, uint16_t staffList, uint32_t version))
 

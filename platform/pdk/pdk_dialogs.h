@@ -15,6 +15,7 @@ constexpr unsigned int kDlgMsgInit = 272;          // the dialog opens
 constexpr unsigned int kDlgMsgCommand = 273;       // wparam: the item; lparam: (code << 16) | sender item
 constexpr unsigned int kDlgMsgSystemCommand = 274; // wparam kDlgCloseBox: the close box
 constexpr unsigned int kDlgMsgTimer = 275;         // wparam: the timer's number
+constexpr unsigned int kDlgMsgStepper = 3981;      // a stepper changed; lparam: its item << 16
 constexpr long kDlgCloseBox = 61536;
 
 // FX_Dialog flags: 0x3001 modal, 0x3000 modeless.

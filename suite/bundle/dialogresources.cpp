@@ -1,6 +1,7 @@
 // Writes the dialog resources of the plug-in's bundle, one file per dialog, from the suite's
 // option tables: every tool's options dialog (10000 + tool), the About box (20298), the
-// information window (21018), the Harmonics dialog (20129) and the Fine-Tune Slurs dialog (21017).
+// information window (21018), the Harmonics dialog (20129), the Fine-Tune Slurs dialog (21017) and the
+// Staff List Manager (21100).
 // Run by the build: dialogresources FOLDER.
 #include <cstdio>
 #include <fstream>
@@ -165,6 +166,40 @@ Resource FineTuneSlursDialog() {
     return r;
 }
 
+// The Staff List Manager: 20 rows of a position field, a check box and three group texts, the scroll
+// bar, the page, system and measure fields with their steppers and labels, and the buttons.
+Resource StaffListManagerDialog() {
+    Resource r;
+    r.items = {Spec(1, Role::Button, -1, u"OK"), Spec(2, Role::Button, -1, u"Cancel")};
+    constexpr int kRows = 20;
+    for (int row = 0; row < kRows; ++row) {
+        r.items.push_back(Spec(3 + row, Role::Edit));
+        r.items.push_back(Spec(23 + row, Role::Check));
+        for (int column = 0; column < 3; ++column)
+            r.items.push_back(Spec(43 + 20 * column + row, Role::Text));
+    }
+    r.items.push_back(Spec(103, Role::Scroll));
+    r.items.push_back(Spec(105, Role::Check, -1, u"relative"));
+    const struct {
+        int label;
+        const char16_t* text;
+    } fields[] = {{106, u"Page:"}, {109, u"System:"}, {112, u"Measures:"}};
+    for (const auto& f : fields) {
+        ItemSpec label = Spec(f.label, Role::Label, -1, f.text);
+        label.labelFor = f.label + 1;
+        r.items.push_back(label);
+        r.items.push_back(Spec(f.label + 1, Role::Edit));
+        r.items.push_back(Spec(f.label + 2, Role::Stepper));
+    }
+    r.items.push_back(Spec(115, Role::Text));
+    const char16_t* buttons[] = {u"Revert", u"Reset", u"Copy from...", u"Optim",
+                                 u"Scale",  u"to...", u"Show",         u"Find optimization errors",
+                                 u"View"};
+    for (int i = 0; i < 9; ++i)
+        r.items.push_back(Spec(116 + i, Role::Button, -1, buttons[i]));
+    return r;
+}
+
 bool Write(const std::string& folder, int number, const Resource& r) {
     std::ofstream out(folder + "/" + std::to_string(number) + ".nib", std::ios::binary | std::ios::trunc);
     out << host::dialogs::ResourceText(r);
@@ -181,7 +216,8 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     language = 0; // the resources carry the English texts; German dialogs are relabelled as they open
     bool ok = Write(folder, 20298, AboutBox()) && Write(folder, 21018, InformationWindow()) &&
-              Write(folder, 20129, HarmonicsWindow()) && Write(folder, 21017, FineTuneSlursDialog());
+              Write(folder, 20129, HarmonicsWindow()) && Write(folder, 21017, FineTuneSlursDialog()) &&
+              Write(folder, 21100, StaffListManagerDialog());
     for (int tool = 0; tool < DialogTools; ++tool)
         if (ItemExists(Dialog[tool], 0)) ok = ok && Write(folder, 10000 + tool, ToolDialog(tool));
     if (!ok) std::fprintf(stderr, "dialogresources: cannot write into %s\n", folder.c_str());

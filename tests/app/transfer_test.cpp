@@ -132,4 +132,49 @@ TEST_F(Transfer, CopyInTheSourceAndPasteInTheTargetOfOneRun) {
     }
 }
 
+// Expressions and their metatools between two documents: definitions are matched by text, a
+// missing one is made; a metatool whose text the target lacks is not transferred.
+TEST_F(Transfer, ExpressionsAndTheirMetatoolsGoByTheirTexts) {
+    const std::filesystem::path source = dir / "source.json", target = dir / "target.json";
+    std::ofstream(dir / "source.txt")
+        << "staff 1\nstaff 2\nmeasure 1-4\nexpression 1 \"dolce\" shortcut 3\n"
+           "expression 2 \"cresc.\" shortcut 4\nassign 1 1 1 flags 0x1000\n"
+           "assign 2 2 2 at 512 offset 24 flags 0x1000\nassign 4 1 2 flags 0x1000\n";
+    std::ofstream(dir / "target.txt") << "staff 1\nstaff 2\nmeasure 1-4\nexpression 1 \"cresc.\"\n"
+                                         "expression 2 \"rit.\"\nassign 3 1 2 flags 0x1000\n";
+    ASSERT_EQ(Muvora("new " + source.string() + " --from " + (dir / "source.txt").string()).status, 0);
+    ASSERT_EQ(Muvora("new " + target.string() + " --from " + (dir / "target.txt").string()).status, 0);
+    const std::string sourceBefore = ReadFile(source), targetBefore = ReadFile(target);
+    struct Case {
+        const char *copy, *paste, *alert;
+        std::string expressions, assignments;
+    } cases[] = {
+        // The selection's expressions land from measure 2; the target's own there are cleared.
+        {"tab 'Objects'; check 9=on; region 1-2", "region 2-4", "",
+         "expression 1 \"cresc.\"\nexpression 2 \"rit.\"\nexpression 3 \"dolce\"\n",
+         "assign 2 1 3 flags 0x1000\nassign 3 2 1 at 512 offset 24 flags 0x1000\n"},
+        // Copied from 1-4 and pasted at 3: measure 4's would land on 6, past the end.
+        {"tab 'Objects'; check 9=on; region 1-4", "region 3-4", "1 items were not transferred",
+         "expression 1 \"cresc.\"\nexpression 2 \"rit.\"\nexpression 3 \"dolce\"\n",
+         "assign 3 1 3 flags 0x1000\nassign 4 2 1 at 512 offset 24 flags 0x1000\n"},
+        // Only "cresc." is in the target; its key follows it.
+        {"tab 'Metatools'; check 69=on; region 1-2", "region 2-4", "Transferred 1 expression metatools.",
+         "expression 1 \"cresc.\" shortcut 4\nexpression 2 \"rit.\"\n", "assign 3 1 2 flags 0x1000\n"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::copy_file(dir / "target.json", dir / "t.json",
+                                   std::filesystem::copy_options::overwrite_existing);
+        const std::filesystem::path t = dir / "t.json";
+        Outcome r = Muvora("run " + t.string() + " Transfer... --from " + source.string() +
+                           " --dialog \"press Defaults; " + c.copy + "; press Copy; front; " + c.paste +
+                           "; press Paste; close\"");
+        ASSERT_EQ(r.status, 0) << c.copy << "\n" << r.err;
+        EXPECT_NE((r.out + r.err).find(c.alert), std::string::npos) << c.copy << "\n" << r.out << r.err;
+        EXPECT_EQ(Lines(t, {"expression "}), c.expressions) << c.copy;
+        EXPECT_EQ(Lines(t, {"assign "}), c.assignments) << c.copy;
+        EXPECT_EQ(ReadFile(source), sourceBefore);
+    }
+    EXPECT_EQ(ReadFile(target), targetBefore);
+}
+
 } // namespace

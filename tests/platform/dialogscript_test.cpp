@@ -259,3 +259,48 @@ TEST_F(DialogScript, AModalDialogOpenedInsideAnotherGoesBeforeItsCallReturns) {
     d::FinishScript();
     EXPECT_EQ(n.seen, (std::vector<std::string>{"272", "273", "2", "returned"}));
 }
+
+namespace {
+
+// Records each message with its lparam and the control's value it names.
+struct Movements {
+    static std::vector<std::string> seen;
+    static bool Proc(OpaqueCocoaWindow* dialog, unsigned int message, long wparam, long lparam, void*) {
+        const long item = message == kDlgMsgStepper ? lparam >> 16 : wparam;
+        if (message == kDlgMsgStepper || message == kDlgMsgCommand)
+            seen.push_back(std::to_string(message) + ":" + std::to_string(item) + "=" +
+                           std::to_string(FX_GetDlgItemVal(dialog, int16_t(item), 0, V)));
+        if (message == kDlgMsgCommand && wparam == 1) FX_EndDialog(dialog, V);
+        return true;
+    }
+};
+std::vector<std::string> Movements::seen;
+
+} // namespace
+
+TEST_F(DialogScript, SteppersAndScrollBarsMoveAndSayWhichMoved) {
+    d::Resource r;
+    std::string error;
+    ASSERT_TRUE(
+        d::ParseResource("item 1 button \"OK\"\nitem 103 scroll\nitem 108 stepper\nitem 8 edit\n", r, error))
+        << error;
+    d::SetResource(901, r);
+    Movements::seen.clear();
+    ASSERT_TRUE(
+        d::SetScript("step 108 up; step 108 up; step 108 down; step 108=7; scroll 103=4; press OK", error))
+        << error;
+    ASSERT_EQ(FX_Dialog(901, &Movements::Proc, nullptr, kDlgFlagModal, nullptr, V), 1);
+    EXPECT_EQ(Movements::seen, (std::vector<std::string>{"3981:108=1", "3981:108=2", "3981:108=1",
+                                                         "3981:108=7", "273:103=4", "273:1=0"}));
+    EXPECT_TRUE(d::Failures().empty());
+
+    // The wrong kind of control, or a step without its value, is refused or reported.
+    const char* refused[] = {"step 108", "step 108 sideways", "scroll 103", "scroll 103=x"};
+    for (const char* text : refused)
+        EXPECT_FALSE(d::SetScript(text, error)) << text;
+    ASSERT_TRUE(d::SetScript("step 103 up; scroll 8=2; press OK", error));
+    ASSERT_EQ(FX_Dialog(901, &Movements::Proc, nullptr, kDlgFlagModal, nullptr, V), 1);
+    ASSERT_EQ(d::Failures().size(), 2u);
+    EXPECT_NE(d::Failures()[0].find("which is no stepper"), std::string::npos);
+    EXPECT_NE(d::Failures()[1].find("which is no scroll bar"), std::string::npos);
+}

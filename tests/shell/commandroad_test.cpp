@@ -266,7 +266,8 @@ TEST_F(Road, EveryMenuCommandRunsOrSaysWhatIsNotAvailable) {
     ASSERT_TRUE(host::OpenDocument(std::string(MUVORA_TEST_SOURCE_DIR) + "/examples/trio.json", error))
         << error;
     HoldOption();
-    const std::vector<int> runs = {141, 142, 149, 158, 183};
+    // The Staff List Manager (3) opens its dialog, which nobody answers: cancelled, it changed nothing.
+    const std::vector<int> runs = {3, 141, 142, 149, 158, 183};
     // The pitches chart asks before it writes over the example's first measure: leave it.
     host::alerts::AnswerText("Overwrite?", host::alerts::No);
     const std::string notAvailable = " is not available yet.";

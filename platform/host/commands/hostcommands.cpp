@@ -175,6 +175,14 @@ extern "C" fxresult FX_RedrawMusic(const EREGION* region, uint32_t) {
     return 1;
 }
 
+extern "C" fxresult FX_ScrollTo(int32_t measure, int32_t mode, uint32_t) {
+    HOST_KIT_CALL(FX_ScrollTo);
+    // Only the view moves: recorded with the commands, the document untouched.
+    host::commands::TheState().log.push_back(
+        {0, "scroll to measure " + std::to_string(measure) + " mode " + std::to_string(mode), true});
+    return 1;
+}
+
 extern "C" int32_t FX_GetCurrentPartID(uint32_t) {
     HOST_KIT_CALL(FX_GetCurrentPartID);
     return host::commands::CurrentPart();

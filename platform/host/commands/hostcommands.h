@@ -12,6 +12,7 @@
 // An editing command is an undo edit of its own, named as above, or part of the undo edit open.
 //   old-style: menu 550 items 11 'TOMs' and 10 'TOEd'; 212/3 'MUTi'; 213/2 'MSpN'; 602 items 6, 7,
 //        9, 10 'copy' and 8, 13, 14, 16 'past'; 403/1 and 404/5 'MECl'
+// FX_ScrollTo is logged as "scroll to measure M mode N"; only the view moves.
 // The editing commands need a selection. A command the host does not know, or cannot do (nothing
 // selected, nothing copied yet), is refused: FX_ExecuteMenuItem gives 0 and the log marks it.
 #pragma once

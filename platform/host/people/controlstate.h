@@ -13,7 +13,7 @@ inline constexpr const char* kButtonClass = "NSButton";
 inline constexpr const char* kListClass = "FXList";
 
 // What a control is to the person using it: how a script reaches it and how it is printed.
-enum class Role { Button, Check, Radio, Label, Edit, List, Text };
+enum class Role { Button, Check, Radio, Label, Edit, List, Text, Stepper, Scroll };
 
 struct ControlState {
     std::string className = kButtonClass;

@@ -25,6 +25,10 @@ std::string Line(int item, const windows::ControlState& s) {
     case Role::List:
         out += " " + std::to_string(s.rows.size()) + " row(s)";
         break;
+    case Role::Stepper:
+    case Role::Scroll:
+        out += " " + std::to_string(s.value);
+        break;
     default:
         out += " " + Quoted(s.text);
         break;

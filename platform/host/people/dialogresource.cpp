@@ -18,7 +18,8 @@ const struct {
 } kRoles[] = {{windows::Role::Button, "button"}, {windows::Role::Check, "check"},
               {windows::Role::Radio, "radio"},   {windows::Role::Label, "label"},
               {windows::Role::Edit, "edit"},     {windows::Role::List, "list"},
-              {windows::Role::Text, "text"}};
+              {windows::Role::Text, "text"},     {windows::Role::Stepper, "stepper"},
+              {windows::Role::Scroll, "scroll"}};
 
 // Splits a line into words and quoted texts ("..." with \" and \\); false for an open quote.
 bool Tokens(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted) {

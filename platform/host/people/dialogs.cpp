@@ -462,6 +462,22 @@ bool Play(OpaqueCocoaWindow* dialog, const Step& step) {
         return true;
     }
     using windows::Role;
+    if (step.kind == Step::Stepper || step.kind == Step::Scroll) {
+        const Role wanted = step.kind == Step::Stepper ? Role::Stepper : Role::Scroll;
+        if (s->role != wanted) {
+            Fail(dialog, "the script moves " + Describe(step) + ", which is no " +
+                             (wanted == Role::Stepper ? "stepper" : "scroll bar"));
+            return true;
+        }
+        if (step.kind == Step::Scroll) {
+            s->value = step.value;
+            Command(dialog, item);
+        } else {
+            s->value = step.value != 0 ? s->value + step.value : Number(step.text).value_or(s->value);
+            Send(dialog, kDlgMsgStepper, 0, long(item) << 16);
+        }
+        return true;
+    }
     if (step.kind == Step::PickRows || (step.kind == Step::SetText && s->role == Role::List)) {
         std::optional<std::vector<int>> rows = step.rows;
         if (step.kind == Step::SetText || !step.text.empty()) rows = RowsNamed(*s, step.text);

@@ -44,12 +44,14 @@ struct Step {
         PickRows, // the list's rows (from 0; `text` rows by their texts, one per line), then a click into it
         Click,    // a button; a check box toggles, a radio button is chosen
         CloseBox,
-        Tab,    // the sheet `value` (from 1) or the one labelled `label`
-        Wait,   // `value` timer ticks of the host's clock
-        File,   // `text` is the file the next file dialog chooses (empty: the user cancels)
-        Region, // `region` becomes the selection (the dialog is inactive meanwhile)
-        Show,   // the dialog as it is now goes to Shown()
-        Front,  // the other open document comes to the front (the dialog stays open)
+        Tab,     // the sheet `value` (from 1) or the one labelled `label`
+        Wait,    // `value` timer ticks of the host's clock
+        File,    // `text` is the file the next file dialog chooses (empty: the user cancels)
+        Region,  // `region` becomes the selection (the dialog is inactive meanwhile)
+        Show,    // the dialog as it is now goes to Shown()
+        Front,   // the other open document comes to the front (the dialog stays open)
+        Stepper, // a stepper one up (`value` 1), one down (-1), or to `text`'s number; kDlgMsgStepper
+        Scroll,  // a scroll bar to `value`, then a click on it
     } kind;
     int item = 0;
     std::u16string text;
@@ -84,6 +86,7 @@ void QueueSteps(std::vector<Step> steps);
 //   tab N|'name'   rows N,N...|'text',...|none   wait N   file 'path'   close   show
 //   region MEASURES [STAVES]  (as 1-4 2-3: measures 1 to 4 of staves 2 to 3; staves default to all)
 //   front  (the other open document comes to the front; see SetFrontSwitch)
+//   step ITEM up|down|=N  (a stepper)   scroll ITEM=N  (a scroll bar)
 // ITEM is a number or a 'quoted' label (a quote inside is doubled); VALUE and CHOICE are quoted or
 // bare up to the next ';'. Steps are separated by ';' or new lines.
 bool SetScript(const std::string& text, std::string& error);

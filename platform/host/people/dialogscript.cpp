@@ -152,6 +152,23 @@ bool Statement(const std::vector<Word>& w, Step& step, std::string& error) {
         step.text = Utf16FromUtf8(rows);
         return true;
     }
+    if (key == "step") {
+        step.kind = Step::Stepper;
+        if (w.size() < 2) return need("step ITEM up|down|=N");
+        Name(w[1], step);
+        const std::string how = w.size() == 3 ? Lower(w[2].text) : "";
+        step.value = how == "up" ? 1 : how == "down" ? -1 : 0;
+        if (step.value != 0) return true;
+        int n = 0;
+        return (Value(w, 2, step.text) && Int(Utf8FromUtf16(step.text), n)) || need("step ITEM up|down|=N");
+    }
+    if (key == "scroll") {
+        step.kind = Step::Scroll;
+        if (w.size() < 2) return need("scroll ITEM=N");
+        Name(w[1], step);
+        std::u16string v;
+        return (Value(w, 2, v) && Int(Utf8FromUtf16(v), step.value)) || need("scroll ITEM=N");
+    }
     if (key == "wait") {
         step.kind = Step::Wait;
         return (w.size() == 2 && Int(w[1].text, step.value) && step.value >= 0) || need("wait N");

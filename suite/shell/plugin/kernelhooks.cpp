@@ -6,6 +6,7 @@
 #include "ddef.h"
 #include "newspacingsteps.h"
 #include "optionstring.h"
+#include "spacingservices.h"
 #include "textservices.h"
 #include "tmisckernel.h"
 
@@ -33,9 +34,15 @@ bool LyricPreparations(TMiscKernel& k) {
     return true;
 }
 
+// The tools the Staff List Manager runs join its undo edit.
+bool RunInsideStaffListManager(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skipOptions) {
+    return callform(window, code, defaultsOnly, skipOptions, false, nullptr, false);
+}
+
 const bool kHooksSet = [] {
     RunToolCodeQuietly = RunQuietly;
     NewSpacingLyricPreparations = LyricPreparations;
+    StaffListManagerRunsCode = RunInsideStaffListManager;
     return true;
 }();
 

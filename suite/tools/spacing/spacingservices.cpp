@@ -3,8 +3,3 @@
 
 #include "tmisckernel.h"
 #include "toolroutines.h"
-
-int StaffListManager(OpaqueCocoaWindow* window) {
-    CommandNotAvailable(L"MV Staff List Manager", L"MV Manager für optimierte Akkoladen");
-    return 0;
-}

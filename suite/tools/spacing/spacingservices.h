@@ -12,8 +12,11 @@ class TMiscKernel;
 
 // Tool 16: copies a system's staff-list optimisation to a range of systems.
 void CopyStaves(TData const* options);
-// The modal staff list manager dialog; 1.
+// The modal staff list manager dialog; 1 when it opened.
 int StaffListManager(OpaqueCocoaWindow* window);
+// How the manager runs a tool code inside its dialog (the plug-in's callform); set at load.
+extern bool (*StaffListManagerRunsCode)(OpaqueCocoaWindow* window, int code, bool defaultsOnly,
+                                        bool skipOptions);
 // The kernel's SpaceStaves: staff positions in optimised systems (tool 14).
 void SpaceStaves(TMiscKernel& kernel, TData const* options);
 // The kernel's FitMeasures: fits a measure range into a number of systems (tool 34).

@@ -19,6 +19,8 @@
 #include "staffsystems.h"
 #include "tmeasures.h"
 #include "tmisckernel.h"
+#include "tscoreexpressions.h"
+#include "ttextexpressions2012.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ constexpr int kFirstKey = '0', kLastKey = 'Y';
 constexpr int kFontAt = 34; // the font number's bytes in 'pfEX'
 constexpr uint16_t kSpacingModeBits = 0x0007;
 constexpr EXTAG kArticulationShortcut = MAKETAG('o', 't', '&', 'a');
+constexpr EXTAG kExpressionShortcut = MAKETAG('o', 't', '&', 'd');
 
 bool On(const TMiscKernel& k, int n) {
     return k.data[n - 1].val != 0;
@@ -100,12 +103,6 @@ bool Retained(const TPageTextU& t, const std::vector<std::string>& words) {
 
 bool Copy(TMiscKernel& k) {
     const int start = PSelRegion->start.measure, end = PSelRegion->end.measure;
-    if (On(k, 1) || On(k, 21))
-        _AlertMessage(nullptr,
-                      L"Measure-attached expressions and expression metatools are not transferred yet.",
-                      L"Taktbezogene Bezeichnungen und Vortragsbezeichnungs-Tastaturkürzel werden noch nicht "
-                      L"übertragen.",
-                      0, 0);
     std::fill(std::begin(k.transferLoaded), std::end(k.transferLoaded), false);
     if (FinaleVersion >= 2003) {
         for (const Pref& p : kPrefs)
@@ -126,6 +123,29 @@ bool Copy(TMiscKernel& k) {
                     k.transferPrefs.placements.push_back(r);
                 }
             k.transferLoaded[kPlacementFlag] = true;
+        }
+    }
+    if (On(k, 1) || On(k, 21)) {
+        k.textExpressions.Load();
+        // The keys are read here: a table without them would carry no metatools.
+        k.textExpressions.LoadShortcuts();
+        // A definition's classification needs its category, which only the source document holds.
+        k.transferClasses.clear();
+        for (int i = 0; i < k.textExpressions.Count(); ++i) {
+            const TTxtExprRec2012* def = k.textExpressions.Get(i);
+            k.transferClasses.push_back(uint8_t((def->isMusical() ? 1 : 0) | (def->isDynamics() ? 2 : 0)));
+        }
+    }
+    if (On(k, 1)) {
+        k.LoadLists();
+        k.scoreExpressions.Clear();
+        k.scoreExpressions.Load(start, end, *PSelRegion, nullptr, 0, false, 0, 0, true, true, k.instruments,
+                                false, false, &k, 0.0, nullptr, false, false, 0, 0, false);
+        k.DisposeOfLists();
+        k.fontNames.clear();
+        for (int font = 0; font < 256; ++font) {
+            char name[256] = {};
+            k.fontNames.emplace_back(FX_FontNumToName(int16_t(font), &name) ? name : "");
         }
     }
     if (On(k, 4)) {
@@ -228,6 +248,21 @@ bool Paste(TMiscKernel& k) {
                               sizeof k.transferPrefs.placements[i].bytes);
         wrote = true;
     }
+    if (On(k, 1) || On(k, 21)) TextExpressions2012.Load();
+    if (On(k, 1)) {
+        if (On(k, 2)) ClearScoreExpressions(*PSelRegion, On(k, 3));
+        // Expressions past the target's last measure are held back for this paste only: a later
+        // paste into a longer document still has them.
+        std::vector<TExpression*>& items = k.scoreExpressions.items;
+        const auto beyond = std::stable_partition(
+            items.begin(), items.end(), [&](const TExpression* e) { return start + e->measure <= last; });
+        std::vector<TExpression*> held(beyond, items.end());
+        skipped += int(held.size());
+        items.erase(beyond, items.end());
+        k.scoreExpressions.Save(*PSelRegion, k.textExpressions, TextExpressions2012, &k);
+        wrote = wrote || !items.empty() || On(k, 2);
+        items.insert(items.end(), held.begin(), held.end());
+    }
     // Page items go on their pages; one whose page the target lacks is left out.
     auto onPages = [&](const auto& items, auto save) {
         for (const auto& item : items) {
@@ -252,6 +287,32 @@ bool Paste(TMiscKernel& k) {
         _AlertMessage(
             nullptr, FillNumber(AnsiString("Transferred %1 articulation metatools."), "%1", n, false),
             FillNumber(AnsiString("%1 Artikulations-Tastaturkürzel übertragen."), "%1", n, false), 0, 0);
+        wrote = wrote || n > 0;
+    }
+    if (On(k, 21)) {
+        int n = 0;
+        for (int i = 0; i < k.textExpressions.Count(); ++i) {
+            const TTxtExprRec2012* from = k.textExpressions.Get(i);
+            if (from->shortcut == 0) continue;
+            const uint8_t kind = size_t(i) < k.transferClasses.size() ? k.transferClasses[size_t(i)] : 0;
+            for (int j = 0; j < TextExpressions2012.Count(); ++j) {
+                const TTxtExprRec2012* to = TextExpressions2012.Get(j);
+                if (to->text != from->text || to->isMusical() != ((kind & 1) != 0) ||
+                    to->isDynamics() != ((kind & 2) != 0))
+                    continue;
+                EDTShortcut s;
+                s.item = int16_t(to->number);
+                const int16_t expression = 1;
+                std::memcpy(s.reserved2, &expression, sizeof expression);
+                fx_saveother(kExpressionShortcut, from->shortcut, 0, &s, sizeof s);
+                ++n;
+                break;
+            }
+        }
+        _AlertMessage(
+            nullptr, FillNumber(AnsiString("Transferred %1 expression metatools."), "%1", n, false),
+            FillNumber(AnsiString("%1 Vortragsbezeichnungs-Tastaturkürzel übertragen."), "%1", n, false), 0,
+            0);
         wrote = wrote || n > 0;
     }
     if (On(k, 9)) {
