@@ -1,4 +1,7 @@
 // Removing word extensions from the lyric assignments of a region (Word Extensions, page Remove).
+#include <algorithm>
+#include <cstdint>
+
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxutilprogress.h"
@@ -32,6 +35,7 @@ bool DoDeleteWordExtensions(EREGION* region, bool all, int shorterThan) {
     const uint16_t list = region->start.staffList;
     const int layers = FX_GetMaxLayers(FX_VERSION);
     bool removed = false;
+    uint32_t frames = 0; // the progress report takes the count done so far
     for (int slot = region->start.slot; slot <= region->end.slot; ++slot)
         for (int layer = 0; layer < layers; ++layer)
             for (int m = region->start.measure; m <= region->end.measure; ++m) {
@@ -45,7 +49,8 @@ bool DoDeleteWordExtensions(EREGION* region, bool all, int shorterThan) {
                     removed = DeleteEntryWordExtensions(&e, all, shorterThan) || removed;
                 }
                 FX_FreeTGF(frame, FX_VERSION);
-                if (!FXUtilPRUpdate(&progress, 1)) {
+                ++frames;
+                if (!FXUtilPRUpdate(&progress, uint16_t(std::min<uint32_t>(frames, UINT16_MAX)))) {
                     FXUtilPREnd(&progress, 1);
                     return removed;
                 }

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "../../platform/framesfixture.h"
+#include "edits/edits.h"
+#include "people/keystate.h"
 #include "fxgeneric.h"
 #include "pdk_calls.h"
 #include "scoretext/scoretext.h"
@@ -112,6 +114,20 @@ TEST_F(Lyrics, RemovingWordExtensionsKeepsTheLongOnesAndStaysInTheRegion) {
     for (uint32_t e : {1u, 3u, 4u, 5u})
         EXPECT_EQ(Assignment(0, e, 0).extension, 0) << e;
     EXPECT_FALSE(DoDeleteWordExtensions(nullptr, true, 1));
+}
+
+TEST_F(Lyrics, ACancelledRemovalKeepsWhatItRemovedSoFar) {
+    Build("staff 1\nmeasure 1-2\nlyrics verse 1 \"a b\"\n"
+          "music 1 1\n C4:1,ly=v1.1/0/0/40 | C4:1,ly=v1.2/0/0/40\n");
+    // Command-period held: the walk stops after its first frame.
+    host::keystate::Press(host::keystate::kKeyCommand);
+    host::keystate::Press(host::keystate::kKeyPeriod);
+    EREGION all{{0, 1, 1, 0}, {0, 1, 2, 0x7FFFFFFF}};
+    EXPECT_TRUE(DoDeleteWordExtensions(&all, true, 1));
+    host::keystate::Reset();
+    EXPECT_EQ(Assignment(0, 1, 0).extension, 0);
+    EXPECT_EQ(Assignment(0, 2, 0).extension, 40);
+    EXPECT_EQ(host::MassEditDepth(), 0);
 }
 
 TEST_F(Lyrics, OtherShiftsMoveCenteredSyllablesByTheirMarks) {
