@@ -13,24 +13,28 @@ namespace {
 int runningTool = 0, runningVariant = 1;
 bool unavailable = false;
 
-std::array<TToolRoutine, kToolCount>& Routines() {
-    static std::array<TToolRoutine, kToolCount> routines{};
-    return routines;
-}
+// One routine per tool code; codes outside the table have none.
+template <class Routine> class PerTool {
+  public:
+    void Set(int tool, Routine routine) {
+        if (tool >= 0 && tool < kToolCount) slots[size_t(tool)] = routine;
+    }
+    Routine Get(int tool) const { return tool >= 0 && tool < kToolCount ? slots[size_t(tool)] : nullptr; }
 
-std::array<TEntryRoutine, kToolCount>& EntryRoutines() {
-    static std::array<TEntryRoutine, kToolCount> routines{};
-    return routines;
-}
+  private:
+    std::array<Routine, kToolCount> slots{};
+};
 
-std::array<TStaffRoutine, kToolCount>& StaffRoutines() {
-    static std::array<TStaffRoutine, kToolCount> routines{};
-    return routines;
-}
+struct Tables {
+    PerTool<TToolRoutine> tool;
+    PerTool<TEntryRoutine> entry;
+    PerTool<TStaffRoutine> staff;
+    PerTool<TLoop2Routine> loop2;
+};
 
-std::array<TLoop2Routine, kToolCount>& Loop2Routines() {
-    static std::array<TLoop2Routine, kToolCount> routines{};
-    return routines;
+Tables& All() {
+    static Tables tables;
+    return tables;
 }
 
 std::wstring Wide(const eu16string& text) {
@@ -64,15 +68,15 @@ TEntryRoutine ExtraNotesRoutine() {
 }
 
 void SetEntryRoutine(int tool, TEntryRoutine routine) {
-    if (tool >= 0 && tool < kToolCount) EntryRoutines()[size_t(tool)] = routine;
+    All().entry.Set(tool, routine);
 }
 
 TEntryRoutine EntryRoutine(int tool) {
-    return tool >= 0 && tool < kToolCount ? EntryRoutines()[size_t(tool)] : nullptr;
+    return All().entry.Get(tool);
 }
 
 void SetToolRoutine(int tool, TToolRoutine routine) {
-    if (tool >= 0 && tool < kToolCount) Routines()[size_t(tool)] = routine;
+    All().tool.Set(tool, routine);
 }
 
 namespace {
@@ -100,23 +104,23 @@ TExpressionListRoutine ExpressionListRoutine() {
 }
 
 TToolRoutine ToolRoutine(int tool) {
-    return tool >= 0 && tool < kToolCount ? Routines()[size_t(tool)] : nullptr;
+    return All().tool.Get(tool);
 }
 
 void SetStaffRoutine(int tool, TStaffRoutine routine) {
-    if (tool >= 0 && tool < kToolCount) StaffRoutines()[size_t(tool)] = routine;
+    All().staff.Set(tool, routine);
 }
 
 TStaffRoutine StaffRoutine(int tool) {
-    return tool >= 0 && tool < kToolCount ? StaffRoutines()[size_t(tool)] : nullptr;
+    return All().staff.Get(tool);
 }
 
 void SetLoop2Routine(int tool, TLoop2Routine routine) {
-    if (tool >= 0 && tool < kToolCount) Loop2Routines()[size_t(tool)] = routine;
+    All().loop2.Set(tool, routine);
 }
 
 TLoop2Routine Loop2Routine(int tool) {
-    return tool >= 0 && tool < kToolCount ? Loop2Routines()[size_t(tool)] : nullptr;
+    return All().loop2.Get(tool);
 }
 
 eu16string ToolTitle(int tool, int variant) {
