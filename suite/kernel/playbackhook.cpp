@@ -1,20 +1,7 @@
 #include "playbackhook.h"
 
-namespace {
-TPlaybackArticulationRoutine routine = nullptr;
-TPlaybackArticulation2Routine routine2 = nullptr;
-} // namespace
+#include "routineslot.h"
 
-void SetPlaybackArticulationRoutine(TPlaybackArticulationRoutine r) {
-    routine = r;
-}
-TPlaybackArticulationRoutine PlaybackArticulationRoutine() {
-    return routine;
-}
-
-void SetPlaybackArticulation2Routine(TPlaybackArticulation2Routine r) {
-    routine2 = r;
-}
-TPlaybackArticulation2Routine PlaybackArticulation2Routine() {
-    return routine2;
-}
+MUVORA_ROUTINE_SLOT(TPlaybackArticulationRoutine, SetPlaybackArticulationRoutine, PlaybackArticulationRoutine)
+MUVORA_ROUTINE_SLOT(TPlaybackArticulation2Routine, SetPlaybackArticulation2Routine,
+                    PlaybackArticulation2Routine)

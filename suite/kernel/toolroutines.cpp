@@ -6,6 +6,7 @@
 
 #include "mvmsgs.h"
 #include "namesunicode.h"
+#include "routineslot.h"
 #include "suiteglobals.h"
 
 namespace {
@@ -52,20 +53,9 @@ std::wstring TitleIn(int lang, int tool, int variant) {
     return title;
 }
 
-TEntryRoutine& ExtraNotesSlot() {
-    static TEntryRoutine routine = nullptr;
-    return routine;
-}
-
 } // namespace
 
-void SetExtraNotesRoutine(TEntryRoutine routine) {
-    ExtraNotesSlot() = routine;
-}
-
-TEntryRoutine ExtraNotesRoutine() {
-    return ExtraNotesSlot();
-}
+MUVORA_ROUTINE_SLOT(TEntryRoutine, SetExtraNotesRoutine, ExtraNotesRoutine)
 
 void SetEntryRoutine(int tool, TEntryRoutine routine) {
     All().entry.Set(tool, routine);
@@ -79,29 +69,9 @@ void SetToolRoutine(int tool, TToolRoutine routine) {
     All().tool.Set(tool, routine);
 }
 
-namespace {
-TMeasureStep measureStep = nullptr;
-} // namespace
+MUVORA_ROUTINE_SLOT(TMeasureStep, SetMeasureStep, MeasureStep)
 
-void SetMeasureStep(TMeasureStep step) {
-    measureStep = step;
-}
-
-TMeasureStep MeasureStep() {
-    return measureStep;
-}
-
-namespace {
-TExpressionListRoutine expressionList = nullptr;
-} // namespace
-
-void SetExpressionListRoutine(TExpressionListRoutine routine) {
-    expressionList = routine;
-}
-
-TExpressionListRoutine ExpressionListRoutine() {
-    return expressionList;
-}
+MUVORA_ROUTINE_SLOT(TExpressionListRoutine, SetExpressionListRoutine, ExpressionListRoutine)
 
 TToolRoutine ToolRoutine(int tool) {
     return All().tool.Get(tool);

@@ -1,6 +1,7 @@
 // Grace notes picked for trill notes.
 #include "trillnotes.h"
 
+#include "routineslot.h"
 #include "tmisckernel.h"
 
 bool TrillNotesEntry(const TMiscKernel& k, TEntryStep& s, const TMakeTrillNote& make) {
@@ -18,13 +19,4 @@ bool TrillNotesEntry(const TMiscKernel& k, TEntryStep& s, const TMakeTrillNote& 
     return true;
 }
 
-namespace {
-TTrillNoteRoutine trillNoteRoutine = nullptr;
-} // namespace
-
-void SetTrillNoteRoutine(TTrillNoteRoutine routine) {
-    trillNoteRoutine = routine;
-}
-TTrillNoteRoutine TrillNoteRoutine() {
-    return trillNoteRoutine;
-}
+MUVORA_ROUTINE_SLOT(TTrillNoteRoutine, SetTrillNoteRoutine, TrillNoteRoutine)
