@@ -15,6 +15,20 @@
 
 namespace {
 
+// The last measure up to `measure` whose cell has a frame hold on the staff, 0 for none: one step
+// back through the host's records, where a load per measure made every look-up walk the score.
+int NearestHoldAtOrBefore(int staff, int measure) {
+    if (measure < 1 || staff < 0 || staff > UINT16_MAX) return 0;
+    EDataID key{};
+    key.detail.cmper1 = uint16_t(staff);
+    key.detail.cmper2 = uint16_t(std::min(measure, int(UINT16_MAX) - 1) + 1);
+    key.detail.inci = 0;
+    int32_t size = 0;
+    if (!FX_PreviousEData(TAG_FRAMEHOLD, &key, nullptr, &size, FX_VERSION)) return 0;
+    if (key.detail.cmper1 != staff || key.detail.cmper2 < 1) return 0;
+    return std::min<int>(key.detail.cmper2, measure);
+}
+
 int NoteIndexInRange(const EXENTRY& entry, int index) {
     int n = NoteCount(entry);
     if (index >= n) index = n - 1;
@@ -91,7 +105,7 @@ int GetStaffCode(int staff, int measure, EDTStaffSpec2014*, int edu) {
 int GetClef(int staff, int measure, int edu, bool transposed, const EDTStaffSpec2014& spec) {
     if (transposed && int16_t(spec.transposition) < 0) return (uint16_t(spec.word12) >> 8) & 0xFF;
     TFrameHold hold;
-    for (int m = measure; m >= 1; --m) {
+    for (int m = NearestHoldAtOrBefore(staff, measure); m >= 1; m = NearestHoldAtOrBefore(staff, m - 1)) {
         if (!hold.Load(staff, m)) continue;
         if (!hold.HasClefList()) return hold.rec.clefID;
         EDTClefChange change;

@@ -155,6 +155,21 @@ TEST_F(StaffPositionsTest, ClefInEffectAndItsOffset) {
     }
 }
 
+TEST_F(StaffPositionsTest, TheClefSearchStaysOnItsStaffAndBeforeItsMeasure) {
+    fixture::PutMeasures(6);
+    PutHold(2, 2, 1, 0); // alto on the staff below from measure 2
+    PutHold(1, 4, 2, 0); // tenor from measure 4
+    EDTStaffSpec2014 spec;
+    spec.word12 = 3;
+    const struct {
+        int staff, measure, clef;
+    } cases[] = {{1, 1, 3}, {1, 3, 3}, {1, 4, 2}, {1, 6, 2}, {2, 1, 3}, {2, 3, 1}, {3, 6, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "staff " << c.staff << " measure " << c.measure);
+        EXPECT_EQ(GetClef(c.staff, c.measure, 0, false, spec), c.clef);
+    }
+}
+
 TEST_F(StaffPositionsTest, ClefOffsetsPlaceTheirReferenceLines) {
     // {clef, step of a line, distance of that line from the top line}
     struct Case {
