@@ -61,6 +61,20 @@ TEST_F(RunPlayback, AHairpinBecomesAVolumeRamp) {
     EXPECT_NE(after.find("edu=2048 status=176 data1=7 data2=106"), std::string::npos) << after;
 }
 
+// The markers a run writes are found by the next one, which writes no second marker.
+TEST_F(RunPlayback, ASecondGoFindsTheMarkerOfTheFirst) {
+    AddCrescendo();
+    const std::string go = " 167 --select all --dialog \"tab 'Hairpins'; set 30=on; set 32=1; press Go\"";
+    std::string err;
+    ASSERT_EQ(Muvora("run " + doc.string() + go + " -o " + out.string(), nullptr, &err), 0) << err;
+    ASSERT_EQ(Muvora("run " + out.string() + go, nullptr, &err), 0) << err;
+    const std::string score = Output("dump " + out.string() + " --score");
+    size_t assignments = 0;
+    for (size_t at = score.find("\nassign "); at != std::string::npos; at = score.find("\nassign ", at + 1))
+        ++assignments;
+    EXPECT_EQ(assignments, 1u) << score;
+}
+
 TEST_F(RunPlayback, NothingToPlayOrACancelLeavesTheFileAsItWas) {
     const std::string original = ReadWholeFile(doc);
     std::string err;
