@@ -82,6 +82,23 @@ TEST_F(Job, TheHostCommandsByHostYear) {
     }
 }
 
+// Two groups chosen in the group list, each distributed in turn within one run.
+TEST_F(Job, TwoGroupsInOneRun) {
+    Build("staff 1\nstaff 2\nstaff 3\nstaff 4\nmeasure 1\nmusic 1 1\n E4+G4:1\nmusic 3 1\n C4+F4:1\n");
+    fixture::PutGroup(1, 1, 2, u"Flutes", u"Fl.");
+    fixture::PutGroup(2, 3, 4, u"Oboes", u"Ob.");
+    Options(27);
+    kernel.LoadLists();
+    ASSERT_EQ(kernel.groups->groups.size(), 2u);
+    kernel.selection = {1, 1};
+    Select(1, 1, 4, 1);
+    ASSERT_TRUE(DistributePartsJob(kernel));
+    CheckSimulateMenuNum();
+    EXPECT_EQ(PartDistribution, nullptr);
+    EXPECT_EQ(Music(), "music 1 1\n  G4{id=2}:1,f2=0x4\nmusic 2 1\n  E4:1,id=3,f2=0x4\nmusic 3 1\n"
+                       "  F4{id=2}:1,id=2,f2=0x4\nmusic 4 1\n  C4:1,f2=0x4\n");
+}
+
 // Expressions the paste brings along are deleted again; those there before stay.
 TEST_F(Job, PastedExpressionsAreRemoved) {
     Build("staff 1\nstaff 2\nmeasure 1-2\nexpression 1 \"p\"\nexpression 2 \"f\"\nassign 1 2 1 at 0\n"
