@@ -66,6 +66,19 @@ const Case kCases[] = {
      {{13, 0}, {15, 0}, {4, 0}},
      "C4:1024 r:1024 C4:2048",
      "C3:4096 r:1024 F3:1024 r:2048"},
+    // B3 leaps a ninth down from the C5 before it (at least the largest leap, an octave): it moves,
+    // and the now resting upper staff does not pull it back.
+    {"LeapMovesDown",
+     "music 1 1\n C5:4 B3:4 C5:2\nmusic 2 1\n C3:4 C3:4 C3:2\n",
+     {{15, 0}, {4, 0}},
+     "C5:1024 r:1024 C5:2048",
+     "C3:1024 C3+B3:1024 C3:2048"},
+    // The same leap from a note at the measure's start is not looked at.
+    {"NoLeapTestAtTheMeasureStart",
+     "music 1 1\n B3:4 C5:4 C5:2\nmusic 2 1\n C3:4 C3:4 C3:2\n",
+     {{15, 0}, {4, 0}},
+     "B3:1024 C5:1024 C5:2048",
+     "C3:1024 C3:1024 C3:2048"},
     // A chord of twelve notes takes no more.
     {"TwelveNotesAreFull",
      "music 1 1\n C4+E5:1\nmusic 2 1\n C2+D2+E2+F2+G2+A2+B2+C3+D3+E3+F3+G3:1\n",
