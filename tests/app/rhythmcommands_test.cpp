@@ -2,6 +2,7 @@
 // rotation page, each run one undo step, a cancel or a refusal leaving the file as it was.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "runfixture.h"
@@ -152,6 +153,93 @@ TEST_F(RhythmCommands, SmartSplitPointMovesNotesBetweenTwoStaves) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Please select measures from two staves"), std::string::npos) << r.err;
     EXPECT_TRUE(ReadFile(doc) == original);
+}
+
+} // namespace
+
+namespace {
+
+// Fill with patterns from its rhythm page: copies of the model entry in the rhythm of the patterns'
+// permutations, each labelled, the rotated variations between repeat signs.
+TEST_F(RhythmCommands, FillWritesThePatternsFromTheModel) {
+    Make("fillpatterns", "staff 1\nmeasure 1\nmusic 1 1\n C4:4\n");
+    const std::string original = ReadFile(doc);
+    const std::string fill = " Music/Fill --select 1:1 --page 2";
+    struct Case {
+        const char* name;
+        const char* set;
+        const char* music;  // from "music 1 1" up to the systems
+        const char* extras; // measure, repeat, expression, slur lines
+        const char* count;
+    } cases[] = {
+        // Patterns 3,1 / 1,3 / 2,2 in eighths, all six orders of them, each labelled at its measure.
+        {"SixPermutations", " --set 9=123 --set 10=6 --set 12=0",
+         "music 1 1\n  C4:4. C4:8 C4:8 C4:4. |\n  C4:4 C4:4 C4:4. C4:8 |\n  C4:4 C4:4 C4:8 C4:4. |\n"
+         "  C4:8 C4:4. C4:4. C4:8 |\n  C4:4 C4:4 C4:8 C4:4. |\n  C4:4 C4:4 C4:4. C4:8 |\n"
+         "  C4:4 C4:4 C4:4. C4:8 |\n  C4:8 C4:4. C4:4 C4:4 |\n  C4:8 C4:4. C4:4. C4:8\n",
+         // The labels' measures carry expressions.
+         "measure 1-2 time 4/4 key C flags2 0x4000\nmeasure 3 time 4/4 key C\n"
+         "measure 4-5 time 4/4 key C flags2 0x4000\nmeasure 6 time 4/4 key C\n"
+         "measure 7-8 time 4/4 key C flags2 0x4000\nmeasure 9 time 4/4 key C\n"
+         "expression 1 \"^font(Times)^size(12)[123]\"\nexpression 2 \"^font(Times)^size(12)[132]\"\n"
+         "expression 3 \"^font(Times)^size(12)[213]\"\nexpression 4 \"^font(Times)^size(12)[231]\"\n"
+         "expression 5 \"^font(Times)^size(12)[312]\"\nexpression 6 \"^font(Times)^size(12)[321]\"\n",
+         "Number of permutations created: 6"},
+        // One rotation: the variation between repeat signs, the tie leaving it written as slurs.
+        {"RotatedVariation", " --set 9=12 --set 13=1 --set 20=2,2",
+         "music 1 1\n  C4:4. C4:8 C4:4 C4~:4 |\n  C4:4,f2=0x20 C4:8 C4:4 C4:4 C4:8,f2=0x20\n",
+         "measure 1 time 4/4 key C flags2 0x400C\nmeasure 2 time 4/4 key C flags 0x2000 flags2 0xC\n"
+         "repeat 1 back 1\nrepeat 2 back 2\nexpression 1 \"^font(Times)^size(12)[12]\"\n"
+         "slur 1 15 1/2/9 1/2/9 notes flags=0x20208201 start=0,-11,16643 end=60,-11,16643\n"
+         "slur 2 15 1/2/5 1/2/5 notes flags=0x20208201 start=-40,-11,16643 end=0,-11,16643\n",
+         "Number of permutations created: 1"},
+        // A base unit of 768 in 4/4: notes split at the barlines in EDU, each measure full; no labels
+        // without a font; the typed list of permutations.
+        {"SplitInEdu", " --set 8=1 --set 11=12 --set 12=0 --set 18=768 --set 15=",
+         "music 1 1\n  C4:e2304 C4:8. C4:8. C4~:16 |\n  ~C4:2\n", "measure 1-2 time 4/4 key C\n",
+         "Number of permutations created: 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(doc) << original;
+        EXPECT_EQ(Muvora("run " + doc.string() + fill + c.set + " --cancel-at 2").status, 1);
+        EXPECT_TRUE(ReadFile(doc) == original) << "a cancelled run leaves the file untouched";
+        const Outcome r = Muvora("run " + doc.string() + fill + c.set + " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, std::string("undo edit: MV Fill\nalert style 48 #2: ") + c.count +
+                             " -> ok (shown)\nhost rebar: slots 1-1 measures 1-1 arguments 32 1 1 1\n");
+        EXPECT_EQ(Section(out, "music 1 1\n"), c.music);
+        EXPECT_EQ(Lines(out, {"measure ", "repeat ", "expression ", "slur "}), c.extras);
+    }
+    // The definitions page through the dialog.
+    const Outcome r = Muvora("run " + doc.string() +
+                             " Music/Fill --select 1:1 --dialog \"tab 'Definitions'; set 'Pattern 1:'='2,2'; "
+                             "set 'Pattern 2:'='4'; set 'Pattern 3:'=''; press Go\" -o " +
+                             out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Number of permutations created: 1"), std::string::npos) << r.err;
+}
+
+TEST_F(RhythmCommands, FillRefusesABadModelPatternsAndOrders) {
+    Make("fillrefuses", "staff 1\nmeasure 1-2\nmusic 1 1\n C4:4 | C4:4 D4:4\n");
+    const std::string original = ReadFile(doc);
+    struct Case {
+        const char* args;
+        const char* err;
+    } cases[] = {
+        {" --select 1:2", "The first measure of the selected measure region must contain exactly one entry"},
+        {" --select 1:1 --set 8=1 --set \"11=x,4;0\"", "The list holds no permutation of the patterns"},
+        {" --select 1:1 --set 9=1 --set 19=abc", "The patterns hold no note values."},
+        {" --select 1:1 --set 9=1234567891",
+         "The initial order of patterns must name patterns 1 to 9 at most"},
+        {" --select 1:1 --set 9=99", "No order of the patterns follows the initial order 99."},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Muvora("run " + doc.string() + " Music/Fill --page 2" + c.args);
+        EXPECT_EQ(r.status, 1) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_TRUE(ReadFile(doc) == original) << c.args;
+    }
 }
 
 } // namespace

@@ -184,6 +184,7 @@ bool LayOutFillEvents(const std::string& events, int base, int D, int maxMeasure
             const int me = std::max(0, (p < 1 || p >= D) ? at - 1 : at);
             out[size_t(me)].repeatEnd = true;
             out[size_t(me)].repeatBack = vs;
+            out[size_t(me)].tiedAtRepeatEnd = lastMeasure == me && lastEntry()->tieStart;
         } else if (c == 'R' || c == 'r') {
             restNext = true;
         } else if (c == 'T' || c == 't') {

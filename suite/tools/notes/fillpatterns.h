@@ -55,7 +55,8 @@ struct TFillMeasure {
     std::vector<TFillEntry> entries;
     std::vector<std::string> labels; // "[...]" texts attached at the measure's start
     bool repeatStart = false, repeatEnd = false;
-    int repeatBack = 0; // with repeatEnd: index of the measure its repeat goes back to
+    int repeatBack = 0;           // with repeatEnd: index of the measure its repeat goes back to
+    bool tiedAtRepeatEnd = false; // with repeatEnd: its last entry was tied onward when the repeat ended
 };
 
 // Lays the events out from the start of the first measure, every measure of measureDuration EDU;

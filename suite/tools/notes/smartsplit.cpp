@@ -224,15 +224,12 @@ bool SplitPoint::TryMoveNotes(Frames& src, Frames& dst, TStepDesc& ss, TStepDesc
         });
     };
     bool move = srcSpan > srcInterval || minNotes > ds.noteRows;
-    if (!move && O(12) && !earlier && ss.rows >= 2) {
-        const bool destNotes = IsNote(first) && IsNote(last);
-        const int dstSpan = destNotes ? Top(last) - Bottom(first) + 1 : 0;
-        if (dstSpan < srcSpan) {
-            const int newSpan = !destNotes ? 1
-                                : down     ? candStep - Bottom(first) + 1
-                                           : Top(last) - candStep + 1;
-            move = newSpan + 1 < srcSpan;
-        }
+    // Narrowing needs a chord to narrow to: into a rest it would pull back at once a note that
+    // another rule has just moved.
+    if (!move && O(12) && !earlier && ss.rows >= 2 && IsNote(first) && IsNote(last)) {
+        const int dstSpan = Top(last) - Bottom(first) + 1;
+        const int newSpan = down ? candStep - Bottom(first) + 1 : Top(last) - candStep + 1;
+        move = dstSpan < srcSpan && newSpan + 1 < srcSpan;
     }
     if (!move && RowAt(ss, lowRow).index != 0 && cand.elldur != 0) {
         const EXTGF2005a* f = src[candAt.layer];

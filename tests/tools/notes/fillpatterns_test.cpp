@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -14,12 +15,15 @@ TFillSettings Plain() {
     return s;
 }
 
+// The digits of each "[...]" label, in order.
 std::vector<std::string> Labels(const std::string& events) {
     std::vector<std::string> out;
-    const std::regex label("\\[([0-9]*)\\]");
-    for (auto it = std::sregex_iterator(events.begin(), events.end(), label); it != std::sregex_iterator();
-         ++it)
-        out.push_back((*it)[1]);
+    for (size_t open = events.find('['); open != std::string::npos; open = events.find('[', open + 1)) {
+        const size_t close = events.find(']', open);
+        if (close == std::string::npos) break;
+        const std::string inside = events.substr(open + 1, close - open - 1);
+        if (inside.find_first_not_of("0123456789") == std::string::npos) out.push_back(inside);
+    }
     return out;
 }
 

@@ -17,7 +17,8 @@ namespace {
 constexpr const char* kStaves = "staff 1\nstaff 2 clef bass\nmeasure 1-2\n";
 
 struct SmartSplitTest : DriverTest {
-    bool Run(const std::string& music, const std::vector<std::pair<int, int>>& items, int slots = 2) {
+    bool Run(const std::string& music, const std::vector<std::pair<int, int>>& items, int slots = 2,
+             int measures = 1) {
         Build(std::string(kStaves) + music);
         kernel.tool = 81;
         DataDefaults(Dialog[81], 81, 1, kernel.data);
@@ -25,8 +26,8 @@ struct SmartSplitTest : DriverTest {
         kernel.data[1].val = 69; // A4
         for (const auto& [item, value] : items)
             kernel.data[item - 1].val = value;
-        Select(1, 1, slots, 1);
-        kernel.massEdit = FX_StartMassEdit(&region, 1, FX_VERSION);
+        Select(1, 1, slots, measures);
+        kernel.massEdit = FX_StartMassEdit(&region, measures, FX_VERSION);
         const bool ok = SmartSplitPoint(kernel);
         FX_EndMassEdit(kernel.massEdit, int16_t(ok ? 0 : 1), FX_VERSION);
         kernel.massEdit = nullptr;
@@ -65,6 +66,19 @@ const Case kCases[] = {
      {{13, 0}, {15, 0}, {4, 0}},
      "C4:1024 r:1024 C4:2048",
      "C3:4096 r:1024 F3:1024 r:2048"},
+    // B3 leaps a ninth down from the C5 before it (at least the largest leap, an octave): it moves,
+    // and the now resting upper staff does not pull it back.
+    {"LeapMovesDown",
+     "music 1 1\n C5:4 B3:4 C5:2\nmusic 2 1\n C3:4 C3:4 C3:2\n",
+     {{15, 0}, {4, 0}},
+     "C5:1024 r:1024 C5:2048",
+     "C3:1024 C3+B3:1024 C3:2048"},
+    // The same leap from a note at the measure's start is not looked at.
+    {"NoLeapTestAtTheMeasureStart",
+     "music 1 1\n B3:4 C5:4 C5:2\nmusic 2 1\n C3:4 C3:4 C3:2\n",
+     {{15, 0}, {4, 0}},
+     "B3:1024 C5:1024 C5:2048",
+     "C3:1024 C3:1024 C3:2048"},
     // A chord of twelve notes takes no more.
     {"TwelveNotesAreFull",
      "music 1 1\n C4+E5:1\nmusic 2 1\n C2+D2+E2+F2+G2+A2+B2+C3+D3+E3+F3+G3:1\n",
@@ -96,6 +110,16 @@ TEST_P(SmartSplitCases, MovesNotesBetweenTheStaves) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SmartSplitCases, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Once the tied C4 has left the tenth, its continuation in the measure follows by the tie rule; the
+// one that starts the next measure stays.
+TEST_F(SmartSplitTest, ATiedPairMovesTogetherInsideItsMeasure) {
+    ASSERT_TRUE(Run("music 1 1\n C4~+E5:2 ~C4~:2 | ~C4:1\nmusic 2 1\n C3:2 C3:2 | C3:1\n", {}, 2, 2));
+    EXPECT_EQ(Entries(1, 1), "E5:4096");
+    EXPECT_EQ(Entries(2, 1), "C3+C4:2048 C3+C4:2048");
+    EXPECT_EQ(Entries(1, 2), "C4:4096");
+    EXPECT_EQ(Entries(2, 2), "C3:4096");
+}
 
 TEST_F(SmartSplitTest, ARefusedMoveLeavesBothStavesAsTheyWere) {
     // F3 is due to move down, but only into the held C5, which it would cross: the split made for it

@@ -1,0 +1,214 @@
+// Fill with patterns (Fill, pages 2 and 3): the single entry of the first selected measure copied
+// to the rhythm of a run of permutations of numbered patterns, measure after measure, with labels,
+// rotated variations between repeat signs and slurs standing in for the ties at the repeat signs.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "attachcomment.h"
+#include "cleantgf.h"
+#include "commandglobals.h"
+#include "entryframes.h"
+#include "fillpatterns.h"
+#include "fxcalls.h"
+#include "fxrecords.h"
+#include "mvmsgs.h"
+#include "noteservices.h"
+#include "rhythmwrite.h"
+#include "tieslurs.h"
+#include "tmisckernel.h"
+
+namespace {
+
+struct Fill {
+    explicit Fill(TMiscKernel& kernel) : k(kernel) {}
+    TMiscKernel& k;
+    EXENTRY model{};
+    FXMassEditHandle edit = nullptr;
+    int count = 0;
+
+    int O(int item) const { return k.data[item - 1].val; }
+    std::string Text(int item) const { return k.data[item - 1].str.std_str(); }
+    int Slur(int item) const { return k.subData[0][item - 1].val; }
+
+    static bool Alert(const std::string& english, const std::string& german) {
+        _AlertMessage(0, AnsiString(english), AnsiString(german), 0, 0);
+        return false;
+    }
+    // A cancel in the progress display ends the edit as cancelled.
+    bool Cancelled() {
+        FX_EndMassEdit(edit, 1, FX_VERSION);
+        edit = nullptr;
+        return false;
+    }
+    bool Events(std::string& events);
+    void WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int position);
+    bool WriteMeasure(int measure, int slot, const TFillMeasure& music);
+    void RepeatEnd(int end, int first, int slot, bool tied);
+    bool Run();
+};
+
+bool Fill::Events(std::string& events) {
+    TFillSettings settings;
+    for (int p = 0; p < 9; ++p)
+        settings.patterns[size_t(p)] = Text(19 + p);
+    settings.rotate = O(12) != 0;
+    settings.rotations = O(13);
+    settings.rotateUnits = O(14);
+    const bool list = O(8) != 0;
+    const std::string typed = Text(11);
+    edit = FX_StartMassEdit(DocRegion, list ? int(typed.size()) : O(10), FX_VERSION);
+    TFillMessage message;
+    size_t reported = 0;
+    const TFillProgress progress = [&](int) {
+        // A typed list reports its length in steps, a permutation one step each.
+        const int step = list ? int(events.size() - reported) : 1;
+        reported = events.size();
+        return FX_MassEditProgress(edit, std::max(step, 1), 0, 0, -1, FX_VERSION) != 0;
+    };
+    const bool ok = list ? ListEvents(typed, settings, events, count, message, progress)
+                         : PermutationEvents(O(9), O(10), settings, events, count, message, progress);
+    if (!ok) {
+        if (message.english.empty()) return Cancelled();
+        FX_EndMassEdit(edit, 1, FX_VERSION);
+        edit = nullptr;
+        return Alert(message.english, message.german);
+    }
+    FX_EndMassEdit(edit, 0, FX_VERSION);
+    edit = nullptr;
+    return true;
+}
+
+// One event into entry `index` of the frame: an entry already there is reused, else a copy of the
+// model is appended.
+void Fill::WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int position) {
+    if (index >= frame->count) {
+        if (!FX_InsertEXENTRY(frame, int16_t(frame->count), 1, FX_VERSION)) return;
+        EXENTRY& copy = frame->entries[frame->count - 1];
+        copy = model;
+        copy.entryNumber = 0;
+        copy.flags &= ~(EF_ALLDETAILS | EF_TUPLET);
+        copy.flags2 &= uint16_t(~EF2_SMARTMARKS);
+        index = frame->count - 1;
+    }
+    EXENTRY& x = frame->entries[index];
+    x.duration = int16_t(e.duration);
+    x.actdur = e.duration;
+    x.elldur = position;
+    if (e.rest) {
+        x.flags &= ~EF_NOTE;
+        x.numNotes = 0;
+        ClearAllNotes(x);
+    }
+    for (int n = 0; n < NoteCount(x); ++n) {
+        x.notes[n].flags &= ~(NF_TIESTART | NF_TIEEND);
+        if (e.tieStart) x.notes[n].flags |= NF_TIESTART;
+        if (e.tieEnd) x.notes[n].flags |= NF_TIEEND;
+    }
+}
+
+bool Fill::WriteMeasure(int measure, int slot, const TFillMeasure& music) {
+    EXTGF2005a* frame =
+        FX_LoadTGF(PSelRegion->start.staffList, int16_t(slot), int16_t(measure), 0, 1, FX_VERSION);
+    if (!frame) return false;
+    int position = 0;
+    for (size_t i = 0; i < music.entries.size(); ++i) {
+        WriteEntry(frame, int(i), music.entries[i], position);
+        position += music.entries[i].duration;
+    }
+    FX_SaveTGF(frame, FX_VERSION);
+    FX_FreeTGF(frame, FX_VERSION);
+    return true;
+}
+
+// A variation's end: repeat signs, and with tie emulation a tie leaving it (and the one arriving
+// at its start) written as short slurs.
+void Fill::RepeatEnd(int end, int first, int slot, bool tied) {
+    SetMeasureFlag2(end, kRepeatEnd);
+    CreateBackwardRepeat(end, first);
+    // Only a tie leaving the variation when it ended: one the next variation starts is a tie.
+    if (!Slur(1) || !tied) return;
+    const uint16_t list = PSelRegion->start.staffList;
+    EXTGF2005a* frame = FX_LoadTGF(list, int16_t(slot), int16_t(end), 0, 1, FX_VERSION);
+    if (!frame) return;
+    const bool converted = CheckConvertTrailingTieToSlur(frame, Slur(4), Slur(5));
+    if (converted) FX_SaveTGF(frame, FX_VERSION);
+    FX_FreeTGF(frame, FX_VERSION);
+    if (!converted) return;
+    frame = FX_LoadTGF(list, int16_t(slot), int16_t(first), 0, 1, FX_VERSION);
+    if (!frame) return;
+    if (CheckConvertLeadingTieToSlur(frame, true, Slur(2), Slur(3))) FX_SaveTGF(frame, FX_VERSION);
+    FX_FreeTGF(frame, FX_VERSION);
+}
+
+bool Fill::Run() {
+    if (!PSelRegion) return false;
+    const EREGION region = *PSelRegion;
+    const int first = region.start.measure, slot = region.start.slot;
+    EXTGF2005a* frame = FX_LoadTGF(region.start.staffList, int16_t(slot), int16_t(first), 0, 1, FX_VERSION);
+    const bool one = frame && frame->count == 1;
+    if (one) model = frame->entries[0];
+    if (frame) FX_FreeTGF(frame, FX_VERSION);
+    if (!one)
+        return Alert(
+            "The first measure of the selected measure region must contain exactly one entry which is "
+            "taken as a model.",
+            "Der erste Takt im ausgewählten Bereich muss genau einen Eintrag enthalten, der dann "
+            "vervielfältigt wird.");
+    const int staff = FX_SlotToInst(int16_t(slot), region.start.staffList, FX_VERSION);
+    const int length = FX_GetMeasureDuration(int16_t(staff), int16_t(first), FX_VERSION);
+    if (length > 0x7FFF)
+        return Alert("The first measure is too long to be filled with patterns.",
+                     "Der erste Takt ist zu lang, um mit Patterns gefüllt zu werden.");
+    std::string events;
+    if (!Events(events)) return false;
+    std::vector<TFillMeasure> measures;
+    TFillMessage message;
+    if (!LayOutFillEvents(events, O(18), length, 32767 - first + 1, measures, message))
+        return Alert(message.english, message.german);
+    const int last = first + int(measures.size()) - 1;
+    edit = FX_StartMassEdit(DocRegion, int(measures.size()), FX_VERSION);
+    k.massEdit = edit;
+    auto stop = [&] {
+        k.massEdit = nullptr;
+        return Cancelled();
+    };
+    if (!EnsureMeasures(last, first)) {
+        stop();
+        return Alert("The measures for the patterns could not be created.",
+                     "Die Takte für die Patterns konnten nicht angelegt werden.");
+    }
+    const std::string font = Text(15);
+    for (size_t i = 0; i < measures.size(); ++i) {
+        const int m = first + int(i);
+        if (!FX_MassEditProgress(edit, 1, 0, m, -1, FX_VERSION)) return stop();
+        const TFillMeasure& music = measures[i];
+        if (!WriteMeasure(m, slot, music)) continue;
+        if (!font.empty())
+            for (const std::string& label : music.labels) {
+                EDTMeasureSpec2014 spec;
+                if (fx_loadmeasurespec(short(m), spec))
+                    AttachComment(m, staff, 0, O(17), AnsiString(label), AnsiString(font), O(16), spec, 0);
+            }
+        if (music.repeatStart) SetMeasureFlag2(m, kRepeatStart);
+    }
+    for (size_t i = 0; i < measures.size(); ++i)
+        if (measures[i].repeatEnd)
+            RepeatEnd(first + int(i), first + measures[i].repeatBack, slot, measures[i].tiedAtRepeatEnd);
+    FX_RebarRegion(&region, 32, 1, 1, 1, FX_VERSION);
+    if (count > 0) {
+        const std::string n = std::to_string(count);
+        Alert("Number of permutations created: " + n, "Anzahl der erzeugten Permutationen: " + n);
+    }
+    FX_EndMassEdit(edit, 0, FX_VERSION);
+    edit = nullptr;
+    k.massEdit = nullptr;
+    return true;
+}
+
+} // namespace
+
+bool FillWithPatterns(TMiscKernel& k) {
+    Fill run(k);
+    return run.Run();
+}
