@@ -339,6 +339,10 @@ bool IsNotationKeyword(std::string_view word) {
                        [&](const NoteKind& k) { return word == k.keyword; });
 }
 
+bool IsEntryNotation(EXTAG tag) {
+    return tag == kEntryChord || tag == kNotehead || tag == kAccidental || tag == kPlayback;
+}
+
 bool ParseNotation(std::string_view keyword, const std::vector<std::string>& words,
                    std::vector<NotationRecord>& out, size_t& at, std::string& error) {
     try {

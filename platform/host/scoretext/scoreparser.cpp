@@ -847,9 +847,11 @@ class Parser {
         const size_t before = score_.notations.size();
         if (!ParseNotation(keyword.text, texts, score_.notations, at, error))
             Fail(at < words.size() ? words[at] : (words.empty() ? End() : words.back()), error);
-        for (size_t i = before; i < score_.notations.size(); ++i)
+        for (size_t i = before; i < score_.notations.size(); ++i) {
             if (score_.notations[i].minor != 0)
                 highestMeasure_ = std::max(highestMeasure_, int(score_.notations[i].minor));
+            notationAt_.push_back(words.empty() ? keyword : words.front());
+        }
     }
 
     void RegionLine() {
@@ -1173,6 +1175,14 @@ class Parser {
             staves.insert(s.number);
         for (const auto& [staff, at] : musicAt_)
             if (!staves.count(staff)) Fail(at, "staff " + std::to_string(staff) + " is not defined");
+        // A chord or note record belongs to an entry (or a staff) the text writes.
+        for (size_t i = 0; i < score_.notations.size(); ++i) {
+            const NotationRecord& r = score_.notations[i];
+            if (r.minor != 0 && !staves.count(int(r.major)))
+                Fail(notationAt_[i], "staff " + std::to_string(r.major) + " is not defined");
+            if (r.minor == 0 && IsEntryNotation(r.tag) && !numbers_.count(r.major))
+                Fail(notationAt_[i], "entry " + std::to_string(r.major) + " is not written");
+        }
         for (const auto& [m, line] : measureLines_)
             for (const auto& [staff, at] : line.meterAt)
                 if (!staves.count(staff)) Fail(at, "staff " + std::to_string(staff) + " is not defined");
@@ -1241,6 +1251,7 @@ class Parser {
     std::vector<std::vector<Token>> entryPlaces_; // per cell, where its entries were written
     std::set<std::tuple<int, int, int>> usedCells_;
     std::set<uint32_t> numbers_;
+    std::vector<Token> notationAt_; // where each notation record was written
     uint32_t highestNumber_ = 0;
     std::map<std::pair<int, int>, int> syllablesUsed_; // {kind, number} -> the last syllable written
 };

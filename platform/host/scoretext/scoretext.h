@@ -297,6 +297,8 @@ struct NotationRecord {
     std::vector<uint8_t> image;
 };
 bool IsNotationKeyword(std::string_view word);
+// Whether records of the tag belong to an entry (keyed by its number).
+bool IsEntryNotation(EXTAG tag);
 // The records of one such line from its words after the keyword; false with the index of the word
 // at fault (words.size() for one missing) and what was expected.
 bool ParseNotation(std::string_view keyword, const std::vector<std::string>& words,

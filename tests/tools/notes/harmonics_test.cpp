@@ -246,6 +246,13 @@ TEST_F(HarmonicsRun, TheDialogRunsEachGoAndKeepsItsSettings) {
     EXPECT_EQ(MacConfig.slot[kHarmonicsSlot].SubString(1, 25).std_str(), "0:1:0:0:3: 60:  4: 79: 79");
     ASSERT_EQ(alerts.Transcript().size(), 1u) << "the second Go found nothing";
 
+    std::string error;
+    ASSERT_TRUE(d::SetScript("press OK", error)) << error;
+    ASSERT_TRUE(d::Click(w, 20));
+    EXPECT_EQ(d::Opened().back(), 20298) << "the About box";
+    EXPECT_TRUE(d::Failures().empty());
+    EXPECT_EQ(HarmDialog, w);
+
     ASSERT_TRUE(d::Click(w, 2));
     EXPECT_EQ(HarmDialog, nullptr);
     EXPECT_FALSE(d::IsOpen(w));
