@@ -823,6 +823,7 @@ class Parser {
     void ArticulateLine() {
         Next("articulate");
         ArticulationUse use;
+        if (pos_ < tokens_.size()) articulatedAt_.push_back(tokens_[pos_]);
         use.entry = uint32_t(Number("an entry number", 1, INT32_MAX));
         use.definition = Number("a definition number", 1, 32767);
         Settings([&](const Token& t, const std::string& name, const std::string& v) {
@@ -1183,6 +1184,10 @@ class Parser {
             if (r.minor == 0 && IsEntryNotation(r.tag) && !numbers_.count(r.major))
                 Fail(notationAt_[i], "entry " + std::to_string(r.major) + " is not written");
         }
+        for (size_t i = 0; i < score_.articulated.size(); ++i)
+            if (!numbers_.count(score_.articulated[i].entry))
+                Fail(articulatedAt_[i],
+                     "entry " + std::to_string(score_.articulated[i].entry) + " is not written");
         for (const auto& [m, line] : measureLines_)
             for (const auto& [staff, at] : line.meterAt)
                 if (!staves.count(staff)) Fail(at, "staff " + std::to_string(staff) + " is not defined");
@@ -1251,7 +1256,8 @@ class Parser {
     std::vector<std::vector<Token>> entryPlaces_; // per cell, where its entries were written
     std::set<std::tuple<int, int, int>> usedCells_;
     std::set<uint32_t> numbers_;
-    std::vector<Token> notationAt_; // where each notation record was written
+    std::vector<Token> notationAt_;    // where each notation record was written
+    std::vector<Token> articulatedAt_; // where each articulate line names its entry
     uint32_t highestNumber_ = 0;
     std::map<std::pair<int, int>, int> syllablesUsed_; // {kind, number} -> the last syllable written
 };
