@@ -214,6 +214,7 @@ class TMiscKernel {
     std::vector<int32_t> playedKeys;
     std::vector<AnsiString> fontNames;    // the Transfer source document's fonts 0 to 255
     std::vector<uint8_t> transferClasses; // per kept definition: 1 musical, 2 dynamics
+    bool transferExpressionsKept = false; // a copy collected the measure-attached expressions
 
     // Score lists, loaded on demand and owned
     TStaffSystems* systems = nullptr;

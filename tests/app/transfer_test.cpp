@@ -13,7 +13,8 @@ namespace {
 // Measure 2 has a chart, its own width, spacing mode 2 and barline bits; measures 1 and 2 are each
 // a locked group.
 constexpr const char* kScore = "staff 1\nmeasure 1-12\nmeasure 2 width 500 spacing 2 flags2 0x20\n"
-                               "chart 2 width 500 0@20 1024@150 2048@300\nlock 1 end 2\nlock 2 end 3\n";
+                               "chart 2 width 500 0@20 1024@150 2048@300\nlock 1 end 2\nlock 2 end 3\n"
+                               "expression 1 \"dolce\"\nassign 9 1 1 flags 0x1000\n";
 
 struct Transfer : CommandRun {
     void SetUp() override {
@@ -84,6 +85,7 @@ TEST_F(Transfer, CopyAloneAPasteWithoutCopyOrACancelChangeNothing) {
     const char* scripts[] = {
         "check 27=on; region 1-2; press Copy; close",
         "check 27=on; check 33=on; region 10-12; press Paste; close",
+        "tab 'Objects'; check 9=on; check 12=on; region 1-12; press Paste; close",
         "check 27=on; press Cancel",
     };
     for (const char* script : scripts) {

@@ -142,6 +142,7 @@ bool Copy(TMiscKernel& k) {
         k.scoreExpressions.Load(start, end, *PSelRegion, nullptr, 0, false, 0, 0, true, true, k.instruments,
                                 false, false, &k, 0.0, nullptr, false, false, 0, 0, false);
         k.DisposeOfLists();
+        k.transferExpressionsKept = true;
         k.fontNames.clear();
         for (int font = 0; font < 256; ++font) {
             char name[256] = {};
@@ -249,7 +250,8 @@ bool Paste(TMiscKernel& k) {
         wrote = true;
     }
     if (On(k, 1) || On(k, 21)) TextExpressions2012.Load();
-    if (On(k, 1)) {
+    // Without a copy there is nothing to put in place of the target's own expressions.
+    if (On(k, 1) && k.transferExpressionsKept) {
         if (On(k, 2)) ClearScoreExpressions(*PSelRegion, On(k, 3));
         // Expressions past the target's last measure are held back for this paste only: a later
         // paste into a longer document still has them.
