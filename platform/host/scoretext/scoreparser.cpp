@@ -1,4 +1,5 @@
 // Reading a score text into a Score, with the line and column of the first problem.
+#include <array>
 #include <map>
 #include <set>
 
@@ -726,8 +727,10 @@ class Parser {
         if (IsSlurType(type) != slur) Fail(tokens_[pos_ - 1], std::string("expected ") + expected);
         EDTSmartShapeNative& s = line.shape;
         s.shapeType = uint16_t(type);
+        std::array<Token, 2> ends;
         for (SSENDPT* end : {&s.termSeg1.endPt, &s.termSeg2.endPt}) {
             const Token& t = Next("an end as staff/measure/position");
+            ends[end == &s.termSeg1.endPt ? 0 : 1] = t;
             auto v = Integers(t, t.text, '/', 3, "an end as staff/measure/position", 0, 0xFFFFFFFFll);
             if (v[0] < 1 || v[0] > 32767 || v[1] < 1 || v[1] > 32767)
                 Fail(t, "expected an end as staff/measure/position");
@@ -776,6 +779,7 @@ class Parser {
         });
         line.slur = slur;
         score_.slurs.push_back(line);
+        shapeEnds_.push_back(ends);
     }
 
     // marks=none or marks=<measure>[c],...: the measures marked, c with a center shape.
@@ -1184,6 +1188,19 @@ class Parser {
             if (r.minor == 0 && IsEntryNotation(r.tag) && !numbers_.count(r.major))
                 Fail(notationAt_[i], "entry " + std::to_string(r.major) + " is not written");
         }
+        // A shape's ends lie on staves the text defines and, attached to entries, on entries it writes.
+        for (size_t i = 0; i < score_.slurs.size(); ++i) {
+            const EDTSmartShapeNative& s = score_.slurs[i].shape;
+            const SSENDPT* endPts[2] = {&s.termSeg1.endPt, &s.termSeg2.endPt};
+            for (size_t e = 0; e < 2; ++e) {
+                const int staff = endPts[e]->inst;
+                const uint32_t entry = endPts[e]->position;
+                if (!staves.count(staff))
+                    Fail(shapeEnds_[i][e], "staff " + std::to_string(staff) + " is not defined");
+                if ((s.flags & SSF_ENTRYBASED) && !numbers_.count(entry))
+                    Fail(shapeEnds_[i][e], "entry " + std::to_string(entry) + " is not written");
+            }
+        }
         for (size_t i = 0; i < score_.articulated.size(); ++i)
             if (!numbers_.count(score_.articulated[i].entry))
                 Fail(articulatedAt_[i],
@@ -1256,8 +1273,9 @@ class Parser {
     std::vector<std::vector<Token>> entryPlaces_; // per cell, where its entries were written
     std::set<std::tuple<int, int, int>> usedCells_;
     std::set<uint32_t> numbers_;
-    std::vector<Token> notationAt_;    // where each notation record was written
-    std::vector<Token> articulatedAt_; // where each articulate line names its entry
+    std::vector<Token> notationAt_;               // where each notation record was written
+    std::vector<Token> articulatedAt_;            // where each articulate line names its entry
+    std::vector<std::array<Token, 2>> shapeEnds_; // where each slur or shape line gives its ends
     uint32_t highestNumber_ = 0;
     std::map<std::pair<int, int>, int> syllablesUsed_; // {kind, number} -> the last syllable written
 };
