@@ -121,6 +121,7 @@ TEST_F(ScoreText, SlursAndArticulationsReadBack) {
         {"staff 1\nshape 1 3 1/1/0 1/2/1 note=a", "expected a note index"},
         {"staff 1\nmeasure 1-2\nshape 2 25 1/1/1 1/2/2 notes", "entry 1 is not written"},
         {"staff 1\nmeasure 1\nshape 3 14 2/1/0 2/1/10", "staff 2 is not defined"},
+        {"staff 1\nmeasure 1\nshape 3 14 1/1/0 1/1/10\nslur 3 0 1/1/0 1/1/10", "shape 3 is written twice"},
         {"articulation 1 46 above=x", "expected an offset in EVPU"},
         {"articulate 1 1 z=3", "expected x= or y="},
         {"staff 1\nmeasure 1\nmusic 1 1\n C4:1,id=1\narticulate 2 1", "entry 2 is not written"},

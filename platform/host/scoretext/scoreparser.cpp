@@ -721,6 +721,8 @@ class Parser {
         Next(slur ? "slur" : "shape");
         Slur line;
         line.number = Number("a shape number", 1, 32767);
+        if (!shapeNumbers_.insert(line.number).second)
+            Fail(tokens_[pos_ - 1], "shape " + std::to_string(line.number) + " is written twice");
         const char* const expected =
             slur ? "a slur type (0, 1, 8, 9, 15 or 16)" : "a shape type other than a slur's (see slur lines)";
         const int type = Number(expected, 0, 65535);
@@ -1273,8 +1275,9 @@ class Parser {
     std::vector<std::vector<Token>> entryPlaces_; // per cell, where its entries were written
     std::set<std::tuple<int, int, int>> usedCells_;
     std::set<uint32_t> numbers_;
-    std::vector<Token> notationAt_;               // where each notation record was written
-    std::vector<Token> articulatedAt_;            // where each articulate line names its entry
+    std::vector<Token> notationAt_;    // where each notation record was written
+    std::vector<Token> articulatedAt_; // where each articulate line names its entry
+    std::set<int> shapeNumbers_;
     std::vector<std::array<Token, 2>> shapeEnds_; // where each slur or shape line gives its ends
     uint32_t highestNumber_ = 0;
     std::map<std::pair<int, int>, int> syllablesUsed_; // {kind, number} -> the last syllable written
