@@ -210,6 +210,22 @@ bool TremoloPlaybackAgreed(const TMiscKernel& k) {
     return _Question(nullptr, text, text, 0, 0);
 }
 
+// Until dismissed, a New Spacing run that leaves before its entry pass undoes what was prepared for
+// it, so no edit of the step stays open past the run.
+class SpacingStopGuard {
+  public:
+    explicit SpacingStopGuard(TMiscKernel* kernel) : kernel(kernel) {}
+    SpacingStopGuard(const SpacingStopGuard&) = delete;
+    SpacingStopGuard& operator=(const SpacingStopGuard&) = delete;
+    ~SpacingStopGuard() {
+        if (kernel) NewSpacingRunStopped(*kernel);
+    }
+    void Dismiss() { kernel = nullptr; }
+
+  private:
+    TMiscKernel* kernel;
+};
+
 } // namespace
 
 bool TMiscKernel::RunToolRoutine(int param) {
@@ -264,6 +280,7 @@ int TMiscKernel::CallUtility(int runTool, int runVariant, int param) {
 
     BasicInit();
     if (tool == 20 && !NewSpacingBeforeRun(*this)) return 0;
+    SpacingStopGuard spacingStop(tool == 20 ? this : nullptr);
     if (tool == 32) LoadLists();
     if (UsesFullCatalogue(tool))
         TE.Load();
@@ -321,6 +338,7 @@ int TMiscKernel::CallUtility(int runTool, int runVariant, int param) {
     } else {
         changedCharts2 = 0;
     }
+    spacingStop.Dismiss();
     if (tool == 20) NewSpacingAfterRun(*this, failed);
     // What a rolled-back run queued would act on changes that are gone.
     if (failed) ClearSimulationQueue();

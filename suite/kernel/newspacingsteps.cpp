@@ -185,3 +185,7 @@ void NewSpacingAfterRun(TMiscKernel& k, bool failed) {
     }
     if (!useintegratedNoteSpacing) k.SetOKButtonLabel(Label("Go", "Start"), true);
 }
+
+void NewSpacingRunStopped(TMiscKernel& k) {
+    if (!k.spacingStep2) NewSpacingAfterRun(k, true);
+}

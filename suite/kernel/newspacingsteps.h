@@ -22,3 +22,6 @@ bool NewSpacingBeforeRun(TMiscKernel& k);
 // After the entry pass; `failed`: the pass was rolled back (cancelled), so nothing of the step is
 // continued: the flag goes back to step 1 and what step 1 prepared is undone.
 void NewSpacingAfterRun(TMiscKernel& k, bool failed);
+// The run stopped after NewSpacingBeforeRun without its entry pass: step 1's preparations are rolled
+// back as after a cancelled pass; step 2 has nothing open.
+void NewSpacingRunStopped(TMiscKernel& k);

@@ -125,6 +125,48 @@ TEST_F(NewSpacingCommand, ACancelInTheLyricPreparationsOrTheFirstStepUndoesThemA
     EXPECT_FALSE(host::TheStore().SameRecords(before)) << "the preparations ran";
 }
 
+TEST_F(NewSpacingCommand, ARunThatEndsBeforeItsPassLeavesNoEditOpenAndNothingChanged) {
+    struct Case {
+        const char* name;
+        bool complementary; // step 1 adds a staff before the pass
+        bool startUndo;
+    };
+    const Case cases[] = {
+        {"lyric preparations", false, true},
+        {"lyric preparations, no undo edit of the run", false, false},
+        {"complementary staff", true, true},
+    };
+    const auto savedPreparations = NewSpacingLyricPreparations;
+    const bool savedInScore = inscore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A preparation that changes the music.
+        NewSpacingLyricPreparations = [](TMiscKernel&) {
+            EXTGF2005a* f = FX_LoadTGF(0, 1, 2, 0, 1, FX_VERSION);
+            if (!f) return false;
+            f->entries[0].flags ^= EF_LYRIC;
+            FX_SaveTGF(f, FX_VERSION);
+            FX_FreeTGF(f, FX_VERSION);
+            return true;
+        };
+        inscore = c.complementary;
+        Options(20, {{7, c.complementary ? 1 : 0}, {10, 0}});
+        const host::Store before = host::TheStore();
+        Immediate_DocRegion = host::selection::DocumentRegion();
+        // The end before the start: a region of no measures, found only after the preparations.
+        Immediate_SelRegion = {{0, 1, 2, 0}, {0, 2, 1, 0x7FFFFFFF}};
+        kernel.Engine(20, 1, 1, c.startUndo, false);
+        NewSpacingLyricPreparations = savedPreparations;
+        inscore = savedInScore;
+        EXPECT_EQ(host::MassEditDepth(), 0);
+        EXPECT_EQ(host::UndoDepth(), 0);
+        EXPECT_TRUE(Commands().empty());
+        EXPECT_FALSE(kernel.spacingStep2);
+        EXPECT_TRUE(host::TheStore().SameRecords(before)) << Music();
+        host::ResetEdits();
+    }
+}
+
 TEST_F(NewSpacingCommand, OldHostsQueueTheSpacingAndWaitForTheOK) {
     FinaleVersion = 2001;
     kernel.Engine(20, 1, 1, true, true);

@@ -70,13 +70,15 @@ bool WordExtensions(TMiscKernel& k, int) {
     }
     case 4:
         return int16_t(WordExtExecute(PSelRegion, DocRegion, &k.data, 'J')) != 0;
-    default:
-        if (DoDeleteWordExtensions(PSelRegion, On(k, 11), k.data[11].val)) return true;
-        if (!RoutineUnavailable())
+    default: {
+        bool cancelled = false;
+        if (DoDeleteWordExtensions(PSelRegion, On(k, 11), k.data[11].val, &cancelled)) return true;
+        if (!cancelled && !RoutineUnavailable())
             _AlertMessage(
                 0, AnsiString(eu16string(L"No word extensions were found to remove")),
                 AnsiString(eu16string(L"Es wurden keine Textlängenstriche zum Entfernen gefunden.")), 0, 0);
         return false;
+    }
     }
 }
 

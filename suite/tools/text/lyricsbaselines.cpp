@@ -67,6 +67,18 @@ int MetricsY(int32_t edge, const EMeasureMetrics& mm) {
     return int(edge / scale) - mm.staffTop + 12;
 }
 
+// The top or bottom of an entry's metrics' second rectangle in the staff's own frame, and the staff's
+// reference; false when the host has no metrics for the entry.
+bool MetricsEdge(int staff, int measure, const EXENTRY& e, bool top, int& y, int& reference) {
+    EEntryMetrics em;
+    EMeasureMetrics mm;
+    if (!FX_GetEntryMetrics(int16_t(measure), int16_t(staff), e.entryNumber, &em, &mm, FX_VERSION))
+        return false;
+    y = MetricsY(top ? em.second.top : em.second.bottom, mm);
+    reference = mm.staffTop;
+    return true;
+}
+
 int EntryKey(int staff, int measure) {
     return int16_t(FX_GetKeySig(int16_t(measure), int16_t(staff), transposed ? 1 : 0, nullptr, FX_VERSION));
 }
@@ -76,12 +88,8 @@ int EntryKey(int staff, int measure) {
 int LowestPoint(int staff, int measure, const EXENTRY& e, int& reference) {
     const int key = EntryKey(staff, measure);
     int low = GetEntryY(staff, measure, e, key, transposed, nullptr, false, key);
-    EEntryMetrics em;
-    EMeasureMetrics mm;
-    if (FX_GetEntryMetrics(int16_t(measure), int16_t(staff), e.entryNumber, &em, &mm, FX_VERSION)) {
-        low = std::min(low, MetricsY(em.second.bottom, mm));
-        reference = mm.staffTop;
-    }
+    int bottom = 0;
+    if (MetricsEdge(staff, measure, e, false, bottom, reference)) low = std::min(low, bottom);
     return low;
 }
 
@@ -113,12 +121,8 @@ int GetStaffTopItemY(int slot, int staffList, const TStaffSystems& systems, int 
     ForEachNote(staffList, slot, system, systems, [&](int m, EXENTRY& e) {
         const int key = EntryKey(staff, m);
         int high = GetEntryY(staff, m, e, key, transposed, nullptr, true, key);
-        EEntryMetrics em;
-        EMeasureMetrics mm;
-        if (FX_GetEntryMetrics(int16_t(m), int16_t(staff), e.entryNumber, &em, &mm, FX_VERSION)) {
-            high = std::max(high, MetricsY(em.second.top, mm));
-            reference = mm.staffTop;
-        }
+        int top = 0;
+        if (MetricsEdge(staff, m, e, true, top, reference)) high = std::max(high, top);
         highest = std::max(highest, high);
         if (e.notes[0].flags & 0x60000000u) highestTied = std::max(highestTied, high);
         return false;

@@ -22,8 +22,9 @@ struct TEntryStep;
 // lists differ in length or the user cancelled.
 bool ConvertCharacterSet(TMiscKernel& kernel);
 // Removes the word extensions of verse, chorus and section assignments in the region (all, or those shorter
-// than the length); true when any was removed.
-bool DoDeleteWordExtensions(EREGION* region, bool all, int shorterThan);
+// than the length); true when any was removed. A cancel rolls every removal back, returns false and sets
+// `cancelled`.
+bool DoDeleteWordExtensions(EREGION* region, bool all, int shorterThan, bool* cancelled = nullptr);
 // Its steps: one entry (all three kinds), one kind of one entry.
 bool DeleteEntryWordExtensions(EXENTRY* entry, bool all, int shorterThan);
 bool DeleteLyricWordExtensions(int entryNumber, unsigned int assignTag, bool all, int shorterThan);

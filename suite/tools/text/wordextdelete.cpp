@@ -27,11 +27,15 @@ bool DeleteEntryWordExtensions(EXENTRY* entry, bool all, int shorterThan) {
     return removed;
 }
 
-bool DoDeleteWordExtensions(EREGION* region, bool all, int shorterThan) {
+bool DoDeleteWordExtensions(EREGION* region, bool all, int shorterThan, bool* cancelled) {
+    if (cancelled) *cancelled = false;
     if (!region) return false;
+    const uint16_t jobSize =
+        uint16_t(FXUtilPRCalcJobSize(region, PR_PER_MEASURE | PR_PER_STAFF | PR_PER_LAYER));
     tProgressReport progress;
-    FXUtilPRStart(&progress,
-                  uint16_t(FXUtilPRCalcJobSize(region, PR_PER_MEASURE | PR_PER_STAFF | PR_PER_LAYER)));
+    FXUtilPRStart(&progress, jobSize);
+    // The removals are one edit: a cancel rolls back what the walk removed before it.
+    FXMassEditHandle edit = FX_StartMassEdit(region, std::max<int32_t>(jobSize, 1), FX_VERSION);
     const uint16_t list = region->start.staffList;
     const int layers = FX_GetMaxLayers(FX_VERSION);
     bool removed = false;
@@ -50,11 +54,17 @@ bool DoDeleteWordExtensions(EREGION* region, bool all, int shorterThan) {
                 }
                 FX_FreeTGF(frame, FX_VERSION);
                 ++frames;
-                if (!FXUtilPRUpdate(&progress, uint16_t(std::min<uint32_t>(frames, UINT16_MAX)))) {
+                const bool going =
+                    FXUtilPRUpdate(&progress, uint16_t(std::min<uint32_t>(frames, UINT16_MAX))) &&
+                    (!edit || FX_MassEditProgress(edit, 1, slot, m, -1, FX_VERSION));
+                if (!going) {
                     FXUtilPREnd(&progress, 1);
-                    return removed;
+                    if (edit) FX_EndMassEdit(edit, 1, FX_VERSION);
+                    if (cancelled) *cancelled = true;
+                    return false;
                 }
             }
     FXUtilPREnd(&progress, 0);
+    if (edit) FX_EndMassEdit(edit, 0, FX_VERSION);
     return removed;
 }

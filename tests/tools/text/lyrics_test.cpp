@@ -116,18 +116,37 @@ TEST_F(Lyrics, RemovingWordExtensionsKeepsTheLongOnesAndStaysInTheRegion) {
     EXPECT_FALSE(DoDeleteWordExtensions(nullptr, true, 1));
 }
 
-TEST_F(Lyrics, ACancelledRemovalKeepsWhatItRemovedSoFar) {
-    Build("staff 1\nmeasure 1-2\nlyrics verse 1 \"a b\"\n"
-          "music 1 1\n C4:1,ly=v1.1/0/0/40 | C4:1,ly=v1.2/0/0/40\n");
-    // Command-period held: the walk stops after its first frame.
-    host::keystate::Press(host::keystate::kKeyCommand);
-    host::keystate::Press(host::keystate::kKeyPeriod);
-    EREGION all{{0, 1, 1, 0}, {0, 1, 2, 0x7FFFFFFF}};
-    EXPECT_TRUE(DoDeleteWordExtensions(&all, true, 1));
-    host::keystate::Reset();
-    EXPECT_EQ(Assignment(0, 1, 0).extension, 0);
-    EXPECT_EQ(Assignment(0, 2, 0).extension, 40);
-    EXPECT_EQ(host::MassEditDepth(), 0);
+TEST_F(Lyrics, ACancelledRemovalLeavesEveryExtensionAndFails) {
+    struct Case {
+        const char* name;
+        bool commandPeriod; // held from the start
+        int cancelAt;       // the host's progress call that answers "cancelled" (0: none)
+    };
+    const Case cases[] = {
+        {"command-period", true, 0},
+        {"progress after the first frame", false, 1},
+        {"progress after the second frame", false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshStore::Reset();
+        Build("staff 1\nmeasure 1-2\nlyrics verse 1 \"a b\"\n"
+              "music 1 1\n C4:1,ly=v1.1/0/0/40 | C4:1,ly=v1.2/0/0/40\n");
+        if (c.commandPeriod) {
+            host::keystate::Press(host::keystate::kKeyCommand);
+            host::keystate::Press(host::keystate::kKeyPeriod);
+        }
+        host::CancelAtProgress(c.cancelAt);
+        EREGION all{{0, 1, 1, 0}, {0, 1, 2, 0x7FFFFFFF}};
+        bool cancelled = false;
+        EXPECT_FALSE(DoDeleteWordExtensions(&all, true, 1, &cancelled));
+        host::keystate::Reset();
+        host::CancelAtProgress(0);
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(Assignment(0, 1, 0).extension, 40);
+        EXPECT_EQ(Assignment(0, 2, 0).extension, 40);
+        EXPECT_EQ(host::MassEditDepth(), 0);
+    }
 }
 
 TEST_F(Lyrics, OtherShiftsMoveCenteredSyllablesByTheirMarks) {
