@@ -42,7 +42,7 @@ struct Fill {
         return false;
     }
     bool Events(std::string& events);
-    void WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int position);
+    bool WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int position);
     bool WriteMeasure(int measure, int slot, const TFillMeasure& music);
     void RepeatEnd(int end, int first, int slot, bool tied);
     bool Run();
@@ -80,10 +80,10 @@ bool Fill::Events(std::string& events) {
 }
 
 // One event into entry `index` of the frame: an entry already there is reused, else a copy of the
-// model is appended.
-void Fill::WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int position) {
+// model is appended. False when the host refused the new entry.
+bool Fill::WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int position) {
     if (index >= frame->count) {
-        if (!FX_InsertEXENTRY(frame, int16_t(frame->count), 1, FX_VERSION)) return;
+        if (!FX_InsertEXENTRY(frame, int16_t(frame->count), 1, FX_VERSION)) return false;
         EXENTRY& copy = frame->entries[frame->count - 1];
         copy = model;
         copy.entryNumber = 0;
@@ -105,6 +105,7 @@ void Fill::WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int pos
         if (e.tieStart) x.notes[n].flags |= NF_TIESTART;
         if (e.tieEnd) x.notes[n].flags |= NF_TIEEND;
     }
+    return true;
 }
 
 bool Fill::WriteMeasure(int measure, int slot, const TFillMeasure& music) {
@@ -112,13 +113,14 @@ bool Fill::WriteMeasure(int measure, int slot, const TFillMeasure& music) {
         FX_LoadTGF(PSelRegion->start.staffList, int16_t(slot), int16_t(measure), 0, 1, FX_VERSION);
     if (!frame) return false;
     int position = 0;
-    for (size_t i = 0; i < music.entries.size(); ++i) {
-        WriteEntry(frame, int(i), music.entries[i], position);
+    bool written = true;
+    for (size_t i = 0; written && i < music.entries.size(); ++i) {
+        written = WriteEntry(frame, int(i), music.entries[i], position);
         position += music.entries[i].duration;
     }
-    FX_SaveTGF(frame, FX_VERSION);
+    written = written && FX_SaveTGF(frame, FX_VERSION);
     FX_FreeTGF(frame, FX_VERSION);
-    return true;
+    return written;
 }
 
 // A variation's end: repeat signs, and with tie emulation a tie leaving it (and the one arriving
@@ -183,7 +185,13 @@ bool Fill::Run() {
         const int m = first + int(i);
         if (!FX_MassEditProgress(edit, 1, 0, m, -1, FX_VERSION)) return stop();
         const TFillMeasure& music = measures[i];
-        if (!WriteMeasure(m, slot, music)) continue;
+        // A measure left without its pattern would be wrong music: the whole fill is undone.
+        if (!WriteMeasure(m, slot, music)) {
+            stop();
+            const std::string n = std::to_string(m);
+            return Alert("The patterns could not be written into measure " + n + ".",
+                         "Die Patterns konnten nicht in Takt " + n + " geschrieben werden.");
+        }
         if (!font.empty())
             for (const std::string& label : music.labels) {
                 EDTMeasureSpec2014 spec;
