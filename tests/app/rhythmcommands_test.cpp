@@ -131,7 +131,8 @@ TEST_F(RhythmCommands, TremoloPlaybackNotesGoIntoAFreeLayer) {
 namespace {
 
 // Smart Split Point on a keyboard part's two staves: the tenth's bottom note and the low F go down,
-// the high B up. The tool polls no cancel in its mass edit; a cancel in its dialog leaves the file.
+// the high B up. A cancel in its dialog, or in its progress once the first measure is written,
+// leaves the file.
 TEST_F(RhythmCommands, SmartSplitPointMovesNotesBetweenTwoStaves) {
     Make("smartsplit", "staff 1\nstaff 2 clef bass\nmeasure 1-2\nmusic 1 1\n C4+E5:1 | F3:2 C5:2\n"
                        "music 2 1\n C3:1 | C3:2 C3+B4:2\n");
@@ -140,6 +141,9 @@ TEST_F(RhythmCommands, SmartSplitPointMovesNotesBetweenTwoStaves) {
         Muvora("run " + doc.string() + " \"Smart Split Point\" --select all --dialog \"press Cancel\"");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(ReadFile(doc) == original);
+    r = Muvora("run " + doc.string() + " \"Smart Split Point\" --select all --cancel-at 2");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(ReadFile(doc) == original) << "a cancelled run leaves the file untouched";
     r = Muvora("run " + doc.string() + " \"Smart Split Point\" --select all -o " + out.string());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "undo edit: MV Smart Split Point\n");
