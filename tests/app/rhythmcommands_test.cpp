@@ -189,9 +189,10 @@ TEST_F(RhythmCommands, FillWritesThePatternsFromTheModel) {
          "expression 3 \"^font(Times)^size(12)[213]\"\nexpression 4 \"^font(Times)^size(12)[231]\"\n"
          "expression 5 \"^font(Times)^size(12)[312]\"\nexpression 6 \"^font(Times)^size(12)[321]\"\n",
          "Number of permutations created: 6"},
-        // One rotation: the variation between repeat signs, the tie leaving it written as slurs.
+        // One rotation: the variation between repeat signs, the tie leaving it written as slurs; the
+        // note before it keeps no tie into its slurred first note.
         {"RotatedVariation", " --set 9=12 --set 13=1 --set 20=2,2",
-         "music 1 1\n  C4:4. C4:8 C4:4 C4~:4 |\n  C4:4,f2=0x20 C4:8 C4:4 C4:4 C4:8,f2=0x20\n",
+         "music 1 1\n  C4:4. C4:8 C4:4 C4:4 |\n  C4:4,f2=0x20 C4:8 C4:4 C4:4 C4:8,f2=0x20\n",
          "measure 1 time 4/4 key C flags2 0x400C\nmeasure 2 time 4/4 key C flags 0x2000 flags2 0xC\n"
          "repeat 1 back 1\nrepeat 2 back 2\nexpression 1 \"^font(Times)^size(12)[12]\"\n"
          "slur 1 15 1/2/9 1/2/9 notes flags=0x20208201 start=0,-11,16643 end=60,-11,16643\n"

@@ -45,6 +45,7 @@ struct Fill {
     bool WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int position);
     bool WriteMeasure(int measure, int slot, const TFillMeasure& music);
     void RepeatEnd(int end, int first, int slot, bool tied);
+    void UntieInto(int measure, int slot, const EXENTRY& lead);
     bool Run();
 };
 
@@ -128,7 +129,8 @@ bool Fill::WriteMeasure(int measure, int slot, const TFillMeasure& music) {
 void Fill::RepeatEnd(int end, int first, int slot, bool tied) {
     SetMeasureFlag2(end, kRepeatEnd);
     CreateBackwardRepeat(end, first);
-    // Only a tie leaving the variation when it ended: one the next variation starts is a tie.
+    // Only a tie leaving the variation when it ended: one the next variation starts is a tie (until
+    // that variation's leading tie becomes a slur).
     if (!Slur(1) || !tied) return;
     const uint16_t list = PSelRegion->start.staffList;
     EXTGF2005a* frame = FX_LoadTGF(list, int16_t(slot), int16_t(end), 0, 1, FX_VERSION);
@@ -139,7 +141,37 @@ void Fill::RepeatEnd(int end, int first, int slot, bool tied) {
     if (!converted) return;
     frame = FX_LoadTGF(list, int16_t(slot), int16_t(first), 0, 1, FX_VERSION);
     if (!frame) return;
-    if (CheckConvertLeadingTieToSlur(frame, true, Slur(2), Slur(3))) FX_SaveTGF(frame, FX_VERSION);
+    const EXENTRY lead = frame->count > 0 ? frame->entries[0] : EXENTRY{};
+    const bool slurred = CheckConvertLeadingTieToSlur(frame, true, Slur(2), Slur(3));
+    if (slurred) FX_SaveTGF(frame, FX_VERSION);
+    FX_FreeTGF(frame, FX_VERSION);
+    if (slurred) UntieInto(first, slot, lead);
+}
+
+// The variation starting at `measure` had its leading tie ends (on `lead`, as it was) replaced by a
+// slur; the tie starts on the last note before it that led into them are cleared too. That tie comes
+// from the previous variation only because the rotated music begins with its own tied-over end:
+// the variation's first note continues its last one, which the slurs at the repeat signs show, so
+// keeping the tie would print an arc across the repeat barline into a note it does not join.
+void Fill::UntieInto(int measure, int slot, const EXENTRY& lead) {
+    // Only music this run wrote.
+    if (measure - 1 < PSelRegion->start.measure) return;
+    EXTGF2005a* frame =
+        FX_LoadTGF(PSelRegion->start.staffList, int16_t(slot), int16_t(measure - 1), 0, 1, FX_VERSION);
+    if (!frame) return;
+    bool cleared = false;
+    if (frame->count > 0 && (frame->entries[frame->count - 1].flags & EF_NOTE)) {
+        EXENTRY& e = frame->entries[frame->count - 1];
+        for (int n = 0; n < NoteCount(e); ++n)
+            for (int t = 0; t < NoteCount(lead); ++t)
+                if ((e.notes[n].flags & NF_TIESTART) && (lead.notes[t].flags & NF_TIEEND) &&
+                    e.notes[n].harmLev == lead.notes[t].harmLev &&
+                    e.notes[n].harmAlt == lead.notes[t].harmAlt) {
+                    e.notes[n].flags &= ~NF_TIESTART;
+                    cleared = true;
+                }
+    }
+    if (cleared) FX_SaveTGF(frame, FX_VERSION);
     FX_FreeTGF(frame, FX_VERSION);
 }
 
