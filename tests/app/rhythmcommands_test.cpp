@@ -131,7 +131,8 @@ TEST_F(RhythmCommands, TremoloPlaybackNotesGoIntoAFreeLayer) {
 namespace {
 
 // Smart Split Point on a keyboard part's two staves: the tenth's bottom note and the low F go down,
-// the high B up. The tool polls no cancel in its mass edit; a cancel in its dialog leaves the file.
+// the high B up. A cancel in its dialog, or in its progress once the first measure is written,
+// leaves the file.
 TEST_F(RhythmCommands, SmartSplitPointMovesNotesBetweenTwoStaves) {
     Make("smartsplit", "staff 1\nstaff 2 clef bass\nmeasure 1-2\nmusic 1 1\n C4+E5:1 | F3:2 C5:2\n"
                        "music 2 1\n C3:1 | C3:2 C3+B4:2\n");
@@ -140,6 +141,9 @@ TEST_F(RhythmCommands, SmartSplitPointMovesNotesBetweenTwoStaves) {
         Muvora("run " + doc.string() + " \"Smart Split Point\" --select all --dialog \"press Cancel\"");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(ReadFile(doc) == original);
+    r = Muvora("run " + doc.string() + " \"Smart Split Point\" --select all --cancel-at 2");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(ReadFile(doc) == original) << "a cancelled run leaves the file untouched";
     r = Muvora("run " + doc.string() + " \"Smart Split Point\" --select all -o " + out.string());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "undo edit: MV Smart Split Point\n");
@@ -185,9 +189,10 @@ TEST_F(RhythmCommands, FillWritesThePatternsFromTheModel) {
          "expression 3 \"^font(Times)^size(12)[213]\"\nexpression 4 \"^font(Times)^size(12)[231]\"\n"
          "expression 5 \"^font(Times)^size(12)[312]\"\nexpression 6 \"^font(Times)^size(12)[321]\"\n",
          "Number of permutations created: 6"},
-        // One rotation: the variation between repeat signs, the tie leaving it written as slurs.
+        // One rotation: the variation between repeat signs, the tie leaving it written as slurs; the
+        // note before it keeps no tie into its slurred first note.
         {"RotatedVariation", " --set 9=12 --set 13=1 --set 20=2,2",
-         "music 1 1\n  C4:4. C4:8 C4:4 C4~:4 |\n  C4:4,f2=0x20 C4:8 C4:4 C4:4 C4:8,f2=0x20\n",
+         "music 1 1\n  C4:4. C4:8 C4:4 C4:4 |\n  C4:4,f2=0x20 C4:8 C4:4 C4:4 C4:8,f2=0x20\n",
          "measure 1 time 4/4 key C flags2 0x400C\nmeasure 2 time 4/4 key C flags 0x2000 flags2 0xC\n"
          "repeat 1 back 1\nrepeat 2 back 2\nexpression 1 \"^font(Times)^size(12)[12]\"\n"
          "slur 1 15 1/2/9 1/2/9 notes flags=0x20208201 start=0,-11,16643 end=60,-11,16643\n"

@@ -42,9 +42,10 @@ struct Fill {
         return false;
     }
     bool Events(std::string& events);
-    void WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int position);
+    bool WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int position);
     bool WriteMeasure(int measure, int slot, const TFillMeasure& music);
     void RepeatEnd(int end, int first, int slot, bool tied);
+    void UntieInto(int measure, int slot, const EXENTRY& lead);
     bool Run();
 };
 
@@ -80,10 +81,10 @@ bool Fill::Events(std::string& events) {
 }
 
 // One event into entry `index` of the frame: an entry already there is reused, else a copy of the
-// model is appended.
-void Fill::WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int position) {
+// model is appended. False when the host refused the new entry.
+bool Fill::WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int position) {
     if (index >= frame->count) {
-        if (!FX_InsertEXENTRY(frame, int16_t(frame->count), 1, FX_VERSION)) return;
+        if (!FX_InsertEXENTRY(frame, int16_t(frame->count), 1, FX_VERSION)) return false;
         EXENTRY& copy = frame->entries[frame->count - 1];
         copy = model;
         copy.entryNumber = 0;
@@ -105,6 +106,7 @@ void Fill::WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int pos
         if (e.tieStart) x.notes[n].flags |= NF_TIESTART;
         if (e.tieEnd) x.notes[n].flags |= NF_TIEEND;
     }
+    return true;
 }
 
 bool Fill::WriteMeasure(int measure, int slot, const TFillMeasure& music) {
@@ -112,13 +114,14 @@ bool Fill::WriteMeasure(int measure, int slot, const TFillMeasure& music) {
         FX_LoadTGF(PSelRegion->start.staffList, int16_t(slot), int16_t(measure), 0, 1, FX_VERSION);
     if (!frame) return false;
     int position = 0;
-    for (size_t i = 0; i < music.entries.size(); ++i) {
-        WriteEntry(frame, int(i), music.entries[i], position);
+    bool written = true;
+    for (size_t i = 0; written && i < music.entries.size(); ++i) {
+        written = WriteEntry(frame, int(i), music.entries[i], position);
         position += music.entries[i].duration;
     }
-    FX_SaveTGF(frame, FX_VERSION);
+    written = written && FX_SaveTGF(frame, FX_VERSION);
     FX_FreeTGF(frame, FX_VERSION);
-    return true;
+    return written;
 }
 
 // A variation's end: repeat signs, and with tie emulation a tie leaving it (and the one arriving
@@ -126,7 +129,8 @@ bool Fill::WriteMeasure(int measure, int slot, const TFillMeasure& music) {
 void Fill::RepeatEnd(int end, int first, int slot, bool tied) {
     SetMeasureFlag2(end, kRepeatEnd);
     CreateBackwardRepeat(end, first);
-    // Only a tie leaving the variation when it ended: one the next variation starts is a tie.
+    // Only a tie leaving the variation when it ended: one the next variation starts is a tie (until
+    // that variation's leading tie becomes a slur).
     if (!Slur(1) || !tied) return;
     const uint16_t list = PSelRegion->start.staffList;
     EXTGF2005a* frame = FX_LoadTGF(list, int16_t(slot), int16_t(end), 0, 1, FX_VERSION);
@@ -137,7 +141,37 @@ void Fill::RepeatEnd(int end, int first, int slot, bool tied) {
     if (!converted) return;
     frame = FX_LoadTGF(list, int16_t(slot), int16_t(first), 0, 1, FX_VERSION);
     if (!frame) return;
-    if (CheckConvertLeadingTieToSlur(frame, true, Slur(2), Slur(3))) FX_SaveTGF(frame, FX_VERSION);
+    const EXENTRY lead = frame->count > 0 ? frame->entries[0] : EXENTRY{};
+    const bool slurred = CheckConvertLeadingTieToSlur(frame, true, Slur(2), Slur(3));
+    if (slurred) FX_SaveTGF(frame, FX_VERSION);
+    FX_FreeTGF(frame, FX_VERSION);
+    if (slurred) UntieInto(first, slot, lead);
+}
+
+// The variation starting at `measure` had its leading tie ends (on `lead`, as it was) replaced by a
+// slur; the tie starts on the last note before it that led into them are cleared too. That tie comes
+// from the previous variation only because the rotated music begins with its own tied-over end:
+// the variation's first note continues its last one, which the slurs at the repeat signs show, so
+// keeping the tie would print an arc across the repeat barline into a note it does not join.
+void Fill::UntieInto(int measure, int slot, const EXENTRY& lead) {
+    // Only music this run wrote.
+    if (measure - 1 < PSelRegion->start.measure) return;
+    EXTGF2005a* frame =
+        FX_LoadTGF(PSelRegion->start.staffList, int16_t(slot), int16_t(measure - 1), 0, 1, FX_VERSION);
+    if (!frame) return;
+    bool cleared = false;
+    if (frame->count > 0 && (frame->entries[frame->count - 1].flags & EF_NOTE)) {
+        EXENTRY& e = frame->entries[frame->count - 1];
+        for (int n = 0; n < NoteCount(e); ++n)
+            for (int t = 0; t < NoteCount(lead); ++t)
+                if ((e.notes[n].flags & NF_TIESTART) && (lead.notes[t].flags & NF_TIEEND) &&
+                    e.notes[n].harmLev == lead.notes[t].harmLev &&
+                    e.notes[n].harmAlt == lead.notes[t].harmAlt) {
+                    e.notes[n].flags &= ~NF_TIESTART;
+                    cleared = true;
+                }
+    }
+    if (cleared) FX_SaveTGF(frame, FX_VERSION);
     FX_FreeTGF(frame, FX_VERSION);
 }
 
@@ -183,7 +217,13 @@ bool Fill::Run() {
         const int m = first + int(i);
         if (!FX_MassEditProgress(edit, 1, 0, m, -1, FX_VERSION)) return stop();
         const TFillMeasure& music = measures[i];
-        if (!WriteMeasure(m, slot, music)) continue;
+        // A measure left without its pattern would be wrong music: the whole fill is undone.
+        if (!WriteMeasure(m, slot, music)) {
+            stop();
+            const std::string n = std::to_string(m);
+            return Alert("The patterns could not be written into measure " + n + ".",
+                         "Die Patterns konnten nicht in Takt " + n + " geschrieben werden.");
+        }
         if (!font.empty())
             for (const std::string& label : music.labels) {
                 EDTMeasureSpec2014 spec;

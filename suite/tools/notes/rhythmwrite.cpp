@@ -10,11 +10,6 @@
 #include "fxrecords.h"
 #include "pdk_records_layout.h"
 
-namespace {
-constexpr unsigned int kMeasureSpecTag = MAKETAG('S', 'O', 'M', 'S');
-constexpr uint16_t kMeasureHasShapes = 0x2000;
-} // namespace
-
 bool EnsureMeasures(int last, int model) {
     if (last > 32767) return false;
     EDTMeasureSpec2014 spec;

@@ -79,13 +79,19 @@ bool Rotation::Layer(const EREGION& region, int slot, int layer) {
             Slur(1) != 0 && remaining <= length && CheckConvertTrailingTieToSlur(frame, Slur(4), Slur(5));
         FX_SaveTGF(frame, FX_VERSION);
         FX_FreeTGF(frame, FX_VERSION);
+        // The last measure is saved without the moved entry: a failure from here on must fail the
+        // run, whose edit is then rolled back, or the entry would be lost.
         frame = FX_LoadTGF(list, int16_t(slot), int16_t(first), int16_t(layer), 1, FX_VERSION);
-        if (!frame) return true;
-        if (FX_InsertEXENTRY(frame, 0, 1, FX_VERSION)) {
+        bool placed = frame && FX_InsertEXENTRY(frame, 0, 1, FX_VERSION);
+        if (placed) {
             frame->entries[0] = moved;
-            FX_SaveTGF(frame, FX_VERSION);
+            placed = FX_SaveTGF(frame, FX_VERSION) != 0;
         }
-        FX_FreeTGF(frame, FX_VERSION);
+        if (frame) FX_FreeTGF(frame, FX_VERSION);
+        if (!placed)
+            return Alert(
+                L"Rotate music: the music could not be moved to the start of the region.",
+                L"Musik rotieren: Die Musik konnte nicht an den Anfang des Bereichs verschoben werden.");
         if (slur) {
             // The moved entry has its number only now that it is saved.
             frame = FX_LoadTGF(list, int16_t(slot), int16_t(first), int16_t(layer), 1, FX_VERSION);

@@ -487,6 +487,11 @@ bool SplitPoint::Run() {
             for (int s = 0; s < 2; ++s)
                 Finish(prev[s], cur[s], prevSpec, spec);
         first = false;
+        // A long region can be stopped; the run's edit is then rolled back.
+        if (k.massEdit && !FX_MassEditProgress(k.massEdit, 1, 0, measure, -1, FX_VERSION)) {
+            freeAll();
+            return false;
+        }
     }
     for (int s = 0; s < 2; ++s)
         Finish(cur[s], cur[s], spec, spec);

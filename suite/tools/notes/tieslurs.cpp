@@ -4,12 +4,12 @@
 
 #include "fxgeneric.h"
 #include "fxrecords.h"
+#include "rhythmwrite.h"
 #include "slurgeometry.h"
 #include "smartshapes.h"
 
 namespace {
 
-constexpr uint16_t kMeasureHasShapes = 0x2000;
 constexpr int16_t kPlacement = 0x4103;
 
 SSTERMSEG End(const EXTGF2005a& frame, uint32_t entry, int x, int y) {
