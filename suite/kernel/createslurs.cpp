@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kAnyRun = 100;
-constexpr uint16_t kMeasureHasShapes = 0x2000;
 
 int Option(const TMiscKernel& k, int item) {
     return k.data[item - 1].val;
@@ -86,7 +85,7 @@ bool CreateSlursEntry(TMiscKernel& k, TLoop2Step& s) {
     CreateMeasureAssignmentRecordsAndCenterShapes(shape, number);
     EDTMeasureSpec2014 spec;
     if (fx_loadmeasurespec(short(s.measure), spec)) {
-        spec.flags |= kMeasureHasShapes;
+        spec.flags |= MS_HAS_SMART_SHAPES;
         fx_savemeasurespec(short(s.measure), spec);
     }
     for (const EXENTRY* e : {&first, &last}) {

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint16_t kMeasureHasShapes = 0x2000;
 constexpr int kMarkedHead = 226;
 
 // One staff in one measure: its layers and their step grid.
@@ -113,8 +112,8 @@ void Mark(TMiscKernel& k, const TVoiceNote& before, const TVoiceNote& now, bool 
         n->bar->dirty[n->Row().layer] = true;
         if (!isUpper) continue;
         EDTMeasureSpec2014 spec;
-        if (fx_loadmeasurespec(short(n->bar->measure), spec) && !(spec.flags & kMeasureHasShapes)) {
-            spec.flags |= kMeasureHasShapes;
+        if (fx_loadmeasurespec(short(n->bar->measure), spec) && !(spec.flags & MS_HAS_SMART_SHAPES)) {
+            spec.flags |= MS_HAS_SMART_SHAPES;
             fx_savemeasurespec(short(n->bar->measure), spec);
         }
     }
@@ -207,8 +206,8 @@ bool CreateGlissando(int staff, int startMeasure, unsigned long startEntry, int 
     CreateMeasureAssignmentRecordsAndCenterShapes(shape, number);
     for (int m = startMeasure; m <= endMeasure; ++m) {
         EDTMeasureSpec2014 spec;
-        if (!fx_loadmeasurespec(short(m), spec) || (spec.flags & kMeasureHasShapes)) continue;
-        spec.flags |= kMeasureHasShapes;
+        if (!fx_loadmeasurespec(short(m), spec) || (spec.flags & MS_HAS_SMART_SHAPES)) continue;
+        spec.flags |= MS_HAS_SMART_SHAPES;
         fx_savemeasurespec(short(m), spec);
     }
     uint8_t mark[12] = {};

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr uint16_t kMeasureHasShapes = 0x2000;
 constexpr EXTAG kContourPrefs = MAKETAG('O', '\x02', '5', '2');
 
 bool IsSeparator(char c) {
@@ -60,10 +59,10 @@ int Slot(int staff, int staffList) {
     return FX_InstToSlot(int16_t(staff), uint16_t(staffList), FX_VERSION);
 }
 
-void MarkMeasureHasShapes(int measure) {
+void MarMS_HAS_SMART_SHAPES(int measure) {
     EDTMeasureSpec2014 spec;
-    if (fx_loadmeasurespec(short(measure), spec) && !(spec.flags & kMeasureHasShapes)) {
-        spec.flags |= kMeasureHasShapes;
+    if (fx_loadmeasurespec(short(measure), spec) && !(spec.flags & MS_HAS_SMART_SHAPES)) {
+        spec.flags |= MS_HAS_SMART_SHAPES;
         fx_savemeasurespec(short(measure), spec);
     }
 }
@@ -509,7 +508,7 @@ bool ResetSlurs(TMiscKernel& k) {
             bool changed = false;
             if (On(k, 1) && !noteAttached && AttachToNotes(k, shape, number, mark)) {
                 noteAttached = true;
-                MarkMeasureHasShapes(m);
+                MarMS_HAS_SMART_SHAPES(m);
             }
             if (!noteAttached) continue;
             if (On(k, 21) && SlurToTies(shape, number, region)) {
@@ -540,7 +539,7 @@ bool ResetSlurs(TMiscKernel& k) {
             }
             if (changed) {
                 fx_savesmartshape(number, shape);
-                MarkMeasureHasShapes(m);
+                MarMS_HAS_SMART_SHAPES(m);
             }
         }
     }

@@ -4,8 +4,7 @@
 #include "pdk_types.h"
 
 constexpr unsigned int kMeasureSpecTag = MAKETAG('S', 'O', 'M', 'S');
-constexpr uint16_t kMeasureHasShapes = 0x2000; // first flag word of the measure specification
-constexpr uint16_t kRepeatStart = 0x0008;      // second flag word of the measure specification
+constexpr uint16_t kRepeatStart = 0x0008; // second flag word of the measure specification
 constexpr uint16_t kRepeatEnd = 0x0004;
 
 // Makes measures up to `last` exist: each one missing gets the specification of `model` (or of the

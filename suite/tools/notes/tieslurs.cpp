@@ -35,7 +35,7 @@ bool MakeSlur(EXTGF2005a* frame, EXENTRY& e, int startX, int endX, int vertical)
     CreateMeasureAssignmentRecordsAndCenterShapes(shape, number);
     EDTMeasureSpec2014 spec;
     if (fx_loadmeasurespec(short(frame->measure), spec)) {
-        spec.flags |= kMeasureHasShapes;
+        spec.flags |= MS_HAS_SMART_SHAPES;
         fx_savemeasurespec(short(frame->measure), spec);
     }
     e.flags2 |= EF2_SMARTMARKS;
