@@ -118,6 +118,9 @@ TEST_F(StaffListManager, EditsAreStoredByOkOrByMovingOnAndDroppedByCancel) {
         {"--select 1-3:3", "press Reset; press OK", "system 2 measures 3-4 margins 0 0 staves 1 2 3 locked",
          0},
         {"", "press Optim; press OK", "system 1 measures 1-2 margins 0 0 staves 1 locked", 0},
+        // The farthest position a staff may take.
+        {"", "set 4=999999; press OK", "system 1 measures 1-2 margins 0 0 staves 1 2@-999999 3@-600 locked",
+         0},
         // A field that is no number: a message, nothing taken, the dialog stays open.
         {"", "set 4=abc; press OK", "", 1},
         {"", "set 4=12x; step 111 up; press Cancel", "", 1},
@@ -142,6 +145,40 @@ TEST_F(StaffListManager, EditsAreStoredByOkOrByMovingOnAndDroppedByCancel) {
     }
     Outcome r = Run("", "set 4=abc; press OK");
     EXPECT_NE(r.err.find("Please enter whole numbers only."), std::string::npos) << r.err;
+}
+
+TEST_F(StaffListManager, APositionTooFarIsRefusedAndNothingTaken) {
+    std::string score;
+    for (int s = 1; s <= 22; ++s)
+        score += "staff " + std::to_string(s) + "\n";
+    score += "measure 1-4\nsystem 1 measures 1-2 staves";
+    for (int s = 1; s <= 22; ++s)
+        score += " " + std::to_string(s) + "@-" + std::to_string(100 * (s - 1));
+    score += " locked\nsystem 2 measures 3-4 staves 1 2@-100 locked\n";
+    std::filesystem::remove_all(dir);
+    Make("slm-far", score);
+    const std::string before = ReadFile(doc);
+    const char* scripts[] = {
+        "set 4=-2147483648; press OK",
+        "set 4=2147483647; press OK",
+        "set 4=1000000; step 111 up; press Cancel",
+        // Relative: the distance from the staff above, which has moved itself.
+        "check 105; set 5=2147483647; press OK",
+        "check 105; set 4=999999; press OK",
+        // The staves below the rows move with the last one shown.
+        "set 22=999999; press OK",
+    };
+    for (const char* script : scripts) {
+        std::filesystem::remove_all(dir / "prefs");
+        Outcome r = Run("", script);
+        EXPECT_EQ(r.status, 1) << script << "\n" << r.err;
+        EXPECT_NE(r.err.find("Please enter positions that keep each staff between -999999 and 999999."),
+                  std::string::npos)
+            << script << "\n"
+            << r.err;
+        EXPECT_FALSE(std::filesystem::exists(out)) << script;
+        EXPECT_EQ(ReadFile(doc), before) << script;
+    }
 }
 
 TEST_F(StaffListManager, TheSearchStopsAtHiddenMusic) {

@@ -60,6 +60,19 @@ void NoNumber() {
     _AlertMessage(nullptr, L"Please enter whole numbers only.", L"Bitte nur ganze Zahlen eingeben.", 0, 0);
 }
 
+// The farthest a staff may stand from the top staff, in EVPU, up or down: what a document holds.
+constexpr int64_t kFarthestPosition = 999999;
+
+bool PositionFits(int64_t position) {
+    return position >= -kFarthestPosition && position <= kFarthestPosition;
+}
+
+void NoPosition() {
+    _AlertMessage(nullptr, L"Please enter positions that keep each staff between -999999 and 999999.",
+                  L"Bitte nur Positionen eingeben, die jedes System zwischen -999999 und 999999 halten.", 0,
+                  0);
+}
+
 void Enable(OpaqueCocoaWindow* w, int item, bool on) {
     FX_EnableDlgItem(w, int16_t(item), int16_t(on ? 1 : 0), FX_VERSION);
 }
@@ -285,8 +298,9 @@ void TSLMKernel::MacUpdateEVPUs() {
         FX_ShowHideDlgItem(window, int16_t(field), shown ? 1 : 0, FX_VERSION);
         if (!shown) continue;
         const int prev = GetPrevSepar(line);
-        const int32_t value = relative && prev >= 0 ? positions[size_t(prev)] - positions[size_t(line)]
-                                                    : -positions[size_t(line)];
+        const int64_t value = relative && prev >= 0
+                                  ? int64_t(positions[size_t(prev)]) - positions[size_t(line)]
+                                  : -int64_t(positions[size_t(line)]);
         SetText(window, field, std::to_string(value));
         Enable(window, field, shownValid);
     }
@@ -306,21 +320,35 @@ bool TSLMKernel::MacStoreSystem(bool keepLoaded, bool store) {
                 NoNumber();
                 return false;
             }
+        // Worked out on a copy: a position out of range takes nothing.
+        std::vector<int32_t> taken = positions;
         int lastLine = -1;
-        int32_t delta = 0;
+        int64_t delta = 0;
         for (int r = 0; r < kRows && top + r < count; ++r) {
             const int line = top + r;
             if (!inSystem[size_t(line)]) continue;
             const int prev = GetPrevSepar(line);
-            const int32_t now = relative && prev >= 0 ? positions[size_t(prev)] - values[r] : -values[r];
+            const int64_t now =
+                relative && prev >= 0 ? int64_t(taken[size_t(prev)]) - values[r] : -int64_t(values[r]);
+            if (!PositionFits(now)) {
+                NoPosition();
+                return false;
+            }
             delta = now - positions[size_t(line)];
-            positions[size_t(line)] = now;
+            taken[size_t(line)] = int32_t(now);
             lastLine = line;
         }
         // The staves below the rows keep their distances to the last one shown.
         if (lastLine >= 0 && delta != 0)
-            for (int line = lastLine + 1; line < count; ++line)
-                if (line >= top + kRows) positions[size_t(line)] += delta;
+            for (int line = std::max(lastLine + 1, top + kRows); line < count; ++line) {
+                const int64_t moved = taken[size_t(line)] + delta;
+                if (!PositionFits(moved)) {
+                    NoPosition();
+                    return false;
+                }
+                taken[size_t(line)] = int32_t(moved);
+            }
+        positions = std::move(taken);
     }
     if (store) StoreSystem(keepLoaded);
     return true;
