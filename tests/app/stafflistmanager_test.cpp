@@ -238,10 +238,38 @@ TEST_F(StaffListManager, ToolsRunInsideItsDialogAndJoinItsUndoEdit) {
             EXPECT_NE(r.err.find(c.log), std::string::npos) << r.err;
         }
     }
-    // The copy's own refusal leaves the systems as they were.
+}
+
+TEST_F(StaffListManager, ACopyThatDidNotRunStoresNothing) {
+    struct Case {
+        const char* script;
+        const char* system; // the line of the system that changes; "" = the run stores nothing
+    } cases[] = {
+        // The copy's own refusal, or its dialog cancelled: a cancel after it changed nothing.
+        {"press 'Copy from...'; press Go; press Cancel", ""},
+        {"press 'Copy from...'; press Cancel; press Cancel", ""},
+        {"press 'to...'; press Cancel; press Cancel", ""},
+        // What the manager stored before the copy stays.
+        {"set 4=350; press 'Copy from...'; press Go; press Cancel",
+         "system 1 measures 1-2 margins 0 0 staves 1 2@-350 3@-600 locked"},
+    };
+    const std::string before = ReadFile(doc);
+    for (const Case& c : cases) {
+        Outcome r = Run("", c.script);
+        if (!*c.system) {
+            EXPECT_EQ(r.status, 1) << c.script << "\n" << r.err;
+            EXPECT_NE(r.err.find("was cancelled in its dialog; the document is unchanged"), std::string::npos)
+                << c.script << "\n"
+                << r.err;
+            EXPECT_FALSE(std::filesystem::exists(out)) << c.script;
+        } else {
+            EXPECT_EQ(r.status, 0) << c.script << "\n" << r.err;
+            EXPECT_NE(Lines(out, {"system 1"}).find(c.system), std::string::npos) << Lines(out, {"system"});
+        }
+        EXPECT_EQ(ReadFile(doc), before) << c.script;
+    }
     Outcome r = Run("", "press 'Copy from...'; press Go; press Cancel");
     EXPECT_NE(r.err.find("FROM system doesn't seem to be optimized."), std::string::npos) << r.err;
-    EXPECT_EQ(Lines(out, {"system"}), Lines(doc, {"system"}));
 }
 
 TEST_F(StaffListManager, RelativeModeIsKeptForTheNextOpening) {

@@ -43,8 +43,7 @@ bool ScaleStaffPositions(TMiscKernel& k, int) {
     return !RoutineUnavailable();
 }
 bool CopySystemOptimization(TMiscKernel& k, int) {
-    CopyStaves(k.data);
-    return !RoutineUnavailable();
+    return CopyStaves(k.data) && !RoutineUnavailable();
 }
 bool Sorter(TMiscKernel& k, int) {
     return TextExpressionSorter(k);

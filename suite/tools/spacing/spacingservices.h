@@ -10,8 +10,9 @@
 
 class TMiscKernel;
 
-// Tool 16: copies a system's staff-list optimisation to a range of systems.
-void CopyStaves(TData const* options);
+// Tool 16: copies a system's staff-list optimisation to a range of systems; false when it refused
+// or was cancelled (nothing copied).
+bool CopyStaves(TData const* options);
 // The modal staff list manager dialog; 1 when it opened.
 int StaffListManager(OpaqueCocoaWindow* window);
 // How the manager runs a tool code inside its dialog (the plug-in's callform); set at load.

@@ -84,9 +84,11 @@ int MeasureCountOfDocument() {
 }
 
 // Tool 16 with these options as its defaults, so that they beat the saved ones; the table's own
-// defaults come back afterwards.
-void RunCopyOptimization(OpaqueCocoaWindow* w, const int (&values)[5]) {
-    if (!StaffListManagerRunsCode) return;
+// defaults come back afterwards. True when a run its dialog started succeeded: a refusal or a
+// cancelled dialog wrote nothing.
+bool RunCopyOptimization(OpaqueCocoaWindow* w, const int (&values)[5]) {
+    if (!StaffListManagerRunsCode) return false;
+    const int succeeded = DialogRuns.succeeded;
     ddef* row = Dialog[kCopyOptimizationTool];
     int kept[5][2];
     for (int k = 0; k < 5; ++k) {
@@ -99,6 +101,7 @@ void RunCopyOptimization(OpaqueCocoaWindow* w, const int (&values)[5]) {
         row[k].def[0] = kept[k][0];
         row[k].def[1] = kept[k][1];
     }
+    return DialogRuns.succeeded > succeeded;
 }
 
 } // namespace
@@ -578,12 +581,11 @@ bool TSLMKernel::Command(int item) {
     case kCopyTo: {
         if (!SystemLoaded || (item == kCopyTo && !editable)) return true;
         if (!MacStoreSystem(false, true)) return true;
-        if (item == kCopyFrom)
-            RunCopyOptimization(window, {0, SystemNumber, SystemNumber, 0, 1});
-        else
-            RunCopyOptimization(window, {SystemNumber, SystemNumber + 1, 9999, 1, 0});
+        const bool copied = item == kCopyFrom
+                                ? RunCopyOptimization(window, {0, SystemNumber, SystemNumber, 0, 1})
+                                : RunCopyOptimization(window, {SystemNumber, SystemNumber + 1, 9999, 1, 0});
         systems.Reload(nullptr);
-        stored = true;
+        if (copied) stored = true;
         MacShowSystem(true);
         return true;
     }

@@ -209,30 +209,30 @@ void SpaceStaves(TMiscKernel& kernel, TData const* options) {
               L"Mindestens eine Zeile konnte nicht bearbeitet werden, weil sie noch nicht optimiert ist.");
 }
 
-void CopyStaves(TData const* options) {
+bool CopyStaves(TData const* options) {
     const int source = Option(options, 1), first = Option(options, 2);
     if (!InRange(source, 0, 65000) || !InRange(first, 1, 65000) || !InRange(Option(options, 3), 1, 65000)) {
         Alert(L"Please give system numbers from 1 to 65000.",
               L"Bitte geben Sie Zeilennummern von 1 bis 65000 an.");
-        return;
+        return false;
     }
     TStaffSystems systems(nullptr);
-    if (systems.Count() == 0) return;
+    if (systems.Count() == 0) return true;
     if (source > systems.Count()) {
         Alert(L"Invalid FROM system specified.", L"Ungültiges Quellsystem angegeben");
-        return;
+        return false;
     }
     const int last = std::min(Option(options, 3), systems.Count());
     // List 0 is the score's own list, never a system's optimisation.
     TInstruments from;
     if (source == 0 || from.LoadSystem(uint16_t(source)) == 0) {
         Alert(L"FROM system doesn't seem to be optimized.", L"Quellsystem scheint nicht optimiert zu sein");
-        return;
+        return false;
     }
     const int n = last - first + 1;
-    if (n < 1) return;
+    if (n < 1) return true;
     FXMassEditHandle edit = FX_StartMassEdit(PSelRegion, n, FX_VERSION);
-    if (!edit) return;
+    if (!edit) return false;
     bool cancelled = false;
     for (int t = first; t <= last; ++t) {
         if (!FX_MassEditProgress(edit, 1, 0, 0, -1, FX_VERSION)) {
@@ -252,4 +252,5 @@ void CopyStaves(TData const* options) {
     }
     // A cancelled mass edit is undone by the host: the copies made so far go with it.
     FX_EndMassEdit(edit, int16_t(cancelled ? 1 : 0), FX_VERSION);
+    return !cancelled;
 }
