@@ -240,22 +240,30 @@ TEST_F(StaffListManager, ToolsRunInsideItsDialogAndJoinItsUndoEdit) {
     }
 }
 
-TEST_F(StaffListManager, ACopyThatDidNotRunStoresNothing) {
+TEST_F(StaffListManager, AToolThatDidNotRunStoresNothing) {
     struct Case {
+        const char* options;
         const char* script;
-        const char* system; // the line of the system that changes; "" = the run stores nothing
+        const char* system; // the line of system 1 after the run; "" = the run stores nothing
     } cases[] = {
         // The copy's own refusal, or its dialog cancelled: a cancel after it changed nothing.
-        {"press 'Copy from...'; press Go; press Cancel", ""},
-        {"press 'Copy from...'; press Cancel; press Cancel", ""},
-        {"press 'to...'; press Cancel; press Cancel", ""},
+        {"", "press 'Copy from...'; press Go; press Cancel", ""},
+        {"", "press 'Copy from...'; press Cancel; press Cancel", ""},
+        {"", "press 'to...'; press Cancel; press Cancel", ""},
+        // The same for the scaling: its dialog cancelled, or the whole score not to be scaled.
+        {"", "press Scale; press Cancel; press Cancel", ""},
+        {"--answer no", "press Scale; press Go; press Cancel", ""},
+        {"--answer yes",
+         "press Scale; press Defaults; tab 'Scale'; check 30=on; set 32=50; press Go; press Cancel",
+         "system 1 measures 1-2 margins 0 0 staves 1 2@-150 3@-300 locked"},
         // What the manager stored before the copy stays.
-        {"set 4=350; press 'Copy from...'; press Go; press Cancel",
+        {"", "set 4=350; press 'Copy from...'; press Go; press Cancel",
          "system 1 measures 1-2 margins 0 0 staves 1 2@-350 3@-600 locked"},
     };
     const std::string before = ReadFile(doc);
     for (const Case& c : cases) {
-        Outcome r = Run("", c.script);
+        std::filesystem::remove_all(dir / "prefs");
+        Outcome r = Run(c.options, c.script);
         if (!*c.system) {
             EXPECT_EQ(r.status, 1) << c.script << "\n" << r.err;
             EXPECT_NE(r.err.find("was cancelled in its dialog; the document is unchanged"), std::string::npos)

@@ -173,9 +173,12 @@ TEST_F(StaffPositions, BadNumbersAndCancelsChangeNothing) {
          "Please give a system range from 1 to 9999"},
         {"\"Scale Staff Positions...\" --select all --dialog \"tab 'Scale'; press Cancel\"", nullptr},
         {"\"Copy System Optimization...\" --select all --set 1=1 --set 4=0 --cancel-at 1", nullptr},
+        // No selection, and the whole score not to be scaled.
+        {"\"Scale Staff Positions...\" --dialog \"press Go\" --answer no", nullptr},
     };
     for (const Case& c : cases) {
         Outcome r = Muvora("run " + doc.string() + " " + c.run);
+        EXPECT_NE(r.status, 0) << c.run << "\n" << r.err;
         EXPECT_EQ(ReadFile(doc), original) << c.run << "\n" << r.out << r.err;
         if (c.message) {
             EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << r.out << r.err;

@@ -39,8 +39,7 @@ bool BeamBreakerTool(TMiscKernel& k, int) {
     return BeamBreaker(k);
 }
 bool ScaleStaffPositions(TMiscKernel& k, int) {
-    SpaceStaves(k, k.data);
-    return !RoutineUnavailable();
+    return SpaceStaves(k, k.data) && !RoutineUnavailable();
 }
 bool CopySystemOptimization(TMiscKernel& k, int) {
     return CopyStaves(k.data) && !RoutineUnavailable();

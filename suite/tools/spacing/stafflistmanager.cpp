@@ -83,12 +83,18 @@ int MeasureCountOfDocument() {
     return doc.end.measure;
 }
 
-// Tool 16 with these options as its defaults, so that they beat the saved ones; the table's own
-// defaults come back afterwards. True when a run its dialog started succeeded: a refusal or a
-// cancelled dialog wrote nothing.
-bool RunCopyOptimization(OpaqueCocoaWindow* w, const int (&values)[5]) {
+// A tool inside the dialog, through its options dialog (tools 14 and 16 always show theirs); true
+// when a run its Go started succeeded: a refusal or a cancelled options dialog wrote nothing.
+bool RunTool(OpaqueCocoaWindow* w, int code, bool defaultsOnly, bool skipOptions) {
     if (!StaffListManagerRunsCode) return false;
     const int succeeded = DialogRuns.succeeded;
+    StaffListManagerRunsCode(w, code, defaultsOnly, skipOptions);
+    return DialogRuns.succeeded > succeeded;
+}
+
+// Tool 16 with these options as its defaults, so that they beat the saved ones; the table's own
+// defaults come back afterwards. True when it ran.
+bool RunCopyOptimization(OpaqueCocoaWindow* w, const int (&values)[5]) {
     ddef* row = Dialog[kCopyOptimizationTool];
     int kept[5][2];
     for (int k = 0; k < 5; ++k) {
@@ -96,12 +102,12 @@ bool RunCopyOptimization(OpaqueCocoaWindow* w, const int (&values)[5]) {
         kept[k][1] = row[k].def[1];
         row[k].def[0] = row[k].def[1] = values[k];
     }
-    StaffListManagerRunsCode(w, kCopyOptimizationCode, true, false);
+    const bool ran = RunTool(w, kCopyOptimizationCode, true, false);
     for (int k = 0; k < 5; ++k) {
         row[k].def[0] = kept[k][0];
         row[k].def[1] = kept[k][1];
     }
-    return DialogRuns.succeeded > succeeded;
+    return ran;
 }
 
 } // namespace
@@ -592,8 +598,7 @@ bool TSLMKernel::Command(int item) {
     case kScale:
         if (editable) {
             if (!MacStoreSystem(false, true)) return true;
-            if (StaffListManagerRunsCode) StaffListManagerRunsCode(window, kScaleCode, false, true);
-            stored = true;
+            if (RunTool(window, kScaleCode, false, true)) stored = true;
             MacShowSystem(true);
         }
         return true;

@@ -171,7 +171,7 @@ struct Run {
 
 } // namespace
 
-void SpaceStaves(TMiscKernel& kernel, TData const* options) {
+bool SpaceStaves(TMiscKernel& kernel, TData const* options) {
     const bool align = kernel.page == kAlignPage;
     if (!align && (!InRange(Option(options, 10), -99999, 99999) ||
                    (On(options, 8) && !InRange(Option(options, 9), 1, 2000)))) {
@@ -180,14 +180,14 @@ void SpaceStaves(TMiscKernel& kernel, TData const* options) {
             L"99999.",
             L"Bitte geben Sie eine Skalierung von 1 bis 2000 Prozent und eine Position des untersten Systems "
             L"von -99999 bis 99999 an.");
-        return;
+        return false;
     }
     EREGION* region = SelRegion(true, kScaleQuestion);
-    if (!region) return;
+    if (!region) return false;
     Run run{kernel, options};
-    if (align && run.systems.Count() == 0) return;
+    if (align && run.systems.Count() == 0) return true;
     int from = 0, to = 0;
-    if (!run.Range(align ? 2 : 6, from, to)) return;
+    if (!run.Range(align ? 2 : 6, from, to)) return false;
     if (align) {
         run.AlignPages(from, to);
     } else {
@@ -207,6 +207,7 @@ void SpaceStaves(TMiscKernel& kernel, TData const* options) {
     if (run.notOptimised > 0)
         Alert(L"At least one system could not be processed because it is not optimized.",
               L"Mindestens eine Zeile konnte nicht bearbeitet werden, weil sie noch nicht optimiert ist.");
+    return true;
 }
 
 bool CopyStaves(TData const* options) {
