@@ -28,43 +28,22 @@ std::string Folded(std::string text) {
     return text;
 }
 
+// A number item with these labels and range; a check box when check.
+constexpr ddef NumberItem(const char32_t* english, const char32_t* german, int32_t low, int32_t high,
+                          bool check = false) {
+    return {0, {english, german}, low, high, {0, 0}, false, nullptr, check, 0, 0};
+}
+
 // Shift's rotation page has no controls in the tool's dialog (its table ends with item 22): items 23
 // to 28 are set from the command line only.
 constexpr int kRotateTool = 57, kRotateFirst = 22;
 constexpr ddef kRotateItems[] = {
-    {0, {U"Rotation amount in EDU", U"Rotation in EDU"}, 0, 1000000, {0, 0}, false, nullptr, false, 0, 0},
-    {0,
-     {U"Rebar argument 2", U"Neutaktierung Argument 2"},
-     -32768,
-     32767,
-     {0, 0},
-     false,
-     nullptr,
-     false,
-     0,
-     0},
-    {0,
-     {U"Rebar argument 4", U"Neutaktierung Argument 4"},
-     -32768,
-     32767,
-     {0, 0},
-     false,
-     nullptr,
-     false,
-     0,
-     0},
-    {0, {U"Number of rotations", U"Anzahl der Rotationen"}, 0, 100, {0, 0}, false, nullptr, false, 0, 0},
-    {0,
-     {U"Write every rotation as a copy", U"Jede Rotation als Kopie schreiben"},
-     0,
-     1,
-     {0, 0},
-     false,
-     nullptr,
-     true,
-     0,
-     0},
-    {0, {U"Rotate section by section", U"Abschnittweise rotieren"}, 0, 1, {0, 0}, false, nullptr, true, 0, 0},
+    NumberItem(U"Rotation amount in EDU", U"Rotation in EDU", 0, 1000000),
+    NumberItem(U"Rebar argument 2", U"Neutaktierung Argument 2", -32768, 32767),
+    NumberItem(U"Rebar argument 4", U"Neutaktierung Argument 4", -32768, 32767),
+    NumberItem(U"Number of rotations", U"Anzahl der Rotationen", 0, 100),
+    NumberItem(U"Write every rotation as a copy", U"Jede Rotation als Kopie schreiben", 0, 1, true),
+    NumberItem(U"Rotate section by section", U"Abschnittweise rotieren", 0, 1, true),
 };
 constexpr int kRotateItemCount = int(sizeof kRotateItems / sizeof kRotateItems[0]);
 

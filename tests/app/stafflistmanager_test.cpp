@@ -118,6 +118,9 @@ TEST_F(StaffListManager, EditsAreStoredByOkOrByMovingOnAndDroppedByCancel) {
         {"--select 1-3:3", "press Reset; press OK", "system 2 measures 3-4 margins 0 0 staves 1 2 3 locked",
          0},
         {"", "press Optim; press OK", "system 1 measures 1-2 margins 0 0 staves 1 locked", 0},
+        // The farthest position a staff may take.
+        {"", "set 4=999999; press OK", "system 1 measures 1-2 margins 0 0 staves 1 2@-999999 3@-600 locked",
+         0},
         // A field that is no number: a message, nothing taken, the dialog stays open.
         {"", "set 4=abc; press OK", "", 1},
         {"", "set 4=12x; step 111 up; press Cancel", "", 1},
@@ -142,6 +145,40 @@ TEST_F(StaffListManager, EditsAreStoredByOkOrByMovingOnAndDroppedByCancel) {
     }
     Outcome r = Run("", "set 4=abc; press OK");
     EXPECT_NE(r.err.find("Please enter whole numbers only."), std::string::npos) << r.err;
+}
+
+TEST_F(StaffListManager, APositionTooFarIsRefusedAndNothingTaken) {
+    std::string score;
+    for (int s = 1; s <= 22; ++s)
+        score += "staff " + std::to_string(s) + "\n";
+    score += "measure 1-4\nsystem 1 measures 1-2 staves";
+    for (int s = 1; s <= 22; ++s)
+        score += " " + std::to_string(s) + "@-" + std::to_string(100 * (s - 1));
+    score += " locked\nsystem 2 measures 3-4 staves 1 2@-100 locked\n";
+    std::filesystem::remove_all(dir);
+    Make("slm-far", score);
+    const std::string before = ReadFile(doc);
+    const char* scripts[] = {
+        "set 4=-2147483648; press OK",
+        "set 4=2147483647; press OK",
+        "set 4=1000000; step 111 up; press Cancel",
+        // Relative: the distance from the staff above, which has moved itself.
+        "check 105; set 5=2147483647; press OK",
+        "check 105; set 4=999999; press OK",
+        // The staves below the rows move with the last one shown.
+        "set 22=999999; press OK",
+    };
+    for (const char* script : scripts) {
+        std::filesystem::remove_all(dir / "prefs");
+        Outcome r = Run("", script);
+        EXPECT_EQ(r.status, 1) << script << "\n" << r.err;
+        EXPECT_NE(r.err.find("Please enter positions that keep each staff between -999999 and 999999."),
+                  std::string::npos)
+            << script << "\n"
+            << r.err;
+        EXPECT_FALSE(std::filesystem::exists(out)) << script;
+        EXPECT_EQ(ReadFile(doc), before) << script;
+    }
 }
 
 TEST_F(StaffListManager, TheSearchStopsAtHiddenMusic) {
@@ -201,10 +238,46 @@ TEST_F(StaffListManager, ToolsRunInsideItsDialogAndJoinItsUndoEdit) {
             EXPECT_NE(r.err.find(c.log), std::string::npos) << r.err;
         }
     }
-    // The copy's own refusal leaves the systems as they were.
+}
+
+TEST_F(StaffListManager, AToolThatDidNotRunStoresNothing) {
+    struct Case {
+        const char* options;
+        const char* script;
+        const char* system; // the line of system 1 after the run; "" = the run stores nothing
+    } cases[] = {
+        // The copy's own refusal, or its dialog cancelled: a cancel after it changed nothing.
+        {"", "press 'Copy from...'; press Go; press Cancel", ""},
+        {"", "press 'Copy from...'; press Cancel; press Cancel", ""},
+        {"", "press 'to...'; press Cancel; press Cancel", ""},
+        // The same for the scaling: its dialog cancelled, or the whole score not to be scaled.
+        {"", "press Scale; press Cancel; press Cancel", ""},
+        {"--answer no", "press Scale; press Go; press Cancel", ""},
+        {"--answer yes",
+         "press Scale; press Defaults; tab 'Scale'; check 30=on; set 32=50; press Go; press Cancel",
+         "system 1 measures 1-2 margins 0 0 staves 1 2@-150 3@-300 locked"},
+        // What the manager stored before the copy stays.
+        {"", "set 4=350; press 'Copy from...'; press Go; press Cancel",
+         "system 1 measures 1-2 margins 0 0 staves 1 2@-350 3@-600 locked"},
+    };
+    const std::string before = ReadFile(doc);
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir / "prefs");
+        Outcome r = Run(c.options, c.script);
+        if (!*c.system) {
+            EXPECT_EQ(r.status, 1) << c.script << "\n" << r.err;
+            EXPECT_NE(r.err.find("was cancelled in its dialog; the document is unchanged"), std::string::npos)
+                << c.script << "\n"
+                << r.err;
+            EXPECT_FALSE(std::filesystem::exists(out)) << c.script;
+        } else {
+            EXPECT_EQ(r.status, 0) << c.script << "\n" << r.err;
+            EXPECT_NE(Lines(out, {"system 1"}).find(c.system), std::string::npos) << Lines(out, {"system"});
+        }
+        EXPECT_EQ(ReadFile(doc), before) << c.script;
+    }
     Outcome r = Run("", "press 'Copy from...'; press Go; press Cancel");
     EXPECT_NE(r.err.find("FROM system doesn't seem to be optimized."), std::string::npos) << r.err;
-    EXPECT_EQ(Lines(out, {"system"}), Lines(doc, {"system"}));
 }
 
 TEST_F(StaffListManager, RelativeModeIsKeptForTheNextOpening) {

@@ -134,6 +134,7 @@ TEST_F(StaffPositions, CopyTakesTheSourceListToTheTargetsItFits) {
         const char* sets;
         const char* after; // "" = unchanged
         const char* alert;
+        int status = 0;
     } cases[] = {
         // System 3 lacks staff 2: a different set, skipped while option 4 is on.
         {"--set 1=1", "1: 1 2@-300 3@-600\n2: 1 2@-300 3@-600\n3: 1 3@-300\n", nullptr},
@@ -141,15 +142,19 @@ TEST_F(StaffPositions, CopyTakesTheSourceListToTheTargetsItFits) {
         // Two staves, both in system 1's list: the same number of staves is asked too.
         {"--set 1=3 --set 2=1 --set 3=2", "", nullptr},
         {"--set 1=3 --set 2=1 --set 3=2 --set 4=0", "1: 1 3@-300\n2: 1 3@-300\n3: 1 3@-300\n", nullptr},
-        {"--set 1=0", "", "FROM system doesn't seem to be optimized."},
-        {"--set 1=4", "", "Invalid FROM system specified."},
+        // A refusal: the run did not happen.
+        {"--set 1=0", "", "FROM system doesn't seem to be optimized.", 1},
+        {"--set 1=4", "", "Invalid FROM system specified.", 1},
         {"--set 1=1 --set 2=3 --set 3=2", "", nullptr},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(out);
         Outcome r = Muvora("run " + doc.string() + " \"Copy System Optimization...\" --select all " + c.sets +
                            " -o " + out.string());
-        EXPECT_EQ(r.status, 0) << c.sets << "\n" << r.err;
+        EXPECT_EQ(r.status, c.status) << c.sets << "\n" << r.err;
+        if (c.status != 0) {
+            EXPECT_FALSE(std::filesystem::exists(out)) << c.sets;
+        }
         EXPECT_EQ(Staves(std::filesystem::exists(out) ? out : doc), *c.after ? c.after : before) << c.sets;
         if (c.alert) {
             EXPECT_NE((r.out + r.err).find(c.alert), std::string::npos) << r.out << r.err;
@@ -168,9 +173,12 @@ TEST_F(StaffPositions, BadNumbersAndCancelsChangeNothing) {
          "Please give a system range from 1 to 9999"},
         {"\"Scale Staff Positions...\" --select all --dialog \"tab 'Scale'; press Cancel\"", nullptr},
         {"\"Copy System Optimization...\" --select all --set 1=1 --set 4=0 --cancel-at 1", nullptr},
+        // No selection, and the whole score not to be scaled.
+        {"\"Scale Staff Positions...\" --dialog \"press Go\" --answer no", nullptr},
     };
     for (const Case& c : cases) {
         Outcome r = Muvora("run " + doc.string() + " " + c.run);
+        EXPECT_NE(r.status, 0) << c.run << "\n" << r.err;
         EXPECT_EQ(ReadFile(doc), original) << c.run << "\n" << r.out << r.err;
         if (c.message) {
             EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << r.out << r.err;

@@ -212,6 +212,9 @@ TEST_F(ScoreText, ChordsSuffixesAndNoteRecordsReadBack) {
         {"notehead 1", "expected an entry number and a note ID"},
         {"notehead 1 2 colour=3", "expected char=, size=, x= or tail="},
         {"playback 1 2 key=40000", "expected a value"},
+        // One sign only, before the digits.
+        {"playback 1 2 key=--5", "expected a value"},
+        {"playback 1 2 key=-0x-5", "expected a value"},
         {"staff 1\nmeasure 1\nmusic 1 1\n C4:1\nplayback 2 1 key=1", "entry 2 is not written"},
         {"staff 1\nchord 2/1 6", "staff 2 is not defined"},
     };

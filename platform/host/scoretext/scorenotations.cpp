@@ -79,9 +79,11 @@ std::optional<long long> Integer(std::string_view text) {
         text.remove_prefix(2);
         base = 16;
     }
+    // from_chars reads a sign of its own: a second one would cancel the first.
+    if (text.empty() || text[0] == '-') return std::nullopt;
     long long v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, base);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return negative ? -v : v;
 }
 

@@ -39,12 +39,10 @@ bool BeamBreakerTool(TMiscKernel& k, int) {
     return BeamBreaker(k);
 }
 bool ScaleStaffPositions(TMiscKernel& k, int) {
-    SpaceStaves(k, k.data);
-    return !RoutineUnavailable();
+    return SpaceStaves(k, k.data) && !RoutineUnavailable();
 }
 bool CopySystemOptimization(TMiscKernel& k, int) {
-    CopyStaves(k.data);
-    return !RoutineUnavailable();
+    return CopyStaves(k.data) && !RoutineUnavailable();
 }
 bool Sorter(TMiscKernel& k, int) {
     return TextExpressionSorter(k);

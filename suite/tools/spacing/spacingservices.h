@@ -10,15 +10,17 @@
 
 class TMiscKernel;
 
-// Tool 16: copies a system's staff-list optimisation to a range of systems.
-void CopyStaves(TData const* options);
+// Tool 16: copies a system's staff-list optimisation to a range of systems; false when it refused
+// or was cancelled (nothing copied).
+bool CopyStaves(TData const* options);
 // The modal staff list manager dialog; 1 when it opened.
 int StaffListManager(OpaqueCocoaWindow* window);
 // How the manager runs a tool code inside its dialog (the plug-in's callform); set at load.
 extern bool (*StaffListManagerRunsCode)(OpaqueCocoaWindow* window, int code, bool defaultsOnly,
                                         bool skipOptions);
-// The kernel's SpaceStaves: staff positions in optimised systems (tool 14).
-void SpaceStaves(TMiscKernel& kernel, TData const* options);
+// The kernel's SpaceStaves: staff positions in optimised systems (tool 14); false when it refused
+// or the user declined the whole score (nothing changed).
+bool SpaceStaves(TMiscKernel& kernel, TData const* options);
 // The kernel's FitMeasures: fits a measure range into a number of systems (tool 34).
 bool FitMeasures(TMiscKernel& kernel);
 // The kernel's Incipits: page-view widths of the selected systems (tool 68); 1.

@@ -60,6 +60,19 @@ void NoNumber() {
     _AlertMessage(nullptr, L"Please enter whole numbers only.", L"Bitte nur ganze Zahlen eingeben.", 0, 0);
 }
 
+// The farthest a staff may stand from the top staff, in EVPU, up or down: what a document holds.
+constexpr int64_t kFarthestPosition = 999999;
+
+bool PositionFits(int64_t position) {
+    return position >= -kFarthestPosition && position <= kFarthestPosition;
+}
+
+void NoPosition() {
+    _AlertMessage(nullptr, L"Please enter positions that keep each staff between -999999 and 999999.",
+                  L"Bitte nur Positionen eingeben, die jedes System zwischen -999999 und 999999 halten.", 0,
+                  0);
+}
+
 void Enable(OpaqueCocoaWindow* w, int item, bool on) {
     FX_EnableDlgItem(w, int16_t(item), int16_t(on ? 1 : 0), FX_VERSION);
 }
@@ -70,10 +83,18 @@ int MeasureCountOfDocument() {
     return doc.end.measure;
 }
 
+// A tool inside the dialog, through its options dialog (tools 14 and 16 always show theirs); true
+// when a run its Go started succeeded: a refusal or a cancelled options dialog wrote nothing.
+bool RunTool(OpaqueCocoaWindow* w, int code, bool defaultsOnly, bool skipOptions) {
+    if (!StaffListManagerRunsCode) return false;
+    const int succeeded = DialogRuns.succeeded;
+    StaffListManagerRunsCode(w, code, defaultsOnly, skipOptions);
+    return DialogRuns.succeeded > succeeded;
+}
+
 // Tool 16 with these options as its defaults, so that they beat the saved ones; the table's own
-// defaults come back afterwards.
-void RunCopyOptimization(OpaqueCocoaWindow* w, const int (&values)[5]) {
-    if (!StaffListManagerRunsCode) return;
+// defaults come back afterwards. True when it ran.
+bool RunCopyOptimization(OpaqueCocoaWindow* w, const int (&values)[5]) {
     ddef* row = Dialog[kCopyOptimizationTool];
     int kept[5][2];
     for (int k = 0; k < 5; ++k) {
@@ -81,11 +102,12 @@ void RunCopyOptimization(OpaqueCocoaWindow* w, const int (&values)[5]) {
         kept[k][1] = row[k].def[1];
         row[k].def[0] = row[k].def[1] = values[k];
     }
-    StaffListManagerRunsCode(w, kCopyOptimizationCode, true, false);
+    const bool ran = RunTool(w, kCopyOptimizationCode, true, false);
     for (int k = 0; k < 5; ++k) {
         row[k].def[0] = kept[k][0];
         row[k].def[1] = kept[k][1];
     }
+    return ran;
 }
 
 } // namespace
@@ -285,8 +307,9 @@ void TSLMKernel::MacUpdateEVPUs() {
         FX_ShowHideDlgItem(window, int16_t(field), shown ? 1 : 0, FX_VERSION);
         if (!shown) continue;
         const int prev = GetPrevSepar(line);
-        const int32_t value = relative && prev >= 0 ? positions[size_t(prev)] - positions[size_t(line)]
-                                                    : -positions[size_t(line)];
+        const int64_t value = relative && prev >= 0
+                                  ? int64_t(positions[size_t(prev)]) - positions[size_t(line)]
+                                  : -int64_t(positions[size_t(line)]);
         SetText(window, field, std::to_string(value));
         Enable(window, field, shownValid);
     }
@@ -306,21 +329,35 @@ bool TSLMKernel::MacStoreSystem(bool keepLoaded, bool store) {
                 NoNumber();
                 return false;
             }
+        // Worked out on a copy: a position out of range takes nothing.
+        std::vector<int32_t> taken = positions;
         int lastLine = -1;
-        int32_t delta = 0;
+        int64_t delta = 0;
         for (int r = 0; r < kRows && top + r < count; ++r) {
             const int line = top + r;
             if (!inSystem[size_t(line)]) continue;
             const int prev = GetPrevSepar(line);
-            const int32_t now = relative && prev >= 0 ? positions[size_t(prev)] - values[r] : -values[r];
+            const int64_t now =
+                relative && prev >= 0 ? int64_t(taken[size_t(prev)]) - values[r] : -int64_t(values[r]);
+            if (!PositionFits(now)) {
+                NoPosition();
+                return false;
+            }
             delta = now - positions[size_t(line)];
-            positions[size_t(line)] = now;
+            taken[size_t(line)] = int32_t(now);
             lastLine = line;
         }
         // The staves below the rows keep their distances to the last one shown.
         if (lastLine >= 0 && delta != 0)
-            for (int line = lastLine + 1; line < count; ++line)
-                if (line >= top + kRows) positions[size_t(line)] += delta;
+            for (int line = std::max(lastLine + 1, top + kRows); line < count; ++line) {
+                const int64_t moved = taken[size_t(line)] + delta;
+                if (!PositionFits(moved)) {
+                    NoPosition();
+                    return false;
+                }
+                taken[size_t(line)] = int32_t(moved);
+            }
+        positions = std::move(taken);
     }
     if (store) StoreSystem(keepLoaded);
     return true;
@@ -550,20 +587,18 @@ bool TSLMKernel::Command(int item) {
     case kCopyTo: {
         if (!SystemLoaded || (item == kCopyTo && !editable)) return true;
         if (!MacStoreSystem(false, true)) return true;
-        if (item == kCopyFrom)
-            RunCopyOptimization(window, {0, SystemNumber, SystemNumber, 0, 1});
-        else
-            RunCopyOptimization(window, {SystemNumber, SystemNumber + 1, 9999, 1, 0});
+        const bool copied = item == kCopyFrom
+                                ? RunCopyOptimization(window, {0, SystemNumber, SystemNumber, 0, 1})
+                                : RunCopyOptimization(window, {SystemNumber, SystemNumber + 1, 9999, 1, 0});
         systems.Reload(nullptr);
-        stored = true;
+        if (copied) stored = true;
         MacShowSystem(true);
         return true;
     }
     case kScale:
         if (editable) {
             if (!MacStoreSystem(false, true)) return true;
-            if (StaffListManagerRunsCode) StaffListManagerRunsCode(window, kScaleCode, false, true);
-            stored = true;
+            if (RunTool(window, kScaleCode, false, true)) stored = true;
             MacShowSystem(true);
         }
         return true;

@@ -171,7 +171,7 @@ struct Run {
 
 } // namespace
 
-void SpaceStaves(TMiscKernel& kernel, TData const* options) {
+bool SpaceStaves(TMiscKernel& kernel, TData const* options) {
     const bool align = kernel.page == kAlignPage;
     if (!align && (!InRange(Option(options, 10), -99999, 99999) ||
                    (On(options, 8) && !InRange(Option(options, 9), 1, 2000)))) {
@@ -180,14 +180,14 @@ void SpaceStaves(TMiscKernel& kernel, TData const* options) {
             L"99999.",
             L"Bitte geben Sie eine Skalierung von 1 bis 2000 Prozent und eine Position des untersten Systems "
             L"von -99999 bis 99999 an.");
-        return;
+        return false;
     }
     EREGION* region = SelRegion(true, kScaleQuestion);
-    if (!region) return;
+    if (!region) return false;
     Run run{kernel, options};
-    if (align && run.systems.Count() == 0) return;
+    if (align && run.systems.Count() == 0) return true;
     int from = 0, to = 0;
-    if (!run.Range(align ? 2 : 6, from, to)) return;
+    if (!run.Range(align ? 2 : 6, from, to)) return false;
     if (align) {
         run.AlignPages(from, to);
     } else {
@@ -207,32 +207,33 @@ void SpaceStaves(TMiscKernel& kernel, TData const* options) {
     if (run.notOptimised > 0)
         Alert(L"At least one system could not be processed because it is not optimized.",
               L"Mindestens eine Zeile konnte nicht bearbeitet werden, weil sie noch nicht optimiert ist.");
+    return true;
 }
 
-void CopyStaves(TData const* options) {
+bool CopyStaves(TData const* options) {
     const int source = Option(options, 1), first = Option(options, 2);
     if (!InRange(source, 0, 65000) || !InRange(first, 1, 65000) || !InRange(Option(options, 3), 1, 65000)) {
         Alert(L"Please give system numbers from 1 to 65000.",
               L"Bitte geben Sie Zeilennummern von 1 bis 65000 an.");
-        return;
+        return false;
     }
     TStaffSystems systems(nullptr);
-    if (systems.Count() == 0) return;
+    if (systems.Count() == 0) return true;
     if (source > systems.Count()) {
         Alert(L"Invalid FROM system specified.", L"Ungültiges Quellsystem angegeben");
-        return;
+        return false;
     }
     const int last = std::min(Option(options, 3), systems.Count());
     // List 0 is the score's own list, never a system's optimisation.
     TInstruments from;
     if (source == 0 || from.LoadSystem(uint16_t(source)) == 0) {
         Alert(L"FROM system doesn't seem to be optimized.", L"Quellsystem scheint nicht optimiert zu sein");
-        return;
+        return false;
     }
     const int n = last - first + 1;
-    if (n < 1) return;
+    if (n < 1) return true;
     FXMassEditHandle edit = FX_StartMassEdit(PSelRegion, n, FX_VERSION);
-    if (!edit) return;
+    if (!edit) return false;
     bool cancelled = false;
     for (int t = first; t <= last; ++t) {
         if (!FX_MassEditProgress(edit, 1, 0, 0, -1, FX_VERSION)) {
@@ -252,4 +253,5 @@ void CopyStaves(TData const* options) {
     }
     // A cancelled mass edit is undone by the host: the copies made so far go with it.
     FX_EndMassEdit(edit, int16_t(cancelled ? 1 : 0), FX_VERSION);
+    return !cancelled;
 }
