@@ -32,12 +32,14 @@ class TPartDistribution : public TPartDistributionBase {
     TPartDistribution& operator=(const TPartDistribution&) = delete;
 
     bool NextStep() override;
+    bool Failed() const override { return error; }
     // The next chosen row as a group, false when none is left.
     bool NextGroup();
     bool DistributePartsGo(EREGION* group);
     void InitGroup(EREGION* group);
     bool RegionGo();
-    void FinalAlign();
+    // False when cancelled (its edit rolled back, the job failed).
+    bool FinalAlign();
     void MakeScoreExpressionSnapShot(const EMUSICPOINT& point, int lastMeasure);
     void CheckPastedScoreExpressions(const EMUSICPOINT& point, int lastMeasure);
 
