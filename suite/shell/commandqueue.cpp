@@ -121,6 +121,7 @@ void EndPartDistribution() {
         if (FinaleEditDepth > 0) FX_CancelFinaleEdit(FX_VERSION);
         ClearSimulationQueue();
         jobFailed = true;
+        PartDistribution->Stopped();
     } else {
         PartDistribution->Ended();
     }

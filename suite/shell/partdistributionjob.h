@@ -12,6 +12,9 @@ class TPartDistributionJob {
     virtual void Ended() = 0;
     // After the last step: whether the job stopped on a cancel or a failure (told with its message).
     virtual bool Failed() const { return false; }
+    // After a last step that failed: the dialog and region show the document again, without
+    // saying that the job is done.
+    virtual void Stopped() {}
 };
 
 // The running job, or null; owned here.

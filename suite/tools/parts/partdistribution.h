@@ -43,7 +43,8 @@ class TPartDistribution : public TPartDistributionBase {
     void MakeScoreExpressionSnapShot(const EMUSICPOINT& point, int lastMeasure);
     void CheckPastedScoreExpressions(const EMUSICPOINT& point, int lastMeasure);
 
-    // The regions of the current group; false when the job must end (the user was told why).
+    // The regions of the current group; false when the job must end (the user was told why, or
+    // cancelled).
     bool CalcRegions();
     // Room for `needed` target staves (the following staves, or new ones), then the regions again.
     bool MoreStaves(int needed, int measure, bool silent);
