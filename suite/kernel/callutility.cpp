@@ -300,6 +300,8 @@ int TMiscKernel::CallUtility(int runTool, int runVariant, int param) {
 
     bool failed = false;
     changedCharts = changedCharts2 = 0;
+    TakePartDistributionFailure(); // one of an earlier run's job is not this run's
+
     if (tool == 23 && !TremoloPlaybackAgreed(*this)) {
         failed = true;
     } else if (RunsToolRoutine(*this)) {
@@ -343,6 +345,11 @@ int TMiscKernel::CallUtility(int runTool, int runVariant, int param) {
     // What a rolled-back run queued would act on changes that are gone.
     if (failed) ClearSimulationQueue();
     if (!CheckSimulateMenuNum()) restart = false;
+    // A distribution job this run started that failed in a later step: the run failed.
+    if (TakePartDistributionFailure()) {
+        routineFailed = true;
+        restart = false;
+    }
     if (!restart) return 1;
     if (restarts >= kMaxRestarts) {
         Alert(L"The command kept starting itself again and was stopped after 10 further runs.",

@@ -6,6 +6,10 @@
 
 void TPartDistributionBase::Ended() {
     if (kernel) kernel->TitleMsg("Done.");
+    Stopped();
+}
+
+void TPartDistributionBase::Stopped() {
     FX_RedrawMusic(&region, FX_VERSION);
     if (kernel) kernel->ShowTitle();
 }

@@ -66,6 +66,8 @@ namespace {
 
 // Set while the job's steps run.
 bool stepping = false;
+// A job ended failed since the run last asked.
+bool jobFailed = false;
 
 void RunQueue() {
     // At most two shifts bring a later entry to the head.
@@ -96,11 +98,7 @@ void RunQueue() {
 
 void TakeStep() {
     if (FinaleEditDepth == 0) FX_StartFinaleEdit("MV Smart Explosion", FX_VERSION);
-    if (!PartDistribution->NextStep()) {
-        PartDistribution->Ended();
-        delete PartDistribution;
-        PartDistribution = nullptr;
-    }
+    if (!PartDistribution->NextStep()) EndPartDistribution();
     FX_EndAllFinaleEdit();
 }
 
@@ -114,6 +112,28 @@ struct SteppingScope {
 };
 
 } // namespace
+
+void EndPartDistribution() {
+    if (!PartDistribution) return;
+    if (PartDistribution->Failed()) {
+        // The step's undo edit holds what the failed step changed (and, in the job's first step,
+        // the staves it added); what it queued would act on changes that are gone.
+        if (FinaleEditDepth > 0) FX_CancelFinaleEdit(FX_VERSION);
+        ClearSimulationQueue();
+        jobFailed = true;
+        PartDistribution->Stopped();
+    } else {
+        PartDistribution->Ended();
+    }
+    delete PartDistribution;
+    PartDistribution = nullptr;
+}
+
+bool TakePartDistributionFailure() {
+    const bool failed = jobFailed;
+    jobFailed = false;
+    return failed;
+}
 
 bool CheckSimulateMenuNum() {
     RunQueue();

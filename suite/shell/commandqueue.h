@@ -45,6 +45,12 @@ bool CheckSimulateMenuNum();
 // one stack frame; a step asked for while the loop runs (from a tool inside a step) is left to the
 // loop. Nothing without a job. 0.
 int HandlePartDistributionStep();
+// Ends the running job after the step that reported its end: a failed job's open undo edit is
+// rolled back, its queue emptied and the failure kept for the run; a job that succeeded says it is
+// done. Nothing without a job.
+void EndPartDistribution();
+// Whether a job ended failed since the last call; forgets it.
+bool TakePartDistributionFailure();
 
 // A waiting options dialog whose OK button the next invoke presses (New Spacing's second step on
 // hosts before year 2004), and its kernel; null when none waits.

@@ -10,6 +10,11 @@ class TPartDistributionJob {
     virtual bool NextStep() = 0;
     // After the last step: the job's dialog and region show that it is done.
     virtual void Ended() = 0;
+    // After the last step: whether the job stopped on a cancel or a failure (told with its message).
+    virtual bool Failed() const { return false; }
+    // After a last step that failed: the dialog and region show the document again, without
+    // saying that the job is done.
+    virtual void Stopped() {}
 };
 
 // The running job, or null; owned here.

@@ -27,6 +27,14 @@ struct Distribution : CommandRun {
         return got;
     }
     std::string Music(const std::filesystem::path& p) { return Section(p, "music "); }
+    // The undo edits the run committed, in order.
+    static std::string Committed(const std::string& err) {
+        std::istringstream lines(err);
+        std::string got;
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("undo edit: ", 0) == 0) got += line.substr(11) + "\n";
+        return got;
+    }
 };
 
 TEST_F(Distribution, PartsGoToTheirStavesWithinOneRun) {
@@ -101,6 +109,45 @@ TEST_F(Distribution, PartsGoToTheirStavesWithinOneRun) {
     }
 }
 
+// A cancel anywhere in the job fails the run and nothing is written. A cancel in the job's first
+// step (before any host command) rolls back the run's undo edit, the staves it added with it; a
+// later one rolls back the step it came in, the earlier steps stay undoable.
+TEST_F(Distribution, ACancelAnywhereFailsTheRun) {
+    const std::string explode = "staff 1\nstaff 2\nmeasure 1\nmusic 1 1\n E4+G4:1\nmusic 2 1\n C4+E4:1\n";
+    const std::string earlierSteps =
+        "MV Smart Distribution of grouped parts \nMV Smart Explosion\nMV Smart Explosion\nClear\nPaste\n";
+    struct Case {
+        const char* name;
+        std::string score, command, select, script;
+        int cancelAt;
+        std::string committed;
+    } const cases[] = {
+        {"while the part specifications are deleted", kTwoParts, "127", "1-2:1-2", "", 3, ""},
+        {"while the pasted staff is reduced", kTwoParts, "127", "1-2:1-2", "", 5, earlierSteps},
+        {"while the first staff is reduced, a step later", kTwoParts, "127", "1-2:1-2", "", 7,
+         earlierSteps + "MV Smart Explosion\n"},
+        {"while the dynamics are aligned at the end", kTwoParts, "127", "1-2:1-2", "", 9,
+         earlierSteps + "MV Smart Explosion\nMV Align Dynamics\n"},
+        {"after the staves for the kept originals were added", kTwoParts, "127", "1-2:1-2",
+         "set 'Leave orig. staves alone?'=on; ", 1, ""},
+        {"after a staff was added below the exploded one", explode, "135", "1-2:1", "rows 1,2; ", 2, ""},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make("distribution-cancel" + std::to_string(++run), c.score);
+        const std::string original = ReadFile(doc);
+        const Outcome r =
+            Muvora("run " + doc.string() + " " + c.command + " --select " + c.select + " --dialog \"" +
+                   c.script + "press Go\" --cancel-at " + std::to_string(c.cancelAt) + " -o " + out.string());
+        EXPECT_NE(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("did not run"), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_EQ(ReadFile(doc), original);
+        EXPECT_EQ(Committed(r.err), c.committed);
+    }
+}
+
 TEST_F(Distribution, BadRequestsChangeNothing) {
     Make("distribution-refusals", kTwoParts);
     const std::string original = ReadFile(doc);
@@ -118,18 +165,32 @@ TEST_F(Distribution, BadRequestsChangeNothing) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
         EXPECT_EQ(ReadFile(doc), original) << c.args;
     }
-    // The specifications on the lower staff of a group: upward explosion is refused.
-    Make("distribution-upward", std::string("staff 1\nstaff 2\nmeasure 1\n") + kSpecs +
-                                    "assign 1 2 1 at 0 offset 40\nassign 1 2 2 at 0 offset 10\n"
-                                    "music 2 1\n E4+G4:1\n");
-    const std::string upward = ReadFile(doc);
-    const Outcome r = Muvora("run " + doc.string() + " 127 --select 1-2:1 --dialog \"press Go\"");
-    EXPECT_NE(r.status, 0);
-    EXPECT_NE(
-        r.err.find("Exploding parts in upward direction (before document measure #1) is not supported."),
-        std::string::npos)
-        << r.err;
-    EXPECT_EQ(ReadFile(doc), upward);
+    // Refusals found while the regions are worked out: the message, and the run fails.
+    std::string crowded = "staff 1\nstaff 2\nmeasure 1\nmusic 1 1\n";
+    for (int i = 0; i < 200; i++)
+        crowded += " C4:e16";
+    struct Refusal {
+        const char* name;
+        std::string score, message;
+    } const refusals[] = {
+        {"the specifications on the lower staff of a group: upward explosion",
+         std::string("staff 1\nstaff 2\nmeasure 1\n") + kSpecs +
+             "assign 1 2 1 at 0 offset 40\nassign 1 2 2 at 0 offset 10\nmusic 2 1\n E4+G4:1\n",
+         "Exploding parts in upward direction (before document measure #1) is not supported."},
+        {"a measure of more positions than a note table holds", crowded,
+         "Error processing measure 1. Please distribute manually."},
+    };
+    int run = 0;
+    for (const Refusal& c : refusals) {
+        SCOPED_TRACE(c.name);
+        Make("distribution-refused" + std::to_string(++run), c.score);
+        const std::string before = ReadFile(doc);
+        const Outcome r = Muvora("run " + doc.string() + " 127 --select 1-2:1 --dialog \"press Go\"");
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("did not run"), std::string::npos) << r.err;
+        EXPECT_EQ(ReadFile(doc), before);
+    }
 }
 
 } // namespace

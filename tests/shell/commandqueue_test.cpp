@@ -19,6 +19,7 @@
 #include "frames/entryframes.h"
 #include "frames/framecell.h"
 #include "frames/shownlayers.h"
+#include "fxrecords.h"
 #include "freshlifecycle.h"
 #include "hostselection.h"
 #include "invoketimer.h"
@@ -36,6 +37,7 @@ namespace {
 
 constexpr int kFixtureTool = 53, kFixtureCode = 153; // a tool whose routine the test stands in for
 constexpr int kOptionKeySkips = 4;
+constexpr int16_t kFailedWidth = 999;
 
 // What the stand-in routine does.
 enum class Act { Copy, Paste, Clear, CopyThenCancel, StartJob, Restart };
@@ -52,6 +54,13 @@ EMUSICPOINT Point(int slot, int measure) {
 struct FixtureJob : TPartDistributionBase {
     int step = 0;
     static inline std::vector<uintptr_t>* seen = nullptr;
+    // The last step widens measure 1 and fails; whether the job said it was done.
+    static inline bool failLast = false, ended = false;
+    bool Failed() const override { return failLast; }
+    void Ended() override {
+        ended = true;
+        TPartDistributionBase::Ended();
+    }
     bool NextStep() override {
         int here = 0;
         if (seen) seen->push_back(reinterpret_cast<uintptr_t>(&here));
@@ -63,6 +72,13 @@ struct FixtureJob : TPartDistributionBase {
             kernel->FX_Paste(&from, 2, &to, true, -1, false, false);
         else
             SimulateMenuItem = HostCommand('T', 'O', 'M', 's');
+        if (failLast && step >= jobSteps) {
+            SimulateMenuItem = 0;
+            EDTMeasureSpec2014 spec;
+            fx_loadmeasurespec(1, spec);
+            spec.width = kFailedWidth;
+            fx_savemeasurespec(1, spec);
+        }
         return step < jobSteps;
     }
 };
@@ -129,6 +145,7 @@ struct Queue : FreshLifecycle {
         delete PartDistribution;
         PartDistribution = nullptr;
         FixtureJob::seen = nullptr;
+        FixtureJob::failLast = FixtureJob::ended = false;
         ClearSimulationQueue();
         host::keystate::Reset();
         host::frames::ForgetFrames();
@@ -235,6 +252,32 @@ TEST_F(Queue, TheJobsStepsRunInALoopWithTheirQueuedCommandsBetween) {
     EXPECT_EQ(commands[2], "copy");
     EXPECT_EQ(FinaleEditDepth, 0);
     EXPECT_EQ(host::UndoDepth(), 0);
+}
+
+// A job that fails in a later step does not say it is done, its step's edit is rolled back (the
+// earlier steps stay undoable), and the run that started it failed.
+TEST_F(Queue, AJobThatFailsInALaterStepFailsTheRun) {
+    struct Case {
+        bool fails;
+        int16_t result;
+        bool done;
+    } const cases[] = {{false, 1, true}, {true, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fails);
+        jobSteps = 3;
+        FixtureJob::failLast = c.fails;
+        FixtureJob::ended = false;
+        EXPECT_EQ(Run(Act::StartJob), c.result);
+        EXPECT_EQ(PartDistribution, nullptr);
+        EXPECT_EQ(FixtureJob::ended, c.done);
+        EDTMeasureSpec2014 spec;
+        ASSERT_TRUE(fx_loadmeasurespec(1, spec));
+        EXPECT_NE(spec.width, kFailedWidth);
+        EXPECT_EQ(Cell(2, 2), Cell(1, 1)) << "the copy and paste of the earlier steps stay";
+        EXPECT_EQ(FinaleEditDepth, 0);
+        EXPECT_EQ(host::UndoDepth(), 0);
+        EXPECT_FALSE(TakePartDistributionFailure()) << "the run took the failure";
+    }
 }
 
 TEST_F(Queue, WhileAJobRunsAnInvokeOnlyAdvancesIt) {

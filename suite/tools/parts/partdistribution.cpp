@@ -203,7 +203,7 @@ bool TPartDistribution::RegionGo() {
         needsReduction = firstStepOfPart = false;
         return true;
     }
-    if (Option(5) != 0) FinalAlign();
+    if (Option(5) != 0 && !FinalAlign()) return false;
     groupIndex++;
     return NextGroup();
 }
@@ -268,7 +268,11 @@ bool TPartDistribution::StepSelectAndReduce() {
             const int sourceSlot = firstSlot + source - 1;
             if (firstStepOfPart && source != 0 && sourceSlot < firstSlot + keptStaffCount + partIndex) {
                 const int sourceStaff = scoreStaves.SlotToInst(unsigned(sourceSlot));
-                if (!RepairV2s(sourcePoint, last, targetPoint, SmS, target)) return false;
+                if (!RepairV2s(sourcePoint, last, targetPoint, SmS, target)) {
+                    // The mismatch was shown: the job ends as failed.
+                    error = true;
+                    return false;
+                }
                 CopyScoreExpressions(r.firstMeasure, last, groupRegion, sourceStaff, target, true);
                 if (Option(15) != 0) CopyClefs(sourceStaff, target, r.firstMeasure, last);
                 CopyStaffStyles(sourceStaff, target, r.firstMeasure, last);
@@ -295,6 +299,11 @@ bool TPartDistribution::StepSelectAndReduce() {
             }
             firstStepOfPart = false;
             FX_EndMassEdit(edit, int16_t(cancelled ? 1 : 0), FX_VERSION);
+            if (cancelled) {
+                // The rest of the job would work on a half-reduced staff.
+                error = true;
+                return false;
+            }
             if (Option(5) != 0) AlignTarget(target);
             partIndex--;
         }
@@ -388,13 +397,17 @@ void TPartDistribution::CheckPastedScoreExpressions(const EMUSICPOINT&, int) {
     }
 }
 
-void TPartDistribution::FinalAlign() {
+bool TPartDistribution::FinalAlign() {
     const int first = groupRegion.start.measure, last = groupRegion.end.measure;
     SmS.Update(first, last);
     FXMassEditHandle edit = FX_StartMassEdit(&groupRegion, std::max(1, Available()), FX_VERSION);
     if (kernel) kernel->TitleMsg("Aligning dynamics ...");
     for (int k = keptStaffCount; k < staffCount; k++) {
-        if (!FX_MassEditProgress(edit, 1, firstSlot + k, first, 0, FX_VERSION)) break;
+        if (!FX_MassEditProgress(edit, 1, firstSlot + k, first, 0, FX_VERSION)) {
+            FX_EndMassEdit(edit, 1, FX_VERSION);
+            error = true;
+            return false;
+        }
         const TPartMeasInfo& info = measureInfo[k];
         for (int m = first; m <= last;) {
             const int j = Option(6) == 0 ? last : PhraseEnd(info, m, last);
@@ -415,6 +428,7 @@ void TPartDistribution::FinalAlign() {
         }
     }
     FX_EndMassEdit(edit, 0, FX_VERSION);
+    return true;
 }
 
 int PhraseEnd(const TPartMeasInfo& info, int m, int last) {
@@ -433,10 +447,9 @@ int PhraseEnd(const TPartMeasInfo& info, int m, int last) {
 bool DistributePartsJob(TMiscKernel& kernel) {
     if (PartDistribution) {
         if (PartDistribution->NextStep()) return true;
-        PartDistribution->Ended();
-        delete PartDistribution;
-        PartDistribution = nullptr;
-        return true;
+        const bool failed = PartDistribution->Failed();
+        EndPartDistribution();
+        return !failed;
     }
     auto* job = new TPartDistribution(&kernel);
     PartDistribution = job;
@@ -461,13 +474,9 @@ bool DistributePartsJob(TMiscKernel& kernel) {
         result = job->NextStep();
     }
     if (result) return true;
-    // The job ended in its first step: done, or stopped with its message.
+    // The job ended in its first step: done, or stopped with its message (or cancelled).
     const bool failed = job->error;
-    if (PartDistribution == job) {
-        if (!failed) job->Ended();
-        delete job;
-        PartDistribution = nullptr;
-    }
+    if (PartDistribution == job) EndPartDistribution();
     kernel.ShowTitle();
     return !failed;
 }

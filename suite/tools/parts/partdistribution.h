@@ -32,16 +32,19 @@ class TPartDistribution : public TPartDistributionBase {
     TPartDistribution& operator=(const TPartDistribution&) = delete;
 
     bool NextStep() override;
+    bool Failed() const override { return error; }
     // The next chosen row as a group, false when none is left.
     bool NextGroup();
     bool DistributePartsGo(EREGION* group);
     void InitGroup(EREGION* group);
     bool RegionGo();
-    void FinalAlign();
+    // False when cancelled (its edit rolled back, the job failed).
+    bool FinalAlign();
     void MakeScoreExpressionSnapShot(const EMUSICPOINT& point, int lastMeasure);
     void CheckPastedScoreExpressions(const EMUSICPOINT& point, int lastMeasure);
 
-    // The regions of the current group; false when the job must end (the user was told why).
+    // The regions of the current group; false when the job must end (the user was told why, or
+    // cancelled).
     bool CalcRegions();
     // Room for `needed` target staves (the following staves, or new ones), then the regions again.
     bool MoreStaves(int needed, int measure, bool silent);

@@ -20,13 +20,8 @@ namespace {
 constexpr int kNone = 0x7FFFFFFF;
 constexpr int kRows = NINFO_MAX_ROWS;
 constexpr int kCancelledMessage = 3;
-
-std::wstring Fill(const wchar_t* text, int number) {
-    std::wstring s = text;
-    const size_t at = s.find(L"%1");
-    if (at != std::wstring::npos) s.replace(at, 2, std::to_wstring(number));
-    return s;
-}
+const wchar_t* const kMeasureErrorEn = L"Error processing measure %1. Please distribute manually.";
+const wchar_t* const kMeasureErrorDe = L"Fehler beim Verarbeiten des Taktes %1. Bitte manuell aufteilen.";
 
 // The frames of the group's initial staves in one measure; freed with the object.
 struct GroupFrames {
@@ -48,8 +43,8 @@ bool HoldsNotes(const TNInfo& t) {
 } // namespace
 
 void TPartDistribution::Alert(const wchar_t* english, const wchar_t* german, int number) {
-    const std::wstring en = Fill(english, number), de = Fill(german, number);
-    _AlertMessage(0, AnsiString(eu16string(en.c_str())), AnsiString(eu16string(de.c_str())), 0, 0);
+    _AlertMessage(0, FillNumber(AnsiString(eu16string(english)), "%1", number, false),
+                  FillNumber(AnsiString(eu16string(german)), "%1", number, false), 0, 0);
 }
 
 bool TPartDistribution::Progress(FXMassEditHandle edit, int measure) {
@@ -184,7 +179,7 @@ bool TPartDistribution::CalcRegions() {
         for (;;) {
             if (m > reported) {
                 if (!Progress(edit, m)) {
-                    // Nothing was changed yet: a cancel here ends the job.
+                    // A cancel ends the job; staves added for it go with the job's undo edit.
                     error = true;
                     CloseEdit(edit, true);
                     return false;
@@ -211,9 +206,7 @@ bool TPartDistribution::CalcRegions() {
             for (int k = 0; k < initial; k++) {
                 loaded.count = k + 1;
                 LoadLayers(0, m, firstSlot + k, loaded.frames[k], AnsiString());
-                if (!fill(k, m, from, to))
-                    return FailRegions(edit, L"Error processing measure %1. Please distribute manually.",
-                                       L"Fehler beim Verarbeiten des Taktes %1. Bitte manuell aufteilen.", m);
+                if (!fill(k, m, from, to)) return FailRegions(edit, kMeasureErrorEn, kMeasureErrorDe, m);
                 int low = kNone;
                 hi = std::max(hi, InterpretAssignments(m, k, loaded.frames[k], false, from, to, low,
                                                        systemGroups.get()));
@@ -312,11 +305,8 @@ bool TPartDistribution::CalcRegions() {
                         }
                         if (to < kNone) {
                             for (int k = 0; k < initial; k++) {
-                                if (!fill(k, m, from, to)) {
-                                    error = true;
-                                    CloseEdit(edit, true);
-                                    return false;
-                                }
+                                if (!fill(k, m, from, to))
+                                    return FailRegions(edit, kMeasureErrorEn, kMeasureErrorDe, m);
                                 newRows[k] = std::max(rows[k], Table(k).rows);
                                 if (unison[k] != 255) newRows[k] = std::max(newRows[k], unison[k]);
                             }
@@ -444,7 +434,11 @@ bool TPartDistribution::CalcRegions() {
     if (Option(8) != 0 || Option(9) != 0) {
         edit = FX_StartMassEdit(&groupRegion, lastMeasure - firstMeasure + 1, FX_VERSION);
         for (int m = firstMeasure; m <= lastMeasure; m++) {
-            Progress(edit, m);
+            if (!Progress(edit, m)) {
+                error = true;
+                CloseEdit(edit, true);
+                return false;
+            }
             const int from = m == firstMeasure ? startPos : 0;
             const int to = m == lastMeasure && endPos != 0 ? endPos : kNone;
             std::unique_ptr<TGroups> systemGroups;
@@ -457,8 +451,7 @@ bool TPartDistribution::CalcRegions() {
                 LoadLayers(0, m, firstSlot + k, loaded.frames[k], AnsiString());
                 if (!fill(k, m, from, to)) {
                     loaded.Free();
-                    CloseEdit(edit, false);
-                    return false;
+                    return FailRegions(edit, kMeasureErrorEn, kMeasureErrorDe, m);
                 }
                 int low = 0;
                 InterpretAssignments(m, k, loaded.frames[k], true, from, to, low, systemGroups.get());
@@ -533,7 +526,7 @@ bool TPartDistribution::MoreStaves(int needed, int measure, bool silent) {
             for (int i = staffCount - keptStaffCount; i < needed; i++) {
                 if (!scoreStaves.NewStaff(firstSlot + keptStaffCount + i - 1, true, false)) {
                     // Without the staff the parts would be asked for again and again.
-                    CloseEdit(edit, false);
+                    CloseEdit(edit, true);
                     error = true;
                     return false;
                 }

@@ -11,10 +11,14 @@
 #include "commandglobals.h"
 #include "ddef.h"
 #include "doc/document.h"
+#include "edits/edits.h"
+#include "instruments.h"
 #include "finaleversion.h"
 #include "optionstring.h"
 #include "partdistribution.h"
 #include "ttextexpressions.h"
+
+extern int FinaleEditDepth;
 
 namespace {
 
@@ -154,6 +158,49 @@ TEST_F(Job, RefusedRegionsAndStaleRowsChangeNothing) {
     EXPECT_EQ(alerts.Transcript().back().text, "The chosen staff or group is no longer in the document.");
     EXPECT_EQ(PartDistribution, nullptr);
     EXPECT_TRUE(host::DocumentText(host::TheStore()) == before);
+}
+
+// A cancel fails the job where it comes: the open undo edit (the run's in the first step, a later
+// step's after that) is rolled back, the staves the job added with it, and no step says "Done.".
+TEST_F(Job, ACancelRollsBackTheOpenUndoEdit) {
+    struct Case {
+        const char* name;
+        int tool;
+        std::string score;
+        int items[2]; // options 11 and 12
+        int calls;    // the job's calls before the undo edit opens whose progress is cancelled
+    } const cases[] = {
+        {"in the first step, after the staves for the kept originals were added",
+         35,
+         "staff 1\nmeasure 1\nexpression 1 \"1.\"\nexpression 2 \"2.\"\nassign 1 1 1 at 0 offset 40\n"
+         "assign 1 1 2 at 0 offset 10\nmusic 1 1\n E4+G4:1\n",
+         {1, 1},
+         0},
+        {"in a later step's reduction", 27, "staff 1\nstaff 2\nmeasure 1\nmusic 1 1\n E4+G4:1\n", {1, 0}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshStore::Reset();
+        host::ResetEdits();
+        Build(c.score);
+        Options(c.tool);
+        kernel.data[10].val = c.items[0];
+        kernel.data[11].val = c.items[1];
+        Select(1, 1, 1 + int(c.score.find("staff 2") != std::string::npos), 1);
+        for (int i = 0; i < c.calls; i++)
+            ASSERT_TRUE(DistributePartsJob(kernel)) << i;
+        const std::string before = host::DocumentText(host::TheStore());
+        const int staves = TInstruments(short(0)).Size();
+        kernel.DoStartFinaleEdit(c.tool, 1);
+        ASSERT_EQ(FinaleEditDepth, 1);
+        host::CancelAtProgress(1);
+        EXPECT_FALSE(DistributePartsJob(kernel));
+        EXPECT_EQ(PartDistribution, nullptr);
+        EXPECT_EQ(FinaleEditDepth, 0);
+        EXPECT_EQ(TInstruments(short(0)).Size(), staves);
+        EXPECT_TRUE(host::DocumentText(host::TheStore()) == before);
+        EXPECT_TRUE(TakePartDistributionFailure());
+    }
 }
 
 // A job keeps its kernel between steps; when the kernel goes the job goes with it.
