@@ -1,6 +1,6 @@
 // Process extracted parts over a generated score: 60 staves x N measures of two players' chords in
-// two layers, every staff and measure reduced to its top line inside a mass edit that is rolled
-// back, so that every run finds the same score. Reports staff measures per second.
+// two layers, reduced to its top line by the tool's own walk inside a mass edit that is rolled back,
+// so that every run finds the same score. Reports staff measures per second.
 // The distribution's regions over a 40-staff group x N measures whose part specifications change
 // every fourth measure (the specifications are kept). Reports group measures per second.
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 #include "fxcalls.h"
 #include "partdistribution.h"
 #include "processparts.h"
+#include "tmisckernel.h"
 #include "ttextexpressions.h"
 #include "scoretext/scoretext.h"
 #include "store/store.h"
@@ -50,20 +51,32 @@ void ProcessPartsScore(benchmark::State& state) {
     EREGION region{};
     region.start = {0, 1, 1, 0};
     region.end = {0, int16_t(kStaves), int16_t(measures), 0x7FFFFFFF};
-    TData options[kOptionValues], more[kOptionValues];
-    options[0].val = 1;
-    options[2].val = 1;
-    options[12].str = "3,4";
-    PrepareProcessPartSettings(options, 1);
-    for (int k : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11})
-        more[k - 1].val = 1;
+    _DocRegion = region;
+    PSelRegion = &region;
     for (auto _ : state) {
-        void* edit = FX_StartMassEdit(&region, measures, FX_VERSION);
-        for (int m = 1; m <= measures; ++m)
-            for (int s = 1; s <= kStaves; ++s)
-                ProcessParts(0, m, s, 0, 0x7FFFFFFF, options, more, false, nullptr, 0, nullptr, 1);
-        FX_EndMassEdit(edit, 1, FX_VERSION);
+        // The tool's own walk: its settings prepared, every staff and measure by the region driver.
+        TMiscKernel kernel;
+        kernel.tool = 26;
+        kernel.page = 1;
+        kernel.data[0].val = 1;
+        kernel.data[2].val = 1;
+        kernel.data[12].str = "3,4";
+        for (int k : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11})
+            kernel.subData[0][k - 1].val = 1;
+        if (!PrepareProcessPartSettings(kernel.data, 1)) {
+            state.SkipWithError("the settings were refused");
+            break;
+        }
+        kernel.massEdit = FX_StartMassEdit(&region, measures, FX_VERSION);
+        const bool ok = kernel.MainLoop(0);
+        FX_EndMassEdit(kernel.massEdit, 1, FX_VERSION);
+        kernel.massEdit = nullptr;
+        if (!ok) {
+            state.SkipWithError("the walk stopped");
+            break;
+        }
     }
+    PSelRegion = nullptr;
     state.SetItemsProcessed(state.iterations() * kStaves * measures);
     state.SetComplexityN(measures);
 }
