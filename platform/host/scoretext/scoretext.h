@@ -4,9 +4,8 @@
 //
 // A score text is lines of UTF-8 (a leading byte-order mark is passed over); '#' at the start of a
 // line or after a space begins a comment. A word the grammar does not know is refused by name; at the
-// start of a line it is taken for an unknown keyword. Every
-// section starts with a keyword; later issues add keywords (smart shapes, tempo and text expressions,
-// staff groups, systems, pages) without changing these.
+// start of a line it is taken for an unknown keyword. Every section starts with a keyword; new
+// keywords are added without changing these.
 //
 //   staff <number> [name "<text>"] [abbr "<text>"] [clef <clef>] [transpose <transposition>]
 //       One line per staff, top to bottom (the order gives the slots of the score's staff list).
