@@ -109,6 +109,51 @@ TEST_F(Distribution, PartsGoToTheirStavesWithinOneRun) {
     }
 }
 
+// The name of a one-staff group is a part specification of its staff in the first measure of each
+// staff system, placed among the expressions by the name's vertical position (the full name's in
+// measure 1, the abbreviated name's elsewhere); other groups' names are not.
+TEST_F(Distribution, AOneStaffGroupsNameSpecifiesTheParts) {
+    const std::string upperFirst = "music 1 1\n  G4{id=2}:2,f2=0x4 A4{id=2}:2,f2=0x4 |\n  C5{id=2}:1,f2=0x4\n"
+                                   "music 2 1\n  E4:2,f2=0x4 F4:2,f2=0x4 |\n  E4:1,f2=0x4\n";
+    const std::string lowerFirst =
+        "music 1 1\n  E4:2,f2=0x4 F4:2,f2=0x4 |\n  E4:1,f2=0x4\n"
+        "music 2 1\n  G4{id=2}:2,f2=0x4 A4{id=2}:2,f2=0x4 |\n  C5{id=2}:1,f2=0x4\n";
+    struct Case {
+        const char* name;
+        std::string lines, music;
+    } const cases[] = {
+        {"'2.1.' names the upper notes the second part", "group 1 staves 1 name \"2.1.\"\n", lowerFirst},
+        {"the abbreviated name when there is no full name", "group 1 staves 1 abbr \"2.1.\"\n", lowerFirst},
+        {"a group of two staves is no specification", "group 1 staves 1-2 name \"2.1.\"\n", upperFirst},
+        {"the name above the expression '1.' is the upper part",
+         std::string(kSpecs) + "assign 1 1 1 at 0 offset 10\ngroup 1 staves 1 name \"2.\" namey 100\n",
+         lowerFirst},
+        {"the name below it the lower part",
+         std::string(kSpecs) + "assign 1 1 1 at 0 offset 40\ngroup 1 staves 1 name \"2.\"\n", upperFirst},
+        {"in a later system the abbreviated name's position counts",
+         std::string(kSpecs) + "assign 1 1 1 at 0 offset 40\nassign 2 1 1 at 0 offset 10\ngroup 1 staves 1 "
+                               "name \"2.\" abbry 100\n"
+                               "system 1 measures 1-1 locked\nsystem 2 measures 2-2 locked\n",
+         "music 1 1\n  G4{id=2}:2,f2=0x4 A4{id=2}:2,f2=0x4 |\n  E4:1,f2=0x4\n"
+         "music 2 1\n  E4:2,f2=0x4 F4:2,f2=0x4 |\n  C5{id=2}:1,f2=0x4\n"},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make("distribution-group" + std::to_string(++run),
+             "staff 1\nstaff 2\nmeasure 1-2\n" + c.lines + "music 1 1\n E4+G4:2 F4+A4:2 | E4+C5:1\n");
+        const std::string original = ReadFile(doc);
+        const Outcome r =
+            Muvora("run " + doc.string() + " 127 --select 1-2:1-2 --dialog \"press Go\" -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Music(out), c.music);
+        // The group stays as it was, with its name; the expressions that specified parts are gone.
+        EXPECT_EQ(Lines(out, {"group ", "staff "}), Lines(doc, {"group ", "staff "}));
+        EXPECT_EQ(Lines(out, {"assign "}), "");
+        EXPECT_EQ(ReadFile(doc), original);
+    }
+}
+
 // A cancel anywhere in the job fails the run and nothing is written. A cancel in the job's first
 // step (before any host command) rolls back the run's undo edit, the staves it added with it; a
 // later one rolls back the step it came in, the earlier steps stay undoable.

@@ -312,4 +312,40 @@ TEST_F(StaffListManager, TheScrollBarMovesTheRowsOverALongList) {
     EXPECT_EQ(Items(r.out, {23, 103}), "23 check [x] \"*Flute           \"\n103 scroll 0\n");
 }
 
+// The groups of the score beside the staves they begin at: up to three columns of names cut to 16
+// characters, in group order, "[Group n]" for a group without a name; a staff without a name of its
+// own is named by the one-staff group it forms.
+constexpr const char* kGroupScore =
+    "staff 1 name \"Flute\"\nstaff 2 name \"Oboe\"\nstaff 3\nstaff 4 name \"Violin\"\n"
+    "group 1 staves 1-3 name \"Winds and Brass section\"\ngroup 2 staves 1-2 name \"Woodwinds\"\n"
+    "group 3 staves 3 name \"Horn\"\ngroup 4 staves 2-3\ngroup 5 staves 1 abbr \"Fl.\"\n"
+    "group 6 staves 1-4 name \"Tutti\"\nmeasure 1-4\nmusic 1 1 C5:1\nmusic 3 3 C4:1\n"
+    "system 1 measures 1-2 staves 1 2@-300 3@-600 4@-900 locked\n"
+    "system 2 measures 3-4 staves 1 2@-300 4@-600 locked\n";
+
+struct StaffListManagerGroups : StaffListManager {
+    void SetUp() override { Make("slm-groups", kGroupScore); }
+};
+
+TEST_F(StaffListManagerGroups, ShowsTheGroupsThatBeginAtEachStaff) {
+    const std::string before = ReadFile(doc);
+    Outcome r = Run("--select 1-4:3", "show; press 123; press Cancel");
+    EXPECT_EQ(Items(r.out, {23, 24, 25, 26, 43, 44, 45, 46, 63, 64, 83, 84}),
+              "23 check [x] \" Flute           \"\n24 check [x] \" Oboe            \"\n"
+              "25 check [ ] \"*Horn            \"\n26 check [x] \" Violin          \"\n"
+              "43 text \"Winds and Brass \"\n44 text \"[Group 4]       \"\n45 text \"Horn            \"\n"
+              "46 text \" \"\n63 text \"Woodwinds       \"\n64 text \" \"\n83 text \"Fl.             \"\n"
+              "84 text \" \"\n");
+    // The search names the hidden staff as its row does.
+    EXPECT_NE(r.err.find("Optimization error found in this system, instrument Horn -> ok"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(ReadFile(doc), before);
+    // Editing the system leaves the groups and staves as they were.
+    r = Run("--select 1-4:3", "check 25; press OK");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(out, {"group ", "staff "}), Lines(doc, {"group ", "staff "}));
+    EXPECT_NE(Lines(out, {"system 2"}).find("staves 1 2@-300 3@"), std::string::npos)
+        << Lines(out, {"system"});
+}
+
 } // namespace

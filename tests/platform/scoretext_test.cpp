@@ -15,6 +15,7 @@
 #include "layout/layout.h"
 #include "music/meter.h"
 #include "pdk_records_notation.h"
+#include "pdk_records_score.h"
 #include "pdk_records_smartshapes.h"
 #include "scoretext/scoretext.h"
 #include "store/kitcalls.h"
@@ -326,6 +327,21 @@ TEST_F(ScoreText, MalformedTextIsRefusedWithItsPlace) {
         {"system 1 measures 3-1", 1, 19, "range of measures"},
         {"system 1 measures 1-2 staves", 1, 23, "expected the system's staves"},
         {"lock 1 to 3", 1, 8, "expected end"},
+        // Staff groups
+        {"staff 1\nstaff 2\ngroup 1 staves 1-3", 3, 16, "staff 3 is not defined"},
+        {"staff 1\nstaff 2\ngroup 1 staves 4", 3, 16, "staff 4 is not defined"},
+        {"staff 1\nstaff 2\ngroup 1 staves 2-1", 3, 16, "staff 2 comes after staff 1"},
+        {"staff 2\nstaff 1\ngroup 1 staves 1-2", 3, 16, "staff 1 comes after staff 2"},
+        {"staff 1\ngroup 1 staves 1\ngroup 1 staves 1", 3, 1, "group 1 is already defined"},
+        {"staff 1\ngroup 0 staves 1", 2, 7, "expected a group number"},
+        {"staff 1\ngroup 1 1-2", 2, 9, "expected staves"},
+        {"staff 1\ngroup 1 staves", 2, 15, "expected the group's staves"},
+        {"staff 1\ngroup 1 staves 1-x", 2, 16, "expected the group's first and last staff"},
+        {"staff 1\ngroup 1 staves 0", 2, 16, "expected the group's first and last staff"},
+        {"staff 1\ngroup 1 staves 1 name Winds", 2, 23, "expected the group's name in quotes"},
+        {"staff 1\ngroup 1 staves 1 namey high", 2, 24, "expected a vertical position"},
+        {"staff 1\ngroup 1 staves 1 bracket 2", 2, 18, "unknown group setting \"bracket\""},
+        {"staff 1\ngroup 1 staves 1\nbrace 1", 3, 1, "unknown keyword \"brace\""},
     };
     for (const auto& c : cases) {
         FreshStore::Reset();
@@ -361,6 +377,49 @@ TEST_F(ScoreText, MetersOverfullMeasuresAndChordsAsWrittenReadBack) {
         EXPECT_NE(dump.find(c.dumped), std::string::npos) << c.text << "\n" << dump;
         EXPECT_EQ(BuildAndDump(dump), dump) << c.text;
     }
+}
+
+TEST_F(ScoreText, StaffGroupsReadBackAndBuildTheHostsRecord) {
+    struct {
+        const char* text;
+        const char* dumped; // the group lines of the dump
+    } cases[] = {
+        {"group 1 staves 1-3", "group 1 staves 1-3\n"},
+        {"group 7 staves 2-2 name \"1.2.\"", "group 7 staves 2 name \"1.2.\"\n"},
+        {"group 3 staves 1-2 name \"Winds \\\"A\\\"\" abbr \"Wi.\" namey -40 abbry 12",
+         "group 3 staves 1-2 name \"Winds \\\"A\\\"\" abbr \"Wi.\" namey -40 abbry 12\n"},
+        {"group 2 staves 3 abbr \"Hn.\"\ngroup 1 staves 1-3 namey 5", // listed by number
+         "group 1 staves 1-3 namey 5\ngroup 2 staves 3 abbr \"Hn.\"\n"},
+        {"group 1 staves 2-3 name \"Brass\"\ngroup 2 staves 2-3 name \"Brass\"",
+         "group 1 staves 2-3 name \"Brass\"\ngroup 2 staves 2-3 name \"Brass\"\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string dump =
+            BuildAndDump(std::string("staff 1 name \"Flute\"\nstaff 2\nstaff 3\n") + c.text);
+        std::string groups;
+        std::istringstream lines(dump);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("group ", 0) == 0) groups += line + "\n";
+        EXPECT_EQ(groups, c.dumped) << c.text;
+        EXPECT_NE(dump.find("staff 1 name \"Flute\" clef treble\n"), std::string::npos) << dump;
+        EXPECT_EQ(BuildAndDump(dump), dump) << c.text;
+    }
+    // The record the host keeps: staves, name blocks and the names' positions where the suite reads them.
+    BuildAndDump("staff 4\nstaff 2\ngroup 9 staves 4-2 name \"Strings\" abbr \"Str.\" namey -40 abbry 12");
+    const host::Bytes* image = host::TheStore().Find(MAKETAG('S', 'D', 'N', 'G'), {0, 9, 0});
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->size(), 36u);
+    EDTGroupSpec g;
+    std::memcpy(&g, image->data(), sizeof g);
+    EXPECT_EQ(+g.startInst, 4);
+    EXPECT_EQ(+g.endInst, 2);
+    EXPECT_EQ(host::scoretext::BlockText(g.fullNameID), "Strings");
+    EXPECT_EQ(host::scoretext::BlockText(g.abbrvNameID), "Str.");
+    int16_t y[2] = {};
+    std::memcpy(&y[0], image->data() + 8, 2);
+    std::memcpy(&y[1], image->data() + 26, 2);
+    EXPECT_EQ(y[0], -40);
+    EXPECT_EQ(y[1], 12);
 }
 
 TEST_F(ScoreText, AStaffsOwnMeterIsItsMeasureDuration) {

@@ -5,8 +5,10 @@
 #include "frames/framecell.h"
 #include "music/keysignature.h"
 #include "music/meter.h"
+#include "pdk_records_score.h"
 #include "pdk_records_specs.h"
 #include "pdk_records_text.h"
+#include "score/stafflists.h"
 #include "scoretext/scoretext.h"
 
 #include "store/store.h"
@@ -75,6 +77,18 @@ void Build(const Score& score) {
         spec.fullName = AddTextBlock(staff.name, nextText);
         spec.abbrevName = AddTextBlock(staff.abbr, nextText);
         store.Put(TAG_STAFF_SPEC, {uint32_t(staff.number), 0, 0}, Image(spec));
+    }
+    for (const Group& group : score.groups) {
+        EDTGroupSpec spec;
+        spec.startInst = int16_t(group.first);
+        spec.endInst = int16_t(group.last);
+        spec.fullNameID = AddTextBlock(group.name, nextText);
+        spec.abbrvNameID = AddTextBlock(group.abbr, nextText);
+        Bytes image = Image(spec);
+        const int16_t nameY = int16_t(group.nameY), abbrY = int16_t(group.abbrY);
+        std::memcpy(image.data() + kGroupNameY, &nameY, 2);
+        std::memcpy(image.data() + kGroupAbbrY, &abbrY, 2);
+        store.Put(score::TAG_GROUP_SPEC, {0, uint32_t(group.number), 0}, std::move(image));
     }
     for (const Lyric& lyric : score.lyrics) {
         const std::u16string text = Utf16FromUtf8(lyric.text);

@@ -7,8 +7,10 @@
 #include "frames/framecell.h"
 #include "music/keysignature.h"
 #include "music/meter.h"
+#include "pdk_records_score.h"
 #include "pdk_records_specs.h"
 #include "pdk_records_text.h"
+#include "score/stafflists.h"
 #include "scoretext/scoretext.h"
 #include "scoretext/scorewords.h"
 #include "store/store.h"
@@ -234,6 +236,23 @@ std::string Dump() {
         if (!abbr.empty()) out += " abbr " + Quote(abbr);
         out += " clef " + WriteClef(spec.word12 & 0xF);
         if (spec.transposition) out += " transpose " + WriteTransposition(spec.transposition);
+        out += "\n";
+    }
+    for (const auto& [key, bytes] : store.Records(score::TAG_GROUP_SPEC)) {
+        if (key.major != 0 || key.inci != 0) continue;
+        auto g = Read<EDTGroupSpec>(&bytes);
+        int16_t nameY = 0, abbrY = 0;
+        if (bytes.size() >= kGroupAbbrY + 2) {
+            std::memcpy(&nameY, bytes.data() + kGroupNameY, 2);
+            std::memcpy(&abbrY, bytes.data() + kGroupAbbrY, 2);
+        }
+        out += "group " + std::to_string(key.minor) + " staves " + std::to_string(g.startInst);
+        if (g.endInst != g.startInst) out += "-" + std::to_string(g.endInst);
+        std::string name = BlockText(g.fullNameID), abbr = BlockText(g.abbrvNameID);
+        if (!name.empty()) out += " name " + Quote(name);
+        if (!abbr.empty()) out += " abbr " + Quote(abbr);
+        if (nameY) out += " namey " + std::to_string(nameY);
+        if (abbrY) out += " abbry " + std::to_string(abbrY);
         out += "\n";
     }
     static const char* const kKinds[] = {"verse", "chorus", "section"};

@@ -93,7 +93,7 @@ bool IsKeyword(const Token& t) {
             t.text == "category" || t.text == "assign" || t.text == "palette" || t.text == "expressionfont" ||
             t.text == "exprbaseline" || t.text == "measuretext" || t.text == "slur" || t.text == "shape" ||
             t.text == "articulation" || t.text == "articulate" || t.text == "lyrics" || t.text == "region" ||
-            t.text == "repeat" || IsNotationKeyword(t.text));
+            t.text == "repeat" || t.text == "group" || IsNotationKeyword(t.text));
 }
 
 // A word no section knows; at the start of a line most likely a keyword of a later version or a typo.
@@ -109,7 +109,7 @@ bool IsWord(const Token& t) {
                 "\"; expected staff, measure or music (or chart, mmrest, system, lock, "
                 "expression, category, assign, palette, expressionfont, exprbaseline, measuretext, slur, "
                 "shape, articulation, articulate, "
-                "lyrics, region, repeat, chord, suffix, notehead, accidental, playback)");
+                "lyrics, region, repeat, group, chord, suffix, notehead, accidental, playback)");
 }
 
 struct MeasureLine {
@@ -167,6 +167,8 @@ class Parser {
                 RegionLine();
             else if (t.text == "repeat" && !t.quoted)
                 RepeatLine();
+            else if (t.text == "group" && !t.quoted)
+                GroupLine();
             else if (!t.quoted && ExpressionLine(t.text))
                 continue;
             else if (t.text == "lyrics" && !t.quoted)
@@ -429,6 +431,40 @@ class Parser {
             }
         }
         score_.staves.push_back(staff);
+    }
+
+    void GroupLine() {
+        const Token& keyword = Next("group");
+        Group group;
+        group.number = Number("a group number", 1, 32767);
+        for (const Group& g : score_.groups)
+            if (g.number == group.number)
+                Fail(keyword, "group " + std::to_string(group.number) + " is already defined");
+        const Token& word = Next("staves");
+        if (word.quoted || word.text != "staves") Fail(word, "expected staves");
+        const Token& range = Next("the group's staves");
+        const size_t dash = range.text.find('-', 1);
+        auto a = ReadInteger(range.text.substr(0, dash));
+        auto b = dash == std::string::npos ? a : ReadInteger(range.text.substr(dash + 1));
+        if (range.quoted || !a || !b || *a < 1 || *a > 32767 || *b < 1 || *b > 32767)
+            Fail(range, "expected the group's first and last staff such as 1-3");
+        group.first = int(*a), group.last = int(*b);
+        while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
+            const Token& option = Next("a group setting");
+            if (!option.quoted && (option.text == "name" || option.text == "abbr"))
+                (option.text == "name" ? group.name : group.abbr) =
+                    Quoted(option.text == "name" ? "the group's name" : "the group's abbreviated name");
+            else if (!option.quoted && (option.text == "namey" || option.text == "abbry"))
+                (option.text == "namey" ? group.nameY : group.abbrY) =
+                    Number("a vertical position", -32768, 32767);
+            else if (TookLineStart() && IsWord(option))
+                UnknownKeyword(option);
+            else
+                Fail(option,
+                     "unknown group setting \"" + option.text + "\"; expected name, abbr, namey or abbry");
+        }
+        score_.groups.push_back(std::move(group));
+        groupAt_.push_back(range);
     }
 
     uint16_t Transposition() {
@@ -1182,6 +1218,19 @@ class Parser {
             staves.insert(s.number);
         for (const auto& [staff, at] : musicAt_)
             if (!staves.count(staff)) Fail(at, "staff " + std::to_string(staff) + " is not defined");
+        // A group runs down the score's staff list from its first staff to its last.
+        std::map<int, size_t> slotOf;
+        for (size_t slot = 0; slot < score_.staves.size(); ++slot)
+            slotOf[score_.staves[slot].number] = slot;
+        for (size_t i = 0; i < score_.groups.size(); ++i) {
+            const Group& g = score_.groups[i];
+            for (int staff : {g.first, g.last})
+                if (!slotOf.count(staff))
+                    Fail(groupAt_[i], "staff " + std::to_string(staff) + " is not defined");
+            if (slotOf[g.first] > slotOf[g.last])
+                Fail(groupAt_[i], "group " + std::to_string(g.number) + ": staff " + std::to_string(g.first) +
+                                      " comes after staff " + std::to_string(g.last) + " in the score");
+        }
         // A chord or note record belongs to an entry (or a staff) the text writes.
         for (size_t i = 0; i < score_.notations.size(); ++i) {
             const NotationRecord& r = score_.notations[i];
@@ -1276,6 +1325,7 @@ class Parser {
     std::set<std::tuple<int, int, int>> usedCells_;
     std::set<uint32_t> numbers_;
     std::vector<Token> notationAt_;    // where each notation record was written
+    std::vector<Token> groupAt_;       // where each group line gives its staves
     std::vector<Token> articulatedAt_; // where each articulate line names its entry
     std::set<int> shapeNumbers_;
     std::vector<std::array<Token, 2>> shapeEnds_; // where each slur or shape line gives its ends

@@ -4,9 +4,8 @@
 //
 // A score text is lines of UTF-8 (a leading byte-order mark is passed over); '#' at the start of a
 // line or after a space begins a comment. A word the grammar does not know is refused by name; at the
-// start of a line it is taken for an unknown keyword. Every
-// section starts with a keyword; later issues add keywords (smart shapes, tempo and text expressions,
-// staff groups, systems, pages) without changing these.
+// start of a line it is taken for an unknown keyword. Every section starts with a keyword; new
+// keywords are added without changing these.
 //
 //   staff <number> [name "<text>"] [abbr "<text>"] [clef <clef>] [transpose <transposition>]
 //       One line per staff, top to bottom (the order gives the slots of the score's staff list).
@@ -21,6 +20,11 @@
 //       and key; "meter <staff> score" returns the staff to the score's meter.
 //       <key>: C G D A E B F# C# F Bb Eb Ab Db Gb Cb, minor with a trailing m (Am, F#m, Bbm), or a
 //       signed count of sharps, optionally followed by m (-3m).
+//   group <n> staves <first>[-<last>] [name "<text>"] [abbr "<text>"] [namey <v>] [abbry <v>]
+//       Staff group n ('SDNG' {0, n, 0}) of the score's list from its first to its last staff (one
+//       number: a one-staff group), its full and abbreviated names (text blocks, +4 and +22) and
+//       the names' vertical positions (+8, +26). The staves must be defined, the first not below
+//       the last.
 //   lyrics verse|chorus|section <n> "<text>"
 //       Lyric text n of that kind (raw text 'txve', 'txch' or 'txse' {n, 0}), syllables as the host's
 //       syllabifier splits them (texts/syllables.h): "Hel-lo world".
@@ -117,6 +121,14 @@ struct Staff {
     std::string name, abbr;
     int clef = 0;
     uint16_t transposition = 0;
+};
+
+// A staff group; bytes not named are 0. Its record keeps the names' vertical positions as i16 here:
+constexpr size_t kGroupNameY = 8, kGroupAbbrY = 26;
+struct Group {
+    int number = 0, first = 0, last = 0;
+    std::string name, abbr;
+    int nameY = 0, abbrY = 0;
 };
 
 struct Measure {
@@ -312,6 +324,7 @@ struct NumberRegion {
 
 struct Score {
     std::vector<Staff> staves;     // in slot order
+    std::vector<Group> groups;     // in text order
     std::vector<Measure> measures; // measure 1 first
     std::vector<Cell> cells;       // in text order
     std::vector<Chart> charts;

@@ -10,6 +10,7 @@
 #include "docwindowqueries.h"
 #include "finaleedit.h"
 #include "fxcalls.h"
+#include "instname.h"
 #include "macprefs.h"
 #include "miscdialog.h"
 #include "mvmsgs.h"
@@ -149,7 +150,8 @@ bool TSLMKernel::ShowSystem(bool reload) {
             SystemNumber >= 1 && systemExists && systems.CountEntries(0, i + 1, SystemNumber) > 0;
         eu16string name = rec.name;
         const int groups = scoreGroups.CountGroupsThatStartAt(unsigned(staff));
-        if (name.empty())
+        // The score list makes up a name for a staff without one; the host's name text tells.
+        if (eu16string(fx_getinstname_utf16(int16_t(staff))).empty())
             for (int n = 1; n <= groups; ++n) {
                 const TGroupRec& g = scoreGroups.NthGroupThatStartsAt(unsigned(staff), unsigned(n));
                 if (g.First() == staff && g.Last() == staff) {
