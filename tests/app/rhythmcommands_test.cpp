@@ -72,6 +72,12 @@ TEST_F(RhythmCommands, RotateMusicRefusesBadSettingsAndTuplets) {
         {" --set 23=256 --set 26=0", 1, "the number of rotations must be 1 to 100"},
         {" --set 23=256 --set 26=1", 1, "Tuplets are not supported"},
         {" --set 23=-1", 2, "takes a whole number from 0 to 1000000"},
+        {" --set 23=256 --set 26=1 --set 24=32768", 2,
+         "--set 24=32768: takes a whole number from -32768 to 32767"},
+        {" --set 23=256 --set 26=1 --set 25=-32769", 2,
+         "--set 25=-32769: takes a whole number from -32768 to 32767"},
+        {" --set 23=256 --set 26=1 --set 27=2", 2, "--set 27=2: takes a whole number from 0 to 1"},
+        {" --set 23=256 --set 26=1 --set 28=-1", 2, "--set 28=-1: takes a whole number from 0 to 1"},
         {" --set 29=1", 2, "tool 57 has items 1 to 22, not 29"},
     };
     for (const Case& c : cases) {

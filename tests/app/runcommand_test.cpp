@@ -116,6 +116,8 @@ TEST_F(Run, RefusedFailedAndCancelledRunsLeaveTheFileUntouched) {
         std::string err;
     } cases[] = {
         {"\"Smart Split Point\" --select 1:1", 1, "Please select measures from two staves"},
+        {"\"Smart Split Point\" --select all --set 1=H9", 1, "\"H9\" is no pitch name."},
+        {"\"Smart Split Point\" --select all --set 2=C99", 1, "\"C99\" is no pitch name."},
         // A dialog nobody answers: the host cancels it, and the run says which it was.
         {"Find --select all", 1,
          "dialog: dialog 10032: left open by the script and cancelled\n"
@@ -124,6 +126,8 @@ TEST_F(Run, RefusedFailedAndCancelledRunsLeaveTheFileUntouched) {
         {"Accidentals --select all --keys command", 1, "showed its dialog 10041, which nobody answered"},
         {"Accidentals --select all --dialog \"press Cancel\"", 1,
          "Music/Accidentals... was cancelled in its dialog; the document is unchanged"},
+        {"\"Beam Breaker\" --select all --dialog \"set 'Break primary beams on beats?'=on; press Cancel\"", 1,
+         "Music/Beam Breaker... was cancelled in its dialog; the document is unchanged"},
         {"Accidentals --select all --dialog \"set 'Frobnicate'=on; press Go\"", 1,
          "the dialog script did not go through (dialog 10041: the script names 'Frobnicate', which "
          "the dialog lacks)"},
@@ -653,6 +657,15 @@ TEST_F(Run, RhythmAndLayerCommandsRunOnTheSelection) {
          "music 1 1\n  E4{id=2}:2,id=4 G4{id=2}:2 |\n  E4{id=2}:1,id=8\nmusic 1 1 layer 2\n  C4:2,id=6 "
          "D4:2,id=7 |\n"
          "  C4:1\n"},
+        // Its dialog cannot be skipped; primary beams break on the beats of both measures.
+        {"BeamBreaker",
+         "music 1 1\n C4:16 =D4:16 =E4:16 =F4:16 =G4:16 =A4:16 =B4:16 =C5:16 C4:2 | C4:8 =D4:16 =E4:16 =F4:8 "
+         "=G4:8 C4:2\n",
+         "\"Beam Breaker\" --dialog \"set 'Break primary beams on beats?'=on; press Go\"",
+         "undo edit: MV Beam Breaker\n",
+         "music 1 1\n  C4:16 =D4:16 =E4:16 =F4:16 G4:16 =A4:16 =B4:16 =C5:16 C4:2 |\n  C4:8 =D4:16 =E4:16 "
+         "F4:8 "
+         "=G4:8 C4:2\n"},
         {"Tremolos", "music 1 1\n C4:4 C4:4 D4:2 | E4:2 E4:2\n", "123", "undo edit: MV Tremolos\n",
          "music 1 1\n  [1/16:1/2 C4:32,f=0x404000 =C4:32,f=0x400000] D4:2 |\n"
          "  [1/16:2/2 E4:32,f=0x404080 =E4:32,f=0x400080]\n"},

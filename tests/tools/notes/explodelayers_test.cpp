@@ -89,6 +89,29 @@ TEST_F(ExplodeTest, RangesPlaceAChordWithFewerNotesThanVoices) {
     EXPECT_EQ(Entries(4, 1), "C2:4096");
 }
 
+// The configuration names each voice's range by its letter; a letter other than S, A, T, B is
+// read as alto, and a configuration shorter than the voices deals the notes from the top.
+TEST_F(ExplodeTest, TheConfigurationChoosesEachVoicesRange) {
+    struct Case {
+        const char* configuration;
+        const char* staves[4];
+    } const cases[] = {
+        {"BxQS", {"C2:4096", "", "", "A5:4096"}},
+        {"SxQB", {"A5:4096", "", "", "C2:4096"}},
+        {"", {"A5:4096", "C2:4096", "", ""}},
+        {"SAT", {"A5:4096", "C2:4096", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.configuration);
+        Reset();
+        kernel.data[3].str = AnsiString(c.configuration);
+        ASSERT_TRUE(Run("staff 1\nstaff 2\nstaff 3\nstaff 4\nmeasure 1\nmusic 1 1\n C2+A5:1\n",
+                        {{1, 1}, {2, 4}, {6, 0}, {7, 1}}));
+        for (int staff = 1; staff <= 4; ++staff)
+            EXPECT_EQ(Entries(staff, 1), c.staves[staff - 1]) << staff;
+    }
+}
+
 TEST_F(ExplodeTest, JoinsTheRestsOfTheDestinationLayers) {
     ASSERT_TRUE(Run("staff 1\nmeasure 1\nmusic 1 1\n C4+E4:2 r:2\n", {}));
     const std::string music = Music();

@@ -226,6 +226,25 @@ TEST_F(GlissTrillTest, WithoutAFreeLayerTheUserDecides) {
     EXPECT_EQ(Entries(1, 1, 2), "G4:4096");
 }
 
+// The layers cleared in a run are told apart by staff, measure and layer: staff 1's measure 2501
+// is not staff 2's measure 1. Both trills replace the full layer 4 of their own staff, as agreed.
+TEST_F(GlissTrillTest, ClearedLayersOfDistantMeasuresOnTwoStavesAreKeptApart) {
+    Build("staff 1\nstaff 2\nmeasure 1-2501\nmusic 1 2501\nC4:4 r:4 r:2\nmusic 1 2501 layer 4\nB4:1\n"
+          "music 2 1\nC4:4 r:4 r:2\nmusic 2 1 layer 4\nB4:1\n");
+    alerts.Text("is not empty", host::alerts::Yes);
+    for (const auto& [staff, measure] : {std::pair{1, 2501}, std::pair{2, 1}}) {
+        SCOPED_TRACE(staff);
+        EXTGF2005a* f = FX_LoadTGF(0, int16_t(staff), int16_t(measure), 0, 1, FX_VERSION);
+        ASSERT_NE(f, nullptr);
+        EXENTRY e = f->entries[0];
+        FX_FreeTGF(f, FX_VERSION);
+        ASSERT_TRUE(PlayGlissTrill(kernel, e, e, measure, measure, staff, staff, 0, 0, options, true, nullptr,
+                                   false, 0, nullptr, nullptr, 0));
+        EXPECT_EQ(Entries(staff, measure, 3).substr(0, 14), "D4:187 C4:85 D") << Entries(staff, measure, 3);
+        EXPECT_EQ(Entries(staff, measure, 2), "") << "layer 3 stays empty";
+    }
+}
+
 TEST_F(GlissTrillTest, AnIntervalThatCanNeverBeMetEndsWithTheNoteAsBuilt) {
     Build("staff 1\nmeasure 1\nmusic 1 1\nC4:4 r:4 r:2\n");
     EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 3, 1, FX_VERSION);
