@@ -17,6 +17,7 @@
 #include "smartshapes.h"
 #include "staffpositions.h"
 #include "tiefreeze.h"
+#include "tscoreexpressions.h"
 #include "unhidetuplets.h"
 #include "verifyentries.h"
 
@@ -433,7 +434,13 @@ void ProcessParts(int staffList, int measure, int slot, int from, int to, TData 
         f = FX_FreeTGF(f, FX_VERSION);
     }
     if (info) info->SetCode(measure, code);
-    if (holding == 0) SmS.DeleteHairpins(staff, measure);
+    if (holding == 0) {
+        // Markings of an emptied measure would be left with no music to belong to.
+        SmS.DeleteHairpins(staff, measure);
+        const EREGION region{{uint16_t(staffList), int16_t(slot), int16_t(measure), from},
+                             {uint16_t(staffList), int16_t(slot), int16_t(measure), to}};
+        ClearScoreExpressions(measure, measure, region, staff, false, false);
+    }
 }
 
 void ProcessPartsStaff(TMiscKernel& kernel, TEntryStep& step) {
