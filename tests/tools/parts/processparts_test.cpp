@@ -252,6 +252,14 @@ TEST(PrepareProcessPartSettings, TheStandardPageFillsTheChordTable) {
     }
 }
 
+// Lists a user may well type pass; the refusals are seen end to end.
+TEST(ListsAccepted, SeparatorsAndCaseDoNotMatter) {
+    for (const char* layers : {"3,4", "", "3 4", "1;2", "4"})
+        EXPECT_TRUE(IgnoredLayersAccepted(layers)) << layers;
+    for (const char* synonyms : {"SATB", "", "xy", "sAtB"})
+        EXPECT_TRUE(SynonymsAccepted(synonyms)) << synonyms;
+}
+
 TEST(TPartMeasInfo, OneCodePerMeasureTheLastCallWins) {
     TPartMeasInfo info;
     info.firstMeasure = 5;
