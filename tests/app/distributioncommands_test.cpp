@@ -3,6 +3,7 @@
 // refusals and a cancel that leave the document as it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -203,13 +204,25 @@ TEST_F(Distribution, BadRequestsChangeNothing) {
     } const cases[] = {
         {"127 --select 1-2:1-2 --set 13=20", 2, "13=20"},
         {"135 --select 1-2:1-2 --set 7=0", 2, "7=0"},
+        {"127 --select 1-2:1-2 --dialog \"set 'Ignore layers (i.e. for cue notes):'=x; press Go\"", 1,
+         "\"x\" names no layers to ignore"},
+        // Synonyms must be letters, each naming one part.
+        {"127 --select 1-2:1-2 --dialog \"click 4; set 'Synonyms for 12(34)...'=S1; press OK; press Go\"", 1,
+         "\"S1\" are no synonyms"},
+        {"127 --select 1-2:1-2 --dialog \"click 4; set 'Synonyms for 12(34)...'=SsA; press OK; press Go\"", 1,
+         "\"SsA\" are no synonyms"},
+        // Exploding the first staff alone needs a new staff, which a part view cannot add.
+        {"135 --part 1 --select 1:1-2 --dialog \"press Go\"", 1, "Cannot add staves when editing a part"},
     };
     for (const Case& c : cases) {
+        // The dialogs keep what a refused run set; each case starts from the defaults.
+        std::filesystem::remove_all(dir / "prefs");
         const Outcome r = Muvora("run " + doc.string() + " " + c.args);
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
         EXPECT_EQ(ReadFile(doc), original) << c.args;
     }
+    std::filesystem::remove_all(dir / "prefs");
     // Refusals found while the regions are worked out: the message, and the run fails.
     std::string crowded = "staff 1\nstaff 2\nmeasure 1\nmusic 1 1\n";
     for (int i = 0; i < 200; i++)

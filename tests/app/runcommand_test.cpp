@@ -729,4 +729,13 @@ TEST_F(Run, ProcessExtractedPartsKeepsOneVoiceLine) {
             EXPECT_TRUE(Read(doc) == original) << c.args << at;
         }
     }
+    // A list of layers to ignore that names none of layers 1 to 4 is refused before anything changes.
+    for (const char* layers : {"x", "9"}) {
+        std::ofstream(doc) << original;
+        const Outcome r =
+            Muvora("run " + doc.string() + " \"Process extracted parts...\" --select all --set 13=" + layers);
+        EXPECT_EQ(r.status, 1) << layers << "\n" << r.err;
+        EXPECT_NE(r.err.find("names no layers to ignore"), std::string::npos) << layers << "\n" << r.err;
+        EXPECT_TRUE(Read(doc) == original) << layers;
+    }
 }

@@ -82,7 +82,8 @@ bool WordExtensions(TMiscKernel& k, int) {
 
 // Tools of the dispatch table.
 bool ProcessExtractedParts(TMiscKernel& k, int) {
-    return PrepareProcessPartSettings(k.data, k.page) != 0 && k.MainLoop(0);
+    return IgnoredLayersAccepted(k.data[12].str) && PrepareProcessPartSettings(k.data, k.page) != 0 &&
+           k.MainLoop(0);
 }
 bool Distribution(TMiscKernel& k, int) {
     return DistributeParts(k);

@@ -451,6 +451,8 @@ bool DistributePartsJob(TMiscKernel& kernel) {
         EndPartDistribution();
         return !failed;
     }
+    if (!IgnoredLayersAccepted(kernel.data[3].str) || !SynonymsAccepted(kernel.subData[0][11].str))
+        return false;
     auto* job = new TPartDistribution(&kernel);
     PartDistribution = job;
     bool result = job->NextGroup();

@@ -1,14 +1,17 @@
 #include "processparts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "cleantgf.h"
+#include "eu16string.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
 #include "layeroptimization.h"
 #include "mainloop.h"
+#include "mvmsgs.h"
 #include "partservices.h"
 #include "tmisckernel.h"
 #include "combinerests.h"
@@ -17,6 +20,7 @@
 #include "smartshapes.h"
 #include "staffpositions.h"
 #include "tiefreeze.h"
+#include "tscoreexpressions.h"
 #include "unhidetuplets.h"
 #include "verifyentries.h"
 
@@ -198,6 +202,45 @@ int PrepareProcessPartSettings(TData (&options)[kOptionValues], int page) {
     }
     options[3].val = options[2].val;
     return 1;
+}
+
+bool IgnoredLayersAccepted(const AnsiString& layers) {
+    for (int i = 1; i <= layers.Length(); i++) {
+        const char c = layers[i];
+        // A letter or another digit would leave every layer processed, cue notes included.
+        if (std::isalnum(static_cast<unsigned char>(c)) && (c < '1' || c > '4')) {
+            const AnsiString quoted = AnsiString("\"") + layers + AnsiString("\"");
+            _AlertMessage(0,
+                          quoted + AnsiString(eu16string(L" names no layers to ignore. Give layers 1 to 4, "
+                                                         L"such as 3,4")),
+                          quoted +
+                              AnsiString(eu16string(L" nennt keine zu ignorierenden Ebenen. Ebenen 1 bis 4 "
+                                                    L"angeben, etwa 3,4")),
+                          0, 0);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SynonymsAccepted(const AnsiString& synonyms) {
+    const AnsiString upper = synonyms.UpperCase();
+    for (int i = 1; i <= upper.Length(); i++) {
+        const char c = upper[i];
+        // A digit never stands for a part, and a repeated letter could only name its first part.
+        if (c < 'A' || c > 'Z' || upper.Pos(AnsiString(c)) != i) {
+            const AnsiString quoted = AnsiString("\"") + synonyms + AnsiString("\"");
+            _AlertMessage(
+                0,
+                quoted + AnsiString(eu16string(L" are no synonyms for 12(34). Give one letter per "
+                                               L"part, each once, such as SATB")),
+                quoted + AnsiString(eu16string(L" sind keine Synonyme für 12(34). Einen Buchstaben je "
+                                               L"Stimme, jeden nur einmal, angeben, etwa SATB")),
+                0, 0);
+            return false;
+        }
+    }
+    return true;
 }
 
 namespace {
@@ -433,7 +476,13 @@ void ProcessParts(int staffList, int measure, int slot, int from, int to, TData 
         f = FX_FreeTGF(f, FX_VERSION);
     }
     if (info) info->SetCode(measure, code);
-    if (holding == 0) SmS.DeleteHairpins(staff, measure);
+    if (holding == 0) {
+        // Markings of an emptied measure would be left with no music to belong to.
+        SmS.DeleteHairpins(staff, measure);
+        const EREGION region{{uint16_t(staffList), int16_t(slot), int16_t(measure), from},
+                             {uint16_t(staffList), int16_t(slot), int16_t(measure), to}};
+        ClearScoreExpressions(measure, measure, region, staff, false, false);
+    }
 }
 
 void ProcessPartsStaff(TMiscKernel& kernel, TEntryStep& step) {

@@ -34,6 +34,12 @@ extern std::vector<TEntryLink> EntryLinks;
 // Tool 26's Standard page: the chord table from the voice-line options 1 and 2; always 1.
 int PrepareProcessPartSettings(TData (&options)[kOptionValues], int page);
 
+// Whether a list of layers to leave alone names layers 1 to 4 only (any separators); else says why.
+bool IgnoredLayersAccepted(const AnsiString& layers);
+
+// Whether a list of part synonyms is letters, none twice; else says why.
+bool SynonymsAccepted(const AnsiString& synonyms);
+
 // Reduces one staff of one measure between from and to to a single voice line by the chord table
 // (options items 4 to 11, 12 and 13) and the "More ..." set, and saves its frames. info (may be
 // null) receives the measure's code and lowest positions; staff 0 takes the slot's staff; page 1

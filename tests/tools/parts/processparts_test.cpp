@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "freshstore.h"
+#include "fxrecords.h"
 #include "scoretext/scoretext.h"
 
 namespace {
@@ -251,6 +252,14 @@ TEST(PrepareProcessPartSettings, TheStandardPageFillsTheChordTable) {
     }
 }
 
+// Lists a user may well type pass; the refusals are seen end to end.
+TEST(ListsAccepted, SeparatorsAndCaseDoNotMatter) {
+    for (const char* layers : {"3,4", "", "3 4", "1;2", "4"})
+        EXPECT_TRUE(IgnoredLayersAccepted(layers)) << layers;
+    for (const char* synonyms : {"SATB", "", "xy", "sAtB"})
+        EXPECT_TRUE(SynonymsAccepted(synonyms)) << synonyms;
+}
+
 TEST(TPartMeasInfo, OneCodePerMeasureTheLastCallWins) {
     TPartMeasInfo info;
     info.firstMeasure = 5;
@@ -353,6 +362,26 @@ TEST_F(ProcessPartsStore, MeasureCodesTellLongRestsAndEmptyStaves) {
     EXPECT_EQ(info.codes, (std::vector<int>{2, 4, 6, 0}));
     EXPECT_NE(info.lowestBefore, 0x7FFFFFFF);
     EXPECT_LE(info.lowestBefore, info.lowestAfter); // the lower notes are gone
+}
+
+// A staff whose one note goes to the other part ends the measure empty: its hairpin and expression go
+// with the notes, while the other staff's stay.
+TEST_F(ProcessPartsStore, AnEmptiedMeasureLosesItsHairpinAndExpression) {
+    Build("staff 1\nstaff 2\nmeasure 1\nexpression 1 \"p\"\nassign 1 1 1 at 0 flags 0x1000\nassign 1 2 1 at "
+          "0 flags 0x1000\n"
+          "shape 1 2 1/1/0 1/1/1024\nshape 2 3 2/1/0 2/1/1024\nmusic 1 1\n C4:1\nmusic 2 1\n E4:1\n");
+    TData options[kOptionValues], more[kOptionValues];
+    more[7].val = 1; // clear empty measures
+    ProcessParts(0, 1, 1, 0, 0x7FFFFFFF, options, more, true, nullptr, 0, nullptr, 2);
+    EDTSmartShapeNative shape;
+    ASSERT_TRUE(fx_loadsmartshape(1, shape));
+    EXPECT_NE(shape.termSeg1.endPt.inst, 1); // taken off every staff
+    ASSERT_TRUE(fx_loadsmartshape(2, shape));
+    EXPECT_EQ(shape.termSeg1.endPt.inst, 2);
+    EDTScoreExpression2009 rec;
+    ASSERT_TRUE(fx_loadscoreexpression2009(1, 0, rec));
+    EXPECT_EQ(rec.inst, 2);
+    EXPECT_FALSE(fx_loadscoreexpression2009(1, 1, rec));
 }
 
 } // namespace
