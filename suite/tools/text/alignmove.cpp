@@ -118,6 +118,14 @@ bool ConvertDynamicsArticulations() {
 }
 } // namespace
 
+int AlignStaffSpecMeasure(uint64_t currentMeasure, const EREGION& region) {
+    // The kernel's current measure is set by the region drivers only.
+    const int first = region.start.measure, last = region.end.measure;
+    return first >= 1 && currentMeasure >= uint64_t(first) && currentMeasure <= uint64_t(last)
+               ? int(currentMeasure)
+               : first;
+}
+
 bool AlignDynamics(TMiscKernel& kernel, EREGION region, TData (&options)[kOptionValues], bool reload,
                    TStaffSystems* systems, TInstruments* staves, FXMassEditHandle progress, int measureCount,
                    EDTStaffSpec2014* staffSpec) {
@@ -143,11 +151,7 @@ bool AlignDynamics(TMiscKernel& kernel, EREGION region, TData (&options)[kOption
     EDTStaffSpec2014 localSpec;
     EDTStaffSpec2014& spec = staffSpec ? *staffSpec : localSpec;
     const int slots = region.end.slot - region.start.slot + 1;
-    // The kernel's current measure is set by the region drivers only.
-    const int specMeasure = kernel.curMeasure >= uint64_t(region.start.measure) &&
-                                    kernel.curMeasure <= uint64_t(region.end.measure)
-                                ? int(kernel.curMeasure)
-                                : region.start.measure;
+    const int specMeasure = AlignStaffSpecMeasure(kernel.curMeasure, region);
     bool cancelled = false;
     static bool percussionShown = false;
     for (int slot = region.start.slot; slot <= region.end.slot && !cancelled; ++slot) {

@@ -35,6 +35,9 @@ int16_t WordExtExecute(EREGION* selection, EREGION* document, TData (*options)[k
 bool AlignDynamics(TMiscKernel& kernel, EREGION region, TData (&options)[kOptionValues], bool,
                    TStaffSystems* systems, TInstruments* staves, FXMassEditHandle progress, int measureCount,
                    EDTStaffSpec2014* staffSpec);
+// The measure whose staff specification Align/Move reads: the kernel's current measure while a region
+// driver has it inside the region, else (stale or unset) the region's first measure.
+int AlignStaffSpecMeasure(uint64_t currentMeasure, const EREGION& region);
 // The kernel's ConvertScoreExpressions: measure-attached expressions and text blocks of the range become
 // score expressions (tool 72).
 void ConvertScoreExpressions(TMiscKernel& kernel, int firstMeasure, int lastMeasure, EREGION region,

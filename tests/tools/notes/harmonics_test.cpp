@@ -198,6 +198,25 @@ TEST_F(HarmonicsRun, CustomHeadsAndNothingFound) {
               std::string::npos);
 }
 
+// Item 19 reads the harmonic-circle articulation, whose symbol is the standard layout's: with any
+// other layout a marked single note is not a harmonic.
+TEST_F(HarmonicsRun, MarkedSingleNotesNeedTheStandardLayout) {
+    for (const bool standard : {true, false}) {
+        SCOPED_TRACE(standard);
+        FreshStore::Reset();
+        host::frames::ForgetFrames();
+        ScriptedAlerts alerts;
+        Build("staff 1\nmeasure 1\narticulation 1 58900\nmusic 1 1\n C4:2,id=1,f=0x200000 "
+              "D4:2,id=2\narticulate 1 1\n");
+        Select(1, 1, 1, 1);
+        GUsingStandardMusicFontLayout = standard;
+        EXPECT_EQ(HarmonicsKernel(4, 0, 0, 79, 0, 1, 0, 60, 79, 1), standard ? 1 : 0);
+        EXPECT_EQ(Entries(1, 1), standard ? "C4+C5:2048 D4:2048" : "C4:2048 D4:2048");
+        const std::string said = alerts.Transcript().empty() ? "" : alerts.Transcript()[0].text;
+        EXPECT_EQ(said.find("no two-note chords") != std::string::npos, !standard) << said;
+    }
+}
+
 } // namespace
 
 namespace {

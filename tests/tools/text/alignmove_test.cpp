@@ -75,4 +75,31 @@ TEST_F(AlignTool, ArticulationDynamicsAreNotConvertedAndSaySoOnce) {
     EXPECT_EQ(Offset(1, 0), -80) << "the alignment goes on";
 }
 
+TEST_F(AlignTool, TheStaffSpecIsReadAtTheRegionsFirstMeasureUnlessADriverIsInside) {
+    struct Case {
+        uint64_t current;
+        int first, last, read;
+    } cases[] = {
+        {0, 2, 4, 2},  // never set
+        {1, 2, 4, 2},  // before the region
+        {5, 2, 4, 2},  // one past the end, where a driver's walk leaves it
+        {99, 2, 4, 2}, // left by a walk over another region
+        {2, 2, 4, 2},  {3, 2, 4, 3}, {4, 2, 4, 4},
+    };
+    for (const Case& c : cases) {
+        EREGION r = region;
+        r.start.measure = int16_t(c.first);
+        r.end.measure = int16_t(c.last);
+        EXPECT_EQ(AlignStaffSpecMeasure(c.current, r), c.read) << c.current;
+    }
+    kernel.curMeasure = 3; // past the selection: the run still reads each staff's specification
+    host::Bytes spec = *host::TheStore().Find(host::TAG_STAFF_SPEC, {1, 0, 0});
+    spec[11] |= 0x20;
+    host::TheStore().Put(host::TAG_STAFF_SPEC, {1, 0, 0}, spec);
+    alerts.Text("percussion maps", host::alerts::OK);
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Offset(1, 0), -100) << "staff 1 passed over";
+    EXPECT_EQ(Offset(1, 1), -80);
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "../../platform/framesfixture.h"
 #include "../../score/scorefixture.h"
 #include "ddef.h"
+#include "fxgeneric.h"
 #include "metrics/entrymetrics.h"
 #include "optionstring.h"
 #include "scoretext/scoretext.h"
@@ -129,6 +130,16 @@ TEST_F(WordExt, AHyphenatedWordBrokenBySystemsGetsItsHyphenSyllable) {
     EXPECT_NE(dump.find("E4:2,ly=v1.3/-77/0/0"), std::string::npos) << dump;
 }
 
+TEST_F(WordExt, AHyphenatedWordBrokenByABarlineGetsItsHyphenSyllableInModeJ) {
+    Build("staff 1\nmeasure 1-2\nlyrics verse 1 \"be-gin\"\nmusic 1 1\n C4:2,ly=v1 D4:2 | E4:2 F4:2,ly=v1\n");
+    fixture::PutSystems({{1, 3}});
+    options[24].val = 0; // no alternative character
+    options[22].val = 5; // offset
+    const std::string dump = Run('J');
+    EXPECT_NE(dump.find("lyrics verse 1 \"be-gin \u00A0-\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("E4:2,ly=v1.3/5/0/0"), std::string::npos) << dump;
+}
+
 TEST_F(WordExt, HyphenCharactersOfAnyLengthAddOneSyllableOrNone) {
     struct Case {
         const char* character; // option 13
@@ -166,6 +177,47 @@ TEST_F(WordExt, TextsWithHolesAndAssignmentsToMissingSyllablesArePassedOver) {
     EXPECT_NE(dump.find("C4:4,ly=v1.1/0/0/195,ly=v5.1/0/0/195,ly=v7.1,ly=v1.9 D4:4"), std::string::npos)
         << dump;
     EXPECT_NE(dump.find("lyrics verse 5 \"Oh men\"\n"), std::string::npos) << "no syllable added\n" << dump;
+}
+
+TEST_F(WordExt, AnAssignmentToTextZeroIsPassedOver) {
+    Build("staff 1\nmeasure 1-2\nlyrics verse 1 \"Ah men\"\nmusic 1 1\n"
+          " C4:4,ly=v1 D4:4 E4:4 r:4 | C4:4,ly=v1 D4:4 E4:4 F4:4\n");
+    EDTLyric2011 zero;
+    zero.textNumber = 0;
+    zero.syllable = 1;
+    int inci = -1;
+    ASSERT_TRUE(fx_createentrydetail(kLyricAssignTags[0], 1u, inci, &zero, sizeof zero, FX_VERSION));
+    Pin(1, 100, 124);
+    Pin(3, 276, 300);
+    const std::string dump = Run('W');
+    EXPECT_NE(dump.find("C4:4,ly=v1.1/0/0/195,ly=v0.1 D4:4"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("lyrics verse 1 \"Ah men\"\n"), std::string::npos) << "no syllable added\n" << dump;
+}
+
+TEST_F(WordExt, OddEntryMetricsWriteNoWrongLength) {
+    struct Case {
+        const char* what;
+        int left1, right1, left3, right3;
+        const char* c4; // C4 afterwards
+    } cases[] = {
+        {"start reversed", 124, 100, 276, 300, "C4:4,ly=v1.1/0/0/195 "}, // the middle is the same
+        {"start of width 0", 112, 112, 276, 300, "C4:4,ly=v1.1/0/0/195 "},
+        {"end reversed", 100, 124, 300, 76, "C4:4,ly=v1.1 "}, // ends before it starts: none
+        {"end of width 0", 100, 124, 0, 0, "C4:4,ly=v1.1 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshStore::Reset();
+        host::frames::ForgetFrames();
+        host::metrics::ClearPinnedEntryMetrics();
+        Build("staff 1\nmeasure 1-2\nlyrics verse 1 \"Ah men\"\nmusic 1 1\n"
+              " C4:4,ly=v1 D4:4 E4:4 r:4 | C4:4,ly=v1 D4:4 E4:4 F4:4\n");
+        Pin(1, c.left1, c.right1);
+        Pin(3, c.left3, c.right3);
+        const std::string dump = Run('W');
+        EXPECT_NE(dump.find(c.c4), std::string::npos) << dump;
+        EXPECT_NE(dump.find("lyrics verse 1 \"Ah men\"\n"), std::string::npos) << dump;
+    }
 }
 
 TEST_F(WordExt, CaretTextSwitchesOnlyWhatDiffers) {
