@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "runfixture.h"
@@ -25,16 +26,46 @@ struct StaffPositions : CommandRun {
         unsetenv("MUVORA_PREFS_DIR");
         CommandRun::TearDown();
     }
-    // The staff lists of the systems, one "n: staves" a line.
+    // The staff lists of the systems, one "n: staves" a line ("n:" for a system without one).
     std::string Staves(const std::filesystem::path& p) {
         std::istringstream lines(Lines(p, {"system"}));
         std::string kept;
         for (std::string line; std::getline(lines, line);) {
             const size_t at = line.find(" staves ");
             kept += line.substr(7, line.find(' ', 7) - 7) + ":" +
-                    line.substr(at + 7, line.rfind(" locked") - at - 7) + "\n";
+                    (at == std::string::npos ? "" : line.substr(at + 7, line.rfind(" locked") - at - 7)) +
+                    "\n";
         }
         return kept;
+    }
+    // Six one-measure systems, two a page, so that pages 2 and 3 face each other. Staff 2 stands
+    // higher on page 2 than on page 3; staff 3 stands level everywhere.
+    std::filesystem::path FacingPages() {
+        std::string score = "staff 1\nstaff 2\nstaff 3\nmeasure 1-6\n";
+        for (int s = 1; s <= 6; ++s)
+            score += "system " + std::to_string(s) + " measures " + std::to_string(s) + "-" +
+                     std::to_string(s) + " staves 1 2@-" + std::to_string(200 + 10 * s) + " 3@-900 locked\n";
+        std::ofstream(dir / "facing.txt") << score;
+        const std::filesystem::path p = dir / "facing.json";
+        EXPECT_EQ(Muvora("new " + p.string() + " --from " + (dir / "facing.txt").string()).status, 0);
+        return p;
+    }
+    // A copy of the document in which system s has no optimisation (no staff list of its own),
+    // which no score text can say.
+    std::filesystem::path WithoutOptimisation(const std::filesystem::path& from, int s) {
+        const std::filesystem::path p = dir / ("unoptimised-" + from.stem().string() + ".json");
+        std::ifstream in(from);
+        std::ofstream o(p);
+        const std::string list = "{\"tag\":\"SOIu\",\"key\":{\"cmper\":" + std::to_string(s) + ",";
+        for (std::string line; std::getline(in, line);)
+            if (line.find(list) == std::string::npos) o << line << "\n";
+        o.close();
+        EXPECT_EQ(Lines(p, {("system " + std::to_string(s) + " ").c_str()}).find(" staves "),
+                  std::string::npos);
+        return p;
+    }
+    std::string Layout(const std::filesystem::path& p) {
+        return Muvora("dump " + p.string() + " --layout").out;
     }
     Outcome Scale(const std::string& select, const std::string& script) {
         std::filesystem::remove(out);
@@ -45,7 +76,7 @@ struct StaffPositions : CommandRun {
 };
 
 TEST_F(StaffPositions, ScaleStretchesOrCompressesTheDistancesTowardTheBottomStaff) {
-    const std::string before = Staves(doc);
+    const std::string before = Staves(doc), layout = Layout(doc);
     struct Case {
         const char* select;
         const char* script;
@@ -67,12 +98,17 @@ TEST_F(StaffPositions, ScaleStretchesOrCompressesTheDistancesTowardTheBottomStaf
          "1: 1 2@-600 3@-600\n2: 1 2@-400 3@-500\n3: 1 3@-300\n"},
         // The range of systems.
         {"all", "set 23=2; set 26=2; set 35=1000", "1: 1 2@-300 3@-600\n2: 1 2@-400 3@-1000\n3: 1 3@-300\n"},
+        // A percentage typed out of range is taken at its nearest bound.
+        {"all", "check 30=on; set 32=0", "1: 1 2@-3 3@-6\n2: 1 2@-2 3@-5\n3: 1 3@-3\n"},
+        {"all", "check 30=on; set 32=2001", "1: 1 2@-6000 3@-12000\n2: 1 2@-4000 3@-10000\n3: 1 3@-6000\n"},
     };
     for (const Case& c : cases) {
         Outcome r = Scale(c.select, c.script);
         ASSERT_EQ(r.status, 0) << c.script << "\n" << r.err;
         EXPECT_NE((r.out + r.err).find("undo edit: MV Scale Staff Positions"), std::string::npos) << r.out;
         EXPECT_EQ(Staves(out), *c.after ? c.after : before) << c.script;
+        // Only positions change: which staves each system shows, the score's own list and the pages stay.
+        EXPECT_EQ(Layout(out), layout) << c.script;
     }
 }
 
@@ -126,15 +162,39 @@ TEST_F(StaffPositions, AlignLinesUpTheStavesOfFacingPages) {
         }
         EXPECT_EQ(moved, c.changed) << c.script;
     }
+
+    // Staff 2 of systems 3 and 4 moves down to its partner's; with option 5 staff 3 goes with it, and
+    // then stands lower than on the facing page, whose staff 3 moves down to line up.
+    const std::filesystem::path facing = FacingPages();
+    struct Below {
+        const char* option5;
+        const char* after;
+    } below[] = {
+        {"off", "1: 1 2@-210 3@-900\n2: 1 2@-220 3@-900\n3: 1 2@-250 3@-900\n4: 1 2@-260 3@-900\n"
+                "5: 1 2@-250 3@-900\n6: 1 2@-260 3@-900\n"},
+        {"on", "1: 1 2@-210 3@-900\n2: 1 2@-220 3@-900\n3: 1 2@-250 3@-920\n4: 1 2@-260 3@-920\n"
+               "5: 1 2@-250 3@-920\n6: 1 2@-260 3@-920\n"},
+    };
+    for (const Below& c : below) {
+        std::filesystem::remove(out);
+        Outcome r = Muvora("run " + facing.string() +
+                           " \"Scale Staff Positions...\" --select all --dialog \"press Defaults; "
+                           "check 'Move subsequent staves down'=" +
+                           c.option5 + "; press Go\" -o " + out.string());
+        ASSERT_EQ(r.status, 0) << c.option5 << "\n" << r.err;
+        EXPECT_EQ(Staves(out), c.after) << "option 5 " << c.option5;
+    }
 }
 
 TEST_F(StaffPositions, CopyTakesTheSourceListToTheTargetsItFits) {
-    const std::string before = Staves(doc);
+    const std::filesystem::path bare = WithoutOptimisation(doc, 2);
+    const std::string before = Staves(doc), bareBefore = Staves(bare);
     struct Case {
         const char* sets;
         const char* after; // "" = unchanged
         const char* alert;
         int status = 0;
+        bool bare = false; // on the document whose system 2 is not optimised
     } cases[] = {
         // System 3 lacks staff 2: a different set, skipped while option 4 is on.
         {"--set 1=1", "1: 1 2@-300 3@-600\n2: 1 2@-300 3@-600\n3: 1 3@-300\n", nullptr},
@@ -146,16 +206,25 @@ TEST_F(StaffPositions, CopyTakesTheSourceListToTheTargetsItFits) {
         {"--set 1=0", "", "FROM system doesn't seem to be optimized.", 1},
         {"--set 1=4", "", "Invalid FROM system specified.", 1},
         {"--set 1=1 --set 2=3 --set 3=2", "", nullptr},
+        // A system without an optimisation gets one only with option 5, whatever option 4 says.
+        {"--set 1=1", "", nullptr, 0, true},
+        {"--set 1=1 --set 4=0", "1: 1 2@-300 3@-600\n2:\n3: 1 2@-300 3@-600\n", nullptr, 0, true},
+        {"--set 1=1 --set 5=1", "1: 1 2@-300 3@-600\n2: 1 2@-300 3@-600\n3: 1 3@-300\n", nullptr, 0, true},
+        {"--set 1=1 --set 4=0 --set 5=1", "1: 1 2@-300 3@-600\n2: 1 2@-300 3@-600\n3: 1 2@-300 3@-600\n",
+         nullptr, 0, true},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(out);
-        Outcome r = Muvora("run " + doc.string() + " \"Copy System Optimization...\" --select all " + c.sets +
-                           " -o " + out.string());
+        const std::filesystem::path& from = c.bare ? bare : doc;
+        Outcome r = Muvora("run " + from.string() + " \"Copy System Optimization...\" --select all " +
+                           c.sets + " -o " + out.string());
         EXPECT_EQ(r.status, c.status) << c.sets << "\n" << r.err;
         if (c.status != 0) {
             EXPECT_FALSE(std::filesystem::exists(out)) << c.sets;
         }
-        EXPECT_EQ(Staves(std::filesystem::exists(out) ? out : doc), *c.after ? c.after : before) << c.sets;
+        EXPECT_EQ(Staves(std::filesystem::exists(out) ? out : from),
+                  *c.after ? c.after : (c.bare ? bareBefore : before))
+            << c.sets;
         if (c.alert) {
             EXPECT_NE((r.out + r.err).find(c.alert), std::string::npos) << r.out << r.err;
         }
@@ -163,10 +232,12 @@ TEST_F(StaffPositions, CopyTakesTheSourceListToTheTargetsItFits) {
 }
 
 TEST_F(StaffPositions, BadNumbersAndCancelsChangeNothing) {
-    const std::string original = ReadFile(doc);
+    const std::filesystem::path bare = WithoutOptimisation(FacingPages(), 5);
+    const std::string original = ReadFile(doc), bareOriginal = ReadFile(bare);
     struct Case {
         const char* run;
         const char* message; // null: a cancel
+        bool bare = false;   // on facing pages whose system 5 is not optimised: the run goes, alerted
     } cases[] = {
         {"\"Copy System Optimization...\" --select all --set 2=0", "takes a whole number from 1 to 65000"},
         {"\"Scale Staff Positions...\" --select all --dialog \"tab 'Scale'; set 23=3; set 26=2; press Go\"",
@@ -175,11 +246,26 @@ TEST_F(StaffPositions, BadNumbersAndCancelsChangeNothing) {
         {"\"Copy System Optimization...\" --select all --set 1=1 --set 4=0 --cancel-at 1", nullptr},
         // No selection, and the whole score not to be scaled.
         {"\"Scale Staff Positions...\" --dialog \"press Go\" --answer no", nullptr},
+        // A percentage given out of range is refused (the dialog takes it at its nearest bound).
+        {"\"Scale Staff Positions...\" --select all --set 8=1 --set 9=0",
+         "takes a whole number from 1 to 2000"},
+        {"\"Scale Staff Positions...\" --select all --set 8=1 --set 9=2001",
+         "takes a whole number from 1 to 2000"},
+        // Only system 5 to scale, or to align with system 3.
+        {"\"Scale Staff Positions...\" --select all --dialog \"press Defaults; tab 'Scale'; set 23=5; set "
+         "26=5; "
+         "press Go\"",
+         "At least one system could not be processed because it is not optimized.", true},
+        {"\"Scale Staff Positions...\" --select all --dialog \"press Defaults; tab 'Align'; set 'From "
+         "system'=3; "
+         "set 'to'=3; press Go\"",
+         "At least one system could not be processed because it is not optimized.", true},
     };
     for (const Case& c : cases) {
-        Outcome r = Muvora("run " + doc.string() + " " + c.run);
-        EXPECT_NE(r.status, 0) << c.run << "\n" << r.err;
-        EXPECT_EQ(ReadFile(doc), original) << c.run << "\n" << r.out << r.err;
+        const std::filesystem::path& p = c.bare ? bare : doc;
+        Outcome r = Muvora("run " + p.string() + " " + c.run);
+        EXPECT_EQ(r.status == 0, c.bare) << c.run << "\n" << r.err;
+        EXPECT_EQ(ReadFile(p), c.bare ? bareOriginal : original) << c.run << "\n" << r.out << r.err;
         if (c.message) {
             EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << r.out << r.err;
         }

@@ -2,8 +2,10 @@
 // at another selection's start, through one muvora run of the modeless dialog.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 #include "runfixture.h"
@@ -15,6 +17,38 @@ namespace {
 constexpr const char* kScore = "staff 1\nmeasure 1-12\nmeasure 2 width 500 spacing 2 flags2 0x20\n"
                                "chart 2 width 500 0@20 1024@150 2048@300\nlock 1 end 2\nlock 2 end 3\n"
                                "expression 1 \"dolce\"\nassign 9 1 1 flags 0x1000\n";
+
+// Page texts on page 1 of the document, which no score text can say: each a text block (numbered
+// from 11, clear of the expressions') with its raw text and the page's record of it.
+void AddPageTexts(const std::filesystem::path& doc, std::initializer_list<const char*> texts) {
+    std::ifstream in(doc);
+    std::string header, rest;
+    std::getline(in, header);
+    std::string records;
+    int inci = 0;
+    for (const char* text : texts) {
+        const std::string block = std::to_string(11 + inci);
+        char hex[8];
+        std::string utf16;
+        for (const char* c = text; *c; ++c) {
+            std::snprintf(hex, sizeof hex, "%02x00", unsigned(static_cast<unsigned char>(*c)));
+            utf16 += hex;
+        }
+        std::snprintf(hex, sizeof hex, "%02x00", unsigned(11 + inci));
+        records += "  {\"tag\":\"SOTX\",\"key\":{\"cmper\":" + block +
+                   ",\"inci\":0},\"fields\":{\"rawText\":" + block +
+                   ",\"byte14\":0,\"byte15\":0,\"textType\":25196}},\n" +
+                   "  {\"tag\":\"txbl\",\"key\":{\"cmper\":" + block + ",\"inci\":0},\"bytes\":\"" + utf16 +
+                   "0000\"},\n" +
+                   "  {\"tag\":\"O\\\\x02pT\",\"key\":{\"cmper\":1,\"inci\":" + std::to_string(inci) +
+                   "},\"bytes\":\"" + hex + std::string(44, '0') + "\"},\n";
+        ++inci;
+    }
+    for (std::string line; std::getline(in, line);)
+        rest += line + "\n";
+    in.close();
+    std::ofstream(doc) << header << "\n" << records << rest;
+}
 
 struct Transfer : CommandRun {
     void SetUp() override {
@@ -29,6 +63,22 @@ struct Transfer : CommandRun {
         std::filesystem::remove(out);
         return Muvora("run " + doc.string() + " Transfer... --dialog \"press Defaults; tab 'Layout'; " +
                       script + "\" -o " + out.string());
+    }
+    // The texts of the document's raw text blocks in their order, one a line (ASCII only).
+    std::string PageTexts(const std::filesystem::path& p) {
+        std::istringstream lines(Muvora("dump " + p.string() + " --tag txbl").out);
+        std::string texts;
+        for (std::string line; std::getline(lines, line);) {
+            const size_t at = line.find("bytes=");
+            if (at == std::string::npos) continue;
+            for (size_t i = at + 6; i + 4 <= line.size(); i += 4) {
+                const int c = std::stoi(line.substr(i, 2), nullptr, 16);
+                if (c == 0) break;
+                texts += char(c);
+            }
+            texts += "\n";
+        }
+        return texts;
     }
 };
 
@@ -135,7 +185,8 @@ TEST_F(Transfer, CopyInTheSourceAndPasteInTheTargetOfOneRun) {
 }
 
 // Expressions and their metatools between two documents: definitions are matched by text, a
-// missing one is made; a metatool whose text the target lacks is not transferred.
+// missing one is made; a metatool whose text the target lacks is not transferred. Page texts go
+// when they hold one of the listed words, whatever the case.
 TEST_F(Transfer, ExpressionsAndTheirMetatoolsGoByTheirTexts) {
     const std::filesystem::path source = dir / "source.json", target = dir / "target.json";
     std::ofstream(dir / "source.txt")
@@ -146,10 +197,16 @@ TEST_F(Transfer, ExpressionsAndTheirMetatoolsGoByTheirTexts) {
                                          "expression 2 \"rit.\"\nassign 3 1 2 flags 0x1000\n";
     ASSERT_EQ(Muvora("new " + source.string() + " --from " + (dir / "source.txt").string()).status, 0);
     ASSERT_EQ(Muvora("new " + target.string() + " --from " + (dir / "target.txt").string()).status, 0);
+    AddPageTexts(source, {"INTRO", "Intro", "coda", "Finale"});
+    ASSERT_EQ(PageTexts(source), "INTRO\nIntro\ncoda\nFinale\n");
+    ASSERT_EQ(PageTexts(target), "");
     const std::string sourceBefore = ReadFile(source), targetBefore = ReadFile(target);
+    const std::string targetExpressions = "expression 1 \"cresc.\"\nexpression 2 \"rit.\"\n",
+                      targetAssignments = "assign 3 1 2 flags 0x1000\n";
     struct Case {
         const char *copy, *paste, *alert;
         std::string expressions, assignments;
+        std::string pageTexts = {};
     } cases[] = {
         // The selection's expressions land from measure 2; the target's own there are cleared.
         {"tab 'Objects'; check 9=on; region 1-2", "region 2-4", "",
@@ -162,6 +219,11 @@ TEST_F(Transfer, ExpressionsAndTheirMetatoolsGoByTheirTexts) {
         // Only "cresc." is in the target; its key follows it.
         {"tab 'Metatools'; check 69=on; region 1-2", "region 2-4", "Transferred 1 expression metatools.",
          "expression 1 \"cresc.\" shortcut 4\nexpression 2 \"rit.\"\n", "assign 3 1 2 flags 0x1000\n"},
+        // Page texts (option 5) holding a word of option 6's list; an empty list keeps them all.
+        {"tab 'Objects'; check 21=on; set 23='intro, Coda'; region 1-2", "region 2-4", "", targetExpressions,
+         targetAssignments, "INTRO\nIntro\ncoda\n"},
+        {"tab 'Objects'; check 21=on; region 1-2", "region 2-4", "", targetExpressions, targetAssignments,
+         "INTRO\nIntro\ncoda\nFinale\n"},
     };
     for (const Case& c : cases) {
         std::filesystem::copy_file(dir / "target.json", dir / "t.json",
@@ -174,6 +236,7 @@ TEST_F(Transfer, ExpressionsAndTheirMetatoolsGoByTheirTexts) {
         EXPECT_NE((r.out + r.err).find(c.alert), std::string::npos) << c.copy << "\n" << r.out << r.err;
         EXPECT_EQ(Lines(t, {"expression "}), c.expressions) << c.copy;
         EXPECT_EQ(Lines(t, {"assign "}), c.assignments) << c.copy;
+        EXPECT_EQ(PageTexts(t), c.pageTexts) << c.copy;
         EXPECT_EQ(ReadFile(source), sourceBefore);
     }
     EXPECT_EQ(ReadFile(target), targetBefore);
