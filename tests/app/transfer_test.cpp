@@ -28,7 +28,7 @@ void AddPageTexts(const std::filesystem::path& doc, std::initializer_list<const 
     int inci = 0;
     for (const char* text : texts) {
         const std::string block = std::to_string(11 + inci);
-        char hex[8];
+        char hex[16];
         std::string utf16;
         for (const char* c = text; *c; ++c) {
             std::snprintf(hex, sizeof hex, "%02x00", unsigned(static_cast<unsigned char>(*c)));
