@@ -125,7 +125,7 @@ TEST_F(Distribution, AOneStaffGroupsNameSpecifiesTheParts) {
     } const cases[] = {
         {"'2.1.' names the upper notes the second part", "group 1 staves 1 name \"2.1.\"\n", lowerFirst},
         {"the abbreviated name when there is no full name", "group 1 staves 1 abbr \"2.1.\"\n", lowerFirst},
-        {"a group of two staves is no specification", "group 1 staves 1-2 name \"2.1.\"\n", upperFirst},
+        {"a group of two staves is no part specification", "group 1 staves 1-2 name \"2.1.\"\n", upperFirst},
         {"the name above the expression '1.' is the upper part",
          std::string(kSpecs) + "assign 1 1 1 at 0 offset 10\ngroup 1 staves 1 name \"2.\" namey 100\n",
          lowerFirst},
@@ -155,28 +155,19 @@ TEST_F(Distribution, AOneStaffGroupsNameSpecifiesTheParts) {
     }
 }
 
-// A cancel anywhere in the job fails the run and nothing is written. A cancel in the job's first
-// step (before any host command) rolls back the run's undo edit, the staves it added with it; a
-// later one rolls back the step it came in, the earlier steps stay undoable.
-TEST_F(Distribution, ACancelAnywhereFailsTheRun) {
+// A cancel before the job's first copy fails the run and nothing is written: it rolls back the run's
+// undo edit, the staves it added with it.
+TEST_F(Distribution, ACancelBeforeTheFirstCopyFailsTheRun) {
     const std::string explode = "staff 1\nstaff 2\nmeasure 1\nmusic 1 1\n E4+G4:1\nmusic 2 1\n C4+E4:1\n";
-    const std::string earlierSteps =
-        "MV Smart Distribution of grouped parts \nMV Smart Explosion\nMV Smart Explosion\nClear\nPaste\n";
     struct Case {
         const char* name;
         std::string score, command, select, script;
         int cancelAt;
-        std::string committed;
     } const cases[] = {
-        {"while the part specifications are deleted", kTwoParts, "127", "1-2:1-2", "", 3, ""},
-        {"while the pasted staff is reduced", kTwoParts, "127", "1-2:1-2", "", 5, earlierSteps},
-        {"while the first staff is reduced, a step later", kTwoParts, "127", "1-2:1-2", "", 7,
-         earlierSteps + "MV Smart Explosion\n"},
-        {"while the dynamics are aligned at the end", kTwoParts, "127", "1-2:1-2", "", 9,
-         earlierSteps + "MV Smart Explosion\nMV Align Dynamics\n"},
+        {"while the part specifications are deleted", kTwoParts, "127", "1-2:1-2", "", 3},
         {"after the staves for the kept originals were added", kTwoParts, "127", "1-2:1-2",
-         "set 'Leave orig. staves alone?'=on; ", 1, ""},
-        {"after a staff was added below the exploded one", explode, "135", "1-2:1", "rows 1,2; ", 2, ""},
+         "set 'Leave orig. staves alone?'=on; ", 1},
+        {"after a staff was added below the exploded one", explode, "135", "1-2:1", "rows 1,2; ", 2},
     };
     int run = 0;
     for (const Case& c : cases) {
@@ -190,7 +181,35 @@ TEST_F(Distribution, ACancelAnywhereFailsTheRun) {
         EXPECT_NE(r.err.find("did not run"), std::string::npos) << r.err;
         EXPECT_FALSE(std::filesystem::exists(out));
         EXPECT_EQ(ReadFile(doc), original);
-        EXPECT_EQ(Committed(r.err), c.committed);
+        EXPECT_EQ(Committed(r.err), "");
+    }
+}
+
+// A cancel in a part's reduction gives back that staff as pasted, and one in the final alignment
+// stops it; the job goes on and completes.
+TEST_F(Distribution, ACancelInAReductionOrTheFinalAlignmentStopsOnlyThatLoop) {
+    const char* reduced1 = "music 1 1\n  G4{id=2}:2,f2=0x4 A4{id=2}:2,f2=0x4 |\n  C5{id=2}:1,f2=0x4\n";
+    const char* reduced2 = "music 2 1\n  E4:2,f2=0x4 F4:2,f2=0x4 |\n  E4:1,f2=0x4\n";
+    const char* both1 = "music 1 1\n  E4+G4:2 F4+A4:2 |\n  E4+C5:1\n";
+    const char* both2 = "music 2 1\n  E4+G4:2 F4+A4:2 |\n  E4+C5:1\n";
+    const struct {
+        const char* name;
+        int cancelAt;
+        std::string music;
+    } cases[] = {
+        {"while the pasted staff is reduced", 5, std::string(reduced1) + both2},
+        {"while the first staff is reduced, a step later", 7, std::string(both1) + reduced2},
+        {"while the dynamics are aligned at the end", 9, std::string(reduced1) + reduced2},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make("distribution-stop" + std::to_string(++run), kTwoParts);
+        const Outcome r =
+            Muvora("run " + doc.string() + " 127 --select 1-2:1-2 --dialog \"press Go\" --cancel-at " +
+                   std::to_string(c.cancelAt) + " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Music(out), c.music);
     }
 }
 

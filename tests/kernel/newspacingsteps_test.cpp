@@ -144,6 +144,10 @@ TEST_F(NewSpacingCommand, ARunThatEndsBeforeItsPassLeavesNoEditOpenAndNothingCha
         NewSpacingLyricPreparations = [](TMiscKernel&) {
             EXTGF2005a* f = FX_LoadTGF(0, 1, 2, 0, 1, FX_VERSION);
             if (!f) return false;
+            if (f->count == 0) {
+                FX_FreeTGF(f, FX_VERSION);
+                return false;
+            }
             f->entries[0].flags ^= EF_LYRIC;
             FX_SaveTGF(f, FX_VERSION);
             FX_FreeTGF(f, FX_VERSION);

@@ -59,7 +59,7 @@ int Slot(int staff, int staffList) {
     return FX_InstToSlot(int16_t(staff), uint16_t(staffList), FX_VERSION);
 }
 
-void MarMS_HAS_SMART_SHAPES(int measure) {
+void MarkMeasureHasShapes(int measure) {
     EDTMeasureSpec2014 spec;
     if (fx_loadmeasurespec(short(measure), spec) && !(spec.flags & MS_HAS_SMART_SHAPES)) {
         spec.flags |= MS_HAS_SMART_SHAPES;
@@ -508,7 +508,7 @@ bool ResetSlurs(TMiscKernel& k) {
             bool changed = false;
             if (On(k, 1) && !noteAttached && AttachToNotes(k, shape, number, mark)) {
                 noteAttached = true;
-                MarMS_HAS_SMART_SHAPES(m);
+                MarkMeasureHasShapes(m);
             }
             if (!noteAttached) continue;
             if (On(k, 21) && SlurToTies(shape, number, region)) {
@@ -539,7 +539,7 @@ bool ResetSlurs(TMiscKernel& k) {
             }
             if (changed) {
                 fx_savesmartshape(number, shape);
-                MarMS_HAS_SMART_SHAPES(m);
+                MarkMeasureHasShapes(m);
             }
         }
     }

@@ -298,12 +298,8 @@ bool TPartDistribution::StepSelectAndReduce() {
                     CallProcessParts(regionIndex + 1, m, partIndex, target, false);
             }
             firstStepOfPart = false;
+            // A cancel gives back this part's staff as pasted; the job goes on with the next part.
             FX_EndMassEdit(edit, int16_t(cancelled ? 1 : 0), FX_VERSION);
-            if (cancelled) {
-                // The rest of the job would work on a half-reduced staff.
-                error = true;
-                return false;
-            }
             if (Option(5) != 0) AlignTarget(target);
             partIndex--;
         }
@@ -403,11 +399,8 @@ bool TPartDistribution::FinalAlign() {
     FXMassEditHandle edit = FX_StartMassEdit(&groupRegion, std::max(1, Available()), FX_VERSION);
     if (kernel) kernel->TitleMsg("Aligning dynamics ...");
     for (int k = keptStaffCount; k < staffCount; k++) {
-        if (!FX_MassEditProgress(edit, 1, firstSlot + k, first, 0, FX_VERSION)) {
-            FX_EndMassEdit(edit, 1, FX_VERSION);
-            error = true;
-            return false;
-        }
+        // A cancel stops the alignment; what it aligned so far stays, and the job goes on.
+        if (!FX_MassEditProgress(edit, 1, firstSlot + k, first, 0, FX_VERSION)) break;
         const TPartMeasInfo& info = measureInfo[k];
         for (int m = first; m <= last;) {
             const int j = Option(6) == 0 ? last : PhraseEnd(info, m, last);

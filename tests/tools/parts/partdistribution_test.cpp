@@ -162,21 +162,30 @@ TEST_F(Job, RefusedRegionsAndStaleRowsChangeNothing) {
 
 // A cancel fails the job where it comes: the open undo edit (the run's in the first step, a later
 // step's after that) is rolled back, the staves the job added with it, and no step says "Done.".
-TEST_F(Job, ACancelRollsBackTheOpenUndoEdit) {
+// A cancel before the job's first copy rolls back the run's undo edit with the staves it added; a
+// cancel in a later step's reduction gives back that part's staff as pasted and the job goes on.
+TEST_F(Job, ACancelRollsBackTheOpenUndoEditOrStopsOnlyAReduction) {
     struct Case {
         const char* name;
         int tool;
         std::string score;
         int items[2]; // options 11 and 12
         int calls;    // the job's calls before the undo edit opens whose progress is cancelled
+        bool fails;
     } const cases[] = {
         {"in the first step, after the staves for the kept originals were added",
          35,
          "staff 1\nmeasure 1\nexpression 1 \"1.\"\nexpression 2 \"2.\"\nassign 1 1 1 at 0 offset 40\n"
          "assign 1 1 2 at 0 offset 10\nmusic 1 1\n E4+G4:1\n",
          {1, 1},
-         0},
-        {"in a later step's reduction", 27, "staff 1\nstaff 2\nmeasure 1\nmusic 1 1\n E4+G4:1\n", {1, 0}, 3},
+         0,
+         true},
+        {"in a later step's reduction",
+         27,
+         "staff 1\nstaff 2\nmeasure 1\nmusic 1 1\n E4+G4:1\n",
+         {1, 0},
+         3,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,12 +203,22 @@ TEST_F(Job, ACancelRollsBackTheOpenUndoEdit) {
         kernel.DoStartFinaleEdit(c.tool, 1);
         ASSERT_EQ(FinaleEditDepth, 1);
         host::CancelAtProgress(1);
-        EXPECT_FALSE(DistributePartsJob(kernel));
-        EXPECT_EQ(PartDistribution, nullptr);
-        EXPECT_EQ(FinaleEditDepth, 0);
-        EXPECT_EQ(TInstruments(short(0)).Size(), staves);
-        EXPECT_TRUE(host::DocumentText(host::TheStore()) == before);
-        EXPECT_TRUE(TakePartDistributionFailure());
+        if (c.fails) {
+            EXPECT_FALSE(DistributePartsJob(kernel));
+            EXPECT_EQ(PartDistribution, nullptr);
+            EXPECT_EQ(FinaleEditDepth, 0);
+            EXPECT_EQ(TInstruments(short(0)).Size(), staves);
+            EXPECT_TRUE(host::DocumentText(host::TheStore()) == before);
+            EXPECT_TRUE(TakePartDistributionFailure());
+        } else {
+            EXPECT_TRUE(DistributePartsJob(kernel));
+            EXPECT_FALSE(TakePartDistributionFailure());
+            host::CancelAtProgress(0);
+            EndPartDistribution();
+            // The run's undo edit is the caller's to end; the next case starts afresh.
+            host::ResetEdits();
+            FinaleEditDepth = 0;
+        }
     }
 }
 
