@@ -27,18 +27,6 @@ constexpr int kMaxDefinitions = 10000;
 constexpr int kShortcuts = 255;
 constexpr uint16_t kExpressionTextType = 0x7870;
 
-// The UTF-16 text from a byte offset up to its zero unit or the end of the record.
-eu16string UnitsAt(const uint8_t* data, int size, int offset) {
-    eu16string out;
-    for (int i = offset; i + 1 < size; i += 2) {
-        unsigned short u;
-        std::memcpy(&u, data + i, 2);
-        if (u == 0) break;
-        out.push_back(u);
-    }
-    return out;
-}
-
 bool Contains(const eu16string& text, const char16_t* part) {
     const eu16string p(reinterpret_cast<const unsigned short*>(part));
     return text.find(p) != eu16string::npos;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "ansistring.h"
@@ -124,6 +125,17 @@ int StrToIntDef(const eu16string& s, int def) {
     if (v > INT_MAX) return INT_MAX;
     if (v < INT_MIN) return INT_MIN;
     return static_cast<int>(v);
+}
+
+eu16string UnitsAt(const uint8_t* bytes, int size, int offset) {
+    eu16string out;
+    for (int i = offset; i + 1 < size; i += 2) {
+        unsigned short u;
+        std::memcpy(&u, bytes + i, 2);
+        if (u == 0) break;
+        out.push_back(u);
+    }
+    return out;
 }
 
 eu16string IntToEu16Str(long v) {

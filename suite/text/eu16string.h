@@ -2,6 +2,7 @@
 // 1-based position operations as AnsiString, built from UTF-8, system-encoded, UTF-32 and UTF-16 text.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <ios>
@@ -108,6 +109,9 @@ eu16string AnsiToeu16string(const _AStrings::AnsiString& a);
 _AStrings::AnsiString eu16stringToAnsiString(const eu16string& u);
 // A new zero-terminated Mac OS Roman text (release with free()), or null when a character has no form there.
 char* UniToRoman(const eu16string& u);
+
+// The UTF-16 text in a record from a byte offset up to its zero unit or the record's end.
+eu16string UnitsAt(const uint8_t* bytes, int size, int offset);
 
 // UTF-32 to UTF-16
 bool GetSurrogatePairForLongCharacter(unsigned int c, unsigned short* out);

@@ -49,17 +49,6 @@ eu16string Units(const unsigned short* text) {
     return text ? eu16string(text) : eu16string();
 }
 
-eu16string UnitsAt(const uint8_t* bytes, int size, int offset) {
-    eu16string out;
-    for (int i = offset; i + 1 < size; i += 2) {
-        unsigned short u;
-        std::memcpy(&u, bytes + i, 2);
-        if (u == 0) break;
-        out.push_back(u);
-    }
-    return out;
-}
-
 eu16string Ascii(const std::string& s) {
     eu16string out;
     for (char c : s)
