@@ -29,13 +29,32 @@ bool fx_addstaffexpression(int measure, int staff, int edu, int word3, int, EDTS
 
     if (markMeasure) {
         markMeasure = false;
-        EDTMeasureSpec2005 spec;
-        if (fx_loadmeasurespec(static_cast<short>(measure), spec) && !(spec.flags2 & MS2_HAS_EXPRESSIONS)) {
-            spec.flags2 |= MS2_HAS_EXPRESSIONS;
-            fx_savemeasurespec(static_cast<short>(measure), spec);
-        }
+        SetMeasureFlag2(measure, MS2_HAS_EXPRESSIONS);
     }
     return true;
+}
+
+namespace {
+bool SetFlagWord(int measure, bool second, uint16_t bits, bool on) {
+    EDTMeasureSpec2014 spec;
+    if (!fx_loadmeasurespec(short(measure), spec)) return false;
+    const uint16_t old = second ? spec.flags2 : spec.flags,
+                   now = on ? uint16_t(old | bits) : uint16_t(old & ~bits);
+    if (now == old) return true;
+    if (second)
+        spec.flags2 = now;
+    else
+        spec.flags = now;
+    return fx_savemeasurespec(short(measure), spec);
+}
+} // namespace
+
+bool SetMeasureFlag(int measure, uint16_t bits, bool on) {
+    return SetFlagWord(measure, false, bits, on);
+}
+
+bool SetMeasureFlag2(int measure, uint16_t bits, bool on) {
+    return SetFlagWord(measure, true, bits, on);
 }
 
 int SafeGetMeasureDuration(short staff, short measure) {

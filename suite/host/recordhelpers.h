@@ -8,6 +8,11 @@
 bool fx_addstaffexpression(int measure, int staff, int edu, int word3, int ignored, EDTStaffExpression expr,
                            int word2, bool& markMeasure, int flagAdd);
 
+// Sets (or clears) bits of the measure specification's first or second flag word, writing it back
+// only when it changes; false without the measure.
+bool SetMeasureFlag(int measure, uint16_t bits, bool on = true);
+bool SetMeasureFlag2(int measure, uint16_t bits, bool on = true);
+
 // The measure's duration in EDU on the staff (0 = the score's); a whole note where the host has none.
 int SafeGetMeasureDuration(short staff, short measure);
 

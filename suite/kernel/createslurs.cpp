@@ -1,4 +1,5 @@
 // Runs of notes, their slurs, the slurs' marks.
+#include "recordhelpers.h"
 #include "createslurs.h"
 
 #include <cstring>
@@ -83,11 +84,7 @@ bool CreateSlursEntry(TMiscKernel& k, TLoop2Step& s) {
     s.frame->entries[i].flags2 |= EF2_SMARTMARKS;
     s.frame->entries[j].flags2 |= EF2_SMARTMARKS;
     CreateMeasureAssignmentRecordsAndCenterShapes(shape, number);
-    EDTMeasureSpec2014 spec;
-    if (fx_loadmeasurespec(short(s.measure), spec)) {
-        spec.flags |= MS_HAS_SMART_SHAPES;
-        fx_savemeasurespec(short(s.measure), spec);
-    }
+    SetMeasureFlag(s.measure, MS_HAS_SMART_SHAPES);
     for (const EXENTRY* e : {&first, &last}) {
         uint8_t mark[12] = {};
         const uint16_t shapeNumber = uint16_t(number);

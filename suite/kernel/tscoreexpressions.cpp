@@ -1,4 +1,5 @@
 // The score-expression walker and writer.
+#include "recordhelpers.h"
 #include "tscoreexpressions.h"
 
 #include <algorithm>
@@ -206,12 +207,7 @@ void TScoreExpressions::Save(EREGION target, TTextExpressions2012& source, TText
         }
         rec.fxcreate(measure, -1);
         if (first || item->measure != previousMeasure) {
-            // Only a specification that loaded is written back: a zeroed one would add a measure.
-            EDTMeasureSpec2014 spec;
-            if (fx_loadmeasurespec(short(measure), spec)) {
-                spec.flags2 |= MS2_HAS_EXPRESSIONS;
-                fx_savemeasurespec(short(measure), spec);
-            }
+            SetMeasureFlag2(measure, MS2_HAS_EXPRESSIONS);
         }
         first = false;
         previousMeasure = item->measure;

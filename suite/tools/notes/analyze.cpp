@@ -1,3 +1,4 @@
+#include "recordhelpers.h"
 #include "analyze.h"
 
 #include <cstring>
@@ -111,11 +112,7 @@ void Mark(TMiscKernel& k, const TVoiceNote& before, const TVoiceNote& now, bool 
             ChangeNotehead(n->Entry(), n->Row().note, kMarkedHead);
         n->bar->dirty[n->Row().layer] = true;
         if (!isUpper) continue;
-        EDTMeasureSpec2014 spec;
-        if (fx_loadmeasurespec(short(n->bar->measure), spec) && !(spec.flags & MS_HAS_SMART_SHAPES)) {
-            spec.flags |= MS_HAS_SMART_SHAPES;
-            fx_savemeasurespec(short(n->bar->measure), spec);
-        }
+        SetMeasureFlag(n->bar->measure, MS_HAS_SMART_SHAPES);
     }
 }
 
@@ -204,12 +201,8 @@ bool CreateGlissando(int staff, int startMeasure, unsigned long startEntry, int 
     int number = 0xFFFF;
     if (!fx_createsmartshape(number, shape)) return false;
     CreateMeasureAssignmentRecordsAndCenterShapes(shape, number);
-    for (int m = startMeasure; m <= endMeasure; ++m) {
-        EDTMeasureSpec2014 spec;
-        if (!fx_loadmeasurespec(short(m), spec) || (spec.flags & MS_HAS_SMART_SHAPES)) continue;
-        spec.flags |= MS_HAS_SMART_SHAPES;
-        fx_savemeasurespec(short(m), spec);
-    }
+    for (int m = startMeasure; m <= endMeasure; ++m)
+        SetMeasureFlag(m, MS_HAS_SMART_SHAPES);
     uint8_t mark[12] = {};
     const uint16_t shapeNumber = uint16_t(number);
     std::memcpy(mark, &shapeNumber, sizeof shapeNumber);

@@ -81,11 +81,7 @@ void DrawHarpDiagram(int (&pedals)[7], int staff, int measure, int fontSize, boo
     const uint16_t words[12] = {uint16_t(def), 0, 0, uint16_t(-170), uint16_t(staff), 0};
     int cmper = measure, inci = -1;
     fx_createother(MAKETAG('o', 't', 'D', 'Y'), cmper, inci, words, sizeof words);
-    EDTMeasureSpec2014 spec;
-    if (fx_loadmeasurespec(short(measure), spec)) {
-        spec.flags2 |= 0x4000;
-        fx_savemeasurespec(short(measure), spec);
-    }
+    SetMeasureFlag2(measure, MS2_HAS_EXPRESSIONS);
 }
 
 bool MainLoop3(TMiscKernel& k) {

@@ -1,4 +1,5 @@
 // Modify Slurs over the measures of the selection.
+#include "recordhelpers.h"
 #include "modifyslurs.h"
 
 #include <algorithm>
@@ -59,13 +60,6 @@ int Slot(int staff, int staffList) {
     return FX_InstToSlot(int16_t(staff), uint16_t(staffList), FX_VERSION);
 }
 
-void MarkMeasureHasShapes(int measure) {
-    EDTMeasureSpec2014 spec;
-    if (fx_loadmeasurespec(short(measure), spec) && !(spec.flags & MS_HAS_SMART_SHAPES)) {
-        spec.flags |= MS_HAS_SMART_SHAPES;
-        fx_savemeasurespec(short(measure), spec);
-    }
-}
 
 using EndEntry = TSlurEnd;
 
@@ -508,7 +502,7 @@ bool ResetSlurs(TMiscKernel& k) {
             bool changed = false;
             if (On(k, 1) && !noteAttached && AttachToNotes(k, shape, number, mark)) {
                 noteAttached = true;
-                MarkMeasureHasShapes(m);
+                SetMeasureFlag(m, MS_HAS_SMART_SHAPES);
             }
             if (!noteAttached) continue;
             if (On(k, 21) && SlurToTies(shape, number, region)) {
@@ -539,7 +533,7 @@ bool ResetSlurs(TMiscKernel& k) {
             }
             if (changed) {
                 fx_savesmartshape(number, shape);
-                MarkMeasureHasShapes(m);
+                SetMeasureFlag(m, MS_HAS_SMART_SHAPES);
             }
         }
     }

@@ -62,13 +62,6 @@ void CopyEntries(const EREGION& source, int slot, int measure) {
             }
 }
 
-bool SetMeasureFlag2(int measure, uint16_t flag, bool on) {
-    EDTMeasureSpec2014 spec;
-    if (!fx_loadmeasurespec(short(measure), spec)) return false;
-    spec.flags2 = on ? uint16_t(spec.flags2 | flag) : uint16_t(spec.flags2 & ~flag);
-    return fx_savemeasurespec(short(measure), spec);
-}
-
 bool CreateBackwardRepeat(int end, int first) {
     EDTBackwardRepeat repeat;
     const uint16_t two = 2, back = uint16_t(first);

@@ -2,6 +2,7 @@
 // a region's music copied elsewhere, and repeat signs.
 #pragma once
 #include "pdk_types.h"
+#include "recordhelpers.h"
 
 constexpr unsigned int kMeasureSpecTag = MAKETAG('S', 'O', 'M', 'S');
 constexpr uint16_t kRepeatStart = 0x0008; // second flag word of the measure specification
@@ -17,7 +18,5 @@ bool EnsureMeasures(int last, int model);
 // no details. The destination measures must exist.
 void CopyEntries(const EREGION& source, int slot, int measure);
 
-// Sets (or clears) a flag of the measure specification's second flag word; false without the measure.
-bool SetMeasureFlag2(int measure, uint16_t flag, bool on = true);
 // The repeat-end record ('O\x02BR') of measure `end` going back to `first`.
 bool CreateBackwardRepeat(int end, int first);

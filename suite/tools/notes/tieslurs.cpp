@@ -1,3 +1,4 @@
+#include "recordhelpers.h"
 #include "tieslurs.h"
 
 #include <cstring>
@@ -33,11 +34,7 @@ bool MakeSlur(EXTGF2005a* frame, EXENTRY& e, int startX, int endX, int vertical)
     int number = 0xFFFF;
     if (!fx_createsmartshape(number, shape)) return false;
     CreateMeasureAssignmentRecordsAndCenterShapes(shape, number);
-    EDTMeasureSpec2014 spec;
-    if (fx_loadmeasurespec(short(frame->measure), spec)) {
-        spec.flags |= MS_HAS_SMART_SHAPES;
-        fx_savemeasurespec(short(frame->measure), spec);
-    }
+    SetMeasureFlag(frame->measure, MS_HAS_SMART_SHAPES);
     e.flags2 |= EF2_SMARTMARKS;
     uint8_t mark[12] = {};
     const uint16_t shapeNumber = uint16_t(number);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "recordhelpers.h"
 #include "edtscoreexpressionwrap.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
@@ -98,11 +99,7 @@ void ConvertScoreExpressions(TMiscKernel& kernel, int firstMeasure, int lastMeas
                     }
                 }
             }
-            EDTMeasureSpec2014 spec;
-            if (converted && fx_loadmeasurespec(short(m), spec)) {
-                spec.flags2 |= MS2_HAS_EXPRESSIONS;
-                fx_savemeasurespec(short(m), spec);
-            }
+            if (converted) SetMeasureFlag2(m, MS2_HAS_EXPRESSIONS);
         }
     }
     if (On(kernel, 1) || factor != 0) {

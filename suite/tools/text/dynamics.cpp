@@ -219,12 +219,8 @@ void CreateHairpins(TExpressions& list, const TData (&options)[kOptionValues], c
                 // A shape the host refused gets no marks and no measure bits.
                 if (fx_createsmartshape(number, shape)) {
                     CreateMeasureAssignmentRecordsAndCenterShapes(shape, number);
-                    for (int m = startMeasure; m <= endMeasure; ++m) {
-                        EDTMeasureSpec2014 spec;
-                        if (!fx_loadmeasurespec(short(m), spec)) continue;
-                        spec.flags |= MS_HAS_SMART_SHAPES;
-                        fx_savemeasurespec(short(m), spec);
-                    }
+                    for (int m = startMeasure; m <= endMeasure; ++m)
+                        SetMeasureFlag(m, MS_HAS_SMART_SHAPES);
                 }
             }
         }
