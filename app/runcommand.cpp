@@ -282,10 +282,9 @@ int RunCommand(const Args& args) {
     alerts::SetUnanswered(alerts::Unanswered::Fail);
     host::commands::SetCurrentPart(*part);
 
-    EREGION selection{};
     host::selection::Clear();
     if (std::optional<std::string> s = args.Option("--select"))
-        if (!ParseSelection(*s, selection, error)) return Fail(kUsage, error);
+        if (!SelectFromText(*s, error)) return Fail(kUsage, error);
     if (std::optional<std::string> k = args.Option("--keys"))
         if (!PressKeys(*k, error)) return Fail(kUsage, error);
     for (const std::string& a : args.All("--answer"))

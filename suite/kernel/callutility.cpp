@@ -8,7 +8,6 @@
 #include "commandglobals.h"
 #include "commandqueue.h"
 #include "detectscoreorpart.h"
-#include "driverroutines.h"
 #include "eu16string.h"
 #include "finaleversion.h"
 #include "fxcalls.h"

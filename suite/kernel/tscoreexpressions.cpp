@@ -77,8 +77,8 @@ void TScoreExpressions::Load(int firstMeasure, int lastMeasure, EREGION region, 
                              TMiscKernel* kernel, double factor, const TStaffSystems* systems, bool,
                              bool snap, int snapOffset, int snapLimit, bool) {
     for (int m = firstMeasure; m <= lastMeasure; ++m) {
-        const int duration = FX_GetMeasureDuration(int16_t(staff), int16_t(m), FX_VERSION);
         if (!MeasureHasExpressions(m)) continue;
+        const int duration = FX_GetMeasureDuration(int16_t(staff), int16_t(m), FX_VERSION);
         // The assignments this pass creates join the end of the measure's list; the scan stops before them.
         int end = 0;
         {

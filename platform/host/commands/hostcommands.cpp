@@ -27,9 +27,9 @@ bool Printable(uint32_t c) {
     return c >= 0x20 && c < 0x7F;
 }
 
+// A command's four letters as the host's menu word.
 constexpr int32_t Tag(const char (&t)[5]) {
-    return int32_t((uint32_t(uint8_t(t[0])) << 24) | (uint32_t(uint8_t(t[1])) << 16) |
-                   (uint32_t(uint8_t(t[2])) << 8) | uint32_t(uint8_t(t[3])));
+    return int32_t(MAKETAG(t[0], t[1], t[2], t[3]));
 }
 
 constexpr int32_t OldStyle(int menu, int item) {

@@ -67,11 +67,7 @@ Meter MeterOf(int staff, int measure) {
 }
 
 int32_t MeasureDuration(int staff, int measure) {
-    if (measure < 1 || staff < 0) return 0;
-    const Bytes* spec = TheStore().Find(TAG_MEASURE_SPEC, {uint32_t(measure), 0, 0});
-    if (!spec) return 0;
-    if (std::optional<Meter> own = StaffMeter(staff, measure)) return own->Duration();
-    return MeterAt(*spec, 8).Duration();
+    return MeterOf(staff, measure).Duration();
 }
 
 } // namespace host::music

@@ -450,6 +450,5 @@ int AddNoteToTGF(EXTGF2005a* frame, int position, int duration, const EXNOTE& no
 
 void MakeEntryRest(EXENTRY& entry) {
     entry.flags &= ~EF_NOTE;
-    entry.numNotes = 0;
     ClearAllNotes(entry);
 }

@@ -52,6 +52,5 @@ bool LaisserVibrerEntry(TMiscKernel&, TEntryStep& step) {
         SetNoteheadMod(e, note, 0, base + side + 2 * space + 4 * variant);
         wrote = true;
     }
-    if (wrote) e.flags |= EF_NOTEDETAIL;
     return wrote;
 }

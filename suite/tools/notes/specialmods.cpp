@@ -10,6 +10,7 @@
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
+#include "glisstrill.h"
 #include "issmufl.h"
 #include "mainloop.h"
 #include "mvmsgs.h"
@@ -29,13 +30,6 @@ constexpr int kQuarter = 1024;
 
 int Option(const TMiscKernel& k, int option) {
     return k.data[option - 1].val;
-}
-
-void ClearNotes(EXENTRY& e) {
-    for (EXNOTE& n : e.notes)
-        n = EXNOTE{};
-    e.numNotes = 0;
-    e.flags &= ~EF_NOTE;
 }
 
 void RemoveNote(EXENTRY& e, int i) {
@@ -91,7 +85,7 @@ bool SpecialAlter(TMiscKernel& k, TEntryStep& step) {
             e.flags |= EF_NOTEDETAIL;
         }
         if (Option(k, 12) != 0 && note) {
-            ClearNotes(e);
+            MakeEntryRest(e);
             notesChanged = true;
         }
     }
@@ -104,7 +98,7 @@ bool SpecialAlter(TMiscKernel& k, TEntryStep& step) {
             if (Option(k, 12) != 0) {
                 notesChanged = true;
                 if (NoteCount(e) == 1) {
-                    ClearNotes(e);
+                    MakeEntryRest(e);
                     break;
                 }
                 RemoveNote(e, i);
@@ -125,7 +119,7 @@ bool SpecialAlter(TMiscKernel& k, TEntryStep& step) {
         }
     }
     if (Option(k, 13) != 0 && !matches && (!note || marked.empty() || !marked[0]) && (e.flags & EF_NOTE)) {
-        ClearNotes(e);
+        MakeEntryRest(e);
         notesChanged = true;
     }
     if (notesChanged)

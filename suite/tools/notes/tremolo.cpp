@@ -22,8 +22,6 @@
 namespace {
 
 constexpr EXTAG kTuplet = MAKETAG('E', '\x03', 'T', 'P');
-constexpr EXTAG kStemUp = MAKETAG('e', 'd', 'S', 'U');
-constexpr EXTAG kStemDown = MAKETAG('e', 'd', 's', 'l');
 constexpr EXTAG kDownExtension = MAKETAG('e', 'd', 'D', 'E');
 constexpr EXTAG kUpExtension = MAKETAG('e', 'd', 'U', 'E');
 constexpr EXTAG kBeamLow = MAKETAG('e', 'd', 'B', 'L');
@@ -69,8 +67,8 @@ int Entry(const EXENTRY& e) {
 void DeleteRecords(const EXENTRY& e1, const EXENTRY& e2, short tupletInci) {
     fx_deleteentrydetail(kTuplet, Entry(e1), tupletInci);
     for (const EXENTRY* e : {&e1, &e2}) {
-        fx_deleteentrydetail(kStemUp, Entry(*e), 0);
-        fx_deleteentrydetail(kStemDown, Entry(*e), 0);
+        fx_deleteentrydetail(TAG_STEMUP, Entry(*e), 0);
+        fx_deleteentrydetail(TAG_STEMDOWN, Entry(*e), 0);
         for (int n = 0; n < NoteCount(*e); ++n) {
             EDTNoteheadMods2012 rec;
             short inci = 0;

@@ -194,8 +194,6 @@ bool TPartDistribution::CalcRegions() {
             const int limit = to;
             const int from = m == s ? e0 : 0;
 
-            EDTMeasureSpec2014 spec;
-            fx_loadmeasurespec(int16_t(m), spec);
             std::unique_ptr<TGroups> systemGroups;
             const int system = staffSystems.GetSystemOfMeasure(m);
             if (system > 0 && staffSystems.First(system) == m)

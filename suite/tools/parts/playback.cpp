@@ -202,8 +202,9 @@ bool PlayHairpins(TSmartShape& shape, TData options[kOptionValues]) {
     const int target = std::clamp(shape.Type() == 2 ? current / 2 : current * 2, 0, 127);
     int endMeasure = shape.EndMeasure(), endPos = int(shape.EndPosition());
     // A hairpin to the last bar line ends there: there is no measure after it to ramp into.
-    if (endPos >= MeasureLength(endMeasure) && MeasureExists(endMeasure + 1)) {
-        endPos -= MeasureLength(endMeasure);
+    if (const int endLength = MeasureLength(endMeasure);
+        endPos >= endLength && MeasureExists(endMeasure + 1)) {
+        endPos -= endLength;
         ++endMeasure;
     }
     if (endMeasure < startMeasure) return false;
@@ -221,17 +222,16 @@ bool PlayHairpins(TSmartShape& shape, TData options[kOptionValues]) {
     bool wrote = false;
     if (entry.elldur < startPos)
         wrote = AddMidiExpression(staff, startMeasure, entry.elldur, kMidiControl, 7, current);
-    int pos = startPos, m = startMeasure;
+    int pos = startPos, m = startMeasure, length = MeasureLength(m);
     for (int64_t i = 0; i <= count && m <= endMeasure && (m < endMeasure || pos < endPos); ++i) {
         const int value = current + int((target - current) * i / count);
         wrote = AddMidiExpression(staff, m, pos, kMidiControl, 7, value) || wrote;
         pos += step;
-        const int length = MeasureLength(m);
         if (length < 1) break;
         if (pos >= length) {
             SortBends(m, staff);
             pos -= length;
-            ++m;
+            length = MeasureLength(++m);
         }
     }
     SortBends(endMeasure, staff);

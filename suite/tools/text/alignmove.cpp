@@ -90,21 +90,6 @@ int ChunkEnd(int m, EREGION region, const TData (&options)[kOptionValues], TStaf
     return end;
 }
 
-// Option 19's list of fonts: names separated by commas, none of them empty.
-bool FontListValid(const AnsiString& list) {
-    const std::string text = list.Trim().c_str();
-    if (text.empty()) return true;
-    size_t start = 0;
-    while (true) {
-        const size_t comma = text.find(',', start);
-        const AnsiString name(
-            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (name.Trim().IsEmpty()) return false;
-        if (comma == std::string::npos) return true;
-        start = comma + 1;
-    }
-}
-
 // Shows once while the suite is loaded that the conversion is not built; changes nothing.
 bool ConvertDynamicsArticulations() {
     static bool shown = false;

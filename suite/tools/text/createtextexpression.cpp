@@ -32,13 +32,6 @@ constexpr int kMaxFind = 999, kMaxCategories = 999, kMaxText = 2000, kNameUnits 
 constexpr uint32_t kExpressionFont = 15;
 constexpr int kLabelOffset = 76;
 
-EDataID Other(int cmper, int inci = 0) {
-    EDataID id{};
-    id.other.cmper = uint16_t(cmper);
-    id.other.inci = int16_t(inci);
-    return id;
-}
-
 int16_t WordAt(const uint8_t* bytes, int offset) {
     int16_t v;
     std::memcpy(&v, bytes + offset, 2);
@@ -114,7 +107,7 @@ uint16_t CreateTextExpression(unsigned short* text, uint16_t fontSize, uint16_t 
     if (raw.size() > size_t(kMaxText)) raw.resize(size_t(kMaxText));
 
     // The raw text without its terminator: the host reads both forms alike.
-    EDataID rawKey = Other(0xFFFF);
+    EDataID rawKey = OtherRecordKey(0xFFFF, 0);
     if (!FX_CreateEData(TAG_RAWTEXT_EXPRESSION, &rawKey, raw.data(), int32_t(raw.size() * 2), FX_VERSION))
         return 0;
     EDTTextBlock2004 tb;
@@ -123,7 +116,7 @@ uint16_t CreateTextExpression(unsigned short* text, uint16_t fontSize, uint16_t 
     tb.byte14 = 0x08;
     tb.byte15 = 0x18;
     tb.textType = 0x7870;
-    EDataID blockKey = Other(0xFFFF);
+    EDataID blockKey = OtherRecordKey(0xFFFF, 0);
     if (!FX_CreateEData(TAG_TEXTBLOCK, &blockKey, &tb, sizeof tb, FX_VERSION)) return 0;
 
     int16_t def[kDefinitionSize / 2] = {};
@@ -144,7 +137,7 @@ uint16_t CreateTextExpression(unsigned short* text, uint16_t fontSize, uint16_t 
         }
         def[13] = int16_t(number);
     }
-    EDataID defKey = Other(0xFFFF);
+    EDataID defKey = OtherRecordKey(0xFFFF, 0);
     if (!FX_CreateEData(TAG_DEFINITION, &defKey, def, kDefinitionSize, FX_VERSION)) return 0;
     return defKey.other.cmper;
 }
@@ -192,7 +185,7 @@ int FindOrCreateMarkingCategory(const wchar_t* newName, const wchar_t* name1, co
     uint8_t record[kCategoryRecordSize] = {};
     if (last == 0 || !fx_loadother(TAG_CATEGORY, last, 0, record, kCategoryRecordSize)) return 0;
     record[32] |= 0x80;
-    EDataID key = Other(0xFFFF);
+    EDataID key = OtherRecordKey(0xFFFF, 0);
     if (!FX_CreateEData(TAG_CATEGORY, &key, record, kCategoryRecordSize, FX_VERSION)) return 0;
     const int number = key.other.cmper;
     unsigned short name[kNameUnits] = {};

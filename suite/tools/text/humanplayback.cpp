@@ -1,5 +1,6 @@
 // Human-playback markers and settings.
 #include "humanplayback.h"
+#include "rawtext.h"
 
 #include <cstring>
 #include <vector>
@@ -53,9 +54,7 @@ bool Label(const char16_t* text, int staff, int measure, int playback) {
 }
 
 bool DeleteAssignment(int measure, int inci) {
-    EDataID key{};
-    key.other.cmper = uint16_t(measure);
-    key.other.inci = int16_t(inci);
+    const EDataID key = OtherRecordKey(measure, inci);
     return FX_DeleteEData(TAG_ASSIGNMENT, &key, FX_VERSION) != 0;
 }
 

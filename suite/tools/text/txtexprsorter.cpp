@@ -1,5 +1,6 @@
 // Sorting the catalogue, counting the uses of its definitions, and the sorter's run.
 #include "txtexprsorter.h"
+#include "rawtext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,15 +49,18 @@ struct DisplayEntry {
 };
 static_assert(sizeof(DisplayEntry) == 4);
 
-EDataID OtherID(int cmper, int inci) {
-    EDataID id{};
-    id.other.cmper = uint16_t(cmper);
-    id.other.inci = int16_t(inci);
-    return id;
+// Numbers of the tool's items within the ranges of its dialog table.
+bool OptionsInRange(int tool, const TData (&options)[kOptionValues]) {
+    for (int k = 1; k <= DialogItems && k <= kOptionValues; ++k) {
+        const ddef& d = Dialog[tool][k - 1];
+        if (!d.label[0] || d.isText || d.min > d.max || d.min < -1000000) continue;
+        if (options[k - 1].val < d.min || options[k - 1].val > d.max) return false;
+    }
+    return true;
 }
 
-// Every name of the additional music fonts must be a name: an empty one would make every font
-// without a name a music font.
+} // namespace
+
 bool FontListValid(const AnsiString& list) {
     const std::string text = list.Trim().std_str();
     if (text.empty()) return true;
@@ -71,18 +75,6 @@ bool FontListValid(const AnsiString& list) {
         start = comma + 1;
     }
 }
-
-// Numbers of the tool's items within the ranges of its dialog table.
-bool OptionsInRange(int tool, const TData (&options)[kOptionValues]) {
-    for (int k = 1; k <= DialogItems && k <= kOptionValues; ++k) {
-        const ddef& d = Dialog[tool][k - 1];
-        if (!d.label[0] || d.isText || d.min > d.max || d.min < -1000000) continue;
-        if (options[k - 1].val < d.min || options[k - 1].val > d.max) return false;
-    }
-    return true;
-}
-
-} // namespace
 
 bool CalcOnScoreFunc(EDTScoreExpression2009& assignment, TTextExpressions& catalogue) {
     const int n = assignment.dynumber;
@@ -155,7 +147,7 @@ bool TTextExpressions::CalcUsage() {
 }
 
 void TTextExpressions::SaveDisplayOrder() {
-    EDataID head = OtherID(1, 0);
+    EDataID head = OtherRecordKey(1, 0);
     uint8_t first[12] = {};
     int32_t size = sizeof first;
     if (!FX_LoadEData(TAG_DISPLAY_ORDER, &head, first, &size, FX_VERSION)) return;
@@ -163,7 +155,7 @@ void TTextExpressions::SaveDisplayOrder() {
     std::memcpy(&m, first, 2);
     if (m < 0) return;
     std::vector<DisplayEntry> entries(static_cast<size_t>(m));
-    const EDataID list = OtherID(2, 0);
+    const EDataID list = OtherRecordKey(2, 0);
     if (m > 0 && !EnigmaOtArray_Load(TAG_DISPLAY_ORDER, &list, m, sizeof(DisplayEntry), entries.data()))
         return;
     int shapes = 0;
