@@ -241,12 +241,7 @@ void TMiscKernelMac::MakeDialogItems() {
 
 void TMiscKernelMac::ShowTitle() {
     if (!window || !IsTool(tool)) return;
-    const int v = variant >= 1 && variant <= 2 ? variant : 1;
-    eu16string name(NamesUnicode[Lang()][v][tool] ? NamesUnicode[Lang()][v][tool] : L"");
-    if (name.AnsiSubString(1, 3) == eu16string(L"MV ")) name.AnsiDelete(1, 3);
-    if (const int amp = name.AnsiPos(eu16string(L"&")); amp > 0) name.AnsiDelete(unsigned(amp), 1);
-    if (const int dots = name.AnsiPos(eu16string(L"...")); dots > 0) name.AnsiDelete(unsigned(dots), 3);
-    MVWindowTitle(window, name, true);
+    TMiscKernel::ShowTitle();
 }
 
 void TMiscKernelMac::SetupMainButtons() {

@@ -230,13 +230,13 @@ bool SynonymsAccepted(const AnsiString& synonyms) {
         // A digit never stands for a part, and a repeated letter could only name its first part.
         if (c < 'A' || c > 'Z' || upper.Pos(AnsiString(c)) != i) {
             const AnsiString quoted = AnsiString("\"") + synonyms + AnsiString("\"");
-            _AlertMessage(
-                0,
-                quoted + AnsiString(eu16string(L" are no synonyms for 12(34). Give one letter per "
-                                               L"part, each once, such as SATB")),
-                quoted + AnsiString(eu16string(L" sind keine Synonyme für 12(34). Einen Buchstaben je "
-                                               L"Stimme, jeden nur einmal, angeben, etwa SATB")),
-                0, 0);
+            _AlertMessage(0,
+                          quoted + AnsiString(eu16string(L" are no synonyms for 12(34). Give one letter per "
+                                                         L"part, each once, such as SATB")),
+                          quoted +
+                              AnsiString(eu16string(L" sind keine Synonyme für 12(34). Einen Buchstaben je "
+                                                    L"Stimme, jeden nur einmal, angeben, etwa SATB")),
+                          0, 0);
             return false;
         }
     }
@@ -348,8 +348,9 @@ void ProcessParts(int staffList, int measure, int slot, int from, int to, TData 
         return;
     }
     if (staff == 0) staff = FX_SlotToInst(int16_t(slot), uint16_t(staffList), FX_VERSION);
+    // The lowest positions that need the staff spec are kept only for a distribution.
     EDTStaffSpec2014 spec;
-    fx_loadcurrstaffspec(staff, measure, 0, spec);
+    if (info) fx_loadcurrstaffspec(staff, measure, 0, spec);
     if (updateShapes) SmS.Update(measure, measure);
     TNInfo grid;
     if (!FillNInfo(grid, measure, slot, from, to, frames, ignored, more[0].val != 0, more[1].val != 0,

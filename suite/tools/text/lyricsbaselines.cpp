@@ -83,10 +83,21 @@ int EntryKey(int staff, int measure) {
     return int16_t(FX_GetKeySig(int16_t(measure), int16_t(staff), transposed ? 1 : 0, nullptr, FX_VERSION));
 }
 
+// A staff's key, asked of the host once per measure while a walk goes through its entries.
+struct MeasureKey {
+    int staff, measure = 0, key = 0;
+    int operator()(int m) {
+        if (m != measure) {
+            measure = m;
+            key = EntryKey(staff, m);
+        }
+        return key;
+    }
+};
+
 // The lowest point of an entry: its bottom note, or lower, the bottom of its metrics' second
 // rectangle (scaled back, relative to the staff's reference).
-int LowestPoint(int staff, int measure, const EXENTRY& e, int& reference) {
-    const int key = EntryKey(staff, measure);
+int LowestPoint(int staff, int measure, int key, const EXENTRY& e, int& reference) {
     int low = GetEntryY(staff, measure, e, key, transposed, nullptr, false, key);
     int bottom = 0;
     if (MetricsEdge(staff, measure, e, false, bottom, reference)) low = std::min(low, bottom);
@@ -118,8 +129,9 @@ int GetStaffTopItemY(int slot, int staffList, const TStaffSystems& systems, int 
     if (system < 1 || system > systems.Count()) return 0;
     const int staff = FX_SlotToInst(int16_t(slot), int16_t(staffList), FX_VERSION);
     int highest = INT32_MIN / 2, highestTied = INT32_MIN / 2, reference = 0;
+    MeasureKey keyOf{staff};
     ForEachNote(staffList, slot, system, systems, [&](int m, EXENTRY& e) {
-        const int key = EntryKey(staff, m);
+        const int key = keyOf(m);
         int high = GetEntryY(staff, m, e, key, transposed, nullptr, true, key);
         int top = 0;
         if (MetricsEdge(staff, m, e, true, top, reference)) high = std::max(high, top);
@@ -191,8 +203,9 @@ StaffScan ScanStaff(const TMiscKernel& k, int staffList, int slot, int staff, in
     StaffScan scan;
     const int tieLimit = Opt(k, 15) - 96;
     const bool centre = Opt(k, 13) != 0;
+    MeasureKey keyOf{staff};
     ForEachNote(staffList, slot, system, systems, [&](int m, EXENTRY& e) {
-        const int low = LowestPoint(staff, m, e, scan.reference);
+        const int low = LowestPoint(staff, m, keyOf(m), e, scan.reference);
         if (low < scan.lowest || (low == scan.lowest && IsInvisSyll(scan.noteSyllable, k.data))) {
             scan.lowest = low;
             scan.noteSyllable = GetEntrySyllable(e);
