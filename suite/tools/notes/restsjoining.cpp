@@ -1,3 +1,4 @@
+#include "entryframes.h"
 #include "restsjoining.h"
 
 #include <array>
@@ -62,20 +63,15 @@ bool TieIntoRest(EXENTRY& entry, EXENTRY& rest) {
 void JoinRests(int measure, int slot, int fromEDU, int toEDU) {
     if (!PSelRegion) return;
     const uint16_t list = PSelRegion->start.staffList;
-    std::array<EXTGF2005a*, 4> frames{};
-    int filled = 0;
-    for (int layer = 0; layer < 4; ++layer) {
-        frames[size_t(layer)] =
-            FX_LoadTGF(list, int16_t(slot), int16_t(measure), int16_t(layer), 1, FX_VERSION);
-        if (frames[size_t(layer)] && frames[size_t(layer)]->count > 0) ++filled;
-    }
+    EXTGF2005a* frames[FRAME_LAYERS] = {};
+    const int filled = LoadFourPTGFs(list, measure, slot, frames);
     bool fixed = false;
     if (filled >= 2) {
         const NoRestNoteRecords guard;
         int ref = 0;
-        while (!frames[size_t(ref)] || frames[size_t(ref)]->count == 0)
+        while (!frames[ref] || frames[ref]->count == 0)
             ++ref;
-        EXTGF2005a* reference = frames[size_t(ref)];
+        EXTGF2005a* reference = frames[ref];
         for (int i = 0; i < reference->count; ++i) {
             EXENTRY& rest = reference->entries[i];
             if (IsNote(rest) || rest.elldur < fromEDU || rest.elldur > toEDU) continue;
@@ -83,7 +79,7 @@ void JoinRests(int measure, int slot, int fromEDU, int toEDU) {
             int taking = 0;
             bool sameRest = false;
             for (int layer = ref + 1; layer < 4; ++layer) {
-                EXTGF2005a* f = frames[size_t(layer)];
+                EXTGF2005a* f = frames[layer];
                 if (!f || f->count == 0) continue;
                 EXENTRY* e = EntryAt(f, rest.elldur);
                 if (!e) continue;
@@ -96,12 +92,9 @@ void JoinRests(int measure, int slot, int fromEDU, int toEDU) {
                 if (!IsNote(*others[size_t(k)])) FixRest(*others[size_t(k)]);
             fixed = true;
         }
-        if (fixed)
-            for (EXTGF2005a* f : frames)
-                if (f) FX_SaveTGF(f, FX_VERSION);
+        if (fixed) SaveFourPTGFs(frames);
     }
-    for (EXTGF2005a* f : frames)
-        if (f) FX_FreeTGF(f, FX_VERSION);
+    FreeFourPTGFs(frames);
 }
 
 int AddDots(int value, int dots) {
