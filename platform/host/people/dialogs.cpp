@@ -601,12 +601,7 @@ extern "C" int32_t FX_GetDlgItemVal(OpaqueCocoaWindow* dialog, int16_t item, int
     HOST_KIT_CALL(FX_GetDlgItemVal);
     ControlState* s = ItemOf(dialog, item);
     if (!s) return 0;
-    if (s->role == windows::Role::Edit && !s->text.empty()) {
-        const std::string t = Utf8FromUtf16(s->text);
-        int v = 0;
-        const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-        return r.ec == std::errc() && r.ptr == t.data() + t.size() ? v : 0;
-    }
+    if (s->role == windows::Role::Edit && !s->text.empty()) return host::dialogs::Number(s->text).value_or(0);
     return s->value;
 }
 
