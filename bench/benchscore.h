@@ -19,6 +19,11 @@ template <typename T> host::Bytes Image(const T& record) {
     return image;
 }
 
+// The first `staves` staves over `measures` measures, whole, as the tools' region.
+inline EREGION WholeRegion(int staves, int measures) {
+    return EREGION{{0, 1, 1, 0}, {0, int16_t(staves), int16_t(measures), 0x7FFFFFFF}};
+}
+
 constexpr int kStaves = 60;
 constexpr int kLayers = 2;
 constexpr int kEntries = 8;

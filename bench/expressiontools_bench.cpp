@@ -6,6 +6,7 @@
 #include <string>
 
 #include "benchrun.h"
+#include "benchscore.h"
 #include "commandglobals.h"
 #include "finaleversion.h"
 #include "frames/entryframes.h"
@@ -73,9 +74,7 @@ template <typename Pass> void Run(benchmark::State& state, int tool, Pass pass) 
     }
     FinaleVersion = 2014;
     transposed = false;
-    EREGION region{};
-    region.start = {0, 1, 1, 0};
-    region.end = {0, int16_t(kStaves), int16_t(measures), 0x7FFFFFFF};
+    EREGION region = bench::WholeRegion(kStaves, measures);
     PSelRegion = &region;
     TMiscKernel kernel;
     kernel.tool = tool;

@@ -85,7 +85,7 @@ template <typename Pass> void Report(benchmark::State& state, Pass pass) {
 }
 
 EREGION All(int measures) {
-    return EREGION{{0, 1, 1, 0}, {0, kStaves, int16_t(measures), 0x7FFFFFFF}};
+    return bench::WholeRegion(kStaves, measures);
 }
 
 void WordExtensions(benchmark::State& state) {

@@ -106,7 +106,7 @@ int Measures() {
 }
 
 EREGION SelectAll(int measures) {
-    _DocRegion = EREGION{{0, 1, 1, 0}, {0, bench::kStaves, int16_t(measures), 0x7FFFFFFF}};
+    _DocRegion = bench::WholeRegion(bench::kStaves, measures);
     _SelRegion = _DocRegion;
     PSelRegion = &_SelRegion;
     return _DocRegion;

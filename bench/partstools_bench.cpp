@@ -9,6 +9,7 @@
 #include <string>
 
 #include "commandglobals.h"
+#include "benchscore.h"
 #include "cuelist.h"
 #include "cuenotes.h"
 #include "fxcalls.h"
@@ -43,8 +44,7 @@ bool MakeScore(int measures) {
 
 void SetRegions(int staves, int measures) {
     _DocRegion = EREGION{};
-    _DocRegion.start = {0, 1, 1, 0};
-    _DocRegion.end = {0, int16_t(staves), int16_t(measures), 0x7FFFFFFF};
+    _DocRegion = bench::WholeRegion(staves, measures);
     _SelRegion = _DocRegion;
     PSelRegion = &_SelRegion;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "commandglobals.h"
+#include "benchscore.h"
 #include "frames/entryframes.h"
 #include "fxcalls.h"
 #include "partdistribution.h"
@@ -48,9 +49,7 @@ void ProcessPartsScore(benchmark::State& state) {
         state.SkipWithError("the score did not build");
         return;
     }
-    EREGION region{};
-    region.start = {0, 1, 1, 0};
-    region.end = {0, int16_t(kStaves), int16_t(measures), 0x7FFFFFFF};
+    EREGION region = bench::WholeRegion(kStaves, measures);
     _DocRegion = region;
     PSelRegion = &region;
     for (auto _ : state) {
@@ -113,9 +112,7 @@ void CalcRegionsGroup(benchmark::State& state) {
         return;
     }
     TE.Load();
-    EREGION group{};
-    group.start = {0, 1, 1, 0};
-    group.end = {0, int16_t(kGroupStaves), int16_t(measures), 0x7FFFFFFF};
+    EREGION group = bench::WholeRegion(kGroupStaves, measures);
     PSelRegion = &group;
     size_t regions = 0;
     for (auto _ : state) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commandglobals.h"
+#include "benchscore.h"
 #include "fxcalls.h"
 #include "analyze.h"
 #include "chordrename.h"
@@ -59,9 +60,7 @@ void Walk(benchmark::State& state, int tool, Tool routine,
         return;
     }
     transposed = false;
-    EREGION region{};
-    region.start = {0, 1, 1, 0};
-    region.end = {0, int16_t(kStaves), int16_t(measures), 0x7FFFFFFF};
+    EREGION region = bench::WholeRegion(kStaves, measures);
     PSelRegion = &region;
     TMiscKernel kernel;
     kernel.tool = tool;
@@ -115,9 +114,7 @@ void AnalyzeFortyStaves(benchmark::State& state) {
         state.SkipWithError("the score did not build");
         return;
     }
-    EREGION region{};
-    region.start = {0, 1, 1, 0};
-    region.end = {0, int16_t(kAnalyzeMaxStaves), int16_t(measures), 0x7FFFFFFF};
+    EREGION region = bench::WholeRegion(kAnalyzeMaxStaves, measures);
     PSelRegion = &region;
     TMiscKernel kernel;
     kernel.tool = 64;
@@ -158,9 +155,7 @@ void ChordStylesAmongSuffixes(benchmark::State& state) {
     }
     const int keepVersion = FinaleVersion;
     FinaleVersion = 2014;
-    EREGION region{};
-    region.start = {0, 1, 1, 0};
-    region.end = {0, 1, 1, 0x7FFFFFFF};
+    EREGION region = bench::WholeRegion(1, 1);
     PSelRegion = &region;
     TMiscKernel kernel;
     kernel.tool = 15;

@@ -6,6 +6,7 @@
 
 #include "beambreaker.h"
 #include "benchrun.h"
+#include "benchscore.h"
 #include "commandglobals.h"
 #include "ddef.h"
 #include "edits/edits.h"
@@ -56,9 +57,7 @@ void Build(const std::string& text) {
 }
 
 EREGION WholeScore(int measures) {
-    EREGION region{};
-    region.start = {0, 1, 1, 0};
-    region.end = {0, int16_t(kStaves), int16_t(measures), 0x7FFFFFFF};
+    EREGION region = bench::WholeRegion(kStaves, measures);
     return region;
 }
 
