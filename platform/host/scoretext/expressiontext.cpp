@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "texts/rawtextlayouts.h"
 #include "pdk_records_fonts.h"
 #include "pdk_records_specs.h"
 #include "scoretext/scoretext.h"
@@ -48,17 +49,6 @@ Bytes UnitsOf(const std::u16string& text) {
     return b;
 }
 
-std::u16string TextAt(const Bytes& b, size_t offset) {
-    std::u16string out;
-    for (size_t i = offset; i + 1 < b.size(); i += 2) {
-        char16_t u;
-        std::memcpy(&u, b.data() + i, 2);
-        if (u == 0) break;
-        out.push_back(u);
-    }
-    return out;
-}
-
 RecordKey Key(uint32_t major, int32_t inci = 0) {
     return RecordKey{major, 0, inci};
 }
@@ -84,7 +74,7 @@ std::u16string BlockUnits(const Store& store, int block, const Bytes** record = 
     const int type = Get16(*tb, 24, true);
     const EXTAG tag = MAKETAG('t', 'x', char(type >> 8), char(type & 0xFF));
     const Bytes* raw = store.Find(tag, Key(uint32_t(uint16_t(Get16(*tb, 0)))));
-    return raw ? TextAt(*raw, 0) : std::u16string();
+    return raw ? UnitsAt(*raw, 0) : std::u16string();
 }
 
 } // namespace
@@ -213,7 +203,7 @@ std::string DumpExpressions() {
     for (const auto& [key, rec] : store.Records(TAG_CATEGORY)) {
         std::u16string name;
         for (int inci = 0; const Bytes* part = store.Find(TAG_CATEGORY_NAME, Key(key.major, inci)); ++inci)
-            name += TextAt(*part, 0).substr(0, 6);
+            name += UnitsAt(*part, 0).substr(0, 6);
         out += "category " + std::to_string(key.major) + " " + Quote(Utf8FromUtf16(name)) + " values";
         for (int i = 0; i < 6; ++i)
             out += " " + std::to_string(Get16(rec, size_t(2 * i)));
@@ -226,7 +216,7 @@ std::string DumpExpressions() {
         const std::u16string text = BlockUnits(store, Get16(def, 0));
         const int n = int(key.major);
         out += "expression " + std::to_string(n) + " " + Quote(Utf8FromUtf16(text));
-        const std::u16string description = TextAt(def, 34);
+        const std::u16string description = UnitsAt(def, 34);
         if (!description.empty()) out += " description " + Quote(Utf8FromUtf16(description));
         if (Get16(def, 26)) out += " marking " + std::to_string(Get16(def, 26, true));
         if (Get16(def, 10)) out += " flags " + WriteHex(Get16(def, 10, true));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "texts/rawtextlayouts.h"
 #include "store/store.h"
 #include "store/tagregistry.h"
 
@@ -32,12 +33,7 @@ bool OldCategory(const RecordKey& key, Bytes& image) {
     for (int inci = 0;; ++inci) {
         const Bytes* part = store.Find(TAG_CATEGORY_NAME, RecordKey{n, 0, inci});
         if (!part) break;
-        for (size_t i = 0; i + 1 < part->size(); i += 2) {
-            char16_t u;
-            std::memcpy(&u, part->data() + i, 2);
-            if (u == 0) break;
-            name.push_back(u);
-        }
+        name += UnitsAt(*part, 0);
     }
     name.resize(std::min(name.size(), kNameUnits));
     if (!name.empty()) std::memcpy(image.data() + kName, name.data(), name.size() * 2);

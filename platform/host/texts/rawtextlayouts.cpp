@@ -10,14 +10,6 @@
 namespace host {
 namespace {
 
-// The units of a canonical image up to its first zero unit (an odd last byte does not count).
-std::u16string UnitsOf(const Bytes& canonical) {
-    std::u16string units(canonical.size() / 2, u'\0');
-    if (!units.empty()) std::memcpy(units.data(), canonical.data(), units.size() * 2);
-    units.resize(std::min(units.size(), units.find(u'\0')));
-    return units;
-}
-
 bool RenderUtf16(const Layout&, const Bytes& canonical, Bytes& out) {
     out = canonical;
     return true;
@@ -29,7 +21,7 @@ bool AbsorbUtf16(const Layout&, const uint8_t* in, int32_t size, Bytes& canonica
 }
 
 bool RenderRoman(const Layout&, const Bytes& canonical, Bytes& out) {
-    std::string roman = MacRomanFromUtf16(UnitsOf(canonical));
+    std::string roman = MacRomanFromUtf16(UnitsAt(canonical, 0));
     out.assign(roman.begin(), roman.end());
     out.push_back(0);
     return true;
@@ -68,6 +60,17 @@ TagInfo RawTextTagInfo(EXTAG tag) {
     t.layouts = kRawTextLayouts;
     t.what = "raw text";
     return t;
+}
+
+std::u16string UnitsAt(const Bytes& record, size_t offset) {
+    std::u16string units;
+    for (size_t i = offset; i + 1 < record.size(); i += 2) {
+        char16_t u;
+        std::memcpy(&u, record.data() + i, 2);
+        if (u == 0) break;
+        units.push_back(u);
+    }
+    return units;
 }
 
 } // namespace host

@@ -3,6 +3,7 @@
 // loads and saves at version words below RAWTEXT_UTF16_VERSION.
 #pragma once
 #include <span>
+#include <string>
 
 #include "pdk_types.h"
 #include "store/recordlayout.h"
@@ -18,5 +19,7 @@ bool IsRawTextTag(EXTAG tag);
 std::span<const Layout> RawTextLayouts();
 // A raw-text tag's registry entry: other keys, not a list, the text layouts, no fixed size.
 TagInfo RawTextTagInfo(EXTAG tag);
+// The UTF-16 units of a record from a byte offset up to the first zero unit or the record's end.
+std::u16string UnitsAt(const Bytes& record, size_t offset);
 
 } // namespace host

@@ -15,6 +15,7 @@
 #include <vector>
 #include <string>
 
+#include "texts/rawtextlayouts.h"
 #include "fonts/fonts.h"
 #include "store/kitcalls.h"
 #include "pdk_records_fonts.h"
@@ -43,18 +44,6 @@ int16_t Word(const Bytes& b, size_t offset) {
 void SetWord(Bytes& b, size_t offset, int16_t v) {
     if (offset + 2 > b.size()) b.resize(offset + 2, 0);
     std::memcpy(b.data() + offset, &v, 2);
-}
-
-// UTF-16 units from `offset` up to the first zero unit or the end.
-std::u16string UnitsAt(const Bytes& b, size_t offset) {
-    std::u16string units;
-    for (size_t i = offset; i + 1 < b.size(); i += 2) {
-        char16_t u;
-        std::memcpy(&u, b.data() + i, 2);
-        if (u == 0) break;
-        units.push_back(u);
-    }
-    return units;
 }
 
 void PutUnits(Bytes& b, size_t offset, const std::u16string& units) {
