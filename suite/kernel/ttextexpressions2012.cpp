@@ -78,12 +78,16 @@ bool TTxtExprRec2012::Save() {
 }
 
 bool TTxtExprRec2012::isDynamics() const {
+    const int number = Word(26) & 0x3FFF;
+    if (number == dynamicsCategory) return dynamics;
     uint8_t category[kCategorySize] = {};
-    if (!fx_loadother(TAG_CATEGORY, Word(26) & 0x3FFF, 0, category, kCategorySize)) return false;
+    if (!fx_loadother(TAG_CATEGORY, number, 0, category, kCategorySize)) return false;
+    dynamicsCategory = number;
     category[kCategorySize - 2] = category[kCategorySize - 1] = 0;
     const eu16string name = UnitsAt(category, kCategorySize, 2);
-    if (Contains(name, u"ynami")) return true;
-    return name == eu16string(reinterpret_cast<const unsigned short*>(u"\u5F37\u5F31\u8A18\u53F7"));
+    dynamics = Contains(name, u"ynami") ||
+               name == eu16string(reinterpret_cast<const unsigned short*>(u"\u5F37\u5F31\u8A18\u53F7"));
+    return dynamics;
 }
 
 bool TTxtExprRec2012::isMusical() const {

@@ -32,11 +32,16 @@ struct TTxtExprRec2012 {
     void SetWord(int offset, uint16_t value);
     // Writes the text (when dirty or still without a block) and the record; the host's answer.
     bool Save();
-    // Whether its marking category is a dynamics category.
+    // Whether its marking category is a dynamics category (read once per category number).
     bool isDynamics() const;
     // Set in a music font, or a dynamics marking.
     bool isMusical() const;
     eu16string TextNoCarets() const;
+
+  private:
+    // The category whose name was last read, and whether it names dynamics.
+    mutable int dynamicsCategory = -1;
+    mutable bool dynamics = false;
 };
 
 class TTextExpressions2012 {
