@@ -16,12 +16,12 @@ std::vector<TMiscKernelMac*>& Open() {
     return open;
 }
 
+} // namespace
+
 void MissingResource(int resource) {
     const eu16string text = eu16string(L"Cocoa Dialog Resource Missing: ") + IntToEu16Str(resource);
     FX_AlertMessage_UTF16(nullptr, 0, 0, text.c_str(), FX_VERSION);
 }
-
-} // namespace
 
 void ForgetOptionsDialog(TMiscKernelMac* kernel) {
     std::erase(Open(), kernel);

@@ -11,6 +11,8 @@ class TMiscKernelMac;
 int ShowOptionsDialog(TMiscKernelMac* kernel, bool modal, OpaqueCocoaWindow* parent = nullptr);
 // Ends every open modeless options dialog, destroying its kernel once.
 void EndOpenOptionsDialogs();
+// Tells the user that the dialog resource is not in the bundle.
+void MissingResource(int resource);
 // Forgets a modeless dialog's kernel (its dialog went).
 void ForgetOptionsDialog(TMiscKernelMac* kernel);
 // The number of modeless options dialogs open.

@@ -1,6 +1,7 @@
 // The options dialog's kernel: the runtime of the dialog (filling and reading its controls, the
 // dependencies between items, units, tab sheets, radio groups, the list, the timer and the
 // buttons) and the saved option string.
+#include "showoptionsdialog.h"
 #include "tmisckernelmacbase.h"
 #include "tmisckernelmac.h"
 
@@ -406,11 +407,8 @@ int TMiscKernelMacBase::SubMask(OpaqueCocoaWindow* parent, bool show) {
         subDialog = true;
         cocoaDialog = DetermineIfCocoaDlg(tool);
         if (!cocoaDialog || !FX_Dialog(int16_t(kDialogResourceBase + tool), &MiscDialogProc, parent, 0x3001,
-                                       this, FX_VERSION)) {
-            const eu16string text =
-                eu16string(L"Cocoa Dialog Resource Missing: ") + IntToEu16Str(kDialogResourceBase + tool);
-            FX_AlertMessage_UTF16(nullptr, 0, 0, text.c_str(), FX_VERSION);
-        }
+                                       this, FX_VERSION))
+            MissingResource(kDialogResourceBase + tool);
         --InMisc[tool];
     }
     return 1;

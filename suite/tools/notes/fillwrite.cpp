@@ -224,12 +224,11 @@ bool Fill::Run() {
             return Alert("The patterns could not be written into measure " + n + ".",
                          "Die Patterns konnten nicht in Takt " + n + " geschrieben werden.");
         }
-        if (!font.empty())
-            for (const std::string& label : music.labels) {
-                EDTMeasureSpec2014 spec;
-                if (fx_loadmeasurespec(short(m), spec))
-                    AttachComment(m, staff, 0, O(17), AnsiString(label), AnsiString(font), O(16), spec, 0);
-            }
+        // Each comment writes the specification back into `spec`, so it is read once per measure.
+        if (EDTMeasureSpec2014 spec;
+            !font.empty() && !music.labels.empty() && fx_loadmeasurespec(short(m), spec))
+            for (const std::string& label : music.labels)
+                AttachComment(m, staff, 0, O(17), AnsiString(label), AnsiString(font), O(16), spec, 0);
         if (music.repeatStart) SetMeasureFlag2(m, kRepeatStart);
     }
     for (size_t i = 0; i < measures.size(); ++i)
