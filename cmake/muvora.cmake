@@ -16,24 +16,34 @@ function(muvora_warnings tgt)
   endif()
 endfunction()
 
-# A layer (object library): every .cpp in DIR, its headers public under DIR, linking only
-# the layers named in DEPS (so an include from a higher layer fails to build).
+# A layer (object library): every .cpp in DIR and in its SUBDIRS, their headers public (each
+# folder is an include folder, so includes name the header alone), linking only the layers named
+# in DEPS (so an include from a higher layer fails to build).
 function(muvora_layer name dir)
-  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  cmake_parse_arguments(L "" "" "SUBDIRS;DEPS" ${ARGN})
+  set(dirs ${dir})
+  foreach(sub ${L_SUBDIRS})
+    list(APPEND dirs ${dir}/${sub})
+  endforeach()
+  set(srcs "")
+  foreach(d ${dirs})
+    file(GLOB found CONFIGURE_DEPENDS ${d}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
   if(NOT srcs)
     set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(${name} OBJECT ${srcs})
-  target_include_directories(${name} PUBLIC ${dir})
+  target_include_directories(${name} PUBLIC ${dirs})
   target_link_libraries(${name} PUBLIC ${L_DEPS})
   muvora_warnings(${name})
 endfunction()
 
-# A test executable from every .cpp in DIR, registered with CTest.
+# A test executable from every .cpp in DIR and its sub-folders (which mirror the sub-folders of
+# the layer tested), registered with CTest; DIR is an include folder for the tests' fixtures.
 function(muvora_test name dir)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
     return()
   endif()
@@ -41,7 +51,7 @@ function(muvora_test name dir)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # The host must be loaded even when a test reaches it only through the suite's by-name binding.
   target_link_options(${name} PRIVATE -Wl,--no-as-needed)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${dir})
   muvora_warnings(${name})
   target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/testenv.cpp)
   target_compile_definitions(${name} PRIVATE MUVORA_TEST_PLUGIN="$<TARGET_FILE:muvora_suite>"
