@@ -232,6 +232,15 @@ TEST_F(LyricPages, BaselinesArePlacedByTheirPages) {
          {"cmper1=0 cmper2=0"},
          "",
          false},
+        // Page 3 with a tie: the tie lies at the B5 (48), not at its stem's end, so it is clear of
+        // option 15's 104 and gets no adjustment of its own; the shift is that of the tie line.
+        {"computed-tie",
+         "staff 1\nmeasure 1\nlyrics verse 1 \"la\"\nmusic 1 1\n B5~:2,ly=v1 ~B5:2\n",
+         "156",
+         "tab 3; set 50=200;",
+         "",
+         {"dtbv {cmper1=1 cmper2=1 inci=0} 10 offset=-104 number=1\n"},
+         {"E\\x03Ts"}},
         // Page 3: C4 lies 48 below option 14's -72; the G5 staff needs nothing.
         {"computed",
          kTwoStaves,
