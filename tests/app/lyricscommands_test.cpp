@@ -204,6 +204,25 @@ TEST_F(LyricPages, FindListsTheMeasuresOfASyllable) {
     const Page pages[] = {
         {"find", kTwoStaves, "132", "set 23=a;", "--score", {}, {}, "1 \"meas 2\""}, // a chorus syllable
         {"find-none", kTwoStaves, "132", "set 23=Amen;", "--score", {}, {}, "1 \"Nothing found.\""},
+        // A syllable whose entry lost its lyrics flag is found all the same.
+        {"find-lost-flag",
+         "staff 1\nmeasure 1-3\nlyrics verse 1 \"la di da\"\nmusic 1 1\n"
+         " C4:1,ly=v1 | D4:1,ly=v1,f=0x100000 | E4:1,ly=v1\n",
+         "132",
+         "set 23=DI;",
+         "--score",
+         {},
+         {},
+         "1 \"meas 2\""},
+        // No syllable asked for: an assignment to a syllable the text lacks is no find.
+        {"find-empty",
+         "staff 1\nmeasure 1-2\nlyrics verse 1 \"la\"\nmusic 1 1\n C4:1 | D4:1,ly=v1.9\n",
+         "132",
+         "",
+         "--score",
+         {},
+         {},
+         "1 \"Nothing found.\""},
     };
     for (const Page& p : pages)
         Play(p);
