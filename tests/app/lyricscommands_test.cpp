@@ -204,6 +204,25 @@ TEST_F(LyricPages, FindListsTheMeasuresOfASyllable) {
     const Page pages[] = {
         {"find", kTwoStaves, "132", "set 23=a;", "--score", {}, {}, "1 \"meas 2\""}, // a chorus syllable
         {"find-none", kTwoStaves, "132", "set 23=Amen;", "--score", {}, {}, "1 \"Nothing found.\""},
+        // A syllable whose entry lost its lyrics flag is found all the same.
+        {"find-lost-flag",
+         "staff 1\nmeasure 1-3\nlyrics verse 1 \"la di da\"\nmusic 1 1\n"
+         " C4:1,ly=v1 | D4:1,ly=v1,f=0x100000 | E4:1,ly=v1\n",
+         "132",
+         "set 23=DI;",
+         "--score",
+         {},
+         {},
+         "1 \"meas 2\""},
+        // No syllable asked for: an assignment to a syllable the text lacks is no find.
+        {"find-empty",
+         "staff 1\nmeasure 1-2\nlyrics verse 1 \"la\"\nmusic 1 1\n C4:1 | D4:1,ly=v1.9\n",
+         "132",
+         "",
+         "--score",
+         {},
+         {},
+         "1 \"Nothing found.\""},
     };
     for (const Page& p : pages)
         Play(p);
@@ -232,6 +251,15 @@ TEST_F(LyricPages, BaselinesArePlacedByTheirPages) {
          {"cmper1=0 cmper2=0"},
          "",
          false},
+        // Page 3 with a tie: the tie lies at the B5 (48), not at its stem's end, so it is clear of
+        // option 15's 104 and gets no adjustment of its own; the shift is that of the tie line.
+        {"computed-tie",
+         "staff 1\nmeasure 1\nlyrics verse 1 \"la\"\nmusic 1 1\n B5~:2,ly=v1 ~B5:2\n",
+         "156",
+         "tab 3; set 50=200;",
+         "",
+         {"dtbv {cmper1=1 cmper2=1 inci=0} 10 offset=-104 number=1\n"},
+         {"E\\x03Ts"}},
         // Page 3: C4 lies 48 below option 14's -72; the G5 staff needs nothing.
         {"computed",
          kTwoStaves,

@@ -49,6 +49,18 @@ TEST_F(CueNotes, CopiesTheStretchAsOneStepWithHiddenPlaceholdersBeforeIt) {
     }
 }
 
+// The hidden placeholders before the stretch keep their source entries' lyrics, as the visible copies do.
+TEST_F(CueNotes, PlaceholdersBeforeTheStretchKeepTheirLyrics) {
+    Make("cuelyrics",
+         "staff 1 name \"Flute\"\nstaff 2 name \"Violin\"\nmeasure 1\n"
+         "lyrics verse 1 \"la di da so\"\nmusic 1 1\n C4:4,ly=v1 D4:4,ly=v1 E4:4,ly=v1 F4:4,ly=v1\n");
+    const Outcome r = Muvora("run " + doc.string() + " " + kCues + " --select 1:1@2048-1" + kToViolin +
+                             " -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Cue(out), "music 2 1 layer 4\n  r@C4:4,ly=v1.1,f=0x8000 r@D4:4,ly=v1.2,f=0x8000 E4:4,ly=v1.3 "
+                        "F4:4,ly=v1.4\n");
+}
+
 TEST_F(CueNotes, ASecondRunAndAWrongSelectionChangeNothingAndACancelKeepsTheDocument) {
     ASSERT_EQ(Muvora("run " + doc.string() + " " + kCues + " --select 1:1-2" + kToViolin).status, 0);
     const std::string once = ReadFile(doc);

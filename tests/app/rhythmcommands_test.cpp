@@ -209,6 +209,10 @@ TEST_F(RhythmCommands, FillWritesThePatternsFromTheModel) {
         {"SplitInEdu", " --set 8=1 --set 11=12 --set 12=0 --set 18=768 --set 15=",
          "music 1 1\n  C4:e2304 C4:8. C4:8. C4~:16 |\n  ~C4:2\n", "measure 1-2 time 4/4 key C\n",
          "Number of permutations created: 1"},
+        // A tie mark at the start and one after a rest: the note after each is tied to all the same.
+        {"TiedAfterARest", " --set 8=1 --set 11=1 --set 12=0 --set 15= --set 19=t2,r1t1",
+         "music 1 1\n  ~C4:4 r@C4{f=0x80000000}:8,f=0x1000000 ~C4:8\n", "measure 1 time 4/4 key C\n",
+         "Number of permutations created: 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -135,4 +135,19 @@ TEST_F(RunPlayback, TheDialogsButtonsApplyRemoveAndPlay) {
     EXPECT_EQ(Output("dump " + doc.string() + " --score"), score);
 }
 
+// Alter note durations writes the duration word alone: a note's key offset stays as it was.
+TEST_F(RunPlayback, AlteredDurationsKeepTheNotesKeyOffsets) {
+    std::filesystem::remove_all(dir);
+    Start("playbackdurations", "staff 1\nmeasure 1\nmusic 1 1\n C4:4 D4:4,f=0x20000 E4:2\n"
+                               "playback 2 1 key=12\n");
+    std::string err;
+    ASSERT_EQ(
+        Muvora("run " + doc.string() + " 167 --select all --set 27=1 -o " + out.string(), nullptr, &err), 0)
+        << err;
+    const std::string score = Output("dump " + out.string() + " --score");
+    EXPECT_NE(score.find("playback 1 1 w4=-307\nplayback 2 1 w4=-307 key=12\nplayback 3 1 w4=-614\n"),
+              std::string::npos)
+        << score;
+}
+
 } // namespace

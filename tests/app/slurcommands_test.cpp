@@ -2,6 +2,7 @@
 // slur lines before and after, one undo step, and a cancel or a bad option that changes nothing.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "runfixture.h"
@@ -57,6 +58,38 @@ TEST_F(SlurCommands, ModifySlursChangesWhatItsOptionsAskAsOneStep) {
         EXPECT_NE(r.err.find("undo edit: MV Modify Slurs\n"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("undo edit:"), r.err.rfind("undo edit:")) << "one step\n" << r.err;
     }
+}
+
+// Contours from the distances between the notes: measure 1 is spaced without a beat chart (mode 0)
+// though an old chart is still stored, so its width counts; measure 2's chart is automatic with
+// stale manual positions, so the host's spacing counts. The document's contour table: spans
+// 50/150/600, insets 10/30/50, heights 20/40/60.
+struct SlurContours : CommandRun {
+    void SetUp() override {
+        Make("slurcharts", "staff 1\nmeasure 1 width 200\nmeasure 2 width 300 spacing 2\n"
+                           "chart 1 width 600 0@20 1024@300 2048@400 3072@500\n"
+                           "chart 2 width 60 auto 264 0@20/24 1024@30/84 2048@40/144 3072@50/204\n"
+                           "music 1 1\n  G4:4,id=1 A4:4,id=2 B4:4,id=3 C5:4,id=4 |\n"
+                           "  G4:4,id=5 A4:4,id=6 B4:4,id=7 C5:4,id=8\n"
+                           "slur 1 15 1/1/1 1/1/3 notes\nslur 2 15 1/2/5 1/2/7 notes\n");
+        std::string json = ReadFile(doc);
+        const std::string head = "\"records\": [\n";
+        json.insert(json.find(head) + head.size(),
+                    "  {\"tag\":\"O\\\\x0252\",\"key\":{\"cmper\":65534,\"inci\":0},"
+                    "\"bytes\":\"32000a00140096001e002800580232003c00000000000000\"},\n");
+        std::ofstream(doc) << json;
+    }
+};
+
+TEST_F(SlurContours, RecalculatedFromTheWidthOrTheBeatChartTheSpacingUses) {
+    const Outcome r =
+        Muvora("run " + doc.string() + " 175 --select 1:1-2 --set 3=1 --set 5=0 -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    // 100 EVPU, half the width of measure 1; 120 between the automatic positions 24 and 144 of measure 2.
+    EXPECT_EQ(
+        Lines(out, {"slur"}),
+        "slur 1 15 1/1/1 1/1/3 notes c1=20,30,-20,30,16896 c2=20,30,-20,30,16896 c=20,30,-20,30,16896\n"
+        "slur 2 15 1/2/5 1/2/7 notes c1=24,34,-24,34,16896 c2=24,34,-24,34,16896 c=24,34,-24,34,16896\n");
 }
 
 TEST_F(SlurCommands, CancelAndBadOptionsLeaveTheDocumentUnchanged) {

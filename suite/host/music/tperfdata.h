@@ -1,6 +1,7 @@
 // Per-note detail lists of one entry: the entry's playback data, accidental or notehead alterations
 // read into note order (one element per note, each starting with the note's ID) and written back.
 #pragma once
+#include <cstring>
 #include <vector>
 
 #include "pdk_records_details.h"
@@ -21,6 +22,13 @@ template <typename Record, EXTAG Tag, uint32_t Version> class TEntryDetailList {
 };
 
 using TPerfData = TEntryDetailList<EDTPerformanceData, TAG_PERFORMANCE_DATA, FX_VERSION>;
+
+// A 16-bit word of a note's playback data at its offset in the record (+2 .. +8); the words beside
+// it are left as they are.
+inline void SetPerfWord(EDTPerformanceData& rec, int offset, int value) {
+    const int16_t v = int16_t(value);
+    std::memcpy(rec.hostData + (offset - 2), &v, sizeof v);
+}
 using TAcciMods2012Data = TEntryDetailList<EDTAccidentalMods2012, MAKETAG('E', '\x02', 'A', 'h'), FX_VERSION>;
 using TNoteheadMods2012Data =
     TEntryDetailList<EDTNoteheadMods2012, MAKETAG('E', '\x02', 'c', 'n'), FX_VERSION>;

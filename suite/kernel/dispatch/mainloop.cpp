@@ -118,8 +118,9 @@ TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
         break;
     case 32:
         if (FindInEntry(*this, step)) step.found = true;
-        // The syllable search, when the lyrics tools are there.
-        if (!step.found && (step.Entry().flags & EF_LYRIC) && EntryRoutine(32) &&
+        // The syllable search, when the lyrics tools are there: on every entry, since a syllable stays
+        // assigned to an entry that lost its lyrics flag; an empty text seeks nothing.
+        if (!step.found && !data[kFindSyllable - 1].str.IsEmpty() && EntryRoutine(32) &&
             EntryRoutine(32)(*this, step))
             step.found = true;
         break;

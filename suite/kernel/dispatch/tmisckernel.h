@@ -156,8 +156,10 @@ class TMiscKernel {
     // Recomputes the contour of a note-attached slur in place; true when it wrote one.
     bool ResetSlurContour(EDTOldSmartShape& shape, int slot1, int slot2, int staffList, bool keepManual,
                           int distancePercent, int heightPercent);
-    // Loads the measure's beat chart into beatChart (positions into effPos); false without one.
+    // Loads the beat chart of the measure whose spec is in measureSpec and computes its effective
+    // positions into effPos; false when the measure has none to measure by.
     bool LoadSlurBeatChart(int measure);
+    bool HasSlurBeatChart() const;
 
     // Options of the run
     TData data[kOptionValues];       // option k is data[k - 1]

@@ -3,16 +3,18 @@
 
 #include "tperfdata.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstdint>
 
 bool ChangeDurations(EXENTRY& entry, int percent) {
     TPerfData perf;
     perf.Load(entry);
     // 64-bit product: a long entry at a large percentage must not overflow.
     const int64_t actual = entry.actdur;
-    const int32_t change = int32_t(actual * (int64_t(percent) - 100) / 100);
+    const int64_t change = std::clamp<int64_t>(actual * (int64_t(percent) - 100) / 100, INT16_MIN, INT16_MAX);
+    // Only the duration word: the key offset after it stays the note's.
     for (EDTPerformanceData& rec : perf.data)
-        std::memcpy(rec.hostData + 2, &change, sizeof change); // the i32 at byte 4 of the record
+        SetPerfWord(rec, 4, int(change));
     perf.Save(entry);
     entry.flags |= EF_PERFDATA;
     return true;

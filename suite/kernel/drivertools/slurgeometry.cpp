@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr EXTAG kBeatChart = MAKETAG('o', 't', 'B', 'C');
 constexpr EXTAG kEngraverPrefs = MAKETAG('o', 't', '5', '1');
 constexpr uint32_t kStyleClear = 0x0010u << 16, kStyleEngraver = 0x0020u << 16; // bits of the word at +4
 
@@ -69,21 +68,23 @@ bool GetGlobalEngraverSlurs() {
 }
 
 bool TMiscKernel::LoadSlurBeatChart(int measure) {
-    chartCount = 0;
-    for (int j = 1; j < kBeatChartSlots; ++j) {
-        if (!fx_loadother(kBeatChart, measure, j, &beatChart[j], sizeof beatChart[j])) break;
-        effPos[j] = beatChart[j].pos;
-        chartCount = j;
-    }
-    beatChartLoaded = chartCount > 0;
-    chartMeasure = measure;
-    return beatChartLoaded;
+    // The chart as the spacing tools read it (spacing modes 2 and 6 only), with its effective
+    // positions: on an automatic chart the host's own spacing counts, not stale manual fields.
+    LoadBeatChart(measure);
+    if (!HasSlurBeatChart()) return false;
+    logBC(false);
+    return true;
+}
+
+bool TMiscKernel::HasSlurBeatChart() const {
+    // A chart of the header only has no handles to interpolate between: the width scales instead.
+    return beatChartLoaded && chartCount > 0;
 }
 
 int TMiscKernel::CalcPosition(int edu, int measure) {
     const int d = FX_GetMeasureDuration(0, int16_t(measure), FX_VERSION);
     const int width = measureSpec.width;
-    if (!beatChartLoaded || chartMeasure != measure) return d != 0 ? int(int64_t(width) * edu / d) : 0;
+    if (!HasSlurBeatChart() || chartMeasure != measure) return d != 0 ? int(int64_t(width) * edu / d) : 0;
     for (int j = 1; j <= chartCount; ++j) {
         const int pos = beatChart[j].edu;
         if (pos < edu) continue;

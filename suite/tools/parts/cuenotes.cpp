@@ -213,28 +213,26 @@ struct Run {
                 any = CopyEntryDetail(tag, src, dst, size, reset) || any;
             if (any) copy.flags |= flag;
         };
-        if (!hide) {
-            detail(EF_ARTIC, r.articulations, {kArticulation}, 12);
-            detail(EF_SECBEAM, true, {MAKETAG('e', 'd', 's', 'B')}, 10);
-            detail(EF_STEMDETAIL, true,
-                   {MAKETAG('e', 'd', 'S', 'T'), MAKETAG('e', 'd', 'S', 't'), MAKETAG('e', 'd', 'B', 'L'),
-                    MAKETAG('e', 'd', 'B', 'H'), MAKETAG('e', 'd', 'b', 'L'), MAKETAG('e', 'd', 'b', 'H'),
-                    MAKETAG('e', 'd', 'S', 'U'), MAKETAG('e', 'd', 's', 'l')},
-                   10);
-            detail(EF_ENTRYDETAIL, true, {MAKETAG('e', 'd', 'D', 'E'), MAKETAG('e', 'd', 'U', 'E')}, 10);
-            detail(EF_TIEALTER, Option(5) == 0, {kTieStart, kTieEnd}, 10);
-            detail(EF_NOTEDETAIL, true, {kAccidentalMods}, 20, r.resetAccidentals);
-            detail(EF_LYRIC, r.lyrics,
-                   {MAKETAG('S', 'd', 'v', 'E'), MAKETAG('S', 'd', 's', 'E'), MAKETAG('S', 'd', 'c', 'H')},
-                   20);
-            if ((from.flags2 & EF2_SMARTMARKS) && r.noteShapes)
-                for (int inci = 0; inci < kMaxInci; ++inci) {
-                    EDTSmartShapeEntMarkNative mark;
-                    if (!fx_loadentrydetail(ed_smartshapeentmark, src, inci, &mark, sizeof mark)) break;
-                    if (std::find(r.shapes.begin(), r.shapes.end(), mark.shapeNum) == r.shapes.end())
-                        r.shapes.push_back(+mark.shapeNum);
-                }
-        }
+        // Hidden placeholder copies too: their lyrics and details stay with the rhythm they keep.
+        detail(EF_ARTIC, r.articulations, {kArticulation}, 12);
+        detail(EF_SECBEAM, true, {MAKETAG('e', 'd', 's', 'B')}, 10);
+        detail(EF_STEMDETAIL, true,
+               {MAKETAG('e', 'd', 'S', 'T'), MAKETAG('e', 'd', 'S', 't'), MAKETAG('e', 'd', 'B', 'L'),
+                MAKETAG('e', 'd', 'B', 'H'), MAKETAG('e', 'd', 'b', 'L'), MAKETAG('e', 'd', 'b', 'H'),
+                MAKETAG('e', 'd', 'S', 'U'), MAKETAG('e', 'd', 's', 'l')},
+               10);
+        detail(EF_ENTRYDETAIL, true, {MAKETAG('e', 'd', 'D', 'E'), MAKETAG('e', 'd', 'U', 'E')}, 10);
+        detail(EF_TIEALTER, Option(5) == 0, {kTieStart, kTieEnd}, 10);
+        detail(EF_NOTEDETAIL, true, {kAccidentalMods}, 20, r.resetAccidentals);
+        detail(EF_LYRIC, r.lyrics,
+               {MAKETAG('S', 'd', 'v', 'E'), MAKETAG('S', 'd', 's', 'E'), MAKETAG('S', 'd', 'c', 'H')}, 20);
+        if (!hide && (from.flags2 & EF2_SMARTMARKS) && r.noteShapes)
+            for (int inci = 0; inci < kMaxInci; ++inci) {
+                EDTSmartShapeEntMarkNative mark;
+                if (!fx_loadentrydetail(ed_smartshapeentmark, src, inci, &mark, sizeof mark)) break;
+                if (std::find(r.shapes.begin(), r.shapes.end(), mark.shapeNum) == r.shapes.end())
+                    r.shapes.push_back(+mark.shapeNum);
+            }
         return tuplets;
     }
 

@@ -95,13 +95,16 @@ struct MeasureKey {
     }
 };
 
-// The lowest point of an entry: its bottom note, or lower, the bottom of its metrics' second
-// rectangle (scaled back, relative to the staff's reference).
-int LowestPoint(int staff, int measure, int key, const EXENTRY& e, int& reference) {
-    int low = GetEntryY(staff, measure, e, key, transposed, nullptr, false, key);
+// An entry's bottom note, and its lowest point: the note or, lower, the bottom of its metrics'
+// second rectangle (scaled back, relative to the staff's reference).
+struct EntryLow {
+    int note, lowest;
+};
+EntryLow LowestPoint(int staff, int measure, int key, const EXENTRY& e, int& reference) {
+    const int y = GetEntryY(staff, measure, e, key, transposed, nullptr, false, key);
     int bottom = 0;
-    if (MetricsEdge(staff, measure, e, false, bottom, reference)) low = std::min(low, bottom);
-    return low;
+    if (MetricsEdge(staff, measure, e, false, bottom, reference)) return {y, std::min(y, bottom)};
+    return {y, y};
 }
 
 // Calls the visitor with every note entry of a slot over the system's measures and layers 1 to 4
@@ -205,7 +208,7 @@ StaffScan ScanStaff(const TMiscKernel& k, int staffList, int slot, int staff, in
     const bool centre = Opt(k, 13) != 0;
     MeasureKey keyOf{staff};
     ForEachNote(staffList, slot, system, systems, [&](int m, EXENTRY& e) {
-        const int low = LowestPoint(staff, m, keyOf(m), e, scan.reference);
+        const auto [y, low] = LowestPoint(staff, m, keyOf(m), e, scan.reference);
         if (low < scan.lowest || (low == scan.lowest && IsInvisSyll(scan.noteSyllable, k.data))) {
             scan.lowest = low;
             scan.noteSyllable = GetEntrySyllable(e);
@@ -213,12 +216,13 @@ StaffScan ScanStaff(const TMiscKernel& k, int staffList, int slot, int staff, in
         if (centre) GetEntrySyllableRange(e, scan.lowNumber, scan.highNumber);
         const uint32_t noteFlags = e.notes[0].flags;
         if (!(noteFlags & kTieBits)) return false;
-        if (low < scan.lowestTie || (low == scan.lowestTie && IsInvisSyll(scan.tieSyllable, k.data))) {
-            scan.lowestTie = low;
+        // A tie lies at its note, whatever the stem does.
+        if (y < scan.lowestTie || (y == scan.lowestTie && IsInvisSyll(scan.tieSyllable, k.data))) {
+            scan.lowestTie = y;
             scan.tieSyllable = GetEntrySyllable(e);
         }
-        if (!(noteFlags & kTieStart) || low >= tieLimit) return false;
-        scan.ties.push_back({e.entryNumber, e.notes[0].noteID, tieLimit - low});
+        if (!(noteFlags & kTieStart) || y >= tieLimit) return false;
+        scan.ties.push_back({e.entryNumber, e.notes[0].noteID, tieLimit - y});
         e.flags |= kTieAdjusted;
         return true;
     });

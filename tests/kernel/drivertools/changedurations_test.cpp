@@ -32,8 +32,8 @@ EDTPerformanceData Stored(int entry, int inci) {
     return r;
 }
 
-int32_t Change(const EDTPerformanceData& r) {
-    int32_t v;
+int16_t Change(const EDTPerformanceData& r) {
+    int16_t v;
     std::memcpy(&v, reinterpret_cast<const uint8_t*>(&r) + 4, sizeof v);
     return v;
 }
@@ -42,15 +42,11 @@ TEST_F(ChangeDurationsTest, EveryNoteGetsTheShareOfTheActualDuration) {
     struct {
         int32_t actual;
         int percent;
-        int32_t change;
+        int16_t change;
     } const cases[] = {
-        {1024, 100, 0},
-        {1024, 70, -307},
-        {1000, 150, 500},
-        {1000, 0, -1000},
-        {1000, 33, -670},
-        {3, 50, -1},
-        {2000000000, 150, 1000000000}, // no overflow on the way
+        {1024, 100, 0}, {1024, 70, -307},   {1000, 150, 500},         {1000, 0, -1000}, {1000, 33, -670},
+        {3, 50, -1},    {30000, 0, -30000}, {2000000000, 150, 32767}, // no overflow on the way; held to the
+                                                                      // word's range
     };
     for (const auto& c : cases) {
         host::TheStore().Clear();
@@ -76,7 +72,9 @@ TEST_F(ChangeDurationsTest, KeepsTheRestOfAnExistingRecord) {
     const EDTPerformanceData r = Stored(4, 1); // note 2's record, now in its note's place
     EXPECT_EQ(r.noteID, 2);
     EXPECT_EQ(Change(r), -200);
-    const uint8_t kept[] = {r.hostData[0], r.hostData[1], r.hostData[6], r.hostData[7]};
+    // The key offset (+6) and the second offset (+8) stay as they were.
+    const uint8_t kept[] = {r.hostData[0], r.hostData[1], r.hostData[4],
+                            r.hostData[5], r.hostData[6], r.hostData[7]};
     for (uint8_t b : kept)
         EXPECT_EQ(b, 0x5A);
 }

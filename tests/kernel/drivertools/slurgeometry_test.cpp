@@ -28,8 +28,15 @@ struct SlurGeometryTest : ChartTest {
 };
 
 TEST_F(SlurGeometryTest, PositionsFromTheChartOrFromTheWidth) {
-    Build("staff 1\nmeasure 1 width 200\nmeasure 2 width 300\nmeasure 3 width 200\n"
-          "chart 1 width 200 0@20 1024@90 2048@150\nchart 3 width 200 512@40 2048@140\n");
+    // Measure 2 keeps a chart from an earlier spacing mode: its width counts. Measure 4's chart is
+    // automatic with stale manual fields: the host's spacing counts.
+    Build("staff 1\nmeasure 1 width 200 spacing 2\nmeasure 2 width 300 spacing 0\nmeasure 3 width 200 "
+          "spacing 6\n"
+          "measure 4 width 300 spacing 2\nmeasure 5 width 400 spacing 2\n"
+          "chart 1 width 200 0@20 1024@90 2048@150\nchart 2 width 600 0@20 1024@300 2048@400\n"
+          "chart 3 width 200 512@40 2048@140\n"
+          "chart 4 width 60 auto 264 0@20/24 1024@30/84 2048@40/144 3072@50/204\n"
+          "chart 5 width 400\n");
     struct Case {
         int measure, edu, position;
     } cases[] = {
@@ -39,16 +46,23 @@ TEST_F(SlurGeometryTest, PositionsFromTheChartOrFromTheWidth) {
         {1, 3000, 200} /* beyond the last handle: the width */,
         {2, 1024, 75},
         {2, 0, 0},
-        {2, 4096, 300} /* no chart: in proportion to the width */,
+        {2, 4096, 300} /* no chart read: in proportion to the width */,
         {3, 0, 100} /* before the first handle */,
         {3, 512, 40},
         {3, 1280, 90},
+        {4, 0, 24},
+        {4, 2048, 144},
+        {4, 2560, 174},
+        {5, 2048, 200} /* the header only: in proportion to the width */,
     };
     for (const auto& c : cases) {
         Load(c.measure);
-        kernel.LoadSlurBeatChart(c.measure);
+        EXPECT_EQ(kernel.LoadSlurBeatChart(c.measure), c.measure != 2 && c.measure != 5) << c.measure;
         EXPECT_EQ(kernel.CalcPosition(c.edu, c.measure), c.position) << c.measure << " " << c.edu;
     }
+    // The distances read the charts the same way.
+    EXPECT_EQ(kernel.CalculateDistance(4, 0, 4, 2048), 120);
+    EXPECT_EQ(kernel.CalculateDistance(2, 0, 2, 2048), 150);
 }
 
 TEST_F(SlurGeometryTest, DistanceOverThreeMeasuresAddsEachWidthBetween) {

@@ -192,7 +192,8 @@ bool LayOutFillEvents(const std::string& events, int base, int D, int maxMeasure
             tieNext = true;
         } else if (IsNoteDigit(c)) {
             const bool rest = restNext;
-            bool tiedFrom = tieNext && !rest && lastEntry() && lastEntry()->tieStart;
+            // A note after a tie mark is tied to, whatever came before the mark.
+            bool tiedFrom = tieNext && !rest;
             restNext = tieNext = false;
             for (int64_t remaining = int64_t(base) * (c - '0'); remaining > 0;) {
                 const int m = current();

@@ -114,12 +114,6 @@ void SetNoteheads(EXENTRY& e, int base) {
     e.flags |= EF_NOTEDETAIL;
 }
 
-// A word of a note's playback data at its offset in the record.
-void SetPerfWord(EDTPerformanceData& rec, int offset, int value) {
-    const int16_t v = int16_t(value);
-    std::memcpy(rec.hostData + (offset - 2), &v, sizeof v);
-}
-
 // The written notes muted, the hits played from a free layer; a failure ends the playback notes
 // for the rest of the run.
 void Playback(TMiscKernel& k, EXENTRY& e1, EXENTRY& e2, int v, int staffList, int slot, int measure,
