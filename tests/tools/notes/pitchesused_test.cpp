@@ -37,14 +37,7 @@ TEST(PitchesReport, Texts) {
          true,
          0,
          "Standard Notehead: C4  (1 pitches)   -   Notehead #226: D4  (1 pitches)"},
-        {"German",
-         {P(0, 1)},
-         {0},
-         0,
-         true,
-         1,
-         "Standard-Notenkopf: C#4  (1 Tonh\x9A"
-         "hen)"},
+        {"German", {P(0, 1)}, {0}, 0, true, 1, "Standard-Notenkopf: C#4  (1 Tonh\x9A" "hen)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
