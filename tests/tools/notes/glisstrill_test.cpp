@@ -147,13 +147,13 @@ TEST_F(GlissTrillTest, ATrillCrossingTheBarLineIsSplitIntoATiedPair) {
 // After a Yes to the layer question a layer of earlier playback notes is cleared without asking;
 // written tremolos carry a mark of their own and are music.
 TEST_F(GlissTrillTest, WrittenTremolosAreNoEarlierPlaybackNotes) {
-    Build(
-        "staff 1\nmeasure 1\nmusic 1 1\nC4:4 r:4 r:2\nmusic 1 1 layer 4\nE4:4,f2=0x400 E4:4,f2=0x400 r:2\n");
+    Build("staff 1\nmeasure 1\nmusic 1 1\nC4:4 r:4 r:2\nmusic 1 1 layer 4\n"
+          "E4:4,f2=0x400 G4:4,f2=0x400 E4:4,f2=0x400 G4:4,f2=0x400\n");
     kernel.asked = kernel.askedAnswer = true;
     EXENTRY e = At(1, 0);
     ASSERT_TRUE(PlayGlissTrill(kernel, e, e, 1, 1, 1, 1, 0, 0, options, true, nullptr, false, 0, nullptr,
                                nullptr, 3));
-    EXPECT_EQ(Entries(1, 1, 3), "E4:1024 E4:1024 r:2048");
+    EXPECT_EQ(Entries(1, 1, 3), "E4:1024 G4:1024 E4:1024 G4:1024");
     EXPECT_EQ(Entries(1, 1, 2).substr(0, 14), "D4:187 C4:85 D") << Entries(1, 1, 2);
 }
 
