@@ -118,6 +118,7 @@ constexpr uint16_t EF2_SMARTMARKS = 0x0020;  // smart-shape entry marks exist ('
 constexpr uint16_t EF2_0040 = 0x0040;        // tested by region-driver tools before they change an entry
 constexpr uint16_t EF2_0100 = 0x0100;        // tested on grace notes by region-driver tools
 constexpr uint16_t EF2_CREATEDTREM = 0x0400; // entries of tremolos and trill notes the tools create
+constexpr uint16_t EF2_PLAYBACK = 0x0800;    // notes added to a free layer only to be played back
 
 // Note flag word (EXNOTE::flags).
 constexpr uint32_t NF_CREATED = 0x80000000u;   // set on notes the suite creates

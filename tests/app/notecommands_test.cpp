@@ -131,6 +131,17 @@ TEST_F(SpecialModifications, APositionFactorThatIsNoPositiveNumberChangesNothing
     }
 }
 
+// The factor scales the EDU positions of measure-attached shapes; a note-attached slur's ends are
+// entry numbers and stay.
+TEST_F(SpecialModifications, APositionFactorScalesMeasureAttachedShapesOnly) {
+    Make("special", "staff 1\nmeasure 1\nmusic 1 1\n C4:4,id=1 D4:4,id=2 E4:4 F4:4\n"
+                    "slur 1 1 1/1/1 1/1/2 notes\nslur 2 1 1/1/256 1/1/768\n");
+    Outcome r = Muvora("run " + doc.string() + " 165 --select all --page 2 --set 18=2 -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "undo edit: MV Special Modifications\n");
+    EXPECT_EQ(Lines(out, {"slur "}), "slur 1 1 1/1/1 1/1/2 notes\nslur 2 1 1/1/512 1/1/1536\n");
+}
+
 TEST_F(SpecialModifications, ABeamGroupLongerThanATupletCanHoldGetsNoBracket) {
     // Two groups in a measure of 40 quarters: 8 eighths (4096 EDU) and 72 eighths (36864 EDU).
     std::string music = "staff 1\nmeasure 1 time 40/4\nmusic 1 1\n";
@@ -183,7 +194,8 @@ TEST_F(HarpPedaling, MarksPedalChangesRespellsAndDrawsTheDiagramAsOneStep) {
          "music 1 1\n  C4+F4:4 D4:4 E4:4 G4:4 |\n  A4:4,f2=0x4 B4:4,f2=0x4 C#4+F#4:2,f2=0x5\n"
          "expression 1 \"^font(Maestro)^size(12)OOOPOOOO\"\nexpression 2 \"^font(Maestro)^size(14)Cs\"\n"
          "expression 3 \"^font(Maestro)^size(14)Fs\"\n"
-         "assign 1 1 1 offset -170\nassign 2 1 2 at 2048 shift -14 offset -200\nassign 2 1 3 at 2048 shift -14 offset -250\n"},
+         "assign 1 1 1 offset -170\nassign 2 1 2 at 2048 shift -14 offset -200\nassign 2 1 3 at 2048 shift "
+         "-14 offset -250\n"},
     };
     int run = 0;
     for (const Case& c : cases) {

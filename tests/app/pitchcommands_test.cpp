@@ -3,6 +3,7 @@
 // document's dump before and after, and a cancel that leaves the document as it was.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "runfixture.h"
@@ -32,37 +33,41 @@ TEST_F(PitchCommand, CustomChordStylesRenamesOnEachPage) {
                    "suffix 3 '7'@0,0,0,0,0 '/'@-30,0,0,0,0 'E'@-20,0,0,0,0\n");
     const std::string original = ReadFile(doc), music = Before(doc);
     const std::string seventh = "suffix 3 '7'@0,0,0,0,0 '/'@-30,0,0,0,0 'E'@-20,0,0,0,0\n";
+    // Every new suffix gets the info record of the one it was made from, zeroed when that had none.
+    const std::string info = " info=" + std::string(68, '0') + "\n";
     struct Case {
         const char* name;
         std::string script, after;
     } const cases[] = {
         {"German names: B and B sharp hidden behind H, B flat kept", "set 9=on",
          "chord 1/1 6 hidden suffix=1\nchord 1/1 6# hidden suffix=2\nchord 1/1 6b\nchord 1/2 0 bass=4#\n"
-         "chord 1/2 0 suffix=3\nsuffix 1 'H'@0,0,2,12,0\nsuffix 2 'H'@0,0,2,12,0 32@139,0,2,12,64\n" +
-             seventh},
-        {"solfege: every root hidden behind its name, sharps and flats as blank signs", "tab 'DO,RE,MI'",
+         "chord 1/2 0 suffix=3\nsuffix 1 'H'@0,0,2,12,0" +
+             info + "suffix 2 'H'@0,0,2,12,0 32@139,0,2,12,64" + info + seventh},
+        {"solfege: every root hidden behind its name from the chord's own start, sharps and flats as blank "
+         "signs",
+         "tab 'DO,RE,MI'",
          "chord 1/1 6 hidden suffix=1\nchord 1/1 6# hidden suffix=2\nchord 1/1 6b hidden suffix=4\n"
          "chord 1/2 0 hidden suffix=5 bass=4#\nchord 1/2 0 hidden suffix=6\n"
-         "suffix 1 'S'@0,0,2,12,0 'I'@134,0,2,12,0\n"
-         "suffix 2 'S'@0,0,2,12,0 'I'@134,0,2,12,0 32@193,0,2,12,64\n" +
-             seventh +
-             "suffix 4 'S'@0,0,2,12,0 'I'@134,0,2,12,0 32@193,0,2,12,128\n"
-             "suffix 5 'D'@0,0,2,12,0 'O'@134,0,2,12,0\n"
-             "suffix 6 'D'@0,0,2,12,0 'O'@134,0,2,12,0 '7'@274,0,0,0,0 '/'@244,0,0,0,0 'E'@254,0,0,0,0\n"},
+         "suffix 1 'S'@0,0,2,12,0 'I'@134,0,2,12,0" +
+             info + "suffix 2 'S'@0,0,2,12,0 'I'@134,0,2,12,0 32@193,0,2,12,64" + info + seventh +
+             "suffix 4 'S'@0,0,2,12,0 'I'@134,0,2,12,0 32@193,0,2,12,128" + info +
+             "suffix 5 'D'@0,0,2,12,0 'O'@134,0,2,12,0" + info +
+             "suffix 6 'D'@0,0,2,12,0 'O'@134,0,2,12,0 '7'@274,0,0,0,0 '/'@244,0,0,0,0 'E'@254,0,0,0,0" +
+             info},
         {"alternate bass: separator, letter and sharp in the suffix, the bass hidden", "tab 'Alt. Basses'",
          "chord 1/1 6\nchord 1/1 6#\nchord 1/1 6b\nchord 1/2 0 suffix=1 bass=4# hiddenbass y=23\n"
-         "chord 1/2 0 suffix=3\nsuffix 1 '/'@0,-48,1,12,0 'G'@15,-65,2,12,0 35@49,-42,0,18,0\n" +
-             seventh},
+         "chord 1/2 0 suffix=3\nsuffix 1 '/'@0,-48,1,12,0 'G'@15,-65,2,12,0 35@49,-42,0,18,0" +
+             info + seventh},
         {"transposed: roots, basses and the suffix's pitch, B sharp simplified to D",
          "tab 'Transpose'; set 83=+maj2",
          "chord 1/1 0#\nchord 1/1 1\nchord 1/1 0\nchord 1/2 1 bass=5#\nchord 1/2 1 suffix=1\n"
-         "suffix 1 '7'@0,0,0,0,0 '/'@-30,0,0,0,0 'F'@-20,0,0,0,0 35@-18,23,0,18,0\n" +
-             seventh},
+         "suffix 1 '7'@0,0,0,0,0 '/'@-30,0,0,0,0 'F'@-20,0,0,0,0 35@-18,23,0,18,0" +
+             info + seventh},
         {"left-aligned basses follow the new root (the document's chord fonts measure nothing)",
          "tab 'Alt. Basses'; set 78=on; tab 'Transpose'; set 83=+min2; set 87=off; set 96=on",
          "chord 1/1 0\nchord 1/1 0#\nchord 1/1 6\nchord 1/2 1b bass=5\nchord 1/2 1b suffix=1\n"
-         "suffix 1 '7'@0,0,0,0,0 '/'@0,0,0,0,0 'E'@10,0,0,0,0\n" +
-             seventh},
+         "suffix 1 '7'@0,0,0,0,0 '/'@0,0,0,0,0 'E'@10,0,0,0,0" +
+             info + seventh},
     };
     const std::string command = "run " + doc.string() + " \"Custom Chord Styles\" --select all --dialog \"";
     for (const Case& c : cases) {
@@ -77,6 +82,30 @@ TEST_F(PitchCommand, CustomChordStylesRenamesOnEachPage) {
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_EQ(ReadFile(doc), original);
     }
+}
+
+// With normalised spelling in the document's chord preferences an alternate bass moved into the
+// suffix is respelt as a root is: E sharp is written F.
+TEST_F(PitchCommand, CustomChordStylesNormalisesTheBassWithTheRoot) {
+    Make("chordbass", "staff 1\nmeasure 1\nmusic 1 1\n C4:1\nchord 1/1 0 bass=2#\n");
+    const std::string info = " info=" + std::string(68, '0') + "\n";
+    const std::string command =
+        "run " + doc.string() +
+        " \"Custom Chord Styles\" --select all --dialog \"tab 'Alt. Basses'; press Go\" -o " + out.string();
+    Outcome r = Muvora(command);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Records(out), "chord 1/1 0 suffix=1 bass=2# hiddenbass y=23\n"
+                            "suffix 1 '/'@0,-48,1,12,0 'E'@15,-65,2,12,0 35@49,-42,0,18,0" +
+                                info);
+    std::string json = ReadFile(doc);
+    json.insert(json.find("\"records\": [\n") + 13,
+                "  {\"tag\":\"pfcp\",\"key\":{\"id\":0},\"bytes\":\"000001000000000000000000\"},\n");
+    std::ofstream(doc) << json;
+    r = Muvora(command);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Records(out), "chord 1/1 0 suffix=1 bass=2# hiddenbass y=23\n"
+                            "suffix 1 '/'@0,-48,1,12,0 'F'@15,-65,2,12,0" +
+                                info);
 }
 
 // A natural harmonic (an octave), a fourth and a minor third, and a single note: each Go is its

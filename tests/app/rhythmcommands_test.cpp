@@ -105,10 +105,11 @@ TEST_F(RhythmCommands, TremoloPlaybackNotesGoIntoAFreeLayer) {
     Outcome r = Muvora("run " + doc.string() + args + " -o " + out.string());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "undo edit: MV Tremolos\n");
-    // Four hits per quarter over the two quarters' time, alternating the two notes, in the last layer.
+    // Four hits per quarter over the two quarters' time, alternating the two notes, in the last layer;
+    // the hits carry the playback notes' mark, the written notes the tremolo's.
     std::string hits;
     for (int i = 0; i < 4; ++i)
-        hits += "=C4{f=0x200000}:16,f=0x80008000,f2=0x400 =E4{f=0x200000}:16,f=0x80008000,f2=0x400 ";
+        hits += "=C4{f=0x200000}:16,f=0x80008000,f2=0x800 =E4{f=0x200000}:16,f=0x80008000,f2=0x800 ";
     EXPECT_EQ(Section(out, "music 1 1\n"),
               "music 1 1\n  [1/16:1/2 C4:32,f=0x424000,f2=0x400 =E4:32,f=0x420000,f2=0x400] D4:2\n"
               "music 1 1 layer 2\n  r:1\nmusic 1 1 layer 4\n  " +

@@ -690,6 +690,32 @@ TEST_F(Run, RhythmAndLayerCommandsRunOnTheSelection) {
     }
 }
 
+// Exploded tuplets keep their played durations: on the source staff's layers and on the staves
+// below it.
+TEST_F(Run, ExplodeToLayersTimesTupletsAsTheSource) {
+    std::ofstream(dir / "tuplets.txt") << "staff 1\nstaff 2\nstaff 3\nmeasure 1\nmusic 1 1\n [3:2/8 C4+E4:8 "
+                                          "D4+F4:8 E4+G4:8] C4+E4:4 C4+E4:2\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "tuplets.txt").string()).status, 0);
+    const std::string upper = "  [3:2/8 E4{id=2}:8,id=6 F4{id=2}:8 G4{id=2}:8] E4{id=2}:4 E4{id=2}:2\n";
+    struct Case {
+        std::string args, music;
+    } const cases[] = {
+        {"", "music 1 1\n" + upper + "music 1 1 layer 2\n  [3:2/8 C4:8 D4:8 E4:8] C4:4 C4:2\n"},
+        {"--set 1=1 --set 3=0",
+         "music 1 1\n  [3:2/8 C4+E4:8 D4+F4:8 E4+G4:8] C4+E4:4 C4+E4:2\nmusic 2 1\n  "
+         "[3:2/8 E4{id=2}:8 F4{id=2}:8 G4{id=2}:8] E4{id=2}:4 E4{id=2}:2\nmusic 3 1\n  "
+         "[3:2/8 C4:8 D4:8 E4:8] C4:4 C4:2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome r = Muvora("run " + doc.string() + " 184 --select 1:1 " + c.args + " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string after = Score(out);
+        const size_t music = after.find("music ");
+        EXPECT_EQ(after.substr(music, after.find("system ") - music), c.music);
+    }
+}
+
 } // namespace
 
 // Process extracted parts keeps one voice line of a staff holding several players' chords, over

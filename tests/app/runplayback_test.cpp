@@ -151,3 +151,47 @@ TEST_F(RunPlayback, AlteredDurationsKeepTheNotesKeyOffsets) {
 }
 
 } // namespace
+
+namespace {
+
+// Trill lines played back as notes in a free layer.
+struct RunTrillPlayback : ChildRun {
+    std::string Score(const std::filesystem::path& p) { return Output("dump " + p.string() + " --score"); }
+};
+
+// A trill over the bar line: the added notes carry the playback mark, not the written tremolos',
+// and the note cut at the bar line goes on tied from before only.
+TEST_F(RunTrillPlayback, ATrillOverTheBarLineIsMarkedAndTiedOnce) {
+    Start("trillplayback",
+          "staff 1\nmeasure 1-2\nmusic 1 1\n r:2 r:4 D5:4,id=3 | E5:8,id=4 F5:8,id=5 r:4 r:2\n"
+          "shape 1 14 1/1/3 1/2/5 notes\n");
+    std::string err;
+    ASSERT_EQ(
+        Muvora("run " + doc.string() + " 167 --select all --set 12=1 -o " + out.string(), nullptr, &err), 0)
+        << err;
+    const std::string score = Score(out);
+    const std::string layer = score.substr(score.find("music 1 1 layer 4\n"));
+    EXPECT_NE(layer.find("=E5~{f=0x80200000}:e21,f=0x80008000,f2=0x800 |\n"
+                         "  =~E5{f=0x80200000}:64,f=0x80008000,f2=0x800 =D5"),
+              std::string::npos)
+        << layer;
+    EXPECT_EQ(layer.find("~E5~"), std::string::npos) << layer;
+    EXPECT_EQ(layer.find("f2=0x400"), std::string::npos) << layer;
+    EXPECT_NE(score.find("playback 3 1 w4=-7 key=-126 velocity=-127"), std::string::npos) << score;
+}
+
+// A note-attached trill line whose end entry is not in its end measure has nowhere to end: the
+// music stays as it was.
+TEST_F(RunTrillPlayback, ALineWithoutItsEndEntryLeavesTheMusicAlone) {
+    Start("trillnoend", "staff 1\nmeasure 1-2\nmusic 1 1\n C5:2.,id=1 D5:4,id=2 | E5:1,id=3\n"
+                        "shape 1 14 1/1/2 1/1/3 notes\n");
+    const std::string before = Score(doc);
+    std::string err;
+    ASSERT_EQ(
+        Muvora("run " + doc.string() + " 167 --select all --set 12=1 -o " + out.string(), nullptr, &err), 0)
+        << err;
+    EXPECT_NE(err.find("Nothing done"), std::string::npos) << err;
+    EXPECT_EQ(Score(out), before);
+}
+
+} // namespace

@@ -5,10 +5,8 @@
 
 namespace {
 
-constexpr uint16_t kFlags2NoTremolo = 0x800;
-
 bool Qualifies(const EXENTRY& e) {
-    return (e.flags & EF_NOTE) && !(e.flags & (EF_PLACEHOLDER | EF_GRACE)) && !(e.flags2 & kFlags2NoTremolo);
+    return (e.flags & EF_NOTE) && !(e.flags & (EF_PLACEHOLDER | EF_GRACE)) && !(e.flags2 & EF2_PLAYBACK);
 }
 
 } // namespace

@@ -262,7 +262,7 @@ bool SmShPlayGlissTrill(TMiscKernel& k, TSmartShape& shape, TData options[kOptio
     const bool top = Option(options, 17) != 0;
     const int startStaff = shape.StartStaff(), endStaff = shape.EndStaff();
     const int startMeasure = shape.StartMeasure(), endMeasure = shape.EndMeasure();
-    bool byNumber = shape.EntryBased();
+    const bool byNumber = shape.EntryBased();
     EXENTRY entry{};
     int layer = 0;
     if (!FindEntry(0, FX_InstToSlot(int16_t(startStaff), 0, FX_VERSION), startMeasure,
@@ -278,20 +278,21 @@ bool SmShPlayGlissTrill(TMiscKernel& k, TSmartShape& shape, TData options[kOptio
     int endTarget = int(shape.EndPosition());
     if (!byNumber && endMeasure == startMeasure && shape.EndPosition() <= shape.StartPosition())
         endTarget = entry.elldur + entry.actdur;
-    TSmartShape used = shape;
     EXENTRY endEntry{};
     int endLayer = layer;
     if (!FindEntry(0, FX_InstToSlot(int16_t(endStaff), 0, FX_VERSION), endMeasure, endTarget, endEntry,
                    &endLayer, nullptr, false, nullptr, endStaff, 0, nullptr, byNumber ? 0 : 1, false, 0)) {
+        // A shape attached to an end entry its end measure does not hold has nowhere to end; its
+        // positions are entry numbers, which read as EDU positions would pick and overwrite
+        // whatever entry lies nearest them. The music stays as it is.
+        if (byNumber) return true;
         endEntry = entry;
-        endEntry.elldur = byNumber ? entry.elldur + entry.actdur : endTarget;
+        endEntry.elldur = endTarget;
         endEntry.flags ^= EF_NOTE;
-        used.rec.flags &= ~SSF_ENTRYBASED;
-        byNumber = false;
     }
     const int endNote = ShapeNote(endEntry, byNumber, shape.rec.endNote, top);
     return PlayGlissTrill(k, entry, endEntry, startMeasure, endMeasure, startStaff, endStaff, startNote,
-                          endNote, options, trill, &used, false, 0, nullptr, nullptr,
+                          endNote, options, trill, &shape, false, 0, nullptr, nullptr,
                           std::max(layer, endLayer));
 }
 

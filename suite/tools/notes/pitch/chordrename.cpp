@@ -78,7 +78,7 @@ int Advance(const TMiscKernel& k, unsigned symbol, int font) {
 }
 
 // The suffix with these elements, or a new one carrying the info record.
-int FindOrMakeSuffix(TElements& elements, const TSuffixInfo& info, bool hasInfo) {
+int FindOrMakeSuffix(TElements& elements, const TSuffixInfo& info) {
     TElements stored;
     for (int id = 1; id <= kSuffixes; ++id) {
         fx_loadchordsuffix(id, stored);
@@ -87,7 +87,7 @@ int FindOrMakeSuffix(TElements& elements, const TSuffixInfo& info, bool hasInfo)
     int id = 0xFFFF;
     fx_savechordsuffix(id, elements);
     if (id == 0xFFFF) return 0;
-    if (hasInfo) fx_saveother(kSuffixInfo, id, 0, &info, sizeof info);
+    fx_saveother(kSuffixInfo, id, 0, &info, sizeof info);
     return id;
 }
 
@@ -141,16 +141,24 @@ int RootWidth(const TMiscKernel& k, short root) {
     return width;
 }
 
+// The key-independent step and alteration of a root or bass word, respelled first when the chord
+// preferences ask for normalised spelling.
+int NormalStep(const TMiscKernel& k, short word, EDTStaffSpec2014& spec, int key, int transposedKey,
+               short& alt) {
+    EXNOTE note;
+    note.harmLev = int16_t(StepOf(word));
+    note.harmAlt = int16_t(AltOf(word));
+    note.flags = NF_CREATED;
+    if (k.chordPrefs[2] | k.chordPrefs[3]) NormalizeNote(note, key, transposedKey, transposed, &spec);
+    return GetNormTCD(note, key, transposedKey, transposed, &spec, &alt);
+}
+
 // The alternate bass hidden and written after the suffix: separator, letter, accidental. False for a
 // bass alteration that has no symbol.
 bool AppendBass(const TMiscKernel& k, short& bass, short& position, TElements& elements,
                 EDTStaffSpec2014& spec, int key, int transposedKey, int rootWidth) {
-    EXNOTE note;
-    note.harmLev = int16_t(StepOf(bass));
-    note.harmAlt = int16_t(AltOf(bass));
-    note.flags = NF_CREATED;
     short alt = 0;
-    const int step = GetNormTCD(note, key, transposedKey, transposed, &spec, &alt);
+    const int step = NormalStep(k, bass, spec, key, transposedKey, alt);
     if (alt < -2 || alt > 2) return false;
     bass = short(uint16_t(bass) & ~kShown);
     if (k.data[22].val == 0) position = 0;
@@ -272,22 +280,16 @@ bool RenameChordCore(TMiscKernel& k, short& root, short& suffix, short& bass, sh
                      int size) {
     TElements elements;
     TSuffixInfo info;
-    bool hasInfo = false;
     if ((root & kHasSuffix) && suffix != 0) {
         fx_loadchordsuffix(suffix, elements);
-        hasInfo = fx_loadother(kSuffixInfo, suffix, 0, &info, sizeof info);
+        if (!fx_loadother(kSuffixInfo, suffix, 0, &info, sizeof info)) info = TSuffixInfo{};
     }
     if (!(root & kShown)) {
         SupplyInfo((root & kHasSuffix) ? suffix : 0, elements);
         return false;
     }
-    EXNOTE note;
-    note.harmLev = int16_t(StepOf(root));
-    note.harmAlt = int16_t(AltOf(root));
-    note.flags = NF_CREATED;
-    if (k.chordPrefs[2] | k.chordPrefs[3]) NormalizeNote(note, key, transposedKey, transposed, &spec);
     short alt = 0;
-    const int step = GetNormTCD(note, key, transposedKey, transposed, &spec, &alt);
+    const int step = NormalStep(k, root, spec, key, transposedKey, alt);
     const int degree = ((step % 7) + 7) % 7;
     const int page = k.page;
     if ((page == 1 || page == 2) && (alt > 1 || alt < -1)) {
@@ -344,7 +346,7 @@ bool RenameChordCore(TMiscKernel& k, short& root, short& suffix, short& bass, sh
         for (EDTChordSuffix2012& e : elements)
             e.field4 = int16_t(e.field4 + offset + size * 5 / 10);
     front.insert(front.end(), elements.begin(), elements.end());
-    const int id = FindOrMakeSuffix(front, info, hasInfo);
+    const int id = FindOrMakeSuffix(front, info);
     if (id == 0) return false;
     suffix = short(id);
     root = short((uint16_t(root) & ~(hideRoot ? kShown : 0)) | kHasSuffix);
@@ -357,6 +359,8 @@ bool RenameChords(TMiscKernel& k, int entry, EDTStaffSpec2014& spec, int key, in
     for (int inci = 0; inci < kMaxChords; ++inci) {
         int16_t chord[10] = {};
         if (!fx_loadentrydetail(kEntryChord, entry, inci, chord, sizeof chord)) break;
+        // Each chord measures its new name from its own start: an accumulator carried on from the
+        // chord before would push this chord's name right by that chord's width.
         int offset = 0;
         if (!RenameChordCore(k, chord[0], chord[2], chord[1], chord[4], spec, key, transposedKey, warned,
                              offset, size))
@@ -374,7 +378,7 @@ bool RenameChord2010s(TMiscKernel& k, int staff, int measure, EDTStaffSpec2014& 
     for (int inci = 0; inci < kMaxChords; ++inci) {
         int16_t chord[15] = {};
         if (!fx_loaddetail(kMeasureChord, staff, measure, chord, sizeof chord, inci)) break;
-        int offset = 0;
+        int offset = 0; // per chord, as above
         if (!RenameChordCore(k, chord[0], chord[2], chord[1], chord[4], spec, key, transposedKey, warned,
                              offset, size))
             continue;

@@ -52,7 +52,7 @@ void SetPerfField(EDTPerformanceData& rec, int offset, int value) {
 }
 
 bool IsPlaybackEntry(const EXENTRY& e) {
-    return (e.flags & EF_PLACEHOLDER) || (e.flags2 & EF2_CREATEDTREM);
+    return (e.flags & EF_PLACEHOLDER) || (e.flags2 & EF2_PLAYBACK);
 }
 
 void DeleteFrom(EXTGF2005a* frame, int first) {
@@ -362,10 +362,15 @@ bool Effect::Notes() {
             DeleteFrom(frame, 0);
             FX_SaveTGF(frame, FX_VERSION);
         }
+        // This run wrote into this measure's layer too: a later effect starting here must keep these
+        // notes, not take them for playback notes of an earlier run and delete them.
         k.clearedLayers.insert({staff, m, L});
         if (pos > 0) {
-            const int r = AddNoteToTGF(frame, 0, pos, lastAdded.notes[0], key, 0, Option(o, 19) != 0, false,
-                                       AnsiString(), &lastAdded, source, -1);
+            // The same note goes on, tied from the part before the bar line only.
+            EXNOTE same = lastAdded.notes[0];
+            same.flags &= ~(NF_TIESTART | NF_TIEEND);
+            const int r = AddNoteToTGF(frame, 0, pos, same, key, 0, Option(o, 19) != 0, false, AnsiString(),
+                                       &lastAdded, source, -1);
             lastAdded = frame->entries[r];
         }
     }
@@ -412,7 +417,7 @@ int AddNoteToTGF(EXTGF2005a* frame, int position, int duration, const EXNOTE& no
     e.notes[0].flags |= tieFlag | kPlaybackNote;
     e.duration = int16_t(duration);
     e.flags = EF_CREATED | (rest ? 0 : EF_NOTE) | (hidden ? EF_PLACEHOLDER : 0);
-    e.flags2 = EF2_CREATEDTREM;
+    e.flags2 = EF2_PLAYBACK;
     e.numNotes = rest ? 0 : 1;
     e.elldur = position;
     e.actdur = duration;
@@ -443,7 +448,7 @@ int AddNoteToTGF(EXTGF2005a* frame, int position, int duration, const EXNOTE& no
             x.flags &= ~(NF_TIESTART | NF_TIEEND);
             if (hidden) x.flags |= kPlaybackNote | tieFlag;
         }
-        e.flags2 |= EF2_CREATEDTREM;
+        e.flags2 |= EF2_PLAYBACK;
     }
     return index;
 }

@@ -299,9 +299,12 @@ bool Explode::Measure(int m, int slot, uint16_t list) {
         if (!hasNote[size_t(d)] && !sourceLayer) continue;
         FX_SaveTGF(f, FX_VERSION);
         if (!anyTuplet) continue;
+        // The first save numbered the entries the tuplets belong to.
         for (int i = 0; i < f->count && i < int(tuplets.size()); ++i)
             for (size_t inci = 0; inci < tuplets[size_t(i)].size(); ++inci)
                 fx_savetuplet(int(f->entries[i].entryNumber), short(inci), tuplets[size_t(i)][inci]);
+        // The host works out played durations when a frame is saved: again, now with the tuplets.
+        FX_SaveTGF(f, FX_VERSION);
     }
     freeAll();
     if (join)

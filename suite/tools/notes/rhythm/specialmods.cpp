@@ -239,7 +239,7 @@ bool ModifySmartShapes(TMiscKernel& k) {
                 shape.shapeType = uint16_t(k.data[16].val);
                 changed = true;
             }
-            if (!factorText.IsEmpty() && !(shape.flags & 0x4000)) {
+            if (!factorText.IsEmpty() && !shape.IsEntryBasedSmartShape()) {
                 for (SSENDPT* end : {&shape.termSeg1.endPt, &shape.termSeg2.endPt})
                     if (int32_t(end->position) > 0) end->position = uint32_t(int32_t(end->position * factor));
                 changed = true;

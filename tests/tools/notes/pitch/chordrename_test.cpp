@@ -115,6 +115,33 @@ TEST_F(ChordRun, AHiddenRootOnlyGainsTheInfoRecord) {
     EXPECT_EQ(std::vector<uint8_t>(got, got + 34), std::vector<uint8_t>(info, info + 34));
 }
 
+// A new suffix takes the info record of the suffix it was made from, a zeroed one when that had
+// none or there was no suffix.
+TEST_F(ChordRun, ANewSuffixCarriesTheInfoRecordItWasMadeFrom) {
+    std::vector<EDTChordSuffix2012> seventh(1);
+    seventh[0].symbol = '7';
+    int withInfo = 0xFFFF;
+    ASSERT_TRUE(fx_savechordsuffix(withInfo, seventh));
+    const uint8_t info[34] = {1, 2, 3};
+    ASSERT_TRUE(fx_saveother(kInfo, withInfo, 0, info, sizeof info));
+    Put(1, 0, Root(6, 0), int16_t(withInfo));
+    Put(1, 1, Root(6, 1));
+    ASSERT_TRUE(Run(1));
+    struct Case {
+        int inci;
+        std::vector<uint8_t> info;
+    } const cases[] = {{0, std::vector<uint8_t>(info, info + 34)}, {1, std::vector<uint8_t>(34, 0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inci);
+        const int16_t made = Get(1, c.inci)[2];
+        ASSERT_NE(made, 0);
+        ASSERT_NE(made, withInfo);
+        uint8_t got[34] = {0xFF};
+        ASSERT_TRUE(fx_loadother(kInfo, made, 0, got, sizeof got));
+        EXPECT_EQ(std::vector<uint8_t>(got, got + 34), c.info);
+    }
+}
+
 TEST_F(ChordRun, TransposedRootsAndBasses) {
     Put(1, 0, Root(0, 0), 0, Root(4, 0)); // C/G
     kernel.data[25].str = "+maj2";
@@ -148,6 +175,13 @@ TEST_F(ChordRun, AlternateBassesMoveIntoTheSuffix) {
     ASSERT_EQ(v.size(), 3u);
     EXPECT_EQ(v[2].symbol, 186u) << "the double flat";
     EXPECT_EQ(Get(1, 2)[1], Root(4, 3));
+
+    // With normalised spelling in the chord preferences the bass is respelt as the root is.
+    uint8_t prefs[12] = {0, 0, 1};
+    ASSERT_TRUE(fx_saveglobal(MAKETAG('p', 'f', 'c', 'p'), 0, prefs, sizeof prefs));
+    Put(2, 0, Root(0, 0), 0, Root(2, 1)); // C/E#
+    ASSERT_TRUE(Run(4));
+    EXPECT_EQ(Symbols(Get(2, 0)[2]), "/F");
 }
 
 TEST_F(ChordRun, SuffixPitchesMoveWithTheChord) {

@@ -76,7 +76,7 @@ TEST_F(GlissTrillTest, ATrillOnAQuarterNoteHasTheOtherParityThanItsStartNote) {
         const EXENTRY added = At(1, 0, 3);
         EXPECT_EQ(added.flags & (EF_CREATED | EF_NOTE | EF_PLACEHOLDER),
                   EF_CREATED | EF_NOTE | EF_PLACEHOLDER);
-        EXPECT_EQ(added.flags2, EF2_CREATEDTREM);
+        EXPECT_EQ(added.flags2, EF2_PLAYBACK) << "not the written tremolos' mark";
     }
 }
 
@@ -140,7 +140,37 @@ TEST_F(GlissTrillTest, ATrillCrossingTheBarLineIsSplitIntoATiedPair) {
     EXPECT_EQ(tail.elldur, 0);
     EXPECT_EQ(tail.actdur, 176);
     EXPECT_TRUE(tail.notes[0].flags & NF_TIEEND);
+    EXPECT_FALSE(tail.notes[0].flags & NF_TIESTART) << "the remainder is tied from the bar line only";
     EXPECT_EQ(Entries(1, 2, 3).substr(0, 7), "C4:176 ");
+}
+
+// After a Yes to the layer question a layer of earlier playback notes is cleared without asking;
+// written tremolos carry a mark of their own and are music.
+TEST_F(GlissTrillTest, WrittenTremolosAreNoEarlierPlaybackNotes) {
+    Build("staff 1\nmeasure 1\nmusic 1 1\nC4:4 r:4 r:2\nmusic 1 1 layer 4\n"
+          "E4:4,f2=0x400 G4:4,f2=0x400 E4:4,f2=0x400 G4:4,f2=0x400\n");
+    kernel.asked = kernel.askedAnswer = true;
+    EXENTRY e = At(1, 0);
+    ASSERT_TRUE(PlayGlissTrill(kernel, e, e, 1, 1, 1, 1, 0, 0, options, true, nullptr, false, 0, nullptr,
+                               nullptr, 3));
+    EXPECT_EQ(Entries(1, 1, 3), "E4:1024 G4:1024 E4:1024 G4:1024");
+    EXPECT_EQ(Entries(1, 1, 2).substr(0, 14), "D4:187 C4:85 D") << Entries(1, 1, 2);
+}
+
+// A trill that runs on into the next measure clears that measure's layer as well: a later trill
+// there keeps the first one's remainder instead of taking it for notes of an earlier run.
+TEST_F(GlissTrillTest, ATrillsRemainderSurvivesALaterTrillInItsMeasure) {
+    Build("staff 1\nmeasure 1-2\nmusic 1 1\nr:2 r:4 C4:4 | C4:8 D4:8 r:4 E4:4 r:4\n");
+    kernel.asked = kernel.askedAnswer = true; // as after a Yes in an earlier measure
+    EXENTRY e = At(1, 2), end = At(2, 1);
+    ASSERT_TRUE(PlayGlissTrill(kernel, e, end, 1, 2, 1, 1, 0, 0, options, true, nullptr, true, 400, nullptr,
+                               nullptr, 0));
+    ASSERT_EQ(Entries(1, 2, 3).substr(0, 7), "C4:176 ");
+    EXENTRY later = At(2, 3);
+    ASSERT_TRUE(PlayGlissTrill(kernel, later, later, 2, 2, 1, 1, 0, 0, options, true, nullptr, true, 256,
+                               nullptr, nullptr, 0));
+    EXPECT_EQ(Entries(1, 2, 3).substr(0, 7), "C4:176 ") << Entries(1, 2, 3);
+    EXPECT_NE(Entries(1, 2, 3).find("E4:256 E4:256 E4:256 E4:256"), std::string::npos) << Entries(1, 2, 3);
 }
 
 TEST_F(GlissTrillTest, ANoteTiedFromThePreviousOneStartsWithARest) {
