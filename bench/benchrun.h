@@ -39,6 +39,18 @@ inline double MemcpySeconds(size_t bytes, int reps) {
     });
 }
 
+// One iteration timing `seconds(n)` and `seconds(2n)`: the first is the iteration's time, `what`
+// counts n, and t2N/tN is their ratio (about 2 when the work is linear in n).
+template <typename Seconds>
+void Doubling(benchmark::State& state, const char* what, int n, Seconds seconds) {
+    for (auto _ : state) {
+        const double once = seconds(n), twice = seconds(2 * n);
+        state.SetIterationTime(once);
+        state.counters[what] = n;
+        state.counters["t2N/tN"] = twice / once;
+    }
+}
+
 inline int Main(int argc, char** argv) {
     int kept = 0;
     for (int i = 0; i < argc; ++i) {

@@ -3,11 +3,15 @@
 // entry bytes, their ratio, and the pass at twice the measures over the pass (about 2 when linear).
 // MovesWhileFramesHeld moves an entry between cells while every frame of the score is held, the
 // path that once scanned every held frame per moved entry, with the same doubling ratio.
+// EditEndSweep times the steps of a many-step job (each step its own undo edit of one measure) at N
+// and 2N measures: the end of each edit follows what it touched, so a step costs the same.
 // Sizes: N = 60 (CI); with --full N = 1000 (960,000 entries), the size the 10x-memcpy aim is for.
+#include <algorithm>
 #include <vector>
 
 #include "benchrun.h"
 #include "benchscore.h"
+#include "edits/edits.h"
 #include "store/kitcalls.h"
 
 namespace {
@@ -104,6 +108,56 @@ void MovesWhileFramesHeld(benchmark::State& state) {
     host::TheStore().Clear();
 }
 BENCHMARK(MovesWhileFramesHeld)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A job of many steps, each its own undo edit as each host command a distribution queues is: step k
+// deletes the first entry of measure k's frame on staff 1, and the end of its edit drops that
+// entry's details. Every entry of the score has a detail record. Returns the seconds per step.
+constexpr int kJobSteps = 50;
+
+double JobStepSeconds(int measures, bool& ok) {
+    MakeScore(measures);
+    host::ResetEdits();
+    host::Store& store = host::TheStore();
+    const EXTAG detail = MAKETAG('e', 'd', 'I', 'M');
+    const uint32_t entries = uint32_t(EntryCount(measures));
+    for (uint32_t e = 1; e <= entries; ++e)
+        store.Put(detail, {e, 0, 0}, host::Bytes(12, 1));
+    const size_t before = store.Size();
+    const double seconds = bench::BestSeconds(1, [&] {
+        for (int k = 1; k <= kJobSteps; ++k) {
+            host::StartUndoEdit("step");
+            EXTGF2005a* f = FX_LoadTGF(0, 1, int16_t(1 + (k - 1) % measures), 0, 1, FX_VERSION);
+            ok = f && FX_DeleteEXENTRY(f, 0, 1, FX_VERSION) && FX_SaveTGF(f, FX_VERSION) && ok;
+            if (f) FX_FreeTGF(f, FX_VERSION);
+            ok = host::EndUndoEdit() && ok;
+        }
+    });
+    // Each step took one entry and its detail record.
+    ok = store.Size() < before && ok;
+    return seconds / kJobSteps;
+}
+
+// The time per step does not grow with the document: the same job at N and 2N measures (one detail
+// per entry, 960 entries per measure); t2N/tN is about 1, not 2.
+void EditEndSweep(benchmark::State& state) {
+    const int n = std::max(Measures(), kJobSteps);
+    for (auto _ : state) {
+        bool ok = true;
+        double once = JobStepSeconds(n, ok);
+        double twice = JobStepSeconds(2 * n, ok);
+        if (!ok) {
+            state.SkipWithError("a step or its sweep did not do its work");
+            break;
+        }
+        state.SetIterationTime(once);
+        state.counters["details"] = double(EntryCount(n));
+        state.counters["steps"] = kJobSteps;
+        state.counters["t2N/tN"] = twice / once;
+    }
+    host::ResetEdits();
+    host::TheStore().Clear();
+}
+BENCHMARK(EditEndSweep)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

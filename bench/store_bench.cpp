@@ -1,6 +1,7 @@
 // The document store under load: record load, save and next over a synthetic score of 2,000
 // measures x 30 staves; rolling back a mass edit, whose cost should follow the records it touched
-// rather than the size of the document; creating records with numbers the host chooses.
+// rather than the size of the document; creating records with numbers the host chooses; emptying a
+// list from the front; creating staves.
 #include <random>
 #include <vector>
 
@@ -143,16 +144,54 @@ double CreateSeconds(int n) {
 }
 
 void BM_CreateWithChosenNumbers(benchmark::State& state) {
-    const int n = bench::FullSize() ? 30000 : 8000;
-    for (auto _ : state) {
-        double once = CreateSeconds(n), twice = CreateSeconds(2 * n);
-        state.SetIterationTime(once);
-        state.counters["records"] = n;
-        state.counters["t2N/tN"] = twice / once;
-    }
+    bench::Doubling(state, "records", bench::FullSize() ? 30000 : 8000, CreateSeconds);
     host::TheStore().Clear();
 }
 BENCHMARK(BM_CreateWithChosenNumbers)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Emptying a list of n records under one cmper from the front, inside a mass edit, then the same
+// for 2n. Each delete moves the tail down once; t2N/tN tells how the whole emptying grows.
+double FrontDeleteSeconds(int n) {
+    host::ResetEdits();
+    host::TheStore().Clear();
+    for (int i = 0; i < n; ++i)
+        host::TheStore().Put(kCell, {1, 1, i}, host::Bytes(16, uint8_t(i)));
+    FXMassEditHandle h = FX_StartMassEdit(nullptr, 1, FX_VERSION);
+    double seconds = bench::BestSeconds(1, [&] {
+        EDataID key = CellKey(1, 1);
+        while (FX_DeleteEData(kCell, &key, FX_VERSION)) {
+        }
+    });
+    FX_EndMassEdit(h, 0, FX_VERSION);
+    return seconds;
+}
+
+void BM_FrontDeletes(benchmark::State& state) {
+    bench::Doubling(state, "records", bench::FullSize() ? 8000 : 2000, FrontDeleteSeconds);
+    if (host::TheStore().Size() != 0) state.SkipWithError("the list was not emptied");
+}
+BENCHMARK(BM_FrontDeletes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Creating n staves with numbers the host chooses, each placed at the bottom of the staff list;
+// about 2 for 2n when placing a staff costs the same whatever the list's length.
+double StaffCreateSeconds(int n) {
+    host::ResetEdits();
+    host::NewDocument(host::TheStore(), 1, 4);
+    uint8_t spec[136] = {};
+    return bench::BestSeconds(1, [&] {
+        for (int i = 0; i < n; ++i) {
+            EDataID key{};
+            key.other.cmper = 0xFFFF;
+            FX_CreateEData(host::TAG_STAFF_SPEC, &key, spec, sizeof spec, FX_VERSION);
+        }
+    });
+}
+
+void BM_StaffCreation(benchmark::State& state) {
+    bench::Doubling(state, "staves", bench::FullSize() ? 8000 : 2000, StaffCreateSeconds);
+    host::TheStore().Clear();
+}
+BENCHMARK(BM_StaffCreation)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -196,6 +196,34 @@ TEST_F(EntryFrames, TheOutermostUndoEditDropsTheDetailsOfDeletedEntries) {
     ExpectSound();
 }
 
+// The end of an edit sweeps what the edit touched: details of an entry it deleted, details it
+// wrote for an entry nobody holds; an orphan the edit never touched is left to the full sweep.
+TEST_F(EntryFrames, TheEditsSweepTakesOnlyWhatTheEditTouched) {
+    MakeScore(1, 2);
+    ASSERT_TRUE(Append(1, 1, 0, {Entry(1024), Entry(1024)}));
+    ASSERT_TRUE(Append(1, 2, 0, {Entry(1024)}));
+    const EXTAG tag = MAKETAG('e', 'd', 'I', 'M');
+    const EXTAG other = MAKETAG('e', 'd', 'A', 'r');
+    ASSERT_TRUE(SaveBytes(tag, EntryKey(1, 0), std::vector<uint8_t>(12, 1)));
+    ASSERT_TRUE(SaveBytes(other, EntryKey(1, 0), std::vector<uint8_t>(12, 2)));
+    ASSERT_TRUE(SaveBytes(tag, EntryKey(2, 0), std::vector<uint8_t>(12, 3)));
+    ASSERT_TRUE(SaveBytes(tag, EntryKey(40, 0), std::vector<uint8_t>(12, 4))); // stale before the edit
+    host::StartUndoEdit("edit");
+    EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+    ASSERT_TRUE(FX_DeleteEXENTRY(f, 0, 1, FX_VERSION));
+    ASSERT_TRUE(FX_SaveTGF(f, FX_VERSION));
+    FX_FreeTGF(f, FX_VERSION);
+    ASSERT_TRUE(SaveBytes(tag, EntryKey(41, 0), std::vector<uint8_t>(12, 5))); // no entry 41
+    ASSERT_TRUE(host::EndUndoEdit());
+    EXPECT_TRUE(LoadBytes(tag, EntryKey(1, 0)).empty());
+    EXPECT_TRUE(LoadBytes(other, EntryKey(1, 0)).empty());
+    EXPECT_TRUE(LoadBytes(tag, EntryKey(41, 0)).empty());
+    EXPECT_FALSE(LoadBytes(tag, EntryKey(2, 0)).empty());
+    EXPECT_FALSE(LoadBytes(tag, EntryKey(40, 0)).empty());
+    EXPECT_EQ(host::frames::DropOrphanDetails(), 1u);
+    ExpectSound();
+}
+
 TEST_F(EntryFrames, FramesNotHandedOutAreRefused) {
     MakeScore(1, 1);
     EXENTRY entries[2];

@@ -216,6 +216,26 @@ TEST_F(Store, DeletingInciZeroUntilRefusedEmptiesTheList) {
     EXPECT_EQ(host::TheStore().Size(), 0u);
 }
 
+// Deletes that close the gap in one pass still journal every record they move: a rolled-back
+// mass edit of front deletes gives the list back byte for byte.
+TEST_F(Store, FrontDeletesRollBackByteForByte) {
+    for (int16_t i = 0; i < 6; ++i)
+        ASSERT_TRUE(SaveBytes(kTuplet, EntryKey(8, i), Mark(uint8_t(i))));
+    ASSERT_TRUE(SaveBytes(kTuplet, EntryKey(9, 0), Mark(90)));
+    const host::Store before = host::TheStore();
+    FXMassEditHandle h = FX_StartMassEdit(nullptr, 1, FX_VERSION);
+    EDataID front = EntryKey(8, 0), middle = EntryKey(8, 1);
+    ASSERT_TRUE(FX_DeleteEData(kTuplet, &front, FX_VERSION));
+    ASSERT_TRUE(FX_DeleteEData(kTuplet, &middle, FX_VERSION));
+    EXPECT_EQ(LoadBytes(kTuplet, EntryKey(8, 0)), Mark(1));
+    EXPECT_EQ(LoadBytes(kTuplet, EntryKey(8, 1)), Mark(3));
+    EXPECT_EQ(LoadBytes(kTuplet, EntryKey(8, 3)), Mark(5));
+    EXPECT_TRUE(LoadBytes(kTuplet, EntryKey(8, 4)).empty());
+    EXPECT_EQ(LoadBytes(kTuplet, EntryKey(9, 0)), Mark(90));
+    ASSERT_TRUE(FX_EndMassEdit(h, 1, FX_VERSION)); // cancelled
+    EXPECT_TRUE(host::TheStore().SameRecords(before));
+}
+
 TEST_F(Store, LoadNeverWritesPastTheCallersSize) {
     std::vector<uint8_t> record(40);
     for (size_t i = 0; i < record.size(); ++i)

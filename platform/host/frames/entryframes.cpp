@@ -266,25 +266,66 @@ uint32_t HighestEntryNumber() {
 namespace {
 // Details of deleted entries go when the command's edit ends; those of moved entries stay.
 const bool kDropsOrphansAtEditEnd = [] {
-    AddEndOfEditSweep([] { DropOrphanDetails(); });
+    AddEndOfEditSweep([] { DropOrphanDetailsOfEdit(); });
     return true;
 }();
+
+bool IsDetailTag(EXTAG tag) {
+    return tag != TAG_ENTRY_RECORD && TagInfoOf(tag).form == KeyForm::EntryDetail;
+}
+
+bool EntryHeld(uint32_t number) {
+    auto links = ReadEntryRecord(number);
+    return links && links->owner;
+}
 } // namespace
 
 size_t DropOrphanDetails() {
     Store& store = TheStore();
     std::vector<std::pair<EXTAG, RecordKey>> orphans;
     for (EXTAG tag : store.Tags()) {
-        if (tag == TAG_ENTRY_RECORD || TagInfoOf(tag).form != KeyForm::EntryDetail) continue;
+        if (!IsDetailTag(tag)) continue;
         uint32_t last = 0;
         bool lastHeld = false;
         for (const auto& [key, bytes] : store.Records(tag)) {
             if (key.major != last || !last) {
                 last = key.major;
-                auto links = ReadEntryRecord(key.major);
-                lastHeld = links && links->owner;
+                lastHeld = EntryHeld(key.major);
             }
             if (!lastHeld) orphans.emplace_back(tag, key);
+        }
+    }
+    for (const auto& [tag, key] : orphans)
+        store.Erase(tag, key);
+    return orphans.size();
+}
+
+size_t DropOrphanDetailsOfEdit() {
+    Store& store = TheStore();
+    // The entries the open edits touched: their entry records, or details written for them.
+    std::vector<uint32_t> numbers;
+    std::vector<EXTAG> detailTags;
+    auto touched = [&](EXTAG tag) {
+        for (const RecordKey& key : store.TouchedKeys(tag))
+            if (key.major && (numbers.empty() || numbers.back() != key.major)) numbers.push_back(key.major);
+    };
+    for (EXTAG tag : store.Tags())
+        if (IsDetailTag(tag)) {
+            detailTags.push_back(tag);
+            touched(tag);
+        }
+    // Asked even when no entry record is left (every entry deleted).
+    touched(TAG_ENTRY_RECORD);
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    std::vector<std::pair<EXTAG, RecordKey>> orphans;
+    for (uint32_t number : numbers) {
+        if (EntryHeld(number)) continue;
+        for (EXTAG tag : detailTags) {
+            const auto& records = store.Records(tag);
+            for (auto it = records.lower_bound({number, 0, INT32_MIN});
+                 it != records.end() && it->first.major == number; ++it)
+                orphans.emplace_back(tag, it->first);
         }
     }
     for (const auto& [tag, key] : orphans)

@@ -13,7 +13,7 @@
 //   cell whose loaded frames no longer hold it (a move: the other cell's record drops it at once);
 //   a number held by another cell, or twice in this frame, is taken as a copy and renumbered;
 // - entries the cell no longer holds lose their entry record (their details stay until
-//   DropOrphanDetails, which the end of an edit runs);
+//   DropOrphanDetailsOfEdit, which the end of an edit runs);
 // - positions and played durations are derived (timing.h), note counts clamped into 0..12;
 // - the entry records are chained in frame order, and the numbers and timing written back into the
 //   caller's frame.
@@ -36,6 +36,9 @@ size_t LiveFrameCount();
 
 // Deletes every entry-detail record whose entry number no cell holds; returns how many.
 size_t DropOrphanDetails();
+// The same for the entries the open edits touched only (their entry records or their details), so
+// the end of an edit costs what the edit changed, not the size of the document.
+size_t DropOrphanDetailsOfEdit();
 
 // The highest entry number any entry or entry detail uses.
 uint32_t HighestEntryNumber();

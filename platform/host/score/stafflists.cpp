@@ -1,6 +1,8 @@
 // Staff lists over the slot records of the store.
 #include "score/stafflists.h"
 
+#include <algorithm>
+
 #include "frames/entryframes.h"
 #include "store/store.h"
 #include "store/tagregistry.h"
@@ -46,9 +48,12 @@ int SlotOfStaff(uint16_t list, int staff) {
 }
 
 std::vector<uint16_t> ListIds() {
+    // One search per list, not one step per slot.
     std::vector<uint16_t> ids;
-    for (const auto& [key, bytes] : TheStore().Records(TAG_STAFF_LIST_SLOT))
-        if (key.inci == 0 && key.major <= 0xFFFF) ids.push_back(uint16_t(key.major));
+    const auto& records = TheStore().Records(TAG_STAFF_LIST_SLOT);
+    for (auto it = records.begin(); it != records.end() && it->first.major <= 0xFFFF;
+         it = records.lower_bound({it->first.major + 1, 0, INT32_MIN}))
+        if (records.count({it->first.major, 0, 0})) ids.push_back(uint16_t(it->first.major));
     return ids;
 }
 
@@ -59,17 +64,26 @@ int32_t SlotPosition(uint16_t list, int slot) {
 }
 
 void AppendStaff(int staff) {
+    Store& store = TheStore();
     std::vector<uint16_t> lists = ListIds();
     if (lists.empty()) lists.push_back(0);
     for (uint16_t list : lists) {
-        int n = SlotCount(list);
-        if (SlotOfStaff(list, staff)) continue;
+        // Slots are contiguous from the first, so the list's last record is its last slot: placing
+        // a staff costs a search per list, and creating n staves stays linear.
+        const Store::Record* last = store.Before(TAG_STAFF_LIST_SLOT, {list, 1, INT32_MIN});
+        int n = 0;
+        if (last && last->first.major == list && last->first.minor == 0 && last->first.inci >= 0)
+            n = std::min(last->first.inci + 1, kMaxSlots);
+        if (n >= kMaxSlots) continue;
+        // The number is one no staff uses; a stale last slot may still name it (a staff deleted and
+        // created again).
+        if (n && frames::StaffAtSlot(list, n) == staff) continue;
         int32_t position = 0;
         if (n >= 2)
             position = 2 * SlotPosition(list, n) - SlotPosition(list, n - 1);
         else if (n == 1)
             position = SlotPosition(list, 1) + kStaffDistance;
-        TheStore().Put(TAG_STAFF_LIST_SLOT, {list, 0, n}, SlotImage(staff, position));
+        store.Put(TAG_STAFF_LIST_SLOT, {list, 0, n}, SlotImage(staff, position));
     }
 }
 

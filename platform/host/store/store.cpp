@@ -89,20 +89,36 @@ bool Store::Erase(EXTAG tag, const RecordKey& key) {
 
 bool Store::Delete(EXTAG tag, const RecordKey& keyGiven) {
     const RecordKey key = keyGiven; // the caller's key may live in the node erased
-    if (!Erase(tag, key)) return false;
-    if (!TagInfoOf(tag).listKind) return true;
-    // Move each later inci of the same cmper(s) down by one, in order.
-    RecordKey at = key;
+    if (!TagInfoOf(tag).listKind) return Erase(tag, key);
+    auto t = tags_.find(tag);
+    if (t == tags_.end()) return false;
+    RecordMap& records = t->second;
+    auto at = records.find(key);
+    if (at == records.end()) return false;
+    // Close the gap in one pass: each later inci of the same cmper(s) hands its image down by one
+    // (a move, not a copy), and only the last node goes. The journal is walked beside the run, so a
+    // record it already holds costs a step, not a search.
+    Level* level = levels_.empty() ? nullptr : &levels_.back();
+    Level::iterator hint = level ? level->lower_bound({tag, at->first}) : Level::iterator();
+    auto touch = [&](const Record& record) {
+        if (!level) return;
+        const FullKey full{tag, record.first};
+        while (hint != level->end() && hint->first < full)
+            ++hint;
+        if (hint != level->end() && hint->first == full) return; // the first image stays
+        hint = level->emplace_hint(hint, full, std::optional<Bytes>(record.second));
+    };
+    touch(*at);
     for (;;) {
-        RecordKey next{at.major, at.minor, at.inci + 1};
-        const Bytes* image = Find(tag, next);
-        if (!image) break;
-        Bytes moved = *image;
-        Put(tag, at, std::move(moved));
-        Erase(tag, next);
+        auto next = std::next(at);
+        if (next == records.end() || next->first.major != key.major || next->first.minor != key.minor ||
+            next->first.inci != at->first.inci + 1)
+            break;
+        touch(*next);
+        at->second = std::move(next->second);
         at = next;
     }
-    return true;
+    return EraseRaw(tag, at->first);
 }
 
 const Store::Record* Store::After(EXTAG tag, const RecordKey& key) const {
@@ -187,6 +203,19 @@ std::vector<const Bytes*> Store::JournaledImages(EXTAG tag) const {
         for (auto it = level.lower_bound(FullKey{tag, RecordKey{}});
              it != level.end() && it->first.first == tag; ++it)
             if (it->second) out.push_back(&*it->second);
+    return out;
+}
+
+std::vector<RecordKey> Store::TouchedKeys(EXTAG tag) const {
+    std::vector<RecordKey> out;
+    for (const Level& level : levels_)
+        for (auto it = level.lower_bound(FullKey{tag, RecordKey{0, 0, INT32_MIN}});
+             it != level.end() && it->first.first == tag; ++it)
+            out.push_back(it->first.second);
+    if (levels_.size() > 1) {
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
     return out;
 }
 
