@@ -183,7 +183,8 @@ TEST_F(HarpPedaling, MarksPedalChangesRespellsAndDrawsTheDiagramAsOneStep) {
          "music 1 1\n  C4+F4:4 D4:4 E4:4 G4:4 |\n  A4:4,f2=0x4 B4:4,f2=0x4 C#4+F#4:2,f2=0x5\n"
          "expression 1 \"^font(Maestro)^size(12)OOOPOOOO\"\nexpression 2 \"^font(Maestro)^size(14)Cs\"\n"
          "expression 3 \"^font(Maestro)^size(14)Fs\"\n"
-         "assign 1 1 1 offset -170\nassign 2 1 2 at 2048 shift -14 offset -200\nassign 2 1 3 at 2048 shift -14 offset -250\n"},
+         "assign 1 1 1 offset -170\nassign 2 1 2 at 2048 shift -14 offset -200\nassign 2 1 3 at 2048 shift "
+         "-14 offset -250\n"},
     };
     int run = 0;
     for (const Case& c : cases) {
@@ -289,6 +290,23 @@ TEST_F(HarmonicaCommand, RewritesTheMusicForTheAccordionAsOneStep) {
     std::filesystem::remove(out);
     Muvora(command + " --dialog \"tab 'Harmonica'; set 30=on; press Cancel\" -o " + out.string());
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// Chord names in the verse become bass button names, pushed in measure 1, pulled in measure 2 (under
+// the shape of type 11): a syllable's caret commands stay, one inside it (a flat) goes with it, and a
+// name the row lacks (Bb pushed) stays.
+TEST_F(HarmonicaCommand, RenamesTheBassSyllablesOfTheVerse) {
+    Make("harmonica", "staff 1\nmeasure 1-2\nshape 1 11 1/2/0 1/2/4096\nmusic 1 1\n"
+                      " C4+E4+G4:4,ly=v1 G4:4,ly=v1 F4:4,ly=v1 Bb4:4,ly=v1 |"
+                      " C4:4,ly=v1 Bb4:4,ly=v1 F4:4,ly=v1 D4:4,ly=v1\n"
+                      "lyrics verse 1 \"G C-^size(9)F Bb C B^flat() F c\"\n");
+    Outcome r =
+        Muvora("run " + doc.string() +
+               " \"Parts/Pitches Used, Handbells, Harmonica...\" --select all --dialog \"tab 'Harmonica'; "
+               "set 30=on; press Go\" -o " +
+               out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(out, {"lyrics"}), "lyrics verse 1 \"A B-^size(9)C Bb A C B a\"\n");
 }
 
 } // namespace
