@@ -247,6 +247,19 @@ TEST_F(HarpPedaling, DoubleAlterationsAndABadFromMeasureChangeNothing) {
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// A harp has no pedal for a double sharp: with respelling on, a B natural in C sharp major (whose
+// respelling would be A double sharp) keeps its spelling and the B pedal changes.
+TEST_F(HarpPedaling, NoteIsNotRespelledOntoADoubleSharp) {
+    Make("harp", "staff 1\nmeasure 1 key C#\nmusic 1 1\n B#4:4 B4:4 C#4:4 D#4:4\n");
+    std::filesystem::remove_all(dir / "prefs");
+    Outcome r = Muvora("run " + doc.string() +
+                       " \"Parts/Harp Pedaling...\" --select all --set 1=1 --set 4=0 -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Section(out, "music 1 1\n"),
+              "music 1 1\n  B#4:4,f2=0x4 B4:4,f2=0x5 C#4:4,f2=0x4 D#4:4,f2=0x4\n");
+    EXPECT_EQ(Lines(out, {"expression"}), "expression 1 \"^font(Maestro)^size(14)Bn\"\n");
+}
+
 } // namespace
 
 namespace {
