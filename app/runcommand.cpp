@@ -11,6 +11,7 @@
 #include <string>
 
 #include "commandnames.h"
+#include "callform.h"
 #include "commands/hostcommands.h"
 #include "playback/playback.h"
 #include "doc/document.h"
@@ -128,8 +129,10 @@ bool PressKeys(const std::string& list, std::string& error) {
 // The tool's saved options with the items given laid over them; the user's saved options stay.
 bool PresetOptions(const SuiteCommand& command, const std::vector<std::string>& items,
                    TData (&set)[kOptionValues], std::string& error) {
-    const int tool = command.Tool();
-    LoadOptions(Dialog[tool], tool, OptionsVariant(tool, command.Variant()), set, nullptr, nullptr, nullptr);
+    // The options of the tool the suite runs for the code, as the menu's road gets them.
+    const int code = ToolCodeOf(CodeToRun(command.code));
+    const int tool = code % 100;
+    LoadOptions(Dialog[tool], tool, OptionsVariant(tool, code / 100), set, nullptr, nullptr, nullptr);
     for (const std::string& item : items) {
         const size_t eq = item.find('=');
         if (eq == std::string::npos) {

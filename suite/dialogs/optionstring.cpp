@@ -3,9 +3,12 @@
 
 #include "eu16string.h"
 #include "macprefs.h"
+#include "textencoding.h"
 #include "tooltables.h"
 
 #include <climits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -19,6 +22,19 @@ AnsiString FromWide(const char32_t* text) {
     if (!text) return AnsiString();
     static_assert(sizeof(wchar_t) == sizeof(char32_t));
     return eu16stringToAnsiString(eu16string(reinterpret_cast<const wchar_t*>(text)));
+}
+
+// Character set conversion's two lists are byte lists: their defaults are the Windows-1252 bytes of
+// the table's characters (several of which Mac OS Roman lacks), held as they are.
+constexpr int kCharacterSetTool = 30;
+
+AnsiString Windows1252Bytes(const char32_t* text) {
+    std::vector<unsigned short> units;
+    for (const char32_t* c = text; c && *c; ++c)
+        units.push_back(*c < 0x10000 ? (unsigned short)(*c) : (unsigned short)('?'));
+    std::string bytes;
+    EncodeText(TextEncoding::WindowsLatin1, units.data(), units.size(), bytes, Unmappable::Question);
+    return AnsiString(bytes);
 }
 
 bool AllDigits(const AnsiString& s, int from) {
@@ -40,8 +56,12 @@ void DataDefaults(ddef const* row, int tool, int optionsVariant, TData (&set)[kO
     const int column = Column(tool, optionsVariant);
     for (int i = 0; i < kOptionValues; ++i) {
         if (!ItemExists(row, i)) continue;
-        set[i].str =
-            tool == 24 && i == 8 ? AnsiString() : FromWide(row[i].defText); // the cue name starts empty
+        if (tool == 24 && i == 8)
+            set[i].str = AnsiString(); // the cue name starts empty
+        else if (tool == kCharacterSetTool && i < 2)
+            set[i].str = Windows1252Bytes(row[i].defText);
+        else
+            set[i].str = FromWide(row[i].defText);
         set[i].val = row[i].def[column];
     }
 }

@@ -2,6 +2,7 @@
 #include "commandglobals.h"
 
 bool HalvrenPresent = false;
+int Macro = 0;
 EREGION _SelRegion{};
 EREGION _DocRegion{};
 EREGION* const DocRegion = &_DocRegion;

@@ -12,3 +12,4 @@ extern EREGION Immediate_SelRegion;        // the selection as re-read at the st
 extern EREGION Immediate_DocRegion;        // the document region as re-read at the start of a run
 extern bool selregioncanask;               // while true, the region accessor refreshes and may ask
 extern bool GUsingStandardMusicFontLayout; // refreshed before every command and run
+extern int Macro;                          // the redraw flag: 1 once a tool has made smart shapes

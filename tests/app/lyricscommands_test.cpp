@@ -79,9 +79,16 @@ TEST_F(LyricsRun, LongSyllablesOnBeatOneMoveRightByTheirExcessWidth) {
 
 TEST_F(LyricsRun, MelismaSyllablesAreLeftAlignedWhenTheNextNoteHasNoneOfTheirLine) {
     New(kSong);
+    const std::string original = Read(doc);
     const std::string after = RunChecked("205");
-    // "li" on D4: E4 has no verse 2 syllable; C4's successor D4 carries both lines.
-    EXPECT_NE(after.find("D4:2,ly=v1.2/0/0/40,ly=v2.2/100/0/0"), std::string::npos) << after;
+    // "li" on D4: E4 has no verse 2 syllable; C4's successor D4 carries both lines. Code 205 runs
+    // Left-align Melisma Syllables (tool 13) with its own options: displaced by their -5.
+    EXPECT_NE(after.find("D4:2,ly=v1.2/0/0/40,ly=v2.2/-5/0/0"), std::string::npos) << after;
+    // The menu's road, through the dialog, runs the same tool on the same options.
+    std::ofstream(doc) << original;
+    std::string err;
+    EXPECT_EQ(Muvora("run " + doc.string() + " 205 --select all --dialog \"press Go\"", &err), 0) << err;
+    EXPECT_EQ(Score(), after);
     EXPECT_NE(after.find("C4:1,ly=v1.1,ly=v2.1 |"), std::string::npos) << after;
     // The last note's next measure does not exist: nothing is read past the document.
     EXPECT_NE(after.find("F4:1,ly=v1.4"), std::string::npos) << after;

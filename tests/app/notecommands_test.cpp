@@ -119,9 +119,9 @@ TEST_F(SpecialModifications, SearchesAndModifiesAndForgesDurationsAsOneStep) {
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
-TEST_F(SpecialModifications, APositionFactorThatIsNoPositiveNumberChangesNothing) {
+TEST_F(SpecialModifications, APositionFactorNotAbove0ChangesNothing) {
     const std::string original = ReadFile(doc);
-    for (const char* factor : {"x", "-2", "0"}) {
+    for (const char* factor : {"-2", "0"}) {
         Outcome r = Modify(std::string("tab 'Alter Smart Shapes'; set 59=") + factor + "; ");
         EXPECT_EQ(r.status, 1) << factor;
         EXPECT_NE(r.err.find("The factor for the EDU positions must be a number above 0."), std::string::npos)
@@ -140,6 +140,28 @@ TEST_F(SpecialModifications, APositionFactorScalesMeasureAttachedShapesOnly) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "undo edit: MV Special Modifications\n");
     EXPECT_EQ(Lines(out, {"slur "}), "slur 1 1 1/1/1 1/1/2 notes\nslur 2 1 1/1/512 1/1/1536\n");
+}
+
+// A factor that is no number leaves the positions alone; the page goes on with the type exchange.
+TEST_F(SpecialModifications, APositionFactorThatIsNoNumberLeavesThePositions) {
+    Make("shapes", "staff 1\nmeasure 1-2 flags 0x2000\nshape 1 2 1/1/256 1/2/768\nmusic 1 1\n C4:1 | D4:1\n");
+    struct Case {
+        const char *factor, *shape;
+    } const cases[] = {
+        {"x", "shape 1 3 1/1/256 1/2/768\n"},
+        {"2x", "shape 1 3 1/1/256 1/2/768\n"},
+        {"0x10", "shape 1 3 1/1/256 1/2/768\n"},
+        {" 2 ", "shape 1 3 1/1/512 1/2/1536\n"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(out);
+        Outcome r = Muvora("run " + doc.string() +
+                           " \"Modify/Special Modifications...\" --select all --page 2 --set 14=2 --set 15=3 "
+                           "--set \"18=" +
+                           c.factor + "\" -o " + out.string());
+        ASSERT_EQ(r.status, 0) << c.factor << "\n" << r.err;
+        EXPECT_EQ(Lines(out, {"shape"}), c.shape) << c.factor;
+    }
 }
 
 TEST_F(SpecialModifications, ABeamGroupLongerThanATupletCanHoldGetsNoBracket) {
@@ -236,6 +258,19 @@ TEST_F(HarpPedaling, DoubleAlterationsAndABadFromMeasureChangeNothing) {
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// A harp has no pedal for a double sharp: with respelling on, a B natural in C sharp major (whose
+// respelling would be A double sharp) keeps its spelling and the B pedal changes.
+TEST_F(HarpPedaling, NoteIsNotRespelledOntoADoubleSharp) {
+    Make("harp", "staff 1\nmeasure 1 key C#\nmusic 1 1\n B#4:4 B4:4 C#4:4 D#4:4\n");
+    std::filesystem::remove_all(dir / "prefs");
+    Outcome r = Muvora("run " + doc.string() +
+                       " \"Parts/Harp Pedaling...\" --select all --set 1=1 --set 4=0 -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Section(out, "music 1 1\n"),
+              "music 1 1\n  B#4:4,f2=0x4 B4:4,f2=0x5 C#4:4,f2=0x4 D#4:4,f2=0x4\n");
+    EXPECT_EQ(Lines(out, {"expression"}), "expression 1 \"^font(Maestro)^size(14)Bn\"\n");
+}
+
 } // namespace
 
 namespace {
@@ -301,6 +336,23 @@ TEST_F(HarmonicaCommand, RewritesTheMusicForTheAccordionAsOneStep) {
     std::filesystem::remove(out);
     Muvora(command + " --dialog \"tab 'Harmonica'; set 30=on; press Cancel\" -o " + out.string());
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// Chord names in the verse become bass button names, pushed in measure 1, pulled in measure 2 (under
+// the shape of type 11): a syllable's caret commands stay, one inside it (a flat) goes with it, and a
+// name the row lacks (Bb pushed) stays.
+TEST_F(HarmonicaCommand, RenamesTheBassSyllablesOfTheVerse) {
+    Make("harmonica", "staff 1\nmeasure 1-2\nshape 1 11 1/2/0 1/2/4096\nmusic 1 1\n"
+                      " C4+E4+G4:4,ly=v1 G4:4,ly=v1 F4:4,ly=v1 Bb4:4,ly=v1 |"
+                      " C4:4,ly=v1 Bb4:4,ly=v1 F4:4,ly=v1 D4:4,ly=v1\n"
+                      "lyrics verse 1 \"G C-^size(9)F Bb C B^flat() F c\"\n");
+    Outcome r =
+        Muvora("run " + doc.string() +
+               " \"Parts/Pitches Used, Handbells, Harmonica...\" --select all --dialog \"tab 'Harmonica'; "
+               "set 30=on; press Go\" -o " +
+               out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(out, {"lyrics"}), "lyrics verse 1 \"A B-^size(9)C Bb A C B a\"\n");
 }
 
 } // namespace

@@ -105,6 +105,23 @@ TEST_F(CharacterSetCommand, ConvertsTheTextsSetInTextFontsAsOneStepAndBackWhenRe
     EXPECT_EQ(Lines(out, {"expression"}), before);
 }
 
+// The two lists are the options' own texts: their defaults show in the options and the dialog (list
+// B read as Mac OS Roman is the letters it makes), and lists the user empties convert nothing.
+TEST_F(CharacterSetCommand, TheListsAreTheOptionTextsShownAndEmptiedConvertNothing) {
+    const std::string listB = "\"\xC3\x9C\xC3\xBC\xC3\xA4\xC3\xB6\xC3\x9F"; // "Üüäöß
+    EXPECT_NE(Muvora("options 130").out.find("to:\ttext\t-\t" + listB), std::string::npos);
+    Outcome shown =
+        Muvora("run " + doc.string() +
+               " \"Miscellaneous/Character set conversion...\" --show-dialog --dialog \"press Cancel\"");
+    EXPECT_NE((shown.out + shown.err).find("edit " + listB), std::string::npos) << shown.out << shown.err;
+    const std::string before = Lines(doc, {"expression"});
+    Outcome r =
+        Muvora("run " + doc.string() +
+               " \"Miscellaneous/Character set conversion...\" --set \"1=\" --set \"2=\" -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(out, {"expression"}), before);
+}
+
 TEST_F(CharacterSetCommand, UnequalListsAndACancelChangeNothing) {
     const std::string original = ReadFile(doc);
     Outcome r = Muvora(

@@ -19,16 +19,44 @@ void TMiscKernel::ListAdd(AnsiString line) {
     listCount = count + 1;
 }
 
-double TMiscKernel::Evaluate(AnsiString text, double, double, double, double, bool&, bool&) {
-    // A text that begins with letters ("inf" too) gives 0.
+double TMiscKernel::Evaluate(AnsiString text, double, double, double, double, bool& error, bool&) {
+    // The number the text begins with; a text that is not one number as a whole (letters, "inf" and
+    // hexadecimal included, or anything but white space after the number) sets the error flag.
     const std::string s = text.c_str();
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
     size_t i = 0;
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
+    while (i < s.size() && blank(s[i]))
         ++i;
-    long double value = 0;
-    if (i >= s.size() || std::isalpha(static_cast<unsigned char>(s[i]))) return 0;
-    if (std::sscanf(s.c_str() + i, "%Lf", &value) != 1) return 0;
-    return std::isfinite(double(value)) ? double(value) : 0;
+    size_t end = i;
+    if (end < s.size() && (s[end] == '+' || s[end] == '-')) ++end;
+    size_t digits = 0;
+    for (bool point = false; end < s.size(); ++end) {
+        if (std::isdigit(static_cast<unsigned char>(s[end])))
+            ++digits;
+        else if (s[end] == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (digits == 0) {
+        error = true;
+        return 0;
+    }
+    if (end < s.size() && (s[end] == 'e' || s[end] == 'E')) {
+        size_t e = end + 1;
+        if (e < s.size() && (s[e] == '+' || s[e] == '-')) ++e;
+        if (e < s.size() && std::isdigit(static_cast<unsigned char>(s[e]))) {
+            while (e < s.size() && std::isdigit(static_cast<unsigned char>(s[e])))
+                ++e;
+            end = e;
+        }
+    }
+    const double value = std::strtod(s.substr(i, end - i).c_str(), nullptr);
+    size_t rest = end;
+    while (rest < s.size() && blank(s[rest]))
+        ++rest;
+    if (rest < s.size() || !std::isfinite(value)) error = true;
+    return std::isfinite(value) ? value : 0;
 }
 
 void TResultRun::EndOfMeasure(TMiscKernel& kernel, int measure, bool found, int regionEnd, int fewerEntries) {

@@ -9,7 +9,9 @@ static_assert(sizeof(TMiscKernel::effPos) / sizeof(int32_t) == BEATCHART_MAX_ELE
 TMiscKernel::TMiscKernel() = default;
 
 TMiscKernel::~TMiscKernel() {
-    // A part-distribution job keeps its kernel between steps: it ends with it.
+    // A part-distribution job steps through the kernel that started it (its copy and paste, its
+    // dialog's title and list); one still running when the kernel goes (a step that threw, say)
+    // would reach freed memory at its next step, so it ends with its kernel.
     if (auto* job = dynamic_cast<TPartDistributionBase*>(PartDistribution); job && job->kernel == this) {
         job->kernel = nullptr;
         delete PartDistribution;

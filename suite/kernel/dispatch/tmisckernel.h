@@ -66,9 +66,10 @@ class TMiscKernel {
     // represent shows empty). The line count grows by one per line, whichever kernel shows it.
     void ClearList();
     void ListAdd(AnsiString line);
-    // The number the text begins with (after white space), 0 when it begins with none; the other
+    // The number the text begins with (after white space), 0 when it begins with none; `error` is
+    // set when the text is not a decimal number as a whole (left as it was otherwise). The other
     // arguments are not read.
-    double Evaluate(AnsiString text, double, double, double, double, bool&, bool&);
+    double Evaluate(AnsiString text, double, double, double, double, bool& error, bool&);
 
     // A tool run: re-reads the host's regions (rereadRegions), opens the undo edit named after the
     // tool (startUndo), runs the tool here or through CallUtility, closes the edit, reports removed

@@ -56,6 +56,10 @@ int RunCode(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skipOpt
 
 } // namespace
 
+int CodeToRun(int code) {
+    return FinVersion >= 0x04000000 && code == 205 ? 113 : code;
+}
+
 bool callform(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skipOptions, bool modeless,
               TData (*preset)[kOptionValues], bool startUndo) {
     int record = 0;
@@ -73,7 +77,7 @@ bool callform(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skipO
     }
     if (record < 0 || record >= kInPlugInsSlots || InPlugIns[record] != 0) return false;
     ScopedCount running(InPlugIns[record]);
-    if (FinVersion >= 0x04000000 && code == 205) code = 113;
+    code = CodeToRun(code);
     int result = RunCode(window, code, defaultsOnly, skipOptions, modeless, preset, startUndo);
     if (result < 0) result = 0;
     return result == 1;

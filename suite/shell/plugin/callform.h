@@ -3,6 +3,10 @@
 #include "pdk_types.h"
 #include "tdata.h"
 
+// The code a menu code runs on this host: 205 runs tool 13 (113) from host version 0x04000000 on,
+// the menu then labelling it with tool 13's name; every other code itself. A preset for a run is
+// made for the tool of this code.
+int CodeToRun(int code);
 // Runs a tool code; true when the run returned exactly 1. The flags, the preset and startUndo go
 // to the tool's run unchanged (see MiscDialog). A code whose run is still in progress further up
 // the call chain is refused.

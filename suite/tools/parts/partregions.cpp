@@ -13,6 +13,7 @@
 #include "mvmsgs.h"
 #include "partdistribution.h"
 #include "tmisckernel.h"
+#include "tscoreexpressions.h"
 #include "ttextexpressions.h"
 
 namespace {
@@ -103,15 +104,25 @@ int TPartDistribution::InterpretAssignments(int measure, int staffIndex, EXTGF20
         TSpecText text;
     };
     std::vector<Found> found;
-    for (int inci = 0; inci < 0x7FFF; inci++) {
-        EDTScoreExpression2009 rec;
-        if (!fx_loadscoreexpression2009(int16_t(measure), int16_t(inci), rec)) break;
-        if ((rec.flag & SEF_SHAPE) != 0 || rec.inst != staff || rec.edu >= to) continue;
-        TTxtExprRec* def = TE.Get(rec.dynumber - 1);
+    // The staff's text expressions of the measure up to `to`, as the expression walker loads them (a
+    // measure without the has-expressions flag holds none).
+    TData textsOnly[30] = {};
+    textsOnly[0].val = textsOnly[6].val = textsOnly[7].val = 1;
+    EREGION window{};
+    window.start.slot = window.end.slot = int16_t(slot);
+    window.start.measure = window.end.measure = int16_t(measure);
+    window.end.eduPosition = to;
+    TScoreExpressions loaded;
+    loaded.Load(measure, measure, window, &textsOnly, staff, false, 0, 0, false, false, nullptr, false, false,
+                nullptr, 0.0, nullptr, false, false, 0, 0, false);
+    for (TExpression* item : loaded.items) {
+        auto* expression = dynamic_cast<TScoreExpression*>(item);
+        if (!expression || !expression->IsText() || expression->eduPos >= to) continue;
+        TTxtExprRec* def = TE.Get(expression->DyNumber() - 1);
         if (!def) continue;
-        found.push_back(
-            {inci,
-             {rec.edu, def->Text().Trim().UpperCase(), rec.lineAdd, (def->FlagWord() & kEnclosedFlag) != 0}});
+        found.push_back({expression->itemNo,
+                         {expression->eduPos, def->Text().Trim().UpperCase(), expression->GetY(0, 0),
+                          (def->FlagWord() & kEnclosedFlag) != 0}});
     }
     if (remove) {
         // From the last to the first, so that the indexes of those still to come stay.
@@ -186,6 +197,9 @@ bool TPartDistribution::CalcRegions() {
                 }
                 reported = m;
             }
+            // The empty measure is passed over before the group's ends are looked at: checked first,
+            // a last measure reached by the skip would lose the selection's end position and take
+            // the music after it.
             if (m < lastMeasure && !HasEntries(m)) m++;
             to = kNone;
             if (m == firstMeasure && e0 < startPos) e0 = startPos;

@@ -358,11 +358,7 @@ void ProcessParts(int staffList, int measure, int slot, int from, int to, TData 
         FreeLayers(frames);
         return;
     }
-    for (EXTGF2005a* f : frames)
-        if (f) {
-            VerifyEntries(*f, 0);
-            break;
-        }
+    if (frames[0]) VerifyEntries(*frames[0], 0);
     int key = 0, key2 = 0;
     if (info) {
         key = FX_GetKeySig(int16_t(measure), int16_t(staff), 0, nullptr, FX_VERSION);

@@ -16,7 +16,9 @@ struct TPartMeasInfo {
     int lowestAfter = 0x7FFFFFFF;
     // One code per measure of the group at measure - firstMeasure: 1 no layer has entries, + 2 every
     // non-empty layer begins with a rest of at least 2048 EDU, + 4 ends with one; 7 for an empty
-    // staff. A later reduction of the same measure replaces the code.
+    // staff. A later reduction of the same measure replaces the code: kept by measure rather than
+    // one per reduction in call order, since a measure reduced twice (a part change inside it) or
+    // not at all would shift every later code away from the measure the alignment reads it for.
     int firstMeasure = 1;
     std::vector<int> codes;
     void SetCode(int measure, int code);

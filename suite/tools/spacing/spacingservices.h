@@ -41,3 +41,5 @@ bool ShiftSystems(TMiscKernel& kernel);
 bool SplitSystem(TMiscKernel& kernel, int n, TStaffSystems& systems, bool);
 // The kernel's Transfer: param 3 reads the chosen document settings, param 1 writes them (tool 55).
 bool Transfer(TMiscKernel& kernel, int param);
+// Message 17: the changes may need a switch to scroll view and back to show.
+void HardRedraw();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commandglobals.h"
+#include "finaleedit.h"
 #include "finaleversion.h"
 #include "fontnames.h"
 #include "fxgeneric.h"
@@ -390,11 +391,20 @@ bool Paste(TMiscKernel& k) {
                                   "diesem Dokument."),
                        "%1", skipped, false),
             0, 0);
-    if (wrote) AlertMessage(0, 17, 0, 0, false);
+    if (wrote) {
+        // The paste's edit is closed before the message, so what it wrote is committed when the
+        // user reads it.
+        FX_EndFinaleEdit(FX_VERSION);
+        HardRedraw();
+    }
     return true;
 }
 
 } // namespace
+
+void HardRedraw() {
+    AlertMessage(0, 17, 0, 0, false);
+}
 
 bool Transfer(TMiscKernel& k, int param) {
     if (!PSelRegion) return false;

@@ -12,6 +12,7 @@
 #include "textencoding.h"
 #include "textservices.h"
 #include "tmisckernel.h"
+#include "ttextexpressions.h"
 #include "txtexprsorter.h"
 
 namespace {
@@ -43,21 +44,6 @@ unsigned short MacRomanUnit(char byte) {
 }
 
 } // namespace
-
-std::string CharacterList(const AnsiString& option, const char32_t* defaultText) {
-    std::vector<unsigned short> units;
-    if (!option.IsEmpty()) {
-        const eu16string u = AnsiToeu16string(option);
-        units.assign(u.data(), u.data() + u.size());
-    } else {
-        // The lists' characters all lie in the basic plane.
-        for (const char32_t* c = defaultText; c && *c; ++c)
-            units.push_back(*c < 0x10000 ? (unsigned short)(*c) : (unsigned short)('?'));
-    }
-    std::string bytes;
-    EncodeText(TextEncoding::WindowsLatin1, units.data(), units.size(), bytes, Unmappable::Question);
-    return bytes;
-}
 
 void DropIdentityPairs(std::string& from, std::string& to) {
     for (size_t i = 0; i < from.size() && i < to.size();) {
@@ -95,10 +81,10 @@ bool ConvertString(std::vector<unsigned short>& text, const std::string& from, c
 }
 
 bool ConvertCharacterSet(TMiscKernel& k) {
-    // The lists are read whole before the direction is chosen: an empty option stands for its own
-    // item's default.
-    std::string from = CharacterList(k.data[0].str, Dialog[30][0].defText);
-    std::string to = CharacterList(k.data[1].str, Dialog[30][1].defText);
+    // The lists are the options' bytes in the suite's 8-bit form, as the texts' characters are
+    // compared; an emptied list converts nothing.
+    std::string from = k.data[0].str.std_str();
+    std::string to = k.data[1].str.std_str();
     if (k.data[2].val != 0) std::swap(from, to);
     const AnsiString& excludedFonts = k.data[3].str;
     if (from.size() != to.size()) {
@@ -108,6 +94,7 @@ bool ConvertCharacterSet(TMiscKernel& k) {
     }
     DropIdentityPairs(from, to);
     if (!ExprSorter.tables.loaded) ExprSorter.tables.Load(excludedFonts, ExprSorter.fontName);
+    if (!TE.sortKeysPrepared) TE.PrepareSortRecs();
     std::vector<AnsiString> musicFonts;
     for (const TSortTables& t : ExprSorter.tables.tables)
         musicFonts.push_back(t.name);

@@ -1,14 +1,12 @@
-// Character set conversion (tool 30): characters replaced one for one by two parallel lists of
-// Windows-1252 bytes in every lyric, text block and expression text that is not set in a music font.
+// Character set conversion (tool 30): characters replaced one for one by two parallel byte lists
+// (by default the Windows-1252 codes of accented letters and signs and the Mac OS Roman codes of the
+// same characters) in every lyric, text block and expression text that is not set in a music font.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "ansistring.h"
 
-// An option's list as Windows-1252 bytes: the option's text, or the default text of the tool's
-// item when the option holds none.
-std::string CharacterList(const AnsiString& option, const char32_t* defaultText);
 // The lists without their identity pairs (a pair whose two characters are equal).
 void DropIdentityPairs(std::string& from, std::string& to);
 // Converts a UTF-16 text in place: a unit whose Mac OS Roman byte stands at position p of `from`

@@ -264,5 +264,6 @@ bool CreateHairpins(TMiscKernel& kernel) {
         CreateHairpins(list, kernel.data, left, right);
     }
     SmS.Update(region.start.measure, region.end.measure);
+    Macro = 1;
     return !cancelled;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "eu16string.h"
+#include "fxrecords.h"
 #include "mvmsgs.h"
 #include "textservices.h"
 #include "tmisckernel.h"
@@ -31,9 +32,11 @@ bool Enclosures(TMiscKernel& k) {
         if (remove) {
             _AlertMessage(0, AnsiString("Deleting enc #") + AnsiString(i) + AnsiString(" = ") + rec.Text(),
                           AnsiString("xx"), 0, 0);
+            // The record goes here, not only through the save, which the host may refuse.
+            const bool deleted = fx_deleteenclosure(short(rec.number));
             rec.enclosure = EDTEnclosure{};
             rec.SetFlag(uint16_t(rec.FlagWord() & ~kEnclosedFlag));
-            written = TE.SaveOne(i + 1, false) || written;
+            written = TE.SaveOne(i + 1, false) || deleted || written;
         } else if (get) {
             if (!(rec.FlagWord() & kEnclosedFlag)) continue;
             k.enclosure = rec.enclosure;

@@ -66,6 +66,51 @@ eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, ETextSty
     return GetSyllable(lyric, textTag, text.data(), style, nullptr);
 }
 
+eu16string ReplaceSyllableAt(const eu16string& text, size_t from, int length, const eu16string& replacement) {
+    size_t r = std::min(from, text.size()), first = eu16string::npos;
+    for (int seen = 0; seen < length && r < text.size();) {
+        const size_t start = r;
+        bool visible = true;
+        if (text[r] == u'^') {
+            // A caret command runs to its closing parenthesis; only ^flat() and ^sharp() show.
+            const size_t open = text.find(u'(', r);
+            const size_t close = text.find(u')', r);
+            const eu16string word =
+                text.substr(r + 1, (open == eu16string::npos ? text.size() : open) - r - 1);
+            visible = open != eu16string::npos && open < close &&
+                      (word == eu16string("flat") || word == eu16string("sharp"));
+            r = close == eu16string::npos ? text.size() : close + 1;
+        } else {
+            ++r;
+        }
+        if (!visible) continue;
+        if (seen++ == 0) first = start;
+    }
+    if (first == eu16string::npos) return text;
+    eu16string out = text.substr(0, first);
+    out += replacement;
+    out += text.substr(r);
+    return out;
+}
+
+bool ReplaceSyllable(const EDTLyric2011& lyric, unsigned int textTag,
+                     const std::function<const char*(const eu16string& syllable)>& replace) {
+    std::vector<unsigned short> text(kRawTextUnits, 0);
+    if (!fx_getrawtext(lyric.textNumber, text.data(), kRawTextUnits, textTag, 0)) return false;
+    const eu16string original(text.data());
+    // GetSyllable strips the carets in place from the syllable on; the text before it stays as it was.
+    ETextStyle style;
+    unsigned short* at = nullptr;
+    const eu16string syllable = GetSyllable(lyric, textTag, text.data(), style, &at);
+    const char* replacement = at && !syllable.empty() ? replace(syllable) : nullptr;
+    if (!replacement) return false;
+    const eu16string changed =
+        ReplaceSyllableAt(original, size_t(at - text.data()), syllable.Length(), eu16string(replacement));
+    if (changed == original || changed.size() >= size_t(kRawTextUnits)) return false;
+    short number = lyric.textNumber;
+    return fx_putrawtext(number, changed.c_str(), textTag);
+}
+
 int GetSyllableWidth(const EDTLyric2011& lyric, unsigned int textTag) {
     ETextStyle style;
     const eu16string syllable = GetSyllable(lyric, textTag, style);

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "ansistring.h"
 #include "eu16string.h"
@@ -48,6 +49,14 @@ eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, unsigned
                        ETextStyle& style, unsigned short** at);
 // The same, loading the text.
 eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, ETextStyle& style);
+// The text with the syllable that starts at unit `from` replaced: the `length` visible units from
+// there (as caret stripping counts them, ^flat() and ^sharp() one each) give way to `replacement`;
+// the caret commands in front of the syllable and after it stay.
+eu16string ReplaceSyllableAt(const eu16string& text, size_t from, int length, const eu16string& replacement);
+// The assignment's syllable replaced by what `replace` gives for it (null: left as it is) and the
+// text written back; true when written.
+bool ReplaceSyllable(const EDTLyric2011& lyric, unsigned int textTag,
+                     const std::function<const char*(const eu16string& syllable)>& replace);
 // size x characters x 16 / 12 / 2.
 int GetSyllableWidth(const EDTLyric2011& lyric, unsigned int textTag);
 // The option space in both code pages (0xA0, 0xCA) and the soft hyphen (0xAD, and 0xD0, the en dash

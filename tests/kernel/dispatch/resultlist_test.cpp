@@ -74,20 +74,26 @@ TEST(ResultList, EachLineCountsOnceInEveryKernel) {
     EXPECT_EQ(dialog.listTexts[0], eu16string(reinterpret_cast<const unsigned char*>("Caf\xC3\xA9")));
 }
 
-TEST(ResultList, EvaluateReadsTheLeadingNumber) {
+// The leading number, and the error flag for a text that is not one number as a whole.
+TEST(ResultList, EvaluateReadsTheLeadingNumberAndFlagsANonNumber) {
     struct Case {
         const char* text;
         double value;
+        bool error;
     };
     const Case cases[] = {
-        {"12.5abc", 12.5}, {"  -3 beats", -3}, {"\t7", 7}, {"abc", 0}, {"", 0}, {"inf", 0}, {"1e2x", 100},
+        {"12.5abc", 12.5, true}, {"  -3 beats", -3, true}, {"\t7", 7, false},   {"abc", 0, true},
+        {"", 0, true},           {"inf", 0, true},         {"1e2x", 100, true}, {" 1.5 ", 1.5, false},
+        {"+.5", 0.5, false},     {"2.5e-1", 0.25, false},  {"0x10", 0, true},   {".", 0, true},
+        {"3e", 3, true},         {"-", 0, true},           {"1e999", 0, true},  {"2.", 2, false},
     };
     TMiscKernel k;
-    bool a = false, b = false;
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(k.Evaluate(c.text, 1, 2, 3, 4, a, b), c.value) << c.text;
-    EXPECT_FALSE(a);
-    EXPECT_FALSE(b);
+    for (const Case& c : cases) {
+        bool error = false, b = false;
+        EXPECT_DOUBLE_EQ(k.Evaluate(c.text, 1, 2, 3, 4, error, b), c.value) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_FALSE(b);
+    }
 }
 
 } // namespace

@@ -105,6 +105,35 @@ TEST_F(DistributionRegions, PartsFromSpecificationsAndVoiceLines) {
     }
 }
 
+// The specifications are read as the expression walker reads a measure's assignments: a measure
+// without the has-expressions flag holds none, so 'a2' there is not read.
+TEST_F(DistributionRegions, AMeasureWithoutTheExpressionsFlagHasNoSpecifications) {
+    for (const bool flagged : {true, false}) {
+        SCOPED_TRACE(flagged);
+        FreshStore::Reset();
+        Build("staff 1\nstaff 2\nmeasure 1\nexpression 1 \"a2\"\nassign 1 1 1 at 0\nmusic 1 1\n E4+G4:1\n");
+        EDTMeasureSpec2014 spec;
+        ASSERT_TRUE(fx_loadmeasurespec(1, spec));
+        if (!flagged) spec.flags2 = uint16_t(spec.flags2 & ~MS2_HAS_EXPRESSIONS);
+        ASSERT_TRUE(fx_savemeasurespec(1, spec));
+        Job(35, 2, 1, {{11, 1}, {12, 0}, {8, 0}, {9, 0}});
+        ASSERT_TRUE(job->CalcRegions());
+        EXPECT_EQ(Describe(), flagged ? "1@0-1@end: 1.0u 1.1u\n" : "1@0-1@end: 1.0 1.1\n");
+    }
+}
+
+// The group's end inside its last measure holds also when the empty measure before it is passed
+// over on the way there.
+TEST_F(DistributionRegions, TheEndPositionHoldsAfterAnEmptyMeasure) {
+    Build("staff 1\nstaff 2\nmeasure 1-3\nmusic 1 1\n E4+G4:1 | | E4+G4:2 F4+A4:2\n");
+    Job(35, 2, 3, {{11, 1}, {12, 0}, {8, 0}, {9, 0}});
+    EREGION g = region;
+    g.end.eduPosition = 2048;
+    job->InitGroup(&g);
+    ASSERT_TRUE(job->CalcRegions());
+    EXPECT_EQ(Describe(), "1@0-3@2048: 1.0 1.1\n");
+}
+
 // Option 12 keeps the group's staves and adds as many below them without asking; a second part
 // found later adds one more, again without a question while option 11 allows it.
 TEST_F(DistributionRegions, KeepingTheOriginalsAddsStavesBelowThemSilently) {

@@ -1,11 +1,16 @@
 // The character lists and the in-place conversion of UTF-16 texts.
 #include <gtest/gtest.h>
 
+#include "../../kernel/driverfixture.h"
+
 #include <string>
 #include <vector>
 
 #include "charconversion.h"
 #include "ddef.h"
+#include "optionstring.h"
+#include "textservices.h"
+#include "ttextexpressions.h"
 
 namespace {
 
@@ -16,8 +21,10 @@ std::vector<unsigned short> Units(const std::u16string& s) {
 }
 
 TEST(CharacterList, TheDefaultsAreWindows1252BytesOfEqualLength) {
-    const std::string a = CharacterList(AnsiString(""), Dialog[30][0].defText);
-    const std::string b = CharacterList(AnsiString(""), Dialog[30][1].defText);
+    TData set[kOptionValues];
+    DataDefaults(Dialog[30], 30, 1, set);
+    const std::string a = set[0].str.std_str();
+    const std::string b = set[1].str.std_str();
     ASSERT_EQ(a.size(), 102u);
     ASSERT_EQ(b.size(), 102u);
     EXPECT_EQ(uint8_t(a[0]), 0xDC); // Ü
@@ -59,6 +66,24 @@ TEST(DropIdentityPairs, RemovesPairsOfEqualCharacters) {
     DropIdentityPairs(from, to);
     EXPECT_EQ(from, "ac");
     EXPECT_EQ(to, "bd");
+}
+
+} // namespace
+
+namespace {
+
+struct CharacterSetRun : DriverTest {};
+
+// Before converting, every catalogue record learns whether it is set in a music font.
+TEST_F(CharacterSetRun, PreparesTheCataloguesSortRecords) {
+    Build("expression 1 \"^font(Times)^size(12)dolce\"\nstaff 1\nmeasure 1\n");
+    Select(1, 1, 1, 1);
+    DataDefaults(Dialog[30], 30, 1, kernel.data);
+    TE.Load();
+    TE.sortKeysPrepared = false;
+    EXPECT_TRUE(ConvertCharacterSet(kernel));
+    EXPECT_TRUE(TE.sortKeysPrepared);
+    TE.records.clear();
 }
 
 } // namespace

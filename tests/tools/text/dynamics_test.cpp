@@ -192,7 +192,9 @@ TEST_F(Hairpins, BetweenSuccessiveDynamicsOfAStaff) {
         Doc(c.assignments);
         for (const auto& [k, v] : c.options)
             kernel.data[k - 1].val = v;
+        Macro = 0;
         EXPECT_TRUE(CreateHairpins(kernel));
+        EXPECT_EQ(Macro, 1) << "the redraw flag";
         EXPECT_EQ(Shapes(), c.shapes);
         if (!c.shapes.empty()) {
             for (int m = 1; m <= 5; ++m)

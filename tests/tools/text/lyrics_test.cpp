@@ -73,6 +73,28 @@ TEST_F(Lyrics, SyllablesAreCutAtTheirHyphenOrBlankAndSizedByTheLeadingCaret) {
     EXPECT_TRUE(GetSyllable(missing, kLyricTextTags[0], style).empty());
 }
 
+// A syllable replaced in its text: the units counted as caret stripping counts them, the caret
+// commands in front of it and after it kept.
+TEST(ReplaceSyllableAt, CountsVisibleUnitsAndKeepsTheCaretsAround) {
+    struct Case {
+        const char* text;
+        size_t from;
+        int length;
+        const char *replacement, *result;
+    } const cases[] = {
+        {"Bb C", 0, 2, "C", "C C"},
+        {"^size(9)Bb-c", 0, 2, "C", "^size(9)C-c"},
+        {"la B^flat() da", 3, 2, "C", "la C da"},
+        {"G^font(Times)", 0, 1, "A", "A^font(Times)"},
+        {"F^sharp()x", 0, 2, "G", "Gx"},
+        {"ab", 5, 1, "x", "ab"}, // nothing there: unchanged
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReplaceSyllableAt(eu16string(c.text), c.from, c.length, eu16string(c.replacement)),
+                  eu16string(c.result))
+            << c.text;
+}
+
 TEST_F(Lyrics, AnEntrysSyllableIsTheVerseElseTheSectionElseTheChorus) {
     Build("staff 1\nmeasure 1\n"
           "lyrics verse 1 \"v\"\nlyrics chorus 1 \"ch\"\nlyrics section 1 \"se\"\n"

@@ -9,12 +9,18 @@
 #include "notemodifications.h"
 #include "smartshapes.h"
 #include "staffpositions.h"
+#include "syllableaccess.h"
 #include "tmisckernel.h"
 
 namespace {
 
 constexpr int kPullShape = 11;
-constexpr uint32_t kMarkerFlag = 0x1000000, kHarmonicaFlag = 0x0002;
+constexpr uint32_t kMarkerFlag = 0x1000000, kHarmonicaFlag = 0x0002, kLyricsFlag = 0x100000;
+// Chord names in the lyrics become bass button names: (syllable, replacement), pull row then push row.
+constexpr const char* kChordGriffs[2][6][2] = {
+    {{"C", "A"}, {"F", "B"}, {"Bb", "C"}, {"c", "a"}, {"f", "b"}, {"bb", "c"}},
+    {{"G", "A"}, {"C", "B"}, {"F", "C"}, {"g", "a"}, {"c", "b"}, {"f", "c"}},
+};
 bool alerted = false; // in this run
 
 int Mod7(int v) {
@@ -29,6 +35,19 @@ int Score(const std::vector<const THarmonicaCandidate*>& chosen) {
         if (chosen[i]->marker != chosen[i - 1]->marker) score -= 2;
     }
     return score;
+}
+
+// Each verse syllable of the entry that names a chord of the mode's table renamed in its text.
+void RenameBassSyllables(const EXENTRY& e, bool pull) {
+    const auto& pairs = kChordGriffs[pull ? 0 : 1];
+    const auto bassName = [&](const eu16string& syllable) -> const char* {
+        for (const auto& pair : pairs)
+            if (syllable == eu16string(pair[0])) return pair[1];
+        return nullptr;
+    };
+    EDTLyric2011 lyric;
+    for (int inci = 0; LoadLyric(kLyricAssignTags[0], e, inci, lyric); ++inci)
+        ReplaceSyllable(lyric, kLyricTextTags[0], bassName);
 }
 
 } // namespace
@@ -95,6 +114,7 @@ bool HarmonicaEntry(TMiscKernel&, TEntryStep& step) {
     const int count = NoteCount(e);
     if (!(e.flags & EF_NOTE) || count == 0) return false;
     const bool pull = SmS.HasMAShape(step.measure, step.staff, e.elldur + 64, kPullShape);
+    if (e.flags & kLyricsFlag) RenameBassSyllables(e, pull);
     std::vector<std::vector<THarmonicaCandidate>> candidates;
     bool untranslatable = false;
     for (int n = 0; n < count; ++n) {

@@ -24,6 +24,8 @@
 #include "notemodifications.h"
 #include "pdk_records_notation.h"
 #include "selregion.h"
+#include "showtransposed.h"
+#include "ttextexpressions.h"
 #include "tperfdata.h"
 #include "transposedview.h"
 #include "trillnote.h"
@@ -101,7 +103,8 @@ struct TRun {
     int found = 0;
     // Per frame: entries that took a sounding note, and whole-note chords whose diamond moves.
     std::vector<int> sounding, whole;
-    int index = 0; // of the entry in hand
+    std::vector<int> diamonds; // single notes whose added note takes the diamond after the save
+    int index = 0;             // of the entry in hand
 };
 
 // The note's head record with the change applied: found, or added (marking the entry).
@@ -124,7 +127,7 @@ template <typename Change> void EditHead(EXENTRY& e, int noteIndex, Change chang
 
 // After the frame is saved (the added notes have their IDs): the diamonds of whole notes and the
 // added notes move beside the stem side, the added notes take their size.
-void PlaceHeads(TRun& r, TFrameStep& f, int key) {
+void PlaceHeads(TRun& r, TFrameStep& f, int key, int shownKey) {
     for (int i = 0; i < f.frame->count; ++i) {
         EXENTRY& e = f.frame->entries[i];
         const bool sounding = std::find(r.sounding.begin(), r.sounding.end(), i) != r.sounding.end();
@@ -133,7 +136,7 @@ void PlaceHeads(TRun& r, TFrameStep& f, int key) {
         EXENTRY found;
         bool stemUp = false;
         if (!FindEntry(0, f.slot, f.measure, int(e.entryNumber), found, nullptr, nullptr, false, &stemUp,
-                       f.staff, key, nullptr, 0, transposed, key))
+                       f.staff, key, nullptr, 0, transposed, shownKey))
             continue;
         const int sign = stemUp ? -1 : 1;
         if (whole && e.duration >= kWholeNote && e.numNotes > 1)
@@ -163,6 +166,30 @@ void PlaceHeads(TRun& r, TFrameStep& f, int key) {
             if (r.parentheses) MakeParentheses(f.staff, f.measure, e, r.size, last, 0, 0);
         }
     }
+}
+
+// The diamond notehead on the entry's second note: an existing character stays unless replacing.
+void Diamond(TRun& r, EXENTRY& e) {
+    const uint32_t character = GUsingStandardMusicFontLayout ? 0xE0E1 : 0xF04F;
+    const short id = short(e.notes[1].noteID);
+    EDTNoteheadMods2012 head;
+    short inci = 0;
+    if ((e.flags & EF_NOTEDETAIL) &&
+        fx_loadnoteheadmod(int(e.entryNumber), id, head, inci, TAG_NOTEHEADMODS)) {
+        if (head.character == 0 || r.replace) {
+            head.character = character;
+            fx_savenoteheadmod(int(e.entryNumber), head, inci, TAG_NOTEHEADMODS);
+            if (e.duration >= kWholeNote) r.whole.push_back(r.index);
+        }
+        return;
+    }
+    head = EDTNoteheadMods2012{};
+    head.noteID = uint16_t(id);
+    head.percent = 100;
+    head.character = character;
+    fx_addnoteheadmod(int(e.entryNumber), head, TAG_NOTEHEADMODS);
+    e.flags |= EF_NOTEDETAIL;
+    if (e.duration >= kWholeNote && e.numNotes >= 2) r.whole.push_back(r.index);
 }
 
 // One entry; true when it changed.
@@ -209,28 +236,13 @@ bool Harmonize(TRun& r, EXENTRY& e, int key) {
         e.notes[e.numNotes++] = added;
         r.sounding.push_back(r.index);
     }
-    // The diamond goes on the upper note of a written chord.
-    if (!chord) return true;
-    const uint32_t character = GUsingStandardMusicFontLayout ? 0xE0E1 : 0xF04F;
-    const short id = short(e.notes[1].noteID);
-    EDTNoteheadMods2012 head;
-    short inci = 0;
-    if ((e.flags & EF_NOTEDETAIL) &&
-        fx_loadnoteheadmod(int(e.entryNumber), id, head, inci, TAG_NOTEHEADMODS)) {
-        if (head.character == 0 || r.replace) {
-            head.character = character;
-            fx_savenoteheadmod(int(e.entryNumber), head, inci, TAG_NOTEHEADMODS);
-            if (e.duration >= kWholeNote) r.whole.push_back(r.index);
-        }
+    // A single note's second note is the sounding note added above: its head is written once the
+    // frame is saved and the note has its ID.
+    if (!chord) {
+        if (adding) r.diamonds.push_back(r.index);
         return true;
     }
-    head = EDTNoteheadMods2012{};
-    head.noteID = uint16_t(id);
-    head.percent = 100;
-    head.character = character;
-    fx_addnoteheadmod(int(e.entryNumber), head, TAG_NOTEHEADMODS);
-    e.flags |= EF_NOTEDETAIL;
-    if (e.duration >= kWholeNote) r.whole.push_back(r.index);
+    Diamond(r, e);
     return true;
 }
 
@@ -323,6 +335,8 @@ int HarmonicsKernel(int interval, int kind, short replaceHeads, int, short playb
     EREGION* selected = SelRegion(true, 0);
     if (!selected) return -1;
     const EREGION region = *selected;
+    TE.Load();
+    transposed = FX_GetShowTransposed();
     TRun r;
     r.interval = interval;
     r.kind = kind;
@@ -338,9 +352,12 @@ int HarmonicsKernel(int interval, int kind, short replaceHeads, int, short playb
     FXMassEditHandle edit = FX_StartMassEdit(&region, measures, FX_VERSION);
     const bool cancelled = !WalkRegionFrames(region, edit, [&](TFrameStep& f) {
         const int key = FX_GetKeySig(int16_t(f.measure), int16_t(f.staff), 0, nullptr, FX_VERSION);
+        const int shownKey =
+            transposed ? FX_GetKeySig(int16_t(f.measure), int16_t(f.staff), 1, nullptr, FX_VERSION) : key;
         bool changed = false;
         r.sounding.clear();
         r.whole.clear();
+        r.diamonds.clear();
         for (int i = 0; i < f.frame->count; ++i) {
             EXENTRY& e = f.frame->entries[i];
             if (e.elldur < f.start || e.elldur > f.end) continue;
@@ -350,7 +367,11 @@ int HarmonicsKernel(int interval, int kind, short replaceHeads, int, short playb
         }
         if (!r.sounding.empty() || !r.whole.empty()) {
             FX_SaveTGF(f.frame, FX_VERSION);
-            PlaceHeads(r, f, key);
+            for (const int i : r.diamonds) {
+                r.index = i;
+                Diamond(r, f.frame->entries[i]);
+            }
+            PlaceHeads(r, f, key, shownKey);
         }
         return changed;
     });

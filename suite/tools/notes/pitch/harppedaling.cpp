@@ -170,14 +170,17 @@ bool MainLoop3(TMiscKernel& k) {
                 short swappedAlteration = 0;
                 const int swappedLetter =
                     (GetNormTCD(swapped, key, key, false, nullptr, &swappedAlteration) + 140) % 7;
-                const bool other = swappedLetter != letter && swappedAlteration > -2 && swappedAlteration < 2;
-                if (respell && other && pedals[swappedLetter] == kUnknown) {
+                // A respelling onto a double sharp or flat (a B natural in C sharp major becomes A
+                // double sharp) has no pedal, and 2 is the undetermined mark: such a note keeps
+                // its spelling and the pedal changes.
+                const bool playable = swappedAlteration > -2 && swappedAlteration < 2;
+                if (respell && playable && pedals[swappedLetter] == kUnknown) {
                     note = swapped;
                     settle(swappedLetter, swappedAlteration, t.staff);
                     changed = true;
                     continue;
                 }
-                if (respell && other && pedals[swappedLetter] == swappedAlteration) {
+                if (respell && playable && pedals[swappedLetter] == swappedAlteration) {
                     note = swapped;
                     changed = true;
                     continue;

@@ -210,8 +210,11 @@ bool ModifySmartShapes(TMiscKernel& k) {
     const AnsiString factorText = k.data[17].str.Trim();
     double factor = 1;
     if (!factorText.IsEmpty()) {
-        bool a = false, b = false;
-        factor = k.Evaluate(factorText, 0, 0, 0, 0, a, b);
+        bool error = false, unused = false;
+        const double read = k.Evaluate(factorText, 0, 0, 0, 0, error, unused);
+        // A factor that is no number leaves the positions as they are; the type exchange goes on.
+        // A number not above 0 would put shapes at the measure's start or before it: refused.
+        if (!error) factor = read;
         if (!(factor > 0)) {
             _AlertMessage(
                 0, AnsiString("The factor for the EDU positions must be a number above 0."),

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "commandglobals.h"
 #include "entryframes.h"
@@ -72,6 +73,28 @@ int Control(int i) {
 int TextControl(int row) { // from 0
     return 29 + 9 * row;
 }
+
+constexpr std::pair<int, const char*> kEnglishItemTexts[] = {
+    {3, "Slur Position"},
+    {5, "No."},
+    {6, "x/y (left)"},
+    {7, "x/y (right)"},
+    {8, "left"},
+    {9, "right"},
+    {201, "hght"},
+    {203, "hght"},
+    {202, "inset"},
+    {204, "inset"},
+    {205, "Situations (those slur above ones)"},
+    {183, "Ignore already modified slurs"},
+    {184, "Set x only when note distance smaller "},
+    {186, "Minimum note distance"},
+    {188, "Maximum note distance"},
+    {216, "Default"},
+    {1, "Go"},
+    {2, "Close"},
+    {190, "Profile"},
+};
 
 void SetText(OpaqueCocoaWindow* w, int item, const std::string& text) {
     FX_SetDlgString(w, int16_t(item), text.c_str(), FX_VERSION);
@@ -485,6 +508,10 @@ bool FinetuneSlursDialogProc(OpaqueCocoaWindow* window, unsigned int message, lo
         }
         ShowOptions(window);
         MVWindowTitle(window, language == 1 ? "B\x9Agen feineinstellen" : "Fine-Tune Slurs", true);
+        // The resource leaves these texts empty; in English the dialog writes them itself.
+        if (language != 1)
+            for (const auto& [item, text] : kEnglishItemTexts)
+                SetText(window, item, text);
         for (int p = 0; p < kFineTuneProfiles; ++p)
             FX_SetDlgItemVal(window, int16_t(kFirstProfile + p), 0, p == CurrentPage, FX_VERSION);
         return true;

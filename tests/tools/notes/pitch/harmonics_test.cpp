@@ -12,6 +12,7 @@
 #include "pdk_records_notation.h"
 #include "scriptedalerts.h"
 #include "tperfdata.h"
+#include "ttextexpressions.h"
 
 namespace {
 
@@ -212,8 +213,32 @@ TEST_F(HarmonicsRun, MarkedSingleNotesNeedTheStandardLayout) {
         GUsingStandardMusicFontLayout = standard;
         EXPECT_EQ(HarmonicsKernel(4, 0, 0, 79, 0, 1, 0, 60, 79, 1), standard ? 1 : 0);
         EXPECT_EQ(Entries(1, 1), standard ? "C4+C5:2048 D4:2048" : "C4:2048 D4:2048");
+        // The added note, the single note's second, takes the diamond once it has its ID.
+        EXPECT_EQ(Head(1, 2), standard ? 0xE0E1u : 0u);
+        EXPECT_EQ(Head(1, 0), 0u);
         const std::string said = alerts.Transcript().empty() ? "" : alerts.Transcript()[0].text;
         EXPECT_EQ(said.find("no two-note chords") != std::string::npos, !standard) << said;
+    }
+}
+
+// A whole-note fourth G4+C5 points its stem up at concert pitch and down written a tone higher: the
+// diamond moves beside the stem of the pitches shown. The run reads the text-expression catalogue.
+TEST_F(HarmonicsRun, TheDiamondFollowsTheStemOfTheShownPitches) {
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        FreshStore::Reset();
+        host::frames::ForgetFrames();
+        Build("staff 1 transpose Bb\nmeasure 1\nexpression 1 \"dolce\"\nmusic 1 1\n G4+C5:1,id=1\n");
+        int16_t display[6] = {int16_t(shown ? 1 : 0)};
+        ASSERT_TRUE(fx_saveother(MAKETAG('o', 't', '1', '2'), -2, 0, display, sizeof display));
+        Select(1, 1, 1, 1);
+        TE.records.clear();
+        EXPECT_EQ(HarmonicsKernel(4, 3, 0, 79, 0, 0, 0, 60, 79, 0), 1);
+        EXPECT_EQ(TE.Count(), 1);
+        EDTNoteheadMods2012 h;
+        short inci = 0;
+        ASSERT_TRUE(fx_loadnoteheadmod(1, 2, h, inci, TAG_NOTEHEADMODS));
+        EXPECT_EQ(int(h.nxdisp), shown ? 6 : -6);
     }
 }
 

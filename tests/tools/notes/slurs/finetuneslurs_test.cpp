@@ -10,6 +10,7 @@
 
 #include "../../../kernel/dispatchfixture.h"
 #include "macprefs.h"
+#include "uilanguage.h"
 #include "miscdialogproc.h"
 #include "people/dialogs.h"
 #include "shapestore.h"
@@ -82,6 +83,25 @@ TEST_F(FineTune, ProfilesKeepTheirValuesInARecordOfTheirOwn) {
     // The option strings of the tools that share those slot numbers are untouched.
     for (int slot = 200; slot <= 219; ++slot)
         EXPECT_EQ(std::string(MacConfig.slot[slot].c_str()), "options of slot " + std::to_string(slot));
+}
+
+// The resource leaves the labels empty: in English the dialog writes them, in German it leaves them.
+TEST_F(FineTune, EnglishLabelsAreWrittenAtInit) {
+    const int keep = language;
+    for (const int lang : {0, 1}) {
+        language = lang;
+        host::dialogs::ShowDialogs(true);
+        Play({host::dialogs::Step{host::dialogs::Step::Show, 0, {}, 0, {}, {}, {}}});
+        host::dialogs::ShowDialogs(false);
+        ASSERT_FALSE(host::dialogs::Shown().empty());
+        const std::string shown = host::dialogs::Shown().back();
+        for (const char* label :
+             {"3 label \"Slur Position\"", "5 label \"No.\"", "7 label \"x/y (right)\"", "203 label \"hght\"",
+              "204 label \"inset\"", "205 label \"Situations (those slur above ones)\"",
+              "Set x only when note distance smaller"})
+            EXPECT_EQ(shown.find(label) != std::string::npos, lang == 0) << label << "\n" << shown;
+    }
+    language = keep;
 }
 
 TEST_F(FineTune, DefaultRestoresInUpToThreePasses) {
