@@ -54,9 +54,9 @@ TEST_F(ExpressionCommands, ExpressionsMultipliesPositionsOrGivesEachStaffItsCopy
         {"halved, not converted in the same run", " --set 12=0.5 --set 1=1",
          "assign 1 1 1\nassign 2 1 2 at 512\nassign 2 0 1 at 1024\n"},
         {"per staff", " --set 1=1",
-         "assign 1 1 1\nassign 2 1 2 at 1024\nassign 2 1 1 at 2048\nassign 2 2 1 at 2048\n"},
+         "assign 1 1 1\nassign 2 1 2 at 1024\nassign 2 list=1 1 at 2048\nassign 2 list=2 1 at 2048\n"},
         {"on the first staff only", " --set 1=1 --set 3=1",
-         "assign 1 1 1\nassign 2 1 2 at 1024\nassign 2 1 1 at 2048\n"},
+         "assign 1 1 1\nassign 2 1 2 at 1024\nassign 2 list=1 1 at 2048\n"},
         {"no copies when made note-attached and removed", " --set 1=1 --set 4=1 --set 5=1",
          "assign 1 1 1\nassign 2 1 2 at 1024\nassign 2 0 1 at 2048\n"},
     };
@@ -155,13 +155,14 @@ TEST_F(ExpressionCommands, MeasureTextsBecomeExpressionsOfTheirStaff) {
         std::string left, assigned;
     } cases[] = {
         {"single lines", " --set 13=1", dolce,
-         "assign 1 1 1 shift -30 offset 7\nassign 1 2 2 at 200 offset -36\n"},
+         "assign 1 list=1 1 shift -30 offset 7\nassign 1 list=2 2 at 200 offset -36\n"},
         {"and several lines", " --set 13=1 --set 16=1", "",
-         "assign 1 1 1 shift -30 offset 7\nassign 1 2 2 at 200 offset -36\nassign 2 2 3 offset -43\n"},
+         "assign 1 list=1 1 shift -30 offset 7\nassign 1 list=2 2 at 200 offset -36\nassign 2 list=2 3 "
+         "offset -43\n"},
         {"unbounded only", " --set 13=1 --set 14=0", std::string(tempo) + dolce,
-         "assign 1 1 1 shift -30 offset 7\n"},
+         "assign 1 list=1 1 shift -30 offset 7\n"},
         {"bounded only", " --set 13=1 --set 15=0", std::string(rit) + dolce,
-         "assign 1 2 1 at 200 offset -36\n"},
+         "assign 1 list=2 1 at 200 offset -36\n"},
         {"text blocks left alone", "", std::string(rit) + tempo + dolce, ""},
     };
     for (const Case& c : cases) {

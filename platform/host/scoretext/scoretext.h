@@ -236,6 +236,7 @@ struct CategoryDef {
 };
 struct AssignmentDef {
     int measure = 0, staff = 0, definition = 0, at = 0, shift = 0, offset = 0, flags = 0;
+    bool staffList = false; // staff is a staff list (`list=<n>`), not the one staff it is shown on
 };
 struct BaselineDef {
     bool below = false;
