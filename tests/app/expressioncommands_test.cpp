@@ -2,6 +2,9 @@
 // after the tool, and a cancel that changes nothing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "runfixture.h"
@@ -176,6 +179,49 @@ TEST_F(ExpressionCommands, MeasureTextsBecomeExpressionsOfTheirStaff) {
     Outcome r = Muvora("run " + doc.string() + " 172 --select all --dialog \"press Cancel\"");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(ReadFile(doc) == original);
+}
+
+// Find's text-expression search through its dialog: the rows of the result list it shows.
+struct FindCommand : CommandRun {
+    std::string Found(const std::string& text, bool musicFont) {
+        const Outcome r = Muvora("run " + doc.string() +
+                                 " Find... --select all --dialog \"set 'Find text expressions:'=" + text +
+                                 "; set 'Must be music font:'=" + (musicFont ? "on" : "off") +
+                                 "; press Go; show; close\" -o " + out.string());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadFile(out), ReadFile(doc)) << "Find changes nothing";
+        std::string rows;
+        for (size_t at = r.out.find("      [ ] "); at != std::string::npos;
+             at = r.out.find("      [ ] ", at + 1))
+            rows += r.out.substr(at + 10, r.out.find('\n', at) - at - 10) + "\n";
+        return rows;
+    }
+};
+
+// With "Must be music font" only the definitions set in the music font count, letter case and all.
+TEST_F(FindCommand, TheMusicFontOptionFindsOnlyTheMusicFontsDynamic) {
+    Make("find-music",
+         "staff 1\nmeasure 1-8\nmusic 1 1\n C4:1 | C4:1 | C4:1 | C4:1 | C4:1 | C4:1 | C4:1 | C4:1\n"
+         "expression 1 \"^font(Maestro)^size(24)mf\" marking 1\n"
+         "expression 2 \"^font(Times)^size(12)mf\"\n"
+         "assign 7 1 1\nassign 3 1 2 at 1024\n");
+    EXPECT_EQ(Found("mf", true), "1 \"meas 7\"\n");
+    EXPECT_EQ(Found("mf", false), "1 \"meas 3\"\n2 \"meas 7\"\n");
+    EXPECT_EQ(Found("MF", true), "1 \"Nothing found.\"\n");
+    EXPECT_EQ(Found("MF", false), "1 \"meas 3\"\n2 \"meas 7\"\n");
+}
+
+// The example's assignments name their staves: each text is found where it is assigned.
+TEST_F(FindCommand, FindsTheExamplesExpressionsOnTheirStaves) {
+    std::ifstream example(std::string(std::getenv("MUVORA_SOURCE_DIR")) + "/examples/expressions.txt");
+    std::stringstream score;
+    score << example.rdbuf() << "music 1 1\n C4:1 | D4:1 | E4:1\nmusic 2 1\n C3:1 | D3:1 | E3:1\n";
+    Make("find-example", score.str());
+    EXPECT_EQ(Found("dolce", false), "1 \"meas 1\"\n");
+    EXPECT_EQ(Found("arco", false), "1 \"meas 2\"\n");
+    EXPECT_EQ(Found("pizz", false), "1 \"meas 2\"\n");
+    EXPECT_EQ(Found("f", true), "1 \"meas 3\"\n");
+    EXPECT_EQ(Found("p", true), "1 \"meas 1\"\n");
 }
 
 } // namespace

@@ -329,6 +329,27 @@ TEST_F(Run, AMissingDialogResourceIsReportedAndNothingRuns) {
         << "other tools run";
 }
 
+// Commands whose window only shows something: About's box closes by its OK button or its close box,
+// Font Info's Go walks the selection; both exit 0 and leave the document as it was.
+TEST_F(Run, AboutAndFontInfoShowTheirWindowsAndChangeNothing) {
+    struct Case {
+        std::string args, shown, err;
+    } const cases[] = {
+        {"About... --dialog \"show; close\"", "dialog 20298 \" About Muvora", ""},
+        {"About... --dialog \"press OK\"", "", ""},
+        {"\"Font Info...\" --select all --dialog \"show; press Go\"", "      [ ] 1 \"Maestro\"\n",
+         "undo edit: MV Font Info\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(out);
+        const Outcome r = Muvora("run " + doc.string() + " " + c.args + " -o " + out.string());
+        EXPECT_EQ(r.status, 0) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.err, c.err) << c.args;
+        EXPECT_NE(r.out.find(c.shown), std::string::npos) << c.args << "\n" << r.out;
+        EXPECT_EQ(Read(out), Read(doc)) << c.args;
+    }
+}
+
 // Every command of the menu, by its label path, on everything: it runs; or it says that it is not
 // available yet; or it shows a dialog it may not skip, which nobody answers. Nothing else, and what
 // did not run wrote nothing.
