@@ -327,6 +327,10 @@ TEST_F(ScoreText, MalformedTextIsRefusedWithItsPlace) {
         {"system 1 measures 3-1", 1, 19, "range of measures"},
         {"system 1 measures 1-2 staves", 1, 23, "expected the system's staves"},
         {"lock 1 to 3", 1, 8, "expected end"},
+        // Expression assignments
+        {"assign 1 list=0 1", 1, 10, "expected list=<staff list>"},
+        {"assign 1 list= 1", 1, 10, "expected list=<staff list>"},
+        {"assign 1 staff 1", 1, 10, "expected a staff number or list=<staff list>"},
         // Staff groups
         {"staff 1\nstaff 2\ngroup 1 staves 1-3", 3, 16, "staff 3 is not defined"},
         {"staff 1\nstaff 2\ngroup 1 staves 4", 3, 16, "staff 4 is not defined"},
@@ -565,12 +569,6 @@ TEST_F(ScoreText, AnAssignmentsStaffIsOneStaffAStaffListOrEveryStaff) {
         host::Store built = host::TheStore();
         EXPECT_EQ(BuildAndDump(dump), dump) << c.line;
         EXPECT_TRUE(host::TheStore().SameRecords(built)) << c.line;
-    }
-    ParseError error;
-    for (const char* bad : {"assign 1 list=0 1\n", "assign 1 list= 1\n", "assign 1 list=x 1\n"}) {
-        FreshStore::Reset();
-        EXPECT_FALSE(BuildFromText(std::string("staff 1\nmeasure 1\n") + bad, &error)) << bad;
-        EXPECT_NE(error.message.find("list=<staff list>"), std::string::npos) << error.Text();
     }
 }
 
