@@ -62,6 +62,11 @@ bool AboutDialogProc(OpaqueCocoaWindow* window, unsigned int message, long wpara
         FX_SetDlgString(window, 3, some ? toMacRO(SpecialText) : "", FX_VERSION);
         return true;
     }
+    // The close box ends the box as OK does: a modal window must close from where it shows it can.
+    if (message == kSystemCommand && wparam == kCloseBox) {
+        FX_EndDialog(window, FX_VERSION);
+        return true;
+    }
     if (message != kCommand) return false;
     switch (wparam) {
     case 1:

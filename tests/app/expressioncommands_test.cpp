@@ -2,6 +2,9 @@
 // after the tool, and a cancel that changes nothing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "runfixture.h"
@@ -54,9 +57,9 @@ TEST_F(ExpressionCommands, ExpressionsMultipliesPositionsOrGivesEachStaffItsCopy
         {"halved, not converted in the same run", " --set 12=0.5 --set 1=1",
          "assign 1 1 1\nassign 2 1 2 at 512\nassign 2 0 1 at 1024\n"},
         {"per staff", " --set 1=1",
-         "assign 1 1 1\nassign 2 1 2 at 1024\nassign 2 1 1 at 2048\nassign 2 2 1 at 2048\n"},
+         "assign 1 1 1\nassign 2 1 2 at 1024\nassign 2 list=1 1 at 2048\nassign 2 list=2 1 at 2048\n"},
         {"on the first staff only", " --set 1=1 --set 3=1",
-         "assign 1 1 1\nassign 2 1 2 at 1024\nassign 2 1 1 at 2048\n"},
+         "assign 1 1 1\nassign 2 1 2 at 1024\nassign 2 list=1 1 at 2048\n"},
         {"no copies when made note-attached and removed", " --set 1=1 --set 4=1 --set 5=1",
          "assign 1 1 1\nassign 2 1 2 at 1024\nassign 2 0 1 at 2048\n"},
     };
@@ -155,13 +158,14 @@ TEST_F(ExpressionCommands, MeasureTextsBecomeExpressionsOfTheirStaff) {
         std::string left, assigned;
     } cases[] = {
         {"single lines", " --set 13=1", dolce,
-         "assign 1 1 1 shift -30 offset 7\nassign 1 2 2 at 200 offset -36\n"},
+         "assign 1 list=1 1 shift -30 offset 7\nassign 1 list=2 2 at 200 offset -36\n"},
         {"and several lines", " --set 13=1 --set 16=1", "",
-         "assign 1 1 1 shift -30 offset 7\nassign 1 2 2 at 200 offset -36\nassign 2 2 3 offset -43\n"},
+         "assign 1 list=1 1 shift -30 offset 7\nassign 1 list=2 2 at 200 offset -36\nassign 2 list=2 3 "
+         "offset -43\n"},
         {"unbounded only", " --set 13=1 --set 14=0", std::string(tempo) + dolce,
-         "assign 1 1 1 shift -30 offset 7\n"},
+         "assign 1 list=1 1 shift -30 offset 7\n"},
         {"bounded only", " --set 13=1 --set 15=0", std::string(rit) + dolce,
-         "assign 1 2 1 at 200 offset -36\n"},
+         "assign 1 list=2 1 at 200 offset -36\n"},
         {"text blocks left alone", "", std::string(rit) + tempo + dolce, ""},
     };
     for (const Case& c : cases) {
@@ -175,6 +179,49 @@ TEST_F(ExpressionCommands, MeasureTextsBecomeExpressionsOfTheirStaff) {
     Outcome r = Muvora("run " + doc.string() + " 172 --select all --dialog \"press Cancel\"");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(ReadFile(doc) == original);
+}
+
+// Find's text-expression search through its dialog: the rows of the result list it shows.
+struct FindCommand : CommandRun {
+    std::string Found(const std::string& text, bool musicFont) {
+        const Outcome r = Muvora("run " + doc.string() +
+                                 " Find... --select all --dialog \"set 'Find text expressions:'=" + text +
+                                 "; set 'Must be music font:'=" + (musicFont ? "on" : "off") +
+                                 "; press Go; show; close\" -o " + out.string());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadFile(out), ReadFile(doc)) << "Find changes nothing";
+        std::string rows;
+        for (size_t at = r.out.find("      [ ] "); at != std::string::npos;
+             at = r.out.find("      [ ] ", at + 1))
+            rows += r.out.substr(at + 10, r.out.find('\n', at) - at - 10) + "\n";
+        return rows;
+    }
+};
+
+// With "Must be music font" only the definitions set in the music font count, letter case and all.
+TEST_F(FindCommand, TheMusicFontOptionFindsOnlyTheMusicFontsDynamic) {
+    Make("find-music",
+         "staff 1\nmeasure 1-8\nmusic 1 1\n C4:1 | C4:1 | C4:1 | C4:1 | C4:1 | C4:1 | C4:1 | C4:1\n"
+         "expression 1 \"^font(Maestro)^size(24)mf\" marking 1\n"
+         "expression 2 \"^font(Times)^size(12)mf\"\n"
+         "assign 7 1 1\nassign 3 1 2 at 1024\n");
+    EXPECT_EQ(Found("mf", true), "1 \"meas 7\"\n");
+    EXPECT_EQ(Found("mf", false), "1 \"meas 3\"\n2 \"meas 7\"\n");
+    EXPECT_EQ(Found("MF", true), "1 \"Nothing found.\"\n");
+    EXPECT_EQ(Found("MF", false), "1 \"meas 3\"\n2 \"meas 7\"\n");
+}
+
+// The example's assignments name their staves: each text is found where it is assigned.
+TEST_F(FindCommand, FindsTheExamplesExpressionsOnTheirStaves) {
+    std::ifstream example(std::string(std::getenv("MUVORA_SOURCE_DIR")) + "/examples/expressions.txt");
+    std::stringstream score;
+    score << example.rdbuf() << "music 1 1\n C4:1 | D4:1 | E4:1\nmusic 2 1\n C3:1 | D3:1 | E3:1\n";
+    Make("find-example", score.str());
+    EXPECT_EQ(Found("dolce", false), "1 \"meas 1\"\n");
+    EXPECT_EQ(Found("arco", false), "1 \"meas 2\"\n");
+    EXPECT_EQ(Found("pizz", false), "1 \"meas 2\"\n");
+    EXPECT_EQ(Found("f", true), "1 \"meas 3\"\n");
+    EXPECT_EQ(Found("p", true), "1 \"meas 1\"\n");
 }
 
 } // namespace

@@ -200,24 +200,24 @@ TEST_F(HarpPedaling, MarksPedalChangesRespellsAndDrawsTheDiagramAsOneStep) {
          "staff 1\nmeasure 1-2\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4 | G4:4 A4:4 B4:4 F#4:4\n", "",
          "music 1 1\n  C4:4 D4:4 E4:4 F4:4 |\n  G4:4,f2=0x4 A4:4,f2=0x4 B4:4,f2=0x4 F#4:4,f2=0x5\n"
          "expression 1 \"^font(Maestro)^size(12)OOOPOOOO\"\nexpression 2 \"^font(Maestro)^size(14)Fs\"\n"
-         "assign 1 1 1 offset -170\nassign 2 1 2 at 3072 shift -14 offset -200\n"},
+         "assign 1 list=1 1 offset -170\nassign 2 list=1 2 at 3072 shift -14 offset -200\n"},
         {"in the pedal font",
          "staff 1\nmeasure 1-2\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4 | G4:4 A4:4 B4:4 F#4:4\n",
          "set 15=on; set 21=on; ",
          "music 1 1\n  C4:4 D4:4 E4:4 F4:4 |\n  G4:4,f2=0x4 A4:4,f2=0x4 B4:4,f2=0x4 F#4:4,f2=0x5\n"
          "expression 1 \"^font(Maestro)^size(12)444|4444\"\nexpression 2 \"^font(Maestro)^size(14)V\"\n"
-         "assign 1 1 1 offset -170\nassign 2 1 2 at 3072 shift -14 offset -200\n"},
+         "assign 1 list=1 1 offset -170\nassign 2 list=1 2 at 3072 shift -14 offset -200\n"},
         {"respelt as G flat while G is still open",
          "staff 1\nmeasure 1-2\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4 | A4:4 B4:4 F#4:2\n", "set 9=on; ",
          "music 1 1\n  C4:4 D4:4 E4:4 F4:4 |\n  A4:4,f2=0x4 B4:4,f2=0x4 Gb4:2,f2=0x4\n"
-         "expression 1 \"^font(Maestro)^size(12)OOOPOOoO\"\nassign 1 1 1 offset -170\n"},
+         "expression 1 \"^font(Maestro)^size(12)OOOPOOoO\"\nassign 1 list=1 1 offset -170\n"},
         {"two changes on one chord, 50 apart",
          "staff 1\nmeasure 1-2\nmusic 1 1\n C4+F4:4 D4:4 E4:4 G4:4 | A4:4 B4:4 C#4+F#4:2\n", "",
          "music 1 1\n  C4+F4:4 D4:4 E4:4 G4:4 |\n  A4:4,f2=0x4 B4:4,f2=0x4 C#4+F#4:2,f2=0x5\n"
          "expression 1 \"^font(Maestro)^size(12)OOOPOOOO\"\nexpression 2 \"^font(Maestro)^size(14)Cs\"\n"
          "expression 3 \"^font(Maestro)^size(14)Fs\"\n"
-         "assign 1 1 1 offset -170\nassign 2 1 2 at 2048 shift -14 offset -200\nassign 2 1 3 at 2048 shift "
-         "-14 offset -250\n"},
+         "assign 1 list=1 1 offset -170\nassign 2 list=1 2 at 2048 shift -14 offset -200\nassign 2 list=1 3 "
+         "at 2048 shift -14 offset -250\n"},
     };
     int run = 0;
     for (const Case& c : cases) {

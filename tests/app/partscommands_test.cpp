@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runfixture.h"
 
@@ -27,12 +28,12 @@ TEST_F(CueNotes, CopiesTheStretchAsOneStepWithHiddenPlaceholdersBeforeIt) {
         const char* label; // its assignment, at the first entry copied inside the stretch
     } cases[] = {
         {"1:1-2", "music 2 1 layer 4\n  C4:4 D4:4 [3:2/8 E4:8 F4:8 G4:8] A4:4 |\n  B4:1\n",
-         "assign 1 2 1 shift -15 offset 40 flags 0x4"},
+         "assign 1 list=2 1 shift -15 offset 40 flags 0x4"},
         // From the tuplet's second note: the notes before are placeholders, the tuplet's first stays
         // a visible rest since its tuplet reaches into the stretch.
         {"1:1@2389-2",
          "music 2 1 layer 4\n  r@C4:4,f=0x8000 r@D4:4,f=0x8000 [3:2/8 r@E4:8 F4:8 G4:8] A4:4 |\n  B4:1\n",
-         "assign 1 2 1 at 2389 shift -15 offset 40 flags 0x4"},
+         "assign 1 list=2 1 at 2389 shift -15 offset 40 flags 0x4"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(out);
@@ -74,7 +75,7 @@ TEST_F(CueNotes, ASecondRunAndAWrongSelectionChangeNothingAndACancelKeepsTheDocu
     ASSERT_EQ(layer3.status, 0) << layer3.err;
     const std::string dump = Muvora("dump " + doc.string() + " --score").out;
     EXPECT_EQ(dump.find("expression 2 "), std::string::npos) << dump;
-    EXPECT_NE(dump.find("assign 1 2 1 shift -15 offset 40 flags 0x3"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("assign 1 list=2 1 shift -15 offset 40 flags 0x3"), std::string::npos) << dump;
 
     Make("cuenotes2", kScore);
     const std::string original = ReadFile(doc);
@@ -135,9 +136,11 @@ TEST_F(CueListImport, WritesTheListsTextsMetersAndStreamersIntoTheLastStaffAsOne
         "expression 7 \"^font(Courier)^size(12) Slam/STR      \" flags 0x800 enclosure "
         "0e00000000000200a0000110\n"
         "expression 8 \"^font(Courier)^size(16) Door \" flags 0x800 enclosure 00000000f2ff0200a0000110\n"
-        "assign 1 2 1 offset 122\nassign 1 2 2 offset 66\nassign 1 2 3 offset 169\nassign 1 2 4 offset "
+        "assign 1 list=2 1 offset 122\nassign 1 list=2 2 offset 66\nassign 1 list=2 3 offset 169\nassign 1 "
+        "list=2 4 offset "
         "10\n"
-        "assign 1 2 5 offset -120\nassign 2 2 6 offset 160\nassign 2 2 7 offset 104\nassign 2 2 8 offset "
+        "assign 1 list=2 5 offset -120\nassign 2 list=2 6 offset 160\nassign 2 list=2 7 offset 104\nassign 2 "
+        "list=2 8 offset "
         "27\n");
     // Two streamer lines on staff 2 from measure 1 at 3072 into the hit at measure 2's start, in the
     // two line styles.
@@ -196,6 +199,33 @@ constexpr const char* kExportScore = "staff 1 name \"Flute, \\\"solo\\\"\"\nstaf
                                      "music 1 1\n C4:4 [3:2/8 E4:8 F4:8 G4:8] C5~:2 | ~C5:4 r:4 D4~:2\n"
                                      "music 2 1\n G4:4 (E4:8 F4:8) A4:4 B4:2 | D5:8,grace r:1\n";
 
+// The rows of a delimited table as a spreadsheet reads it: a quoted cell may hold the separator,
+// doubled quotes and line breaks; every line ends a row.
+std::vector<std::vector<std::string>> ReadTable(const std::string& text, char separator) {
+    std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        std::string& cell = rows.back().back();
+        if (quoted && c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+            cell += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            cell += c;
+        } else if (c == separator) {
+            rows.back().emplace_back();
+        } else if (c == '\n') {
+            rows.emplace_back(1);
+        } else {
+            cell += c;
+        }
+    }
+    if (rows.back() == std::vector<std::string>(1)) rows.pop_back();
+    return rows;
+}
+
 struct SpreadsheetExport : CommandRun {
     void SetUp() override { Make("export", kExportScore); }
     std::filesystem::path file() const { return dir / "out.csv"; }
@@ -203,21 +233,19 @@ struct SpreadsheetExport : CommandRun {
         return Muvora("run " + doc.string() + " \"Miscellaneous/Export to spreadsheet...\" --select all" +
                       more);
     }
-    // The cells as Python's csv module reads them, one row a line joined by '|'; empty without Python.
-    std::string Cells(char separator) {
-        std::ofstream(dir / "read.py")
-            << "import csv,sys\nfor r in csv.reader(open(sys.argv[1], newline=''), "
-               "delimiter=sys.argv[2]): print('|'.join(r))\n";
-        const std::string command = "python3 " + (dir / "read.py").string() + " " + file().string() + " '" +
-                                    std::string(1, separator) + "' 2>/dev/null";
-        std::string text;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[256];
-            while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-                text.append(buffer, n);
-            pclose(pipe);
+    // The cells of the row whose third cell is `kind`, after the leading three, of staff `slot`.
+    std::vector<std::string> Cells(int slot, const std::string& kind) {
+        const std::vector<std::vector<std::string>> rows = ReadTable(ReadFile(file()), ',');
+        int staff = 0;
+        for (const std::vector<std::string>& row : rows) {
+            if (row.size() > 2 && row[2] == "measure") ++staff;
+            if (staff == slot && row.size() > 3 && row[2] == kind) {
+                std::vector<std::string> cells(row.begin() + 3, row.end());
+                if (!cells.empty() && cells.back().empty()) cells.pop_back(); // each cell ends in a separator
+                return cells;
+            }
         }
-        return text;
+        return {};
     }
 };
 
@@ -227,7 +255,7 @@ TEST_F(SpreadsheetExport, WritesFiveLinesAStaffThatASpreadsheetReadsBack) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadFile(doc), original);
     EXPECT_EQ(ReadFile(file()), "Staff no. [ID],Staff Name,Data Type,Data\n\n"
-                                " 1. [1],\"Flute, \"\"solo\"\"\",measure,1,,,,2,,,\n"
+                                " 1. [1],\"Flute, \"\"solo\"\"\",measure,1,,,,,2,,\n"
                                 ",,position,0.000,1024.000,1365.330,1706.660,2048.000,1024.000,2048.000,\n"
                                 ",,pitch,C4,E4,F4,G4,C5,rest,D4,\n"
                                 ",,MIDI pitch,60,64,65,67,72,rest,62,\n"
@@ -237,9 +265,42 @@ TEST_F(SpreadsheetExport, WritesFiveLinesAStaffThatASpreadsheetReadsBack) {
                                 ",,pitch,G4,E4,F4,A4,B4,D5,rest,\n"
                                 ",,MIDI pitch,67,64,65,69,71,74,rest,\n"
                                 ",,duration,1024.000,512.000,512.000,1024.000,2048.000,0.000,4096.000,\n\n");
-    const std::string cells = Cells(',');
-    if (cells.empty()) GTEST_SKIP() << "no python3 to read the cells back";
-    EXPECT_NE(cells.find(" 1. [1]|Flute, \"solo\"|measure|1||||2|||\n"), std::string::npos) << cells;
+    const std::vector<std::vector<std::string>> rows = ReadTable(ReadFile(file()), ',');
+    ASSERT_GT(rows.size(), 2u);
+    EXPECT_EQ(rows[2], (std::vector<std::string>{" 1. [1]", "Flute, \"solo\"", "measure", "1", "", "", "", "",
+                                                 "2", "", ""}));
+}
+
+// A note tied over the barline is one cell among the next measure's, counted from the measure where
+// it starts: its measure cell is empty and that measure's number goes to its next cell.
+TEST_F(SpreadsheetExport, ANoteTiedOverTheBarlineLeavesItsMeasureCellEmpty) {
+    struct Case {
+        const char* score;
+        std::vector<std::string> measure, position, duration;
+    } const cases[] = {
+        {"staff 1 name \"Flute\"\nmeasure 1-2\nmusic 1 1\n C5:2 C6~:2 | ~C6:4 D6:4 E6:2\n",
+         {"1", "", "2", ""},
+         {"0.000", "2048.000", "1024.000", "2048.000"},
+         {"2048.000", "3072.000", "1024.000", "2048.000"}},
+        // Tied through three measures: the one cell has no number of its own.
+        {"staff 1\nmeasure 1-3\nmusic 1 1\n C4~:1 | ~C4~:1 | ~C4:1\n", {""}, {"0.000"}, {"12288.000"}},
+        // A tie inside one measure stays that measure's.
+        {"staff 1\nmeasure 1-2\nmusic 1 1\n C4~:4 ~C4:4 D4:2 | E4:1\n",
+         {"1", "", "2"},
+         {"0.000", "2048.000", "0.000"},
+         {"2048.000", "2048.000", "4096.000"}},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        std::filesystem::remove_all(dir);
+        Make("export-tie" + std::to_string(++run), c.score);
+        ASSERT_EQ(Export(" --set 1=" + file().string()).status, 0);
+        EXPECT_EQ(Cells(1, "measure"), c.measure) << ReadFile(file());
+        EXPECT_EQ(Cells(1, "position"), c.position);
+        EXPECT_EQ(Cells(1, "duration"), c.duration);
+    }
+    EXPECT_EQ(Cells(1, "pitch"), (std::vector<std::string>{"C4", "D4", "E4"}));
 }
 
 TEST_F(SpreadsheetExport, DecimalsSeparatorsAndTheTupletCheck) {

@@ -277,7 +277,7 @@ TEST_F(Run, AModelessDialogReadsOneRegionThenComparesAnother) {
     // The music stays; the marked measure carries the flag of a measure holding expressions, and the
     // marker's definition and assignment are added.
     std::string expected =
-        Score(doc) + "expression 1 \"^font(Times)^size(12)NOTE\"\nassign 3 1 1 at 1024 offset -260\n";
+        Score(doc) + "expression 1 \"^font(Times)^size(12)NOTE\"\nassign 3 list=1 1 at 1024 offset -260\n";
     const std::string measures = "measure 1-4 time 4/4 key C\n";
     ASSERT_NE(expected.find(measures), std::string::npos) << expected;
     expected.replace(
@@ -327,6 +327,27 @@ TEST_F(Run, AMissingDialogResourceIsReportedAndNothingRuns) {
     EXPECT_TRUE(Read(doc) == original);
     EXPECT_EQ(Muvora("run " + doc.string() + " \"Respell Notes\" --select all", env).status, 0)
         << "other tools run";
+}
+
+// Commands whose window only shows something: About's box closes by its OK button or its close box,
+// Font Info's Go walks the selection; both exit 0 and leave the document as it was.
+TEST_F(Run, AboutAndFontInfoShowTheirWindowsAndChangeNothing) {
+    struct Case {
+        std::string args, shown, err;
+    } const cases[] = {
+        {"About... --dialog \"show; close\"", "dialog 20298 \" About Muvora", ""},
+        {"About... --dialog \"press OK\"", "", ""},
+        {"\"Font Info...\" --select all --dialog \"show; press Go\"", "      [ ] 1 \"Maestro\"\n",
+         "undo edit: MV Font Info\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(out);
+        const Outcome r = Muvora("run " + doc.string() + " " + c.args + " -o " + out.string());
+        EXPECT_EQ(r.status, 0) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.err, c.err) << c.args;
+        EXPECT_NE(r.out.find(c.shown), std::string::npos) << c.args << "\n" << r.out;
+        EXPECT_EQ(Read(out), Read(doc)) << c.args;
+    }
 }
 
 // Every command of the menu, by its label path, on everything: it runs; or it says that it is not

@@ -40,8 +40,8 @@ TEST_F(RunMidiImport, GoAttachesTheMarkersWithTheirBeats) {
     EXPECT_NE(err.find("undo edit: MV Import"), std::string::npos) << err;
     const std::string after = Score(out);
     EXPECT_NE(after.find("expression 1 \"^font(Courier)^size(12)Hit 1.50\"\nexpression 2 "
-                         "\"^font(Courier)^size(12)Two 2.00\"\nassign 1 1 1 at 512 offset 40\n"
-                         "assign 2 1 2 at 1024 offset 40"),
+                         "\"^font(Courier)^size(12)Two 2.00\"\nassign 1 list=1 1 at 512 offset 40\n"
+                         "assign 2 list=1 2 at 1024 offset 40"),
               std::string::npos)
         << after;
     // The music stays; the note nearest each marker is marked as its hit point.

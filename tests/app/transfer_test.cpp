@@ -16,7 +16,7 @@ namespace {
 // a locked group.
 constexpr const char* kScore = "staff 1\nmeasure 1-12\nmeasure 2 width 500 spacing 2 flags2 0x20\n"
                                "chart 2 width 500 0@20 1024@150 2048@300\nlock 1 end 2\nlock 2 end 3\n"
-                               "expression 1 \"dolce\"\nassign 9 1 1 flags 0x1000\n";
+                               "expression 1 \"dolce\"\nassign 9 1 1\n";
 
 // Page texts on page 1 of the document, which no score text can say: each a text block (numbered
 // from 11, clear of the expressions') with its raw text and the page's record of it.
@@ -189,12 +189,11 @@ TEST_F(Transfer, CopyInTheSourceAndPasteInTheTargetOfOneRun) {
 // when they hold one of the listed words, whatever the case.
 TEST_F(Transfer, ExpressionsAndTheirMetatoolsGoByTheirTexts) {
     const std::filesystem::path source = dir / "source.json", target = dir / "target.json";
-    std::ofstream(dir / "source.txt")
-        << "staff 1\nstaff 2\nmeasure 1-4\nexpression 1 \"dolce\" shortcut 3\n"
-           "expression 2 \"cresc.\" shortcut 4\nassign 1 1 1 flags 0x1000\n"
-           "assign 2 2 2 at 512 offset 24 flags 0x1000\nassign 4 1 2 flags 0x1000\n";
+    std::ofstream(dir / "source.txt") << "staff 1\nstaff 2\nmeasure 1-4\nexpression 1 \"dolce\" shortcut 3\n"
+                                         "expression 2 \"cresc.\" shortcut 4\nassign 1 1 1\n"
+                                         "assign 2 2 2 at 512 offset 24\nassign 4 1 2\n";
     std::ofstream(dir / "target.txt") << "staff 1\nstaff 2\nmeasure 1-4\nexpression 1 \"cresc.\"\n"
-                                         "expression 2 \"rit.\"\nassign 3 1 2 flags 0x1000\n";
+                                         "expression 2 \"rit.\"\nassign 3 1 2\n";
     ASSERT_EQ(Muvora("new " + source.string() + " --from " + (dir / "source.txt").string()).status, 0);
     ASSERT_EQ(Muvora("new " + target.string() + " --from " + (dir / "target.txt").string()).status, 0);
     AddPageTexts(source, {"INTRO", "Intro", "coda", "Finale"});
@@ -202,7 +201,7 @@ TEST_F(Transfer, ExpressionsAndTheirMetatoolsGoByTheirTexts) {
     ASSERT_EQ(PageTexts(target), "");
     const std::string sourceBefore = ReadFile(source), targetBefore = ReadFile(target);
     const std::string targetExpressions = "expression 1 \"cresc.\"\nexpression 2 \"rit.\"\n",
-                      targetAssignments = "assign 3 1 2 flags 0x1000\n";
+                      targetAssignments = "assign 3 1 2\n";
     struct Case {
         const char *copy, *paste, *alert;
         std::string expressions, assignments;
@@ -211,14 +210,14 @@ TEST_F(Transfer, ExpressionsAndTheirMetatoolsGoByTheirTexts) {
         // The selection's expressions land from measure 2; the target's own there are cleared.
         {"tab 'Objects'; check 9=on; region 1-2", "region 2-4", "",
          "expression 1 \"cresc.\"\nexpression 2 \"rit.\"\nexpression 3 \"dolce\"\n",
-         "assign 2 1 3 flags 0x1000\nassign 3 2 1 at 512 offset 24 flags 0x1000\n"},
+         "assign 2 1 3\nassign 3 2 1 at 512 offset 24\n"},
         // Copied from 1-4 and pasted at 3: measure 4's would land on 6, past the end.
         {"tab 'Objects'; check 9=on; region 1-4", "region 3-4", "1 items were not transferred",
          "expression 1 \"cresc.\"\nexpression 2 \"rit.\"\nexpression 3 \"dolce\"\n",
-         "assign 3 1 3 flags 0x1000\nassign 4 2 1 at 512 offset 24 flags 0x1000\n"},
+         "assign 3 1 3\nassign 4 2 1 at 512 offset 24\n"},
         // Only "cresc." is in the target; its key follows it.
         {"tab 'Metatools'; check 69=on; region 1-2", "region 2-4", "Transferred 1 expression metatools.",
-         "expression 1 \"cresc.\" shortcut 4\nexpression 2 \"rit.\"\n", "assign 3 1 2 flags 0x1000\n"},
+         "expression 1 \"cresc.\" shortcut 4\nexpression 2 \"rit.\"\n", "assign 3 1 2\n"},
         // Page texts (option 5) holding a word of option 6's list; an empty list keeps them all.
         {"tab 'Objects'; check 21=on; set 23='intro, Coda'; region 1-2", "region 2-4", "", targetExpressions,
          targetAssignments, "INTRO\nIntro\ncoda\n"},

@@ -327,6 +327,10 @@ TEST_F(ScoreText, MalformedTextIsRefusedWithItsPlace) {
         {"system 1 measures 3-1", 1, 19, "range of measures"},
         {"system 1 measures 1-2 staves", 1, 23, "expected the system's staves"},
         {"lock 1 to 3", 1, 8, "expected end"},
+        // Expression assignments
+        {"assign 1 list=0 1", 1, 10, "expected list=<staff list>"},
+        {"assign 1 list= 1", 1, 10, "expected list=<staff list>"},
+        {"assign 1 staff 1", 1, 10, "expected a staff number or list=<staff list>"},
         // Staff groups
         {"staff 1\nstaff 2\ngroup 1 staves 1-3", 3, 16, "staff 3 is not defined"},
         {"staff 1\nstaff 2\ngroup 1 staves 4", 3, 16, "staff 4 is not defined"},
@@ -537,6 +541,35 @@ TEST_F(ScoreText, AssignmentsKeepTheirHorizontalOffset) {
     const host::Bytes* rec = host::TheStore().Find(MAKETAG('S', 'O', 'D', 'Y'), {1, 0, 0});
     ASSERT_NE(rec, nullptr);
     EXPECT_EQ(int16_t((*rec)[4] | ((*rec)[5] << 8)), -14);
+}
+
+// A staff number is the one staff the assignment is shown on; 0 every staff; list=<n> a staff list.
+// Each form reads back as written, and the dump writes the flag word without the one-staff bit.
+TEST_F(ScoreText, AnAssignmentsStaffIsOneStaffAStaffListOrEveryStaff) {
+    struct Case {
+        const char* line;
+        int staff, flags;
+        const char* dumped;
+    } const cases[] = {
+        {"assign 1 2 1\n", 2, 0x1000, "assign 1 2 1\n"},
+        {"assign 1 2 1 flags 0x1004\n", 2, 0x1004, "assign 1 2 1 flags 0x4\n"},
+        {"assign 1 list=3 1\n", 3, 0, "assign 1 list=3 1\n"},
+        {"assign 1 list=3 1 flags 0x4\n", 3, 4, "assign 1 list=3 1 flags 0x4\n"},
+        {"assign 1 0 1\n", 0, 0, "assign 1 0 1\n"},
+        {"assign 1 0 1 flags 0x1000\n", 0, 0x1000, "assign 1 0 1 flags 0x1000\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string dump =
+            BuildAndDump(std::string("staff 1\nstaff 2\nmeasure 1\nexpression 1 \"x\"\n") + c.line);
+        const host::Bytes* rec = host::TheStore().Find(MAKETAG('S', 'O', 'D', 'Y'), {1, 0, 0});
+        ASSERT_NE(rec, nullptr) << c.line;
+        EXPECT_EQ((*rec)[8] | ((*rec)[9] << 8), c.staff) << c.line;
+        EXPECT_EQ((*rec)[10] | ((*rec)[11] << 8), c.flags) << c.line;
+        EXPECT_NE(dump.find(c.dumped), std::string::npos) << c.line << dump;
+        host::Store built = host::TheStore();
+        EXPECT_EQ(BuildAndDump(dump), dump) << c.line;
+        EXPECT_TRUE(host::TheStore().SameRecords(built)) << c.line;
+    }
 }
 
 TEST_F(ScoreText, TextExpressionsRoundTripAndMarkTheirMeasures) {

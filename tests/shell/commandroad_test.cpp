@@ -293,8 +293,8 @@ TEST_F(Road, EveryMenuCommandRunsOrSaysWhatIsNotAvailable) {
         if (host::dialogs::Opened().size() > opened) {
             EXPECT_EQ(alerts.Transcript().size(), shown) << "code " << code;
             const int resource = host::dialogs::Opened().back();
-            // A tool's options dialog, or Harmonics' own.
-            EXPECT_TRUE((resource > 10000 && resource < 10100) || resource == 20129)
+            // A tool's options dialog, Harmonics' own, or the About box.
+            EXPECT_TRUE((resource > 10000 && resource < 10100) || resource == 20129 || resource == 20298)
                 << "code " << code << ": a tool's options dialog";
             ExpectDialogLeftUnanswered(resource);
         } else {

@@ -41,6 +41,7 @@ TEST_F(MacAboutTest, TheAboutBoxOpensTheChosenLinkOnly) {
         const char* script;
         std::vector<std::string> opened;
     } cases[] = {{0, "press OK", {}},
+                 {0, "close", {}},
                  {0, "press 'Web site'", {kWebsiteEnglish}},
                  {1, "press 'zur Website'", {kWebsiteGerman}},
                  {1, "press 'eMail-Support'", {"mailto:support@muvora.example"}}};

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "texts/rawtextlayouts.h"
+#include "pdk_records_expressions.h"
 #include "pdk_records_fonts.h"
 #include "pdk_records_specs.h"
 #include "scoretext/scoretext.h"
@@ -135,7 +136,8 @@ void BuildExpressions(const Expressions& x) {
         Put16(rec, 4, a.shift);
         Put16(rec, 6, a.offset);
         Put16(rec, 8, a.staff);
-        Put16(rec, 10, a.flags);
+        // A staff given by its number is the one staff the expression is shown on.
+        Put16(rec, 10, a.staff > 0 && !a.staffList ? a.flags | SEF_ONEINSTONLY : a.flags);
         store.Put(TAG_ASSIGNMENT, Key(uint32_t(a.measure), nextInci[a.measure]++), std::move(rec));
         if (const Bytes* spec = store.Find(TAG_MEASURE_SPEC, Key(uint32_t(a.measure)))) {
             Bytes marked = *spec;
@@ -227,12 +229,20 @@ std::string DumpExpressions() {
         out += "\n";
     }
     for (const auto& [key, rec] : store.Records(TAG_ASSIGNMENT)) {
-        out += "assign " + std::to_string(key.major) + " " + std::to_string(Get16(rec, 8)) + " " +
-               std::to_string(Get16(rec, 0));
+        // The one-staff flag goes with a staff number; a staff field without it is a staff list, and
+        // every other field keeps its flag word whole.
+        const int staff = Get16(rec, 8);
+        int flags = Get16(rec, 10, true);
+        std::string where = std::to_string(staff);
+        if (staff > 0 && (flags & SEF_ONEINSTONLY))
+            flags &= ~SEF_ONEINSTONLY;
+        else if (staff > 0)
+            where = "list=" + where;
+        out += "assign " + std::to_string(key.major) + " " + where + " " + std::to_string(Get16(rec, 0));
         if (Get16(rec, 2)) out += " at " + std::to_string(Get16(rec, 2));
         if (Get16(rec, 4)) out += " shift " + std::to_string(Get16(rec, 4));
         if (Get16(rec, 6)) out += " offset " + std::to_string(Get16(rec, 6));
-        if (Get16(rec, 10)) out += " flags " + WriteHex(Get16(rec, 10, true));
+        if (flags) out += " flags " + WriteHex(flags);
         out += "\n";
     }
     if (const Bytes* head = store.Find(TAG_PALETTE, Key(1))) {

@@ -234,7 +234,15 @@ class Parser {
             Next("assign");
             AssignmentDef a;
             a.measure = Number("a measure number", 1, 32767);
-            a.staff = Number("a staff number", 0, 32767);
+            if (!Ahead().quoted && Ahead().text.rfind("list=", 0) == 0) {
+                const Token& t = Next("a staff list");
+                const auto n = ReadInteger(t.text.substr(5));
+                if (!n || *n < 1 || *n > 32767) Fail(t, "expected list=<staff list> (1 to 32767)");
+                a.staff = int(*n);
+                a.staffList = true;
+            } else {
+                a.staff = Number("a staff number or list=<staff list>", 0, 32767);
+            }
             a.definition = Number("a definition number", 0, 32767);
             while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
                 const Token& option = Next("an assignment setting");

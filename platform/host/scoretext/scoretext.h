@@ -211,8 +211,10 @@ struct Cell {
 //       flags word 5; the enclosure is its 'otDe' record; the shortcut its 'ot&d' key.
 //   category <n> "<name>" [values <w0> <w1> <w2> <w3> <w4> <w5>]
 //       Marking category n: its 36-byte record 'O\x03MC' (words 0-5 as given) and its name records.
-//   assign <measure> <staff> <definition> [at <EDU>] [offset <v>] [flags <0x..>]
-//       An expression assignment ('SODY'), in text order per measure; its measure gets 0x4000.
+//   assign <measure> <staff>|list=<n> <definition> [at <EDU>] [shift <h>] [offset <v>] [flags <0x..>]
+//       An expression assignment ('SODY'), in text order per measure; its measure gets 0x4000. A
+//       staff number is the one staff it is shown on (flag 0x1000 set), 0 every staff, list=<n> the
+//       staff field as a staff list.
 //   palette <number>:<kind> ...    the expression palette's order ('otML'; 241 text, 235 shape)
 //   expressionfont <font> <size> <effects>    the default expression font ('pfdf' 15)
 //   exprbaseline above|below <offset> [staff=<n>] [system=<s>]
@@ -236,6 +238,7 @@ struct CategoryDef {
 };
 struct AssignmentDef {
     int measure = 0, staff = 0, definition = 0, at = 0, shift = 0, offset = 0, flags = 0;
+    bool staffList = false; // staff is a staff list (`list=<n>`), not the one staff it is shown on
 };
 struct BaselineDef {
     bool below = false;

@@ -114,6 +114,8 @@ bool DriverWorkBuilt(const TMiscKernel& k) {
         return true;
     case 61: // Laisser Vibrer
         return true;
+    case 39: // Font Info: its list is in its dialog; the walk changes nothing
+        return true;
     case 65: // Special Modifications' search and durations pages
         return k.page == 1 || k.page == 3;
     default:
@@ -286,6 +288,9 @@ int TMiscKernel::CallUtility(int runTool, int runVariant, int param) {
     else
         TE.LazyLoad();
     TE2012->Load();
+    // Find's and Expressions' music-font checks read the sort records.
+    if (tool == 32 || tool == 72)
+        if (const TSortRecordsRoutine prepare = SortRecordsRoutine()) prepare();
     PrepareData();
     removedHandles = 0;
 

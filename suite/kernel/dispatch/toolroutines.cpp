@@ -73,6 +73,8 @@ MUVORA_ROUTINE_SLOT(TMeasureStep, SetMeasureStep, MeasureStep)
 
 MUVORA_ROUTINE_SLOT(TExpressionListRoutine, SetExpressionListRoutine, ExpressionListRoutine)
 
+MUVORA_ROUTINE_SLOT(TSortRecordsRoutine, SetSortRecordsRoutine, SortRecordsRoutine)
+
 TToolRoutine ToolRoutine(int tool) {
     return All().tool.Get(tool);
 }

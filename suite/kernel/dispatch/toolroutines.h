@@ -48,6 +48,12 @@ using TExpressionListRoutine = std::vector<eu16string> (*)(int tool, const TData
 void SetExpressionListRoutine(TExpressionListRoutine routine);
 TExpressionListRoutine ExpressionListRoutine();
 
+// Loads the text tools' sort tables and prepares the catalogue's sort records, which tell the
+// definitions set in a music font; without it the records keep what they hold.
+using TSortRecordsRoutine = void (*)();
+void SetSortRecordsRoutine(TSortRecordsRoutine routine);
+TSortRecordsRoutine SortRecordsRoutine();
+
 // The command's title as the undo list and messages show it: the tool's name in the language of
 // the user interface, without its "..." and its '&'.
 eu16string ToolTitle(int tool, int variant);

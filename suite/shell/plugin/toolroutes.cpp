@@ -331,6 +331,7 @@ const bool kRoutesSet = [] {
     DriverRoutines().humanPlaybackOn = IsHumanPlaybackOnFor;
     SetStaffRoutine(26, ProcessPartsStaff);
     SetExpressionListRoutine(&TextExpressionListLines);
+    SetSortRecordsRoutine([] { PrepareSortRecords(AnsiString()); });
     return true;
 }();
 

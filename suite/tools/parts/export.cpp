@@ -52,10 +52,17 @@ struct Line {
     std::string text;
 
     void Cell(const std::string& cell) { text += ExportCell(cell, sep) + sep; }
-    // One output entry: the first cell of each measure carries its number.
-    void Output(int measure, const EXENTRY& entry, int64_t position, int64_t duration) {
+    // One output entry: the first cell of each measure carries its number. A note tied over the
+    // barline is counted from an earlier measure: its cell stays empty and the number goes on to
+    // the measure's next cell.
+    void Output(int measure, const EXENTRY& entry, int64_t position, int64_t duration,
+                bool tiedOver = false) {
         switch (kind) {
         case 0:
+            if (tiedOver) {
+                Cell("");
+                break;
+            }
             Cell(measure != lastNumbered ? std::to_string(measure) : "");
             lastNumbered = measure;
             break;
@@ -84,9 +91,10 @@ struct Line {
             Cell(ExportNumber(duration, decimals, decimal));
         }
     }
-    void CloseChain(Voice& v) {
+    // The open chain's cell, among the cells of the measure in hand.
+    void CloseChain(Voice& v, int measure) {
         if (!v.chain) return;
-        Output(v.chainMeasure, v.chainEntry, v.chainStart, v.chainDuration);
+        Output(v.chainMeasure, v.chainEntry, v.chainStart, v.chainDuration, v.chainMeasure != measure);
         v.chain = false;
     }
 };
@@ -108,7 +116,7 @@ struct Exporter {
         }
         // A chain still open at the line's end is a sounding note all the same.
         for (Voice& v : voices)
-            line.CloseChain(v);
+            line.CloseChain(v, last);
     }
 
     void Entry(Line& line, Voice (&voices)[2], int measure, const EXENTRY& e) {
@@ -167,11 +175,11 @@ struct Exporter {
             v.chainDuration += dur;
         } else if (v.chain && note) {
             v.chainDuration += dur;
-            line.Output(measure, e, v.chainStart, v.chainDuration);
+            line.Output(measure, e, v.chainStart, v.chainDuration, v.chainMeasure != measure);
             v.chain = false;
         } else {
             // A rest ends a chain without belonging to it: the chain keeps its own pitch.
-            line.CloseChain(v);
+            line.CloseChain(v, measure);
             line.Output(measure, e, v.acc, dur);
         }
         v.acc += dur;

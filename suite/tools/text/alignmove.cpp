@@ -127,8 +127,7 @@ bool AlignDynamics(TMiscKernel& kernel, EREGION region, TData (&options)[kOption
     }
     std::unique_ptr<TInstruments> ownStaves;
     if (!staves) ownStaves = std::make_unique<TInstruments>(short(region.start.staffList));
-    if (!ExprSorter.tables.loaded) ExprSorter.tables.Load(options[18].str, ExprSorter.fontName);
-    if (!TE.sortKeysPrepared) TE.PrepareSortRecs();
+    PrepareSortRecords(options[18].str);
     if (reload) SmS.Update(region.start.measure, region.end.measure);
     FXMassEditHandle own = nullptr;
     if (!progress && measureCount != -1)

@@ -242,8 +242,7 @@ bool CreateHairpins(TMiscKernel& kernel) {
     }
     TStaffSystems systems(nullptr);
     TInstruments staves(short(region.start.staffList));
-    if (!ExprSorter.tables.loaded) ExprSorter.tables.Load(AnsiString(), ExprSorter.fontName);
-    if (!TE.sortKeysPrepared) TE.PrepareSortRecs();
+    PrepareSortRecords(AnsiString());
     SmS.Update(region.start.measure, region.end.measure);
     bool cancelled = false;
     for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {

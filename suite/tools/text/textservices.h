@@ -53,6 +53,10 @@ bool LyricsEntry(TMiscKernel& kernel, TEntryStep& step);
 int LyricsBaselines(TMiscKernel& kernel);
 // The Text Expression Sorter with the run's options (tool 9); false when nothing was done.
 bool TextExpressionSorter(TMiscKernel& kernel);
+// The sort tables (with the extra music fonts named) once, and the catalogue's sort records unless
+// they are prepared: what tells a definition set in a music font.
+void PrepareSortRecords(const AnsiString& extraMusicFonts);
+
 // The lines of the text-expression list of tool 70 (sorted, with its keys) or tool 73 (enclosure
 // marks), from the options the dialog holds.
 std::vector<eu16string> TextExpressionListLines(int tool, const TData (&options)[kOptionValues]);

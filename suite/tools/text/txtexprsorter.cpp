@@ -104,6 +104,11 @@ void TTextExpressions::PrepareSortRecs() {
         PrepareSortRec(*Get(i), i);
 }
 
+void PrepareSortRecords(const AnsiString& extraMusicFonts) {
+    if (!ExprSorter.tables.loaded) ExprSorter.tables.Load(extraMusicFonts, ExprSorter.fontName);
+    if (!TE.sortKeysPrepared) TE.PrepareSortRecs();
+}
+
 void TTextExpressions::Sort(bool noSort) {
     // Blank records are slots of an earlier renumbering map, not definitions.
     while (!records.empty() && records.back()->number == 0)
@@ -264,8 +269,7 @@ bool TextExpressionSorter(TMiscKernel& kernel) {
 
 std::vector<eu16string> TextExpressionListLines(int tool, const TData (&options)[kOptionValues]) {
     TE.Load();
-    if (!ExprSorter.tables.loaded) ExprSorter.tables.Load(AnsiString(), ExprSorter.fontName);
-    if (!TE.sortKeysPrepared) TE.PrepareSortRecs();
+    PrepareSortRecords(AnsiString());
     if (tool == kListTool && options[2].val != 0) {
         TSortOptions& o = ExprSorter.options;
         o.numberOrder = false;

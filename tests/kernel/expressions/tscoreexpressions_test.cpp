@@ -150,8 +150,8 @@ TEST_F(ExpressionWalker, SnapsShortDynamicsWithinTheLimitOnly) {
 
 // Clearing: single-staff assignments go; shared ones without a staff list go only with `shared`.
 TEST_F(ExpressionWalker, ClearingAStaffDeletesItsOwnAndSharedOnesOnlyWhenAsked) {
-    const std::string doc = "assign 1 1 1 flags 0x1000\nassign 1 0 2\nassign 1 2 1 flags 0x1000\n"
-                            "assign 2 1 2 flags 0x1000\nassign 2 1 3 flags 0x1000\n";
+    const std::string doc = "assign 1 1 1\nassign 1 0 2\nassign 1 2 1\n"
+                            "assign 2 1 2\nassign 2 1 3\n";
     const EREGION all = Region(1, 1, 0, 3, 3, 0x7FFFFFFF);
     Doc(doc);
     ClearScoreExpressions(1, 3, all, 1, false, false);
@@ -216,7 +216,7 @@ TEST_F(ExpressionWalker, ADefinitionWithoutARecordIsNeitherDynamicNorEnclosed) {
 }
 
 TEST_F(ExpressionWalker, CopyModeCollectsRelativeItemsThatSaveRecreatesInTheTarget) {
-    Doc("assign 1 1 1 flags 0x1000 offset 30\nassign 2 2 2 flags 0x1000 at 256\nassign 2 3 3 flags 0x1000\n");
+    Doc("assign 1 1 1 offset 30\nassign 2 2 2 at 256\nassign 2 3 3\n");
     EREGION selection = Region(1, 1, 0, 2, 2, 0x7FFFFFFF);
     PSelRegion = &selection;
     TInstruments staves(0);

@@ -367,8 +367,7 @@ TEST_F(ProcessPartsStore, MeasureCodesTellLongRestsAndEmptyStaves) {
 // A staff whose one note goes to the other part ends the measure empty: its hairpin and expression go
 // with the notes, while the other staff's stay.
 TEST_F(ProcessPartsStore, AnEmptiedMeasureLosesItsHairpinAndExpression) {
-    Build("staff 1\nstaff 2\nmeasure 1\nexpression 1 \"p\"\nassign 1 1 1 at 0 flags 0x1000\nassign 1 2 1 at "
-          "0 flags 0x1000\n"
+    Build("staff 1\nstaff 2\nmeasure 1\nexpression 1 \"p\"\nassign 1 1 1 at 0\nassign 1 2 1 at 0\n"
           "shape 1 2 1/1/0 1/1/1024\nshape 2 3 2/1/0 2/1/1024\nmusic 1 1\n C4:1\nmusic 2 1\n E4:1\n");
     TData options[kOptionValues], more[kOptionValues];
     more[7].val = 1; // clear empty measures
