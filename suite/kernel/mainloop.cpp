@@ -11,8 +11,8 @@
 #include "compareentries.h"
 #include "driverroutines.h"
 #include "entryframes.h"
-#include "eu16string.h"
 #include "findreset.h"
+#include "fontnames.h"
 #include "fxcalls.h"
 #include "fxrecords.h"
 #include "fxutilspecs.h"
@@ -49,10 +49,9 @@ constexpr int kNotEngraverMessage = 19;
 
 // Laisser Vibrer's ties are drawn for the Engraver music font.
 bool FontZeroIsEngraver() {
-    unsigned short name[256] = {};
-    if (!FX_FontNumToName_UTF16(0, name, 256, FX_VERSION)) return false;
-    std::string upper;
-    eu16string(name).GetStdString(upper);
+    char name[256] = {};
+    if (!FX_FontNumToName(0, &name)) return false;
+    std::string upper(name);
     for (char& c : upper)
         c = char(std::toupper(static_cast<unsigned char>(c)));
     return upper.find("ENGRAVER") != std::string::npos;

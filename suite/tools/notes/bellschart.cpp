@@ -1,5 +1,6 @@
 // The chart of Pitches Used: one stemless quarter per pitch in rising order, written into a measure.
 #include <algorithm>
+#include <string>
 
 #include "cleantgf.h"
 #include "commandglobals.h"
@@ -9,6 +10,7 @@
 #include "finaleedit.h"
 #include "finaleversion.h"
 #include "findorcreate.h"
+#include "fontnames.h"
 #include "fxcalls.h"
 #include "fxrecords.h"
 #include "fxutilpitch.h"
@@ -48,9 +50,8 @@ int OctaveOffset(int staff, int measure) {
 
 // Maestro's parentheses sit lower on their baseline than other music fonts'.
 bool MaestroIsTheMusicFont() {
-    unsigned short name[256] = {};
-    if (!FX_FontNumToName_UTF16(0, name, 256, FX_VERSION)) return false;
-    return eu16string(name).rfind(eu16string("Maestro"), 0) == 0;
+    char name[256] = {};
+    return FX_FontNumToName(0, &name) && std::string(name).rfind("Maestro", 0) == 0;
 }
 
 // The measure's settings for a chart of `count` quarters.
