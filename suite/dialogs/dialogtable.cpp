@@ -480,7 +480,7 @@ constinit ddef Dialog[DialogTools][DialogItems] = {
     {
         listOf(U"This plug-in will intelligently explode the various parts of multi-\npart staves. Please select the staves or make no selection here to process \na single instrument staff or group selected with the mass mover tool.\nMulti-part staff selection:", U"Dieser Plug-In verteilt die Stimmen aus Mehrinstrumenten-Systemen auf einzelne\nSysteme.\nBitte wählen Sie die Systeme aus, oder machen Sie hier keine Angabe,\nwenn nur die mit dem 'Bewegen'-Werkzeug markierte Instrumentengruppe bearbeitet werden soll\nWelche Systeme?", kindStaffList),
         check(U"In cases of doubt, do single notes default to unison?", U"Im Zweifelsfalle ist Einstimmiges = unisono?", 1, 0),
-        check(U"Secondary layers inherit articulations, slurs, etc.?", U"Artikulationen usw. ggf. von 1. Ebene übernehmen:", 0, 0),
+        check(U"Secondary layers inherit articulations, slurs, etc.?", U"Zweitebenen übernehmen Artikulationen etc. von der 1. Ebene:", 0, 0),
         shortText(U"Ignore layers (i.e. for cue notes):", U"Ebenen ignorieren (für Stichnoten)", U"3,4", 0),
         check(U"Align and optimize dynamics?", U"Dynamikangaben ausrichten und optimieren?", 1, 0),
         check(U"Align each musical phrase independently?", U"Jeden musikalischen Abschnit unabhängig ausrichten?", 1, 1005),
@@ -1031,7 +1031,7 @@ constinit ddef Dialog[DialogTools][DialogItems] = {
         text(U"Instrument", U"Instrument", nullptr, 0),
         check(U"use", U"benutzen", 1, 0),
         number(U"oct.", U"Okt.", -5, 5, 0, 0, 0),
-        pitchName(U"maximum range", U"maximaler Tonumfang", U"C4", 0),
+        pitchName(U"maximum range", U"Maximalumfang", U"C4", 0),
         pitchName(U"", U"", U"C6", 0),
         number(U"perc.", U"Proz.", 0, 100, 50, 50, 0),
         check(U"long?", U"lang?", 1, 0),

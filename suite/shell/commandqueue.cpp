@@ -62,6 +62,10 @@ void ClearSimulationQueue() {
     SecondNextMenuID = SecondNextMenuItem = 0;
 }
 
+bool JobOrCommandPending() {
+    return PartDistribution || SimulateMenuItem != 0 || NextMenuItem != 0 || SecondNextMenuItem != 0;
+}
+
 namespace {
 
 // Set while the job's steps run.

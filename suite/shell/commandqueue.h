@@ -61,3 +61,5 @@ extern void* NextOkDialogData;
 extern void (*PressWaitingOK)(OpaqueCocoaWindow* dialog, void* data);
 // Empties the queue.
 void ClearSimulationQueue();
+// A part-distribution job runs or a host command waits in the queue.
+bool JobOrCommandPending();

@@ -113,6 +113,19 @@ TEST_F(Distribution, PartsGoToTheirStavesWithinOneRun) {
 // The name of a one-staff group is a part specification of its staff in the first measure of each
 // staff system, placed among the expressions by the name's vertical position (the full name's in
 // measure 1, the abbreviated name's elsewhere); other groups' names are not.
+// When the job is done its dialog lists the staves it added, in the score's order.
+TEST_F(Distribution, TheDialogListsTheNewStavesWhenTheJobEnds) {
+    Make("listrefresh", "staff 1\nstaff 2\nmeasure 1\nmusic 1 1\n E4+G4:1\nmusic 2 1\n C4+E4:1\n");
+    Outcome r = Muvora("run " + doc.string() +
+                       " 135 --select 1-2:1 --dialog \"rows 1,2; press Go; show; close\" -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const size_t at = r.out.find("  174 list ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(at, r.out.find("  200 ", at) - at),
+              "  174 list 4 row(s)\n      [ ] 1 \"[Staff 1]\"\n      [ ] 2 \"[Staff 3]\"\n"
+              "      [ ] 3 \"[Staff 2]\"\n      [ ] 4 \"[Staff 4]\"\n");
+}
+
 TEST_F(Distribution, AOneStaffGroupsNameSpecifiesTheParts) {
     const std::string upperFirst = "music 1 1\n  G4{id=2}:2,f2=0x4 A4{id=2}:2,f2=0x4 |\n  C5{id=2}:1,f2=0x4\n"
                                    "music 2 1\n  E4:2,f2=0x4 F4:2,f2=0x4 |\n  E4:1,f2=0x4\n";

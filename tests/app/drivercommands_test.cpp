@@ -39,6 +39,29 @@ TEST_F(DriverCommands, ShiftMovesWholeNotesByItsFirstPage) {
               "music 1 1\n  C4:1,x=-8 r@C4{id=0,f=0x80000000}:1,x=-8,f=0x1000000\n");
 }
 
+// Shift's accidental page: by the widths and the document's gaps, or, where the document uses the
+// host's 2004 accidental logic ('ot22' {-2}), only the adjustments (none here).
+TEST_F(DriverCommands, ShiftPlacesAccidentalsByTheDocumentsLogic) {
+    Make("shiftlogic", "staff 1\nmeasure 1\nmusic 1 1\n Eb4+Cb5:1\n");
+    const std::string args = " \"Modify/Shift...\" --select all --page 3 --set 12=1 --set 13=0 --set 14=16 "
+                             "--set 15=24 --set 16=20 --set 17=40 --set 18=30 -o " +
+                             out.string();
+    const std::string tag = "E\\\\x02Ah";
+    Outcome r = Muvora("run " + doc.string() + args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The flat of Cb5 at -24 - 8; Eb4's closes up to it: -24 - 32 - 8.
+    EXPECT_EQ(Muvora("dump " + out.string() + " --tag " + tag).out,
+              "E\\x02Ah {entry=1 inci=0} 20 bytes=020000000000e0ff000000000000000000000000\n"
+              "E\\x02Ah {entry=1 inci=1} 20 bytes=010000000000c0ff000000000000000000000000\n");
+    const std::string logic2004 = WithRecord(ReadFile(doc), "ot22", 0xFFFE, "010000000000000000000000");
+    std::ofstream(doc) << logic2004;
+    r = Muvora("run " + doc.string() + args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Muvora("dump " + out.string() + " --tag " + tag).out,
+              "E\\x02Ah {entry=1 inci=0} 20 bytes=0200000000000000000000000000000000000000\n"
+              "E\\x02Ah {entry=1 inci=1} 20 bytes=0100000000000000000000000000000000000000\n");
+}
+
 // New Spacing through its dialog: step 1 prepares the entries (the grace note and the hidden note
 // among them), the host spaces the notes, step 2 gives the entries back as they were; the beat charts
 // and widths are the host's.

@@ -315,6 +315,30 @@ TEST_F(LaisserVibrer, GivesEveryUntiedNoteItsTieCharacterAsOneStep) {
 
 namespace {
 
+// The ties are drawn for the Engraver font: any other font 0 gets message 19 once, and the run goes
+// on all the same.
+TEST_F(LaisserVibrer, WarnsOnceWhenFontZeroIsNotEngraver) {
+    Make("lvfont", "staff 1\nmeasure 1-2\nmusic 1 1\n G4:4 A4:4 B4:2 | F4:1\n");
+    const std::string command =
+        "run " + doc.string() + " \"Music/Laisser Vibrer\" --select all -o " + out.string();
+    const std::string warning = "#19: This plug-in may not work with fonts other than Engraver.";
+    Outcome r = Muvora(command);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const size_t at = r.err.find(warning);
+    EXPECT_NE(at, std::string::npos) << "Maestro is font 0\n" << r.err;
+    EXPECT_EQ(r.err.find(warning, at + 1), std::string::npos) << r.err;
+    const std::string music = Section(out, "music 1 1\n");
+    EXPECT_NE(music.find("G4:4,f=0x400000"), std::string::npos) << music;
+
+    const std::string engraver = WithFontZero(ReadFile(doc), "Engraver Font Set");
+    std::ofstream(doc) << engraver;
+    std::filesystem::remove(out);
+    r = Muvora(command);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("#19"), std::string::npos) << r.err;
+    EXPECT_EQ(Section(out, "music 1 1\n"), music);
+}
+
 struct HarmonicaCommand : CommandRun {};
 
 TEST_F(HarmonicaCommand, RewritesTheMusicForTheAccordionAsOneStep) {
@@ -353,6 +377,20 @@ TEST_F(HarmonicaCommand, RenamesTheBassSyllablesOfTheVerse) {
                out.string());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Lines(out, {"lyrics"}), "lyrics verse 1 \"A B-^size(9)C Bb A C B a\"\n");
+}
+
+// The Griffschrift is written in C: the measures of the selection lose their key signature, and the
+// written positions are the same as in a document in C.
+TEST_F(HarmonicaCommand, TheConvertedMeasuresAreWrittenWithoutAKey) {
+    Make("harmonicakey",
+         "staff 1\nmeasure 1-2 key G\nmeasure 3\nmusic 1 1\n C4+E4+G4:2 D4:2 | G4:1 | G4:1\n");
+    Outcome r =
+        Muvora("run " + doc.string() + " \"Parts/Pitches Used, Handbells, Harmonica...\" --select 1:1-2" +
+               " --dialog \"tab 'Harmonica'; set 30=on; press Go\" -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(out, {"measure "}), "measure 1-2 time 4/4 key C\nmeasure 3 time 4/4 key G\n");
+    EXPECT_EQ(Section(out, "music 1 1\n").substr(0, 58),
+              "music 1 1\n  A3{f=0x2}+C4{f=0x2}+E4{f=0x2}:2 D4{f=0x2}:2 |\n");
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "runfixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -618,6 +620,8 @@ TEST_F(Run, PitchesUsedChartsThePitchesIntoAMeasure) {
         EXPECT_NE(spec.find(" key=0 beats=" + std::to_string(c.beats) + " "), std::string::npos)
             << c.args << "\n"
             << spec;
+        // The word at +26 is the chart's; the flag bits at +20 stay as they were.
+        EXPECT_NE(spec.find(" word20=0 word26=100"), std::string::npos) << spec;
     }
     struct Refusal {
         std::string args, err;
@@ -633,6 +637,34 @@ TEST_F(Run, PitchesUsedChartsThePitchesIntoAMeasure) {
         EXPECT_EQ(r.status, 1) << c.args << "\n" << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
         EXPECT_TRUE(Read(doc) == original) << c.args;
+    }
+}
+
+// The parentheses around enharmonic spellings sit 24 EVPU higher in a Maestro music font (font 0).
+TEST_F(Run, PitchesUsedPlacesTheParenthesesForTheMusicFont) {
+    std::ofstream(dir / "spellings.txt") << "staff 1\nmeasure 1-2\nmusic 1 1\n C#4+Db4:1\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "spellings.txt").string()).status, 0);
+    const std::string original = Read(doc);
+    struct Case {
+        const char* font; // font 0's name; null: the document's own (Maestro)
+        const char* y1;   // the vertical offsets of the two parentheses, little-endian words
+        const char* y2;
+    } const cases[] = {
+        {nullptr, "faff", "fcff"},        // 24 - 30, 24 - 28
+        {"Maestro Wide", "faff", "fcff"}, // the name begins with "Maestro"
+        {"Petrucci", "e2ff", "e4ff"},     // -30, -28
+    };
+    for (const Case& c : cases) {
+        std::ofstream(doc) << (c.font ? WithFontZero(original, c.font) : original);
+        Outcome r = Muvora("run " + doc.string() + " 160 --select 1:1 --set 5=2");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string marks = Muvora("dump " + doc.string() + " --tag edIM").out;
+        EXPECT_NE(marks.find("bytes=0100c6ff0000" + std::string(c.y1)), std::string::npos)
+            << (c.font ? c.font : "Maestro") << "\n"
+            << marks;
+        EXPECT_NE(marks.find("bytes=02002c000000" + std::string(c.y2)), std::string::npos)
+            << (c.font ? c.font : "Maestro") << "\n"
+            << marks;
     }
 }
 

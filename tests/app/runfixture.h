@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,26 @@ inline std::string ReadFile(const std::filesystem::path& p) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// A document's JSON with one more record: an 'other' record {cmper, 0} of the tag, its bytes in hex.
+inline std::string WithRecord(std::string json, const std::string& tag, int cmper, const std::string& hex) {
+    const std::string records = "\"records\": [";
+    json.insert(json.find(records) + records.size(), "{\"tag\":\"" + tag +
+                                                         "\",\"key\":{\"cmper\":" + std::to_string(cmper) +
+                                                         ",\"inci\":0},\"bytes\":\"" + hex + "\"},\n");
+    return json;
+}
+
+// A document's JSON with font 0 renamed ('otFN' {0}: the name's UTF-16 units); the name is ASCII.
+inline std::string WithFontZero(const std::string& json, const std::string& name) {
+    std::string units;
+    for (char c : name) {
+        char unit[5];
+        std::snprintf(unit, sizeof unit, "%02x00", unsigned(static_cast<unsigned char>(c)));
+        units += unit;
+    }
+    return WithRecord(json, "otFN", 0, units);
 }
 
 struct CommandRun : testing::Test {

@@ -89,6 +89,19 @@ TEST_F(RunPlayback, NothingToPlayOrACancelLeavesTheFileAsItWas) {
     EXPECT_EQ(ReadWholeFile(doc), withShape);
 }
 
+// After the shapes Go walks the measures whatever option 12 says (without it no articulation is
+// played): a cancel at the walk's first measure fails the run.
+TEST_F(RunPlayback, GoWalksTheMeasuresAfterTheShapes) {
+    AddCrescendo();
+    const std::string withShape = ReadWholeFile(doc);
+    const std::string go = " 167 --select all --set 1=0 --set 8=1 --set 12=0";
+    EXPECT_NE(Muvora("run " + doc.string() + go + " --cancel-at 2"), 0) << "the shapes took step 1";
+    EXPECT_EQ(ReadWholeFile(doc), withShape);
+    std::string err;
+    EXPECT_EQ(Muvora("run " + doc.string() + go + " -o " + out.string(), nullptr, &err), 0) << err;
+    EXPECT_NE(Dump(out).find("edu=1024 status=176 data1=7"), std::string::npos);
+}
+
 TEST_F(RunPlayback, TheDialogsButtonsApplyRemoveAndPlay) {
     AddCrescendo();
     const std::string before = Dump(doc), score = Output("dump " + doc.string() + " --score");

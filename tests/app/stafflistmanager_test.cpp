@@ -240,6 +240,19 @@ TEST_F(StaffListManager, ToolsRunInsideItsDialogAndJoinItsUndoEdit) {
     }
 }
 
+// System 0 cannot be edited, but its Scale button still scales the staves (here of every system).
+TEST_F(StaffListManager, ScaleRunsAlsoFromASystemThatCannotBeEdited) {
+    Outcome r =
+        Run("--answer yes", "set 110=0; press 110; press Scale; press Defaults; tab 'Scale'; check 30=on; "
+                            "set 32=50; press Go; press OK");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Would you like to scale all staves? -> yes"), std::string::npos) << r.err;
+    EXPECT_EQ(Lines(out, {"system"}), "system 1 measures 1-2 margins 0 0 staves 1 2@-150 3@-300 locked\n"
+                                      "system 2 measures 3-4 margins 0 0 staves 1 2@-100 locked\n"
+                                      "system 3 measures 5-6 margins 0 0 staves 1 3@-150 locked\n");
+    EXPECT_EQ(Count(r.err, "undo edit: "), 1u) << r.err;
+}
+
 TEST_F(StaffListManager, AToolThatDidNotRunStoresNothing) {
     struct Case {
         const char* options;

@@ -2,6 +2,7 @@
 #include "fxutilspecs.h"
 
 #include "fxcalls.h"
+#include "finaleversion.h"
 #include "fxgeneric.h"
 
 namespace {
@@ -88,4 +89,11 @@ short FXUtilCountIUSlots(short staffList) {
     while (n < 0x7FFF && FX_SlotToInst(short(n + 1), uint16_t(staffList), FX_VERSION) != 0)
         ++n;
     return n;
+}
+
+bool GetUsing2004AccidentalLogic() {
+    constexpr EXTAG kAccidentalLogic = MAKETAG('o', 't', '2', '2');
+    if (FinaleVersion < 2004) return false;
+    int16_t rec[6] = {};
+    return fx_loadother(kAccidentalLogic, -2, 0, rec, sizeof rec) && rec[0] != 0;
 }

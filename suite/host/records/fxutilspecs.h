@@ -31,3 +31,7 @@ bool FXUtilGetStaffTrans(short staff, short* word);
 bool FXUtilIsEmptyMeasure(short staffList, short slot, short measure);
 // The consecutive slots from 1 that name a staff.
 short FXUtilCountIUSlots(short staffList);
+
+// The document places accidentals by the host's 2004 logic ('ot22' {-2}: its first word); false
+// before 2004.
+bool GetUsing2004AccidentalLogic();

@@ -87,6 +87,7 @@ int MiscDialog(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skip
         result = kernel->Engine(tool, variant, 1, startUndo, true);
     } else {
         OptionsDialogRunner.engine = RunFromDialog;
+        OptionsDialogRunner.keepOpen = JobOrCommandPending;
         PressWaitingOK = PressOK;
         result = ShowOptionsDialog(kernel.get(), !kernel->modeless, window);
         // A modeless dialog keeps its kernel until the dialog is destroyed.

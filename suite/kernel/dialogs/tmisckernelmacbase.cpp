@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "actionoptions.h"
+#include "commandglobals.h"
 #include "dialoglayout.h"
 #include "fielddeps.h"
 #include "finalefilechanged.h"
@@ -538,6 +539,9 @@ void TMiscKernelMacBase::WM_Command_GoButton(OpaqueCocoaWindow* dialog, int para
             }
         }
     }
+    // A modeless dialog stays in front of the music its run changed.
+    if (modeless) FX_RedrawMusic(PSelRegion, FX_VERSION);
+    // The running job or the queued commands still need the dialog (its kernel, its title).
     if (OptionsDialogRunner.keepOpen && OptionsDialogRunner.keepOpen()) close = false;
     if (close) {
         FX_EndDialog(dialog, FX_VERSION);

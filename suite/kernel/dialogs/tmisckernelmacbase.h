@@ -30,7 +30,7 @@ class TMiscKernelMacBase : public TMiscKernel {
     void InitButtons() override;
     void StartTimer() override;
     // Reloads the score lists and refills the list (not a measure-result list).
-    void UpdateListBox(OpaqueCocoaWindow* window, bool);
+    void UpdateListBox(OpaqueCocoaWindow* window, bool) override;
     // The controls into the option set, and back (refill: after Defaults; enableAll: every item on).
     void ReadData(OpaqueCocoaWindow* window);
     void Defaults(OpaqueCocoaWindow* window, bool refill, bool enableAll);

@@ -3,15 +3,21 @@
 #include "mainloop.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 #include "cleantgf.h"
 #include "commandglobals.h"
 #include "compareentries.h"
 #include "driverroutines.h"
+#include "entryframes.h"
 #include "findreset.h"
+#include "fontnames.h"
 #include "fxcalls.h"
 #include "fxrecords.h"
+#include "fxutilspecs.h"
 #include "layeroptimization.h"
+#include "mvmsgs.h"
 #include "newspacing.h"
 #include "recordhelpers.h"
 #include "rests.h"
@@ -37,6 +43,18 @@ bool ReadsStaffSpec(const TMiscKernel& k) {
 bool ReadsKeys(int tool) {
     static constexpr int kTools[] = {20, 32, 57, 60, 61, 63, 65, 67, 69, 76, 82};
     return std::find(std::begin(kTools), std::end(kTools), tool) != std::end(kTools);
+}
+
+constexpr int kNotEngraverMessage = 19;
+
+// Laisser Vibrer's ties are drawn for the Engraver music font.
+bool FontZeroIsEngraver() {
+    char name[256] = {};
+    if (!FX_FontNumToName(0, &name)) return false;
+    std::string upper(name);
+    for (char& c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return upper.find("ENGRAVER") != std::string::npos;
 }
 
 bool IsGrace(const EXTGF2005a* frame, int index) {
@@ -159,8 +177,12 @@ TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
         break;
     case 67:
         if (TPlaybackArticulationRoutine play = PlaybackArticulationRoutine();
-            play && data[11].val && (step.Entry().flags & EF_ARTIC))
+            play && data[11].val && (step.Entry().flags & EF_ARTIC)) {
+            step.endRun = false;
             step.changed = play(*this, step) || step.changed;
+            // A rendering that failed (no free layer, a declined question) ends the whole run.
+            if (step.endRun) return TEntryOutcome::EndRun;
+        }
         break;
     case 57:
         step.changed = ShiftEntry(*this, step, shiftRun) || step.changed;
@@ -194,9 +216,17 @@ bool TMiscKernel::MainLoop(int param) {
     const uint16_t list = region.start.staffList;
     // Shift and Rests centre on the system's width factor.
     if ((tool == 57 || tool == 66) && !systems) systems = new TStaffSystems(nullptr);
-    if (tool == 57) shiftRun = LoadShiftRun(*this);
+    if (tool == 57) {
+        shiftRun = LoadShiftRun(*this);
+        shiftRun.accidentalLogic2004 = GetUsing2004AccidentalLogic();
+    }
+    if (tool == 60) SmS.Update(region.start.measure, region.end.measure);
     if ((tool == 57 && page == 2 && data[6].val != 0) || (tool == 20 && data[7].val != 0 && !spacingStep2))
         SmS.LoadAll(region.start.measure, region.end.measure);
+    if (tool == 61) {
+        if (!FontZeroIsEngraver()) AlertMessage(0, kNotEngraverMessage, 0, 0, false);
+        LoadLayerPrefs();
+    }
     // Compare Entries reads the source region with param 3 and compares with any other.
     TCompareEntries compare;
     TResultRun results;
@@ -270,6 +300,14 @@ bool TMiscKernel::MainLoop(int param) {
             respaceLast = std::max(respaceLast, m);
         }
     }
+    // Harmonica Griffschrift is written without a key signature.
+    if (tool == 60 && page == 2)
+        for (int m = region.start.measure; m <= region.end.measure; ++m) {
+            EDTMeasureSpec2014 spec;
+            if (!fx_loadmeasurespec(short(m), spec)) continue;
+            spec.key = 0;
+            fx_savemeasurespec(short(m), spec);
+        }
     if (tool == 63) compare.EndOfRun(*this);
     if (tool == 32 && listCount == 0) ListAdd(AnsiString("Nothing found."));
     return true;

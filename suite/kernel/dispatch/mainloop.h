@@ -41,6 +41,8 @@ struct TEntryStep {
     // Per measure, set by the trill-note hook and by Find
     bool trillMade = false;
     bool found = false;
+    // Set by a hook whose failure ends the whole walk (Smart Playback's rendering)
+    bool endRun = false;
     TCompareEntries* compare = nullptr; // Compare Entries' walk, for its entry step
 
     EXENTRY& Entry() const { return frame->entries[index]; }

@@ -5,7 +5,11 @@
 #include "tmisckernel.h"
 
 void TPartDistributionBase::Ended() {
-    if (kernel) kernel->TitleMsg("Done.");
+    if (kernel) {
+        kernel->TitleMsg("Done.");
+        // The dialog's list shows the staves and groups the job made.
+        if (kernel->window) kernel->UpdateListBox(kernel->window, false);
+    }
     Stopped();
 }
 

@@ -24,6 +24,7 @@ void TMiscKernel::MacListAdd(eu16string) {}
 void TMiscKernel::MacClearList() {}
 void TMiscKernel::InitButtons() {}
 void TMiscKernel::StartTimer() {}
+void TMiscKernel::UpdateListBox(OpaqueCocoaWindow*, bool) {}
 
 void TMiscKernel::LoadLists() {
     DisposeOfLists();

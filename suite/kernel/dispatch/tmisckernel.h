@@ -56,6 +56,8 @@ class TMiscKernel {
     // The dialog's Go and Close buttons and its timer; nothing in a kernel without a dialog.
     virtual void InitButtons();
     virtual void StartTimer();
+    // Reloads the score lists and refills the dialog's selection list; nothing without a dialog.
+    virtual void UpdateListBox(OpaqueCocoaWindow* window, bool);
 
     // Loads the staff systems, the score's staff list and its groups anew (each owned).
     void LoadLists();

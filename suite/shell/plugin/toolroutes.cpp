@@ -301,6 +301,7 @@ bool PlaybackArticulationStep(TMiscKernel& k, TEntryStep& s) {
     bool go = true;
     const uint32_t flags = s.Entry().flags;
     PlaybackArticulation(k, s.measure, s.staff, s.layer, s.Entry(), go, s.concertKey, false);
+    s.endRun = !go;
     return s.Entry().flags != flags;
 }
 

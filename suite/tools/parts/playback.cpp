@@ -82,18 +82,19 @@ void Remover::Measure(int slot, int staff, int m, int from, int to, bool first) 
     const wchar_t* question = language == 1 ? L"Vortragsangaben zur Umgehung des Human Playback entfernen?"
                                             : L"Remove instructions to turn off Human Playback?";
     if (RemoveHPoffExpressions(m, staff, markersAsked, markersAnswer, question)) changed = true;
-    // The neutral value goes where removed bends or volume changes were.
-    if (Option(o, 1) && CleanBends(m, staff, from, to, kMidiPitchBend, 0)) {
+    // The neutral values start the cleaned stretch, so that a bend or volume change made before it
+    // does not sound on into it.
+    if (Option(o, 1)) {
+        if (CleanBends(m, staff, from, to, kMidiPitchBend, 0)) changed = true;
         AddPitchBend(staff, m, from, kBendCentre);
         SortBends(m, staff);
-        changed = true;
     }
-    if (Option(o, 8) && CleanBends(m, staff, from, to, kMidiControl, 7)) {
+    if (Option(o, 8)) {
+        if (CleanBends(m, staff, from, to, kMidiControl, 7)) changed = true;
         if (first && Option(o, 10)) {
             AddMidiExpression(staff, m, from, kMidiControl, 7, 64);
             SortBends(m, staff);
         }
-        changed = true;
     }
     const int preferred = (Option(o, 20) < 1 || Option(o, 20) > 4) ? 4 : Option(o, 20);
     if (Option(o, 12) || Option(o, 1))
@@ -212,7 +213,8 @@ bool PlayHairpins(TSmartShape& shape, TData options[kOptionValues]) {
     for (int m = startMeasure; m < endMeasure; ++m)
         span += MeasureLength(m);
     const bool one = startMeasure == endMeasure;
-    CleanBends(endMeasure, staff, one ? startPos : 0, endPos, kMidiControl, 7);
+    // From the start entry on: the volume it starts with is written at its own position below.
+    CleanBends(endMeasure, staff, one ? entry.elldur : 0, endPos, kMidiControl, 7);
     for (int m = startMeasure + 1; m < endMeasure; ++m)
         CleanBends(m, staff, 0, 0x7FFFFFFF, kMidiControl, 7);
     if (!one) CleanBends(startMeasure, staff, startPos, 0x7FFFFFFF, kMidiControl, 7);
@@ -399,16 +401,14 @@ bool ApplyEffects(TMiscKernel& k, EREGION region) {
         }
     }
     if (edit) FX_EndMassEdit(edit, 0, FX_VERSION);
-    // Trills and tremolos written as articulations, at the driver's entry step.
-    if (Option(o, 12)) {
-        k.massEdit = FX_StartMassEdit(&region, region.end.measure - region.start.measure + 1, FX_VERSION);
-        const bool walked = k.MainLoop(0);
-        FX_EndMassEdit(k.massEdit, int16_t(walked ? 0 : 1), FX_VERSION);
-        k.massEdit = nullptr;
-        if (!walked) {
-            k.clearedLayers.clear();
-            return false;
-        }
+    // Trills and tremolos written as articulations, at the driver's entry step (with option 12).
+    k.massEdit = FX_StartMassEdit(&region, region.end.measure - region.start.measure + 1, FX_VERSION);
+    const bool walked = k.MainLoop(0);
+    FX_EndMassEdit(k.massEdit, int16_t(walked ? 0 : 1), FX_VERSION);
+    k.massEdit = nullptr;
+    if (!walked) {
+        k.clearedLayers.clear();
+        return false;
     }
     const bool changed = k.playbackWritten || hairpins || special;
     if (!changed)

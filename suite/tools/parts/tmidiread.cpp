@@ -158,9 +158,28 @@ int TMidiRead::GetTPMFromFinaleTimeSigs(int measure, int ticksPerBeat, int fallb
     return Clamp32(int64_t(beats) * beatDuration * div / 1024);
 }
 
+namespace {
+
+bool GivesMeasureLength(const LEventRec& r) {
+    return r.numerator >= 1 && r.denominator >= 1 && r.tickInMeasure == 0;
+}
+
+} // namespace
+
 int TMidiRead::GetTPMFromPreviousTrack(int measure, int ticksPerBeat, int fallback) {
-    auto it = previousTrackTPM.find(measure);
-    return it == previousTrackTPM.end() ? fallback : it->second;
+    // The records before the loading track stay as they are while it loads: their lengths are
+    // gathered once, the loading track's own records are looked through each time.
+    const size_t settled = trackStart >= 0 ? size_t(trackStart) : queue.size();
+    if (settled != settledTPMRecords) {
+        settledTPM.clear();
+        for (size_t i = 0; i < settled; ++i)
+            if (GivesMeasureLength(queue[i])) settledTPM.emplace(queue[i].measure, queue[i].ticksPerMeasure);
+        settledTPMRecords = settled;
+    }
+    if (auto it = settledTPM.find(measure); it != settledTPM.end()) return it->second;
+    for (size_t i = settled; i < queue.size(); ++i)
+        if (queue[i].measure == measure && GivesMeasureLength(queue[i])) return queue[i].ticksPerMeasure;
+    return fallback;
 }
 
 AnsiString TMidiRead::MyFloatToStr(long double value, int, int) {
@@ -278,13 +297,6 @@ bool TMidiRead::ReadTrack(int track, bool useDocumentTimeSignatures) {
     LEventRec rec;
     regionStartMade = track > 1;
     regionEndMade = track > 1 || lastMeasure == 99999;
-
-    previousTrackTPM.clear();
-    if (track >= 2 && earlierTrackHadTimeSig) {
-        for (const LEventRec& r : queue)
-            if (r.numerator >= 1 && r.denominator >= 1 && r.tickInMeasure == 0 && r.ticksPerMeasure >= 1)
-                previousTrackTPM.emplace(r.measure, r.ticksPerMeasure);
-    }
 
     trackStart = int64_t(queue.size());
 

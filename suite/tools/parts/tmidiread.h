@@ -122,5 +122,8 @@ class TMidiRead {
     TMidiDocument* document;
     std::set<std::string> shownMessages;
     unsigned char meta[kMetaRoom + 1] = {};
-    std::map<int, int> previousTrackTPM; // per measure, gathered when a track starts
+    // Per measure, the length the queue's records before the loading track give, and how many
+    // records that was gathered from.
+    std::map<int, int> settledTPM;
+    size_t settledTPMRecords = size_t(-1);
 };

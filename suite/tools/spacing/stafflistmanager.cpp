@@ -598,11 +598,11 @@ bool TSLMKernel::Command(int item) {
         return true;
     }
     case kScale:
-        if (editable) {
-            if (!MacStoreSystem(false, true)) return true;
-            if (RunTool(window, kScaleCode, false, true)) stored = true;
-            MacShowSystem(true);
-        }
+        // The staves are scaled also from a system that cannot be edited; only its list is not
+        // stored first.
+        if (editable && !MacStoreSystem(false, true)) return true;
+        if (RunTool(window, kScaleCode, false, true)) stored = true;
+        MacShowSystem(true);
         return true;
     case kShow:
         if (!SystemLoaded || !MacStoreSystem(true, true)) return true;

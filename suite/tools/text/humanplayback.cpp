@@ -17,7 +17,6 @@
 namespace {
 
 constexpr EXTAG TAG_HUMAN_PLAYBACK = MAKETAG('O', '\x03', 'h', 'p');
-constexpr EXTAG TAG_ACCIDENTAL_LOGIC = MAKETAG('o', 't', '2', '2');
 constexpr EXTAG TAG_ASSIGNMENT = MAKETAG('S', 'O', 'D', 'Y');
 constexpr int kPlaybackRecordSize = 36, kDefinitionSize = 76;
 constexpr int kOn = 16, kOff = 17;
@@ -122,10 +121,4 @@ bool TurnHumanPlaybackOff(int staff, int measure) {
 void TurnHumanPlaybackOn(int staff, int measure) {
     if (!Markers(measure, staff).empty()) return;
     Label(u"<HP on>", staff, measure, kOn);
-}
-
-bool GetUsing2004AccidentalLogic() {
-    if (FinaleVersion < 2004) return false;
-    int16_t rec[6] = {};
-    return fx_loadother(TAG_ACCIDENTAL_LOGIC, -2, 0, rec, sizeof rec) && rec[0] != 0;
 }

@@ -12,4 +12,3 @@ bool RemoveHPoffExpressions(int measure, int staff, bool& asked, bool& answer, c
 bool TurnHumanPlaybackOff(int staff, int measure);
 // Adds an on marker unless the measure already has a marker of the staff.
 void TurnHumanPlaybackOn(int staff, int measure);
-bool GetUsing2004AccidentalLogic();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "commandglobals.h"
+#include "commands/hostcommands.h"
 #include "texts/macroman.h"
 #include "pdk_records_prefs.h"
 #include "scoretext/scoretext.h"
@@ -193,6 +195,48 @@ TEST_F(OptionsDialogRuntime, AfterARunTheModelessDialogShowsCloseAndKeepsItsOpti
     EXPECT_EQ(Text(dialog, 2), "Close");
     EXPECT_EQ(Item(dialog, 3 * 3 + 6)->value, 1);
     EXPECT_NE(MacConfig.slot[OptionSlot(kCompareEntries, 1)], AnsiString());
+}
+
+// Go in a modeless dialog redraws the selection the run worked on; a modal one leaves that to the
+// command that opened it.
+TEST_F(OptionsDialogRuntime, AModelessGoRedrawsTheRunsSelection) {
+    host::commands::Reset();
+    OpaqueCocoaWindow* dialog = Open(Kernel(kCompareEntries));
+    // The run records its selection, measures 2 to 3.
+    OptionsDialogRunner.engine = [](TMiscKernelMac* k, int tool, int variant, int param, bool a, bool b) {
+        _SelRegion.start = {0, 1, 2, 0};
+        _SelRegion.end = {0, 1, 3, 0x7FFFFFFF};
+        PSelRegion = &_SelRegion;
+        return Engine(k, tool, variant, param, a, b);
+    };
+    Play("press 'Compare'");
+    ASSERT_EQ(host::commands::Redraws().size(), 1u);
+    ASSERT_TRUE(host::commands::Redraws()[0].has_value());
+    EXPECT_EQ(host::commands::Redraws()[0]->start.measure, 2);
+    EXPECT_EQ(host::commands::Redraws()[0]->end.measure, 3);
+    d::Click(dialog, 2);
+    host::commands::Reset();
+    Script("press Go");
+    EXPECT_EQ(ShowOptionsDialog(Kernel(kAlign), true), 1);
+    EXPECT_TRUE(host::commands::Redraws().empty());
+    PSelRegion = nullptr;
+}
+
+// While host commands wait in the queue (or a part-distribution job runs) Go keeps even a modal
+// dialog open; the command runner says so to every options dialog it opens.
+TEST_F(OptionsDialogRuntime, GoKeepsTheDialogOpenWhileCommandsWait) {
+    Script("press Cancel");
+    MiscDialog(nullptr, 100 + kAlign, false, false, false, nullptr, true);
+    ASSERT_NE(OptionsDialogRunner.keepOpen, nullptr);
+    OptionsDialogRunner.engine = &Engine;
+    SimulateMenuItem = HostCommand('M', 'S', 'p', 'N');
+    EXPECT_TRUE(OptionsDialogRunner.keepOpen());
+    Script("press Go; press Close");
+    EXPECT_EQ(ShowOptionsDialog(Kernel(kAlign), true), 1);
+    EXPECT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(d::Failures().empty()) << "the Close found its dialog open";
+    ClearSimulationQueue();
+    EXPECT_FALSE(OptionsDialogRunner.keepOpen());
 }
 
 TEST_F(OptionsDialogRuntime, EveryEndOfAModelessDialogDestroysItsKernelOnce) {

@@ -97,14 +97,17 @@ TEST_F(PlaybackTest, RemoveKeepsALayerTheUserDeclines) {
     EXPECT_EQ(Entries(1, 1, 3), layer4);
 }
 
-TEST_F(PlaybackTest, RemoveWithoutPlaybackDataSaysSoAndChangesNothing) {
+// Without effects to remove the music stays; the neutral values still start the cleaned stretch
+// (a bend from before the selection would otherwise sound on into it).
+TEST_F(PlaybackTest, RemoveWithoutPlaybackDataSaysSoAndSetsTheNeutralValues) {
     Build("staff 1\nmeasure 1-2\nmusic 1 1\nC4:1 | D4:1\n");
     Select(1, 1, 1, 2);
     const std::string before = host::scoretext::Dump();
     EXPECT_TRUE(Playback(kernel, 2));
     EXPECT_TRUE(Said("No playback effects or notes were found to remove"));
     EXPECT_EQ(host::scoretext::Dump(), before);
-    EXPECT_EQ(MidiRecords(1, 1), "");
+    EXPECT_EQ(MidiRecords(1, 1), "0:224/0/64 0:176/7/64");
+    EXPECT_EQ(MidiRecords(1, 2), "0:224/0/64") << "the volume only where the selection starts";
 }
 
 TEST_F(PlaybackTest, ACancelledRemoveLeavesTheDocumentAsItWas) {
@@ -141,6 +144,20 @@ TEST_F(PlaybackTest, AHairpinRampsTheVolumeInForceAndClampsIt) {
     EXPECT_TRUE(PlayHairpins(diminuendo, kernel.data));
     EXPECT_EQ(MidiRecords(1, 1), "0:176/7/100 1024:176/7/88 2048:176/7/75 3072:176/7/63");
     EXPECT_EQ(MidiRecords(1, 2), "");
+}
+
+// A hairpin that starts after its entry: the volume changes from the entry on are replaced, and the
+// ramp's first value is the one in force at the hairpin's start.
+TEST_F(PlaybackTest, AHairpinCleansTheVolumeFromItsStartEntryOn) {
+    Build("staff 1\nmeasure 1-2\nmusic 1 1\nC4:1 | D4:1\n");
+    Select(1, 1, 1, 2);
+    ASSERT_TRUE(AddMidiExpression(1, 1, 256, 0xB0, 7, 40));
+    kernel.data[8].val = 1;
+    kernel.data[9].val = 0;
+    kernel.data[10].val = 0;
+    TSmartShape crescendo = Hairpin(3, 1, 512, 1, 2560);
+    EXPECT_TRUE(PlayHairpins(crescendo, kernel.data));
+    EXPECT_EQ(MidiRecords(1, 1), "0:176/7/40 512:176/7/40 1536:176/7/60");
 }
 
 TEST_F(PlaybackTest, AHairpinToTheLastBarLineWritesNothingPastTheLastMeasure) {
@@ -329,14 +346,14 @@ TEST_F(PlaybackTest, ManyEventsPerQuarterAreConfirmedFirst) {
     EXPECT_FALSE(Said("Nothing done"));
 }
 
-// Gives entry `index` of measure 1 an articulation with this symbol.
-void Articulate(int index, int symbol) {
+// Gives entry `index` of the measure (layer 1) an articulation with this symbol.
+void Articulate(int index, int symbol, int measure = 1) {
     EDTArticulationDefinition2012 def;
     def.mainSymbol = symbol;
     def.secondSymbol = symbol;
     const int id = FindOrCreateArticulation(def);
     ASSERT_GT(id, 0);
-    EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+    EXTGF2005a* f = FX_LoadTGF(0, 1, int16_t(measure), 0, 1, FX_VERSION);
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(AddArticulation(f->entries[index], id, 0, 0));
     FX_SaveTGF(f, FX_VERSION);
@@ -358,6 +375,26 @@ TEST_F(PlaybackTest, TrillAndTremoloArticulationsPlayAsNotesInTheFreeLayer) {
     EXPECT_EQ(layer4.substr(0, 14), "D4:187 C4:85 D") << layer4;
     EXPECT_NE(layer4.find("E4:512 E4:512"), std::string::npos) << layer4;
     EXPECT_FALSE(Said("Nothing done"));
+}
+
+// A trill that finds no free layer (the overwrite declined) ends the walk: the trill of the next
+// measure is not played either.
+TEST_F(PlaybackTest, ATrillWithoutAFreeLayerEndsTheWalk) {
+    const bool keep = GUsingStandardMusicFontLayout;
+    GUsingStandardMusicFontLayout = true;
+    Build("staff 1\nmeasure 1-2\nmusic 1 1\nC4:1 | E4:1\nmusic 1 1 layer 2\nG4:1\n"
+          "music 1 1 layer 3\nB4:1\nmusic 1 1 layer 4\nD5:1\n");
+    Select(1, 1, 1, 2);
+    kernel.data[0].val = 0;
+    kernel.data[7].val = 0;
+    Articulate(0, 0xE566);
+    Articulate(0, 0xE566, 2);
+    alerts.Text("click No to cancel the operation", host::alerts::No);
+    EXPECT_TRUE(Playback(kernel, 1));
+    GUsingStandardMusicFontLayout = keep;
+    EXPECT_TRUE(Said("No more empty layers. Operation canceled."));
+    EXPECT_EQ(Entries(1, 1, 3), "D5:4096");
+    EXPECT_EQ(Entries(1, 2, 3), "") << "the walk ended in measure 1";
 }
 
 int16_t KeyShift(int index) {

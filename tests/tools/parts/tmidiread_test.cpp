@@ -131,6 +131,29 @@ TEST(TMidiRead, LaterTrackWithoutMeterUsesTheEarlierTracksMeasures) {
     EXPECT_EQ(r.WithMarker("m4")->tickInMeasure, 0);
 }
 
+// The measure lengths come from whatever the queue holds, also after the first track alone, and a
+// record queued later is found too.
+TEST(TMidiRead, MeasureLengthsFromTheQueuedRecordsOfAnyTrack) {
+    Reading r(Header(0, 1, 100) + Track(TimeSig(0, 4, 2) + TimeSig(400, 2, 2)));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.reader.GetTPMFromPreviousTrack(1, 100, 777), 400);
+    EXPECT_EQ(r.reader.GetTPMFromPreviousTrack(2, 100, 777), 200);
+    EXPECT_EQ(r.reader.GetTPMFromPreviousTrack(3, 100, 777), 777) << "no record starts measure 3";
+    LEventRec meter;
+    TMidiRead::ClearEvent(meter, 100, 800, 4, 0);
+    meter.numerator = 3;
+    meter.denominator = 4;
+    meter.ticksPerMeasure = 300;
+    r.reader.Enqueue(meter);
+    EXPECT_EQ(r.reader.GetTPMFromPreviousTrack(4, 100, 777), 300);
+    TMidiRead::ClearEvent(meter, 100, 900, 5, 50);
+    meter.numerator = 3;
+    meter.denominator = 4;
+    meter.ticksPerMeasure = 300;
+    r.reader.Enqueue(meter);
+    EXPECT_EQ(r.reader.GetTPMFromPreviousTrack(5, 100, 777), 777) << "not at the measure's start";
+}
+
 TEST(TMidiRead, DocumentMeasuresCanGiveTheMeasureLengths) {
     Reading r(Header(0, 1, 1024) + Track(Marker(3 * 1024, "m2") + Marker(2048, "m3") + Marker(4096, "m4")),
               true);

@@ -1,5 +1,6 @@
 // Human-playback markers: the look-back of the off marker, replacing an on marker, the question of
 // removing off markers, and the document's playback settings.
+#include "fxutilspecs.h"
 #include "humanplayback.h"
 
 #include <gtest/gtest.h>

@@ -13,6 +13,7 @@
 #include "ddef.h"
 #include "fxgeneric.h"
 #include "lyricstools.h"
+#include "mainloop.h"
 #include "optionstring.h"
 #include "staffsystems.h"
 #include "textservices.h"
@@ -200,6 +201,29 @@ TEST_F(Lyrics, OtherShiftsMoveCenteredSyllablesByTheirMarks) {
     const EDTLyric2011 last = Assignment(0, 4, 0);
     EXPECT_EQ(last.hOffset, 4);
     EXPECT_EQ(last.extension, 0); // a negative length becomes 0
+}
+
+// "Move melisma syllables to the right" (tool 5, variant 2) moves a syllable whose next note has
+// none of its line; one followed by a syllable of its line stays.
+TEST_F(Lyrics, TheMelismaVariantMovesMelismaSyllables) {
+    Build("staff 1\nmeasure 1\nlyrics verse 1 \"^size(31)la li lo\"\n"
+          "music 1 1\n C4:4,ly=v1 D4:4,ly=v1 E4:4 F4:4,ly=v1\n");
+    TMiscKernel k;
+    k.tool = 5;
+    k.variant = 2;
+    k.data[0].val = 1;   // syllables at least this wide
+    k.data[1].val = 100; // moved by
+    k.data[2].val = 1;   // also syllables with an offset
+    EXTGF2005a* frame = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+    ASSERT_NE(frame, nullptr);
+    TEntryStep step;
+    step.frame = frame;
+    step.measure = step.slot = 1;
+    for (step.index = 0; step.index < 2; ++step.index)
+        LyricsEntry(k, step);
+    FX_FreeTGF(frame, FX_VERSION);
+    EXPECT_EQ(Assignment(0, 1, 0).hOffset, 0) << "D4 carries the next syllable";
+    EXPECT_NE(Assignment(0, 2, 0).hOffset, 0) << "E4 has none: a melisma";
 }
 
 } // namespace

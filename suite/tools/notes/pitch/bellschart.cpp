@@ -1,5 +1,6 @@
 // The chart of Pitches Used: one stemless quarter per pitch in rising order, written into a measure.
 #include <algorithm>
+#include <string>
 
 #include "cleantgf.h"
 #include "commandglobals.h"
@@ -9,6 +10,7 @@
 #include "finaleedit.h"
 #include "finaleversion.h"
 #include "findorcreate.h"
+#include "fontnames.h"
 #include "fxcalls.h"
 #include "fxrecords.h"
 #include "fxutilpitch.h"
@@ -46,6 +48,12 @@ int OctaveOffset(int staff, int measure) {
     return offset - 12 * (steps / 7);
 }
 
+// Maestro's parentheses sit lower on their baseline than other music fonts'.
+bool MaestroIsTheMusicFont() {
+    char name[256] = {};
+    return FX_FontNumToName(0, &name) && std::string(name).rfind("Maestro", 0) == 0;
+}
+
 // The measure's settings for a chart of `count` quarters.
 void FinishMeasure(TMiscKernel& k, EXTGF2005a* frame, int measure) {
     EDTMeasureSpec2014 spec;
@@ -56,7 +64,7 @@ void FinishMeasure(TMiscKernel& k, EXTGF2005a* frame, int measure) {
     spec.beats = int16_t(std::max<int>(spec.beats, frame->count));
     const bool separateHeads = k.pitchCounts.size() >= 2 && On(k, 3) && On(k, 6);
     if (!separateHeads) spec.flags2 = uint16_t(spec.flags2 & ~0xF0);
-    spec.word20 = 100;
+    spec.word26 = 100;
     fx_savemeasurespec(short(measure), spec);
 }
 
@@ -106,7 +114,7 @@ bool AddPitch(EXTGF2005a*& frame, uint16_t list, int slot, int step, int alterat
     frame = FX_LoadTGF(list, int16_t(slot), measure, 0, 1, FX_VERSION);
     if (!frame || frame->count <= at) return false;
     EXENTRY& saved = frame->entries[at];
-    const int base = 0;
+    const int base = MaestroIsTheMusicFont() ? 24 : 0;
     const int x = alteration != 0 ? -58 : -25;
     if (p.openSame)
         AddArticulation(saved, open, x, base - 30);

@@ -12,6 +12,7 @@
 #include "framewalk.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
+#include "fxutilspecs.h"
 #include "hvx_services.h"
 #include "inttostrx.h"
 #include "macabout.h"
@@ -29,7 +30,6 @@
 #include "tperfdata.h"
 #include "transposedview.h"
 #include "trillnote.h"
-#include "humanplayback.h"
 #include "uilanguage.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include "commandglobals.h"
 #include "harmonica.h"
 #include "macabout.h"
-#include "smartshapes.h"
 
 #include <algorithm>
 
@@ -140,8 +139,6 @@ void ShowPitchesInfo(TMiscKernel& k) {
 bool PitchesUsedTool(TMiscKernel& k) {
     if (k.page == 2) {
         if (k.data[7].val == 0) return true; // the conversion is not asked for
-        // The pull shapes decide each entry's mode: the region's shapes are read first.
-        if (PSelRegion) SmS.LoadAll(PSelRegion->start.measure, PSelRegion->end.measure);
         StartHarmonicaRun();
         return k.MainLoop(0);
     }
