@@ -128,6 +128,10 @@ TEST_F(Run, RefusedFailedAndCancelledRunsLeaveTheFileUntouched) {
          "Music/Accidentals... was cancelled in its dialog; the document is unchanged"},
         {"\"Beam Breaker\" --select all --dialog \"set 'Break primary beams on beats?'=on; press Cancel\"", 1,
          "Music/Beam Breaker... was cancelled in its dialog; the document is unchanged"},
+        // The codes the menu prints below 100 name their commands, not the tools of those numbers.
+        {"2 --select all --dialog \"press Cancel\"", 1, "Music/Beam Breaker... was cancelled in its dialog"},
+        {"4 --dialog \"press Cancel\"", 1,
+         "Miscellaneous/Text Expression Sorter... was cancelled in its dialog"},
         {"Accidentals --select all --dialog \"set 'Frobnicate'=on; press Go\"", 1,
          "the dialog script did not go through (dialog 10041: the script names 'Frobnicate', which "
          "the dialog lacks)"},
