@@ -172,7 +172,12 @@ TEST_F(Run, CancellingAtAProgressCallLeavesTheFileUntouched) {
     const std::string original = Read(doc);
     Outcome r = Muvora("run " + doc.string() + " \"Respell Notes\" --select all --cancel-at 4");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("did not run; the document is unchanged"), std::string::npos) << r.err;
+    // The run says it was cancelled, and at which progress step.
+    EXPECT_NE(
+        r.err.find("muvora: Music/Respell Notes was cancelled at progress call 4 (step 4 of 160, staff 1, "
+                   "measure 40); the document is unchanged\n"),
+        std::string::npos)
+        << r.err;
     EXPECT_TRUE(Read(doc) == original);
     EXPECT_EQ(Muvora("run " + doc.string() + " \"Respell Notes\" --select all --cancel-at 5").status, 0);
     EXPECT_FALSE(Read(doc) == original);
@@ -334,8 +339,8 @@ TEST_F(Run, AMissingDialogResourceIsReportedAndNothingRuns) {
 }
 
 // Every command of the menu, by its label path, on everything: it runs; or it says that it is not
-// available yet; or it shows a dialog it may not skip, which nobody answers. Nothing else, and what
-// did not run wrote nothing.
+// available yet, or why it refused; or it shows a dialog it may not skip, which nobody answers.
+// Nothing else, and what did not run wrote nothing.
 TEST_F(Run, EveryMenuCommandRunsOrSaysWhyNot) {
     std::istringstream menu(Muvora("menu").out);
     std::vector<std::string> paths;
@@ -363,12 +368,17 @@ TEST_F(Run, EveryMenuCommandRunsOrSaysWhyNot) {
         const bool unanswered =
             r.err.find("which nobody answered (give its steps with --dialog)") != std::string::npos ||
             r.err.find(" asked a question nobody answered") != std::string::npos;
-        // A tool that is built may refuse the example's selection with its own message.
-        const bool refused = r.err.find("alert style ") != std::string::npos ||
-                             path == "Lyrics/Word Extensions, Hyphens..." || // the example has no lyrics
-                             path == "Modify/Playback...";                   // nor anything to play back
-        EXPECT_TRUE(((unavailable || refused) && r.err.ends_with(didNotRun)) || unanswered) << path << "\n"
-                                                                                            << r.err;
+        // A tool that is built may refuse the example's selection with its own message; one that
+        // shows none says why it did nothing (Word Extensions: the example has no lyrics; Playback: every
+        // switch is off on its defaults).
+        const bool refused = r.err.find("alert style ") != std::string::npos;
+        const bool saysWhy =
+            r.err.find("muvora: " + path + " ended without changing anything and without a message: ") !=
+                std::string::npos &&
+            r.err.ends_with("; the document is unchanged\n");
+        EXPECT_TRUE(((unavailable || refused) && r.err.ends_with(didNotRun)) || saysWhy || unanswered)
+            << path << "\n"
+            << r.err;
     }
 }
 
