@@ -215,7 +215,7 @@ TEST_F(Cli, ACommandIsNamedByItsCodeItsToolFormOrItsLabelPath) {
     const std::string beamBreaker = Muvora("options \"Music/Beam Breaker...\"").out,
                       sorter = Muvora("options \"Miscellaneous/Text Expression Sorter...\"").out,
                       beatChart = Muvora("options \"Spacing/Remove extraneous beat chart elements...\"").out,
-                      melisma = Muvora("options \"Lyrics/Left-align melisma syllables...\"").out;
+                      lyricsSpacing = Muvora("options \"Lyrics/Proportionality...\"").out;
     ASSERT_NE(beamBreaker.find("Break primary beams on beats?"), std::string::npos) << beamBreaker;
     ASSERT_NE(beamBreaker, beatChart);
     ASSERT_NE(sorter, Muvora("options 104").out);
@@ -232,8 +232,8 @@ TEST_F(Cli, ACommandIsNamedByItsCodeItsToolFormOrItsLabelPath) {
         {"\"Verschiedenes/Sortieren der Vortragsbezeichnungen\"", sorter},
         {"102", beatChart},
         {"tool:2", beatChart},
-        {"205", melisma},
-        {"tool:5/2", melisma},
+        {"206", lyricsSpacing},
+        {"tool:6/2", lyricsSpacing},
     };
     for (const Same& c : same) {
         Outcome r = Muvora(std::string("options ") + c.designation);
@@ -245,25 +245,24 @@ TEST_F(Cli, ACommandIsNamedByItsCodeItsToolFormOrItsLabelPath) {
         int status;
         std::string err;
     } const refused[] = {
-        {"options 5", 2,
-         "5 names more than one command (no command has code 5; a tool number):\n"
-         "  Lyrics/Move long syllables on beat 1 to the right... (Liedtext/Lange Silben auf Schlag 1 nach "
-         "rechts...): code 105, tool:5\n"
-         "  Lyrics/Left-align melisma syllables... (Liedtext/Melisma-Silben links ausrichten...): code 205, "
-         "tool:5/2\nname one by its code, its tool form or its label path"},
-        {"options Proportionality", 2, "code 106, tool:6\n  Lyrics/Proportionality... (Liedtext/"},
+        {"options 6", 2,
+         "6 names more than one command (no command has code 6; a tool number):\n"
+         "  Spacing/Proportionality... (Ausrichtung/Proportionalität...): code 106, tool:6\n"
+         "  Lyrics/Proportionality... (Liedtext/Proportionalität...): code 206, tool:6/2\n"
+         "name one by its code, its tool form or its label path"},
+        {"options Proportionality", 2, "'Proportionality' names more than one command:\n  Spacing/"},
         {"options 'Beam Breakr'", 2,
          "did you mean:\n  Music/Beam Breaker... (Noten/Balkenunterbrechung...): code 2, tool:8"},
         {"options 90", 2, "no command has code or tool number 90\n"},
-        {"options 113", 2, "no command has code 113 (its option items: muvora options tool:13)"},
+        {"options 110", 2, "no command has code 110 (its option items: muvora options tool:10)"},
         {"options tool:90", 2, "the tool form is tool:N (variant 1) or tool:N/2"},
         {"options tool:8/3", 2, "not 'tool:8/3'"},
         {"options tool:x", 2, "not 'tool:x'"},
         {"options 1", 1,
          "Music/Harmonics... (code 1) has a dialog of its own, without option items (tool 1's items: muvora "
          "options tool:1)"},
-        {"run " + File("none.json") + " tool:13", 2,
-         "no command runs tool 13 variant 1 (its option items: muvora options tool:13)"},
+        {"run " + File("none.json") + " tool:10", 2,
+         "no command runs tool 10 variant 1 (its option items: muvora options tool:10)"},
     };
     for (const Refused& c : refused) {
         Outcome r = Muvora(c.args);
