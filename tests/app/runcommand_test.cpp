@@ -124,6 +124,7 @@ TEST_F(Run, RefusedFailedAndCancelledRunsLeaveTheFileUntouched) {
          "muvora: Miscellaneous/Find... showed its dialog 10032, which nobody answered (give its steps "
          "with --dialog); it was cancelled; the document is unchanged\n"},
         {"Accidentals --select all --keys command", 1, "showed its dialog 10041, which nobody answered"},
+        {"About", 1, "About... showed its dialog 20298, which nobody answered"}, // the About box
         {"Accidentals --select all --dialog \"press Cancel\"", 1,
          "Music/Accidentals... was cancelled in its dialog; the document is unchanged"},
         {"\"Beam Breaker\" --select all --dialog \"set 'Break primary beams on beats?'=on; press Cancel\"", 1,

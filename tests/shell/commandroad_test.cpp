@@ -191,12 +191,12 @@ TEST_F(Road, CommandHeldNeverSkipsAndShiftWithOptionNeither) {
     EXPECT_TRUE(alerts.Transcript().empty());
 }
 
-// What a tool's routine that is not built yet does.
-bool NotBuilt(TMiscKernel&, int) {
-    return ToolNotAvailable();
+// What a tool's routine that is not available does.
+bool NotBuilt(TMiscKernel& k, int) {
+    return ToolNotAvailable(k.tool, k.variant);
 }
 
-TEST_F(Road, ARoutineNotBuiltYetSaysSoAndLeavesTheDocumentUnchanged) {
+TEST_F(Road, ARoutineThatIsNotAvailableSaysSoAndLeavesTheDocumentUnchanged) {
     Score(kLine);
     ASSERT_TRUE(host::selection::Select(Region(1, 1, 0, 1, 2, 0x7FFFFFFF)));
     HoldOption();
@@ -293,8 +293,8 @@ TEST_F(Road, EveryMenuCommandRunsOrSaysWhatIsNotAvailable) {
         if (host::dialogs::Opened().size() > opened) {
             EXPECT_EQ(alerts.Transcript().size(), shown) << "code " << code;
             const int resource = host::dialogs::Opened().back();
-            // A tool's options dialog, or Harmonics' own.
-            EXPECT_TRUE((resource > 10000 && resource < 10100) || resource == 20129)
+            // A tool's options dialog, Harmonics' own, or the About box.
+            EXPECT_TRUE((resource > 10000 && resource < 10100) || resource == 20129 || resource == 20298)
                 << "code " << code << ": a tool's options dialog";
             ExpectDialogLeftUnanswered(resource);
         } else {

@@ -367,13 +367,18 @@ void FinishScript() {
         st.failures.push_back(std::to_string(st.queue.size()) + " script step(s) found no open dialog");
         st.queue.clear();
     }
-    while (OpaqueCocoaWindow* front = FrontDialog()) {
-        Fail(front, "left open by the script and cancelled");
-        Play(front, ClickItem(2));
-        if (IsOpen(front)) {
-            st.open[front].ended = true;
-            Sweep();
-        }
+    while (OpaqueCocoaWindow* front = FrontDialog())
+        CancelLeftOpen(front);
+}
+
+void CancelLeftOpen(OpaqueCocoaWindow* dialog) {
+    Fail(dialog, "left open by the script and cancelled");
+    // Its Cancel button where it shows one (a box with only OK, such as the About box, has none).
+    const windows::ControlState* cancel = Item(dialog, 2);
+    if (cancel && cancel->shown && cancel->enabled) Play(dialog, ClickItem(2));
+    if (IsOpen(dialog)) {
+        state().open[dialog].ended = true;
+        Sweep();
     }
 }
 
@@ -727,12 +732,7 @@ extern "C" fxresult FX_Dialog(int16_t resource, FXDialogProc proc, OpaqueCocoaWi
     }
     if (modal && dialogs::IsOpen(dialog)) {
         // Nobody would ever press a button: cancel it rather than wait.
-        dialogs::Fail(dialog, "left open by the script and cancelled");
-        dialogs::Play(dialog, dialogs::ClickItem(2));
-        if (dialogs::IsOpen(dialog)) {
-            st.open[dialog].ended = true;
-            dialogs::Sweep();
-        }
+        dialogs::CancelLeftOpen(dialog);
     }
     return 1;
 }

@@ -6,6 +6,7 @@
 #include "extensions.h"
 #include "finaleversion.h"
 #include "fxcalls.h"
+#include "macabout.h"
 #include "miscdialog.h"
 #include "mvmsgs.h"
 #include "noteservices.h"
@@ -40,8 +41,7 @@ int RunCode(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skipOpt
     case 4:
         return MiscDialog(window, 109, defaultsOnly, skipOptions, false, preset, startUndo);
     case 7:
-        // The about window comes with the info windows.
-        Alert(L"\"About Muvora\" is not available yet.", L"\"Über Muvora\" ist noch nicht verfügbar.");
+        MacAbout(window, false);
         return 0;
     case 10:
         Alert(L"This feature is not available in this beta version yet.",
