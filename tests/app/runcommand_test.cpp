@@ -228,6 +228,18 @@ TEST_F(Run, SetItemsApplyToThisRunOnly) {
     EXPECT_NE(Score(out).find(shown), std::string::npos) << "the saved options are as they were";
 }
 
+// A "More" page's Go saves its items under its own tool, which has no menu item; its tool form lists
+// them with the value saved.
+TEST_F(Run, AMorePagesSavedItemsAreListedByItsToolForm) {
+    ASSERT_EQ(Saved("tool:28", 2), "1"); // "Maintain layer order"
+    Outcome r =
+        Muvora("run " + doc.string() +
+               " \"Process extracted parts\" --select all --dialog \"press More; set 12=off; press Go; "
+               "press Cancel\"");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(Saved("tool:28", 2), "0");
+}
+
 // Through the options dialog as the user goes: Go saves the options and runs the tool once, as a
 // run on those options would; Cancel changes nothing; Defaults refills the dialog.
 TEST_F(Run, TheDialogsGoSavesTheOptionsAndRunsTheTool) {
