@@ -1,3 +1,4 @@
+// Spreadsheet export: layer 1 of the selected staves as five delimited lines a staff.
 #include "export.h"
 
 #include <cstdio>

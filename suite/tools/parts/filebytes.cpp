@@ -1,3 +1,4 @@
+// A whole file read into memory for the importers, and noted in the run's report.
 #include "filebytes.h"
 
 #include <filesystem>
