@@ -277,6 +277,12 @@ TEST_F(Cli, ACommandIsNamedByItsCodeItsToolFormOrItsLabelPath) {
     }
     EXPECT_NE(Muvora("options tool:5/2").out, Muvora("options tool:5").out);
     EXPECT_EQ(Muvora("options tool:5/2").out, Muvora("options tool:5 --variant 2").out);
+    // The help of the commands that take a COMMAND says so.
+    for (const char* help : {"help options", "help run", "--help"})
+        EXPECT_NE(Muvora(help).out.find("a bare number is a tool number only where no command has that code"),
+                  std::string::npos)
+            << help;
+    EXPECT_NE(Muvora("help options").out.find("usage: muvora options COMMAND|tool:N[/2]"), std::string::npos);
 }
 
 } // namespace
