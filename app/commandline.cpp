@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "commandnames.h"
 
 namespace app {
 namespace {
@@ -33,6 +36,8 @@ std::string Problem(const CLI::ParseError& e, const Command& c, const CLI::App& 
 
 void PrintCommandUsage(FILE* out, const Command& c) {
     std::fprintf(out, "usage: muvora %s %s\n  %s\n", c.name, c.usage, c.summary);
+    if (std::string_view(c.usage).find("COMMAND") != std::string_view::npos)
+        std::fprintf(out, "\n%s", kDesignationHelp);
 }
 
 Parsed ParseArguments(const Command& c, int argc, char** argv, Args& args) {

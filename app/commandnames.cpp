@@ -10,6 +10,7 @@
 #include "namesunicode.h"
 #include "pdk_entrypoints.h"
 #include "textencoding.h"
+#include "tooltables.h"
 
 namespace app {
 namespace {
@@ -28,10 +29,15 @@ std::string MenuText(const wchar_t* label) {
     return Utf8FromUtf32(text.c_str());
 }
 
-// For comparing: ASCII letters in lower case, no trailing dots or blanks, "Muvora/" dropped.
-std::string Folded(std::string text) {
+std::string Lower(std::string text) {
     for (char& c : text)
         c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// For comparing: ASCII letters in lower case, no trailing dots or blanks, "Muvora/" dropped.
+std::string Folded(std::string text) {
+    text = Lower(std::move(text));
     while (!text.empty() && (text.back() == '.' || text.back() == ' '))
         text.pop_back();
     if (text.rfind("muvora/", 0) == 0) text.erase(0, 7);
@@ -67,10 +73,14 @@ size_t Distance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
+// "tool:8", "tool:5/2": the tool form of a tool code.
+std::string ToolForm(int toolCode) {
+    return "tool:" + std::to_string(toolCode % 100) + (toolCode / 100 == 2 ? "/2" : "");
+}
+
 std::string Describe(const SuiteCommand& c) {
     std::string text = "  " + c.path[0] + " (" + c.path[1] + "): code " + std::to_string(c.code);
-    if (c.code >= 100)
-        text += ", tool " + std::to_string(c.Tool()) + " variant " + std::to_string(c.Variant());
+    if (c.ToolCode() != 0) text += ", " + ToolForm(c.ToolCode());
     return text;
 }
 
@@ -91,7 +101,27 @@ SuiteCommand WithoutMenuItem(int code) {
     return c;
 }
 
+// Where a tool without a command of its own has option items, how to list them.
+std::string ItemsHint(int tool) {
+    if (!IsTool(tool) || !ItemExists(Dialog[tool], 0)) return "";
+    return " (its option items: muvora options tool:" + std::to_string(tool) + ")";
+}
+
+std::optional<SuiteCommand> OneOf(const std::vector<SuiteCommand>& found, const std::string& designation,
+                                  const std::string& how, std::string& error) {
+    if (found.size() == 1) return found[0];
+    error = designation + " names more than one command (" + how + "):" + Listed(found) +
+            "\nname one by its code, its tool form or its label path";
+    return std::nullopt;
+}
+
 } // namespace
+
+const char* const kDesignationHelp =
+    "A COMMAND is its label path as `muvora menu` prints it (\"Music/Respell Notes\"), its label\n"
+    "alone where no other command has it, its code (a number the menu prints as a code always\n"
+    "names that command: 2 is Beam Breaker), or the tool it runs as tool:N (tool:N/2 for variant 2);\n"
+    "a bare number is a tool number only where no command has that code.\n";
 
 int ToolCodeOf(int code) {
     return code >= 100 ? code : code == 2 ? 108 : code == 4 ? 109 : 0;
@@ -120,22 +150,58 @@ std::vector<SuiteCommand> SuiteCommands() {
     return out;
 }
 
+bool IsToolForm(const std::string& designation) {
+    return Lower(designation).rfind("tool:", 0) == 0;
+}
+
+std::optional<ToolDesignation> ParseToolForm(const std::string& designation, std::string& error) {
+    const std::string rest = designation.substr(5);
+    const size_t slash = rest.find('/');
+    std::optional<int> tool = WholeNumber(rest.substr(0, slash));
+    std::optional<int> variant = slash == std::string::npos ? 1 : WholeNumber(rest.substr(slash + 1));
+    if (tool && IsTool(*tool) && variant && (*variant == 1 || *variant == 2))
+        return ToolDesignation{*tool, *variant};
+    error = "the tool form is tool:N (variant 1) or tool:N/2, N a tool number from 0 to " +
+            std::to_string(DialogTools - 1) + ", not '" + designation + "'";
+    return std::nullopt;
+}
+
 std::optional<SuiteCommand> ResolveCommand(const std::string& designation, std::string& error) {
     const std::vector<SuiteCommand> all = SuiteCommands();
-    std::vector<SuiteCommand> found;
+    // By number the tools without a menu item are named too.
+    std::vector<SuiteCommand> numbered = all;
+    for (int code : kWithoutMenuItem)
+        numbered.push_back(WithoutMenuItem(code));
+    if (IsToolForm(designation)) {
+        std::optional<ToolDesignation> t = ParseToolForm(designation, error);
+        if (!t) return std::nullopt;
+        std::vector<SuiteCommand> found;
+        for (const SuiteCommand& c : numbered)
+            if (c.ToolCode() != 0 && c.ToolCode() == t->tool + 100 * t->variant) found.push_back(c);
+        if (found.empty())
+            error = "no command runs tool " + std::to_string(t->tool) + " variant " +
+                    std::to_string(t->variant) + ItemsHint(t->tool);
+        return found.empty() ? std::nullopt : OneOf(found, designation, "the same tool", error);
+    }
     if (std::optional<int> n = WholeNumber(designation)) {
-        for (const SuiteCommand& c : all)
-            if (c.code == *n || (*n >= 0 && *n < 100 && c.ToolCode() != 0 && c.Tool() == *n))
-                found.push_back(c);
-        for (int code : kWithoutMenuItem)
-            if (found.empty() && code == *n) return WithoutMenuItem(code);
-        if (found.size() == 1) return found[0];
-        error = found.empty() ? "no command has code or tool number " + designation
-                              : designation + " names more than one command (a code or a tool number):" +
-                                    Listed(found) + "\nuse a code or a label path";
+        // A code as the menu prints it names its command, whatever tool has that number.
+        std::vector<SuiteCommand> found;
+        for (const SuiteCommand& c : numbered)
+            if (c.code == *n) found.push_back(c);
+        if (!found.empty()) return OneOf(found, designation, "the same code", error);
+        // Where no command has that code, a number below 100 is the tool it runs.
+        if (*n >= 0 && *n < 100)
+            for (const SuiteCommand& c : numbered)
+                if (c.ToolCode() != 0 && c.Tool() == *n) found.push_back(c);
+        if (!found.empty())
+            return OneOf(found, designation, "no command has code " + designation + "; a tool number", error);
+        const int tool = *n >= 0 && *n < 100 ? *n : *n >= 100 && *n < 300 ? *n % 100 : -1;
+        error = "no command has code " + std::string(*n >= 0 && *n < 100 ? "or tool number " : "") +
+                designation + (tool >= 0 ? ItemsHint(tool) : "");
         return std::nullopt;
     }
     const std::string wanted = Folded(designation);
+    std::vector<SuiteCommand> found;
     for (const SuiteCommand& c : all)
         for (const std::string& path : c.path)
             if (Folded(path) == wanted) {

@@ -1,7 +1,8 @@
 // The designations of a menu command on the command line, shared by `run` and `options`: its label
 // path as `muvora menu` prints it ("Music/Respell Notes", "Noten/Enharmonik korrigieren"), its label
-// alone where no other command has it, its code (142), or its tool number (42) where only one
-// command runs that tool.
+// alone where no other command has it, its code as the menu prints it (142, 2), or the tool it runs
+// in the tool form ("tool:42", "tool:5/2" for variant 2). A bare number is a code; it is taken as a
+// tool number only where no command has that code and only one command runs that tool.
 #pragma once
 #include <optional>
 #include <string>
@@ -24,12 +25,26 @@ struct SuiteCommand {
     int Variant() const { return ToolCode() / 100; }
 };
 
+// What a COMMAND may be, for the help texts.
+extern const char* const kDesignationHelp;
+
 // The suite's menu commands, in menu order.
 std::vector<SuiteCommand> SuiteCommands();
 
+// A table-driven tool as the tool form names it: "tool:8" (variant 1) or "tool:8/2".
+struct ToolDesignation {
+    int tool = 0;
+    int variant = 1;
+};
+// Whether the text is meant as the tool form: it begins with "tool:" (in any case).
+bool IsToolForm(const std::string& designation);
+// The tool and variant of a tool form, or nothing with the reason in `error` (not a tool of the
+// table, a variant other than 1 or 2).
+std::optional<ToolDesignation> ParseToolForm(const std::string& designation, std::string& error);
+
 // The command meant, or nothing with the reason in `error`: an unknown or ambiguous designation
-// lists the commands it comes near. The tools without a menu item (Midi 177, Distribute Notes 178)
-// are meant by their code alone.
+// lists the commands it comes near, each by its code and its tool form. The tools without a menu
+// item (Midi 177, Distribute Notes 178) are meant by their code or their tool form.
 std::optional<SuiteCommand> ResolveCommand(const std::string& designation, std::string& error);
 
 } // namespace app

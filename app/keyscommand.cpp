@@ -22,6 +22,7 @@
 #include "people/keystate.h"
 #include "people/menus.h"
 #include "runcommand.h"
+#include "runreport.h"
 
 namespace app {
 namespace {
@@ -128,6 +129,7 @@ int KeysCommand(const Args& args) {
     OpaqueCocoaWindow* window = nullptr;
     if (!StartPlugin(args, plugin, window, error)) return Fail(kFailed, error);
     const size_t editsBefore = host::CommittedEdits().size();
+    ClearRunReport();
     bool taken = false;
     for (const Press& p : presses)
         taken = PressAndRelease(p) || taken;

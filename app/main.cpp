@@ -8,6 +8,7 @@
 
 #include "command.h"
 #include "commandline.h"
+#include "commandnames.h"
 #include "keyscommand.h"
 #include "menucommand.h"
 #include "optionscommand.h"
@@ -42,8 +43,9 @@ const Command kCommands[] = {
      app::DumpCommand,
      {"--score", "--layout"}},
     {"options",
-     "COMMAND [--variant 1|2] [--lang en|de]",
-     "list a command's option items: number, label, kind, range, saved value (else default), dependency",
+     "COMMAND|tool:N[/2] [--variant 1|2] [--lang en|de]",
+     "list a command's option items, or any tool's by its tool form (tool:13, those without a menu item "
+     "too): number, label, kind, range, saved value (else default), dependency",
      {"--variant", "--lang"},
      1,
      app::OptionsCommand},
@@ -84,7 +86,8 @@ int Usage(FILE* out) {
                out);
     for (const Command& c : kCommands)
         std::fprintf(out, "  muvora %s %s\n      %s\n", c.name, c.usage, c.summary);
-    std::fputs("\n\"--\" ends a command's options; \"-\" as FILE is stdin (dump, --from) or stdout (new).\n",
+    std::fprintf(out, "\n%s", app::kDesignationHelp);
+    std::fputs("\"--\" ends a command's options; \"-\" as FILE is stdin (dump, --from) or stdout (new).\n",
                out);
     return out == stdout ? app::FinishOutput() : app::kUsage;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "command.h"
+#include "dialoglayout.h"
 #include "eu16string.h"
 #include "textencoding.h"
 #include "tooltables.h"
@@ -120,10 +121,13 @@ std::optional<int> FindItem(int tool, const std::string& name, std::string& erro
     std::optional<int> found;
     for (int i = 0; i < items; ++i)
         for (int lang = 0; lang < 2; ++lang) {
-            // A label's last line is what the dialog shows beside the control.
+            // A label's last line, or that line as the dialog shows it beside the control (without its
+            // tab sheet's name and its "*").
             std::string label = Utf8FromUtf32(row[i].label[lang]);
             if (size_t nl = label.rfind('\n'); nl != std::string::npos) label = label.substr(nl + 1);
-            if (Folded(label) != wanted) continue;
+            if (Folded(label) != wanted &&
+                Folded(Utf8FromUtf32(ShownLabel(row[i].label[lang]).c_str())) != wanted)
+                continue;
             if (found && *found != i) {
                 error = "'" + name + "' is the label of more than one item; use its number";
                 return std::nullopt;

@@ -44,14 +44,29 @@ std::string Utf8FromAnsi(const AnsiString& text) {
 
 int app::OptionsCommand(const Args& args) {
     FILE* out = stdout;
+    const std::string& designation = args.positional[0];
     std::string error;
-    std::optional<SuiteCommand> command = ResolveCommand(args.positional[0], error);
-    if (!command) return Fail(kUsage, error);
-    if (command->ToolCode() == 0)
-        return Fail(kFailed, command->path[0] + " (code " + std::to_string(command->code) +
-                                 ") has a dialog of its own, without option items");
-    const int tool = command->Tool();
-    std::optional<int> variant = IntOption(args, "--variant", command->Variant() == 2 ? 2 : 1, 1, 2);
+    // The tool form lists any tool of the table, those without a menu item of their own too.
+    int tool = 0, defaultVariant = 1;
+    if (IsToolForm(designation)) {
+        std::optional<ToolDesignation> t = ParseToolForm(designation, error);
+        if (!t) return Fail(kUsage, error);
+        tool = t->tool;
+        defaultVariant = t->variant;
+    } else {
+        std::optional<SuiteCommand> command = ResolveCommand(designation, error);
+        if (!command) return Fail(kUsage, error);
+        if (command->ToolCode() == 0) {
+            std::string hint;
+            if (std::optional<int> n = WholeNumber(designation); n && IsTool(*n) && ItemExists(Dialog[*n], 0))
+                hint = " (tool " + designation + "'s items: muvora options tool:" + designation + ")";
+            return Fail(kFailed, command->path[0] + " (code " + std::to_string(command->code) +
+                                     ") has a dialog of its own, without option items" + hint);
+        }
+        tool = command->Tool();
+        defaultVariant = command->Variant() == 2 ? 2 : 1;
+    }
+    std::optional<int> variant = IntOption(args, "--variant", defaultVariant, 1, 2);
     if (!variant) return kUsage;
     int lang = 0;
     if (std::optional<std::string> l = args.Option("--lang")) {

@@ -12,6 +12,7 @@
 
 #include "commandnames.h"
 #include "callform.h"
+#include "dialoglayout.h"
 #include "commands/hostcommands.h"
 #include "playback/playback.h"
 #include "doc/document.h"
@@ -29,6 +30,8 @@
 #include "people/headlesswindow.h"
 #include "people/keystate.h"
 #include "people/menus.h"
+#include "runreport.h"
+#include "textencoding.h"
 #include "tooltables.h"
 
 namespace app {
@@ -164,12 +167,53 @@ void PrintTranscript(size_t editsBefore) {
         std::fprintf(stderr, "host %s\n", host::playback::RequestText(r).c_str());
     for (const std::string& f : dialogs::Failures())
         std::fprintf(stderr, "dialog: %s\n", f.c_str());
+    for (const TFileUse& use : RunReport().files)
+        std::fprintf(stderr, "%s\n", FileUseText(use).c_str());
+}
+
+// "progress call 4 (step 3 of 40, staff 1, measure 12)": where the scripted cancel struck.
+std::string CancelPlace(const host::CancelledProgress& c) {
+    std::string text = "progress call " + std::to_string(c.call) + " (step " + std::to_string(c.done + 1);
+    if (c.at.steps > 0) text += " of " + std::to_string(c.at.steps);
+    if (c.at.staff > 0) text += ", staff " + std::to_string(c.at.staff);
+    if (c.at.measure > 0) text += ", measure " + std::to_string(c.at.measure);
+    return text + ")";
+}
+
+// The "do this?" switches of the tool that are all off in the options the run had, as
+// "1 'Make glissandi play back?', 8 '...'"; empty when the tool has none or one of them is on.
+std::string SwitchesAllOff(int tool, const TData (&options)[kOptionValues]) {
+    std::string list;
+    for (int i = 0; i < DialogItems && ItemExists(Dialog[tool], i); ++i) {
+        if (!IsSwitch(Dialog[tool][i])) continue;
+        if (options[i].val != 0) return "";
+        list += (list.empty() ? "" : ", ") + std::to_string(i + 1) + " '" +
+                Utf8FromUtf32(ShownLabel(Dialog[tool][i].label[0]).c_str()) + "'";
+    }
+    return list;
+}
+
+// What is known of a run that returned failure, after the command's name: that it was cancelled
+// and where; that it said why in a message of its own; or that it ended without a message, with
+// the reason where a tool gave one or its options decide it. `options` are the options the run had,
+// null for a command with a dialog of its own.
+std::string NotRun(const SuiteCommand& command, const host::CancelledProgress& cancel,
+                   const TData (*options)[kOptionValues]) {
+    if (cancel.call > 0) return " was cancelled at " + CancelPlace(cancel);
+    if (!alerts::Transcript().empty()) return " did not run";
+    std::string text = " ended without changing anything and without a message";
+    if (!RunReport().whyUnchanged.empty()) return text + ": " + RunReport().whyUnchanged;
+    if (options && command.ToolCode() != 0)
+        if (const std::string off = SwitchesAllOff(command.Tool(), *options); !off.empty())
+            return text + ": every switch that makes it act is off; set one on (--set N=on): " + off;
+    return text;
 }
 
 // Why a run that went through a dialog did not happen, or nothing when it ran: the dialog was
 // left unanswered (no script, or one that did not finish it), the script did not fit it, the user
-// cancelled it, or the run its Go started failed.
-std::optional<std::string> DialogOutcome(const SuiteCommand& command, bool scripted) {
+// cancelled it, or the run its Go started failed (`notRun` says how, after the command's name).
+std::optional<std::string> DialogOutcome(const SuiteCommand& command, bool scripted,
+                                         const std::string& notRun) {
     const std::string& name = command.path[0];
     const std::vector<std::string>& failures = dialogs::Failures();
     if (!failures.empty()) {
@@ -181,7 +225,7 @@ std::optional<std::string> DialogOutcome(const SuiteCommand& command, bool scrip
                f + ")";
     }
     if (DialogRuns.started == 0) return name + " was cancelled in its dialog";
-    if (DialogRuns.succeeded < DialogRuns.started) return name + " did not run";
+    if (DialogRuns.succeeded < DialogRuns.started) return name + notRun;
     return std::nullopt;
 }
 
@@ -307,6 +351,7 @@ int RunCommand(const Args& args) {
     if (command->ToolCode() != 0 && !byMenu && !PresetOptions(*command, items, preset, error))
         return Stop(plugin, window, Fail(kUsage, error));
     const size_t editsBefore = host::CommittedEdits().size();
+    ClearRunReport();
     host::CancelAtProgress(*cancelAt);
     EREGION doc = host::selection::DocumentRegion();
     EREGION sel = host::selection::Selected();
@@ -337,6 +382,7 @@ int RunCommand(const Args& args) {
     if (DialogRuns.started > 0) dialogs::CloseAll();
     dialogs::FinishScript();
     dialogs::CloseAll();
+    const host::CancelledProgress cancel = host::LastCancel();
     host::CancelAtProgress(0);
     Stop(plugin, window, kOk);
     PrintTranscript(editsBefore);
@@ -348,12 +394,27 @@ int RunCommand(const Args& args) {
         return Fail(kFailed, command->path[0] + " asked a question nobody answered");
     const bool throughDialog =
         dialogs::Opened().size() > reports || DialogRuns.started > 0 || !dialogs::Failures().empty();
+    // The options the run had: the preset, or those saved (by the dialog's Go) that a menu run reads.
+    TData used[kOptionValues];
+    const TData(*options)[kOptionValues] = nullptr;
+    if (command->ToolCode() != 0) {
+        if (byMenu)
+            LoadOptions(Dialog[command->Tool()], command->Tool(),
+                        OptionsVariant(command->Tool(), command->Variant()), used, nullptr, nullptr, nullptr);
+        options = byMenu ? &used : &preset;
+    }
     if (throughDialog) {
-        if (std::optional<std::string> why = DialogOutcome(*command, script.has_value()))
+        if (std::optional<std::string> why =
+                DialogOutcome(*command, script.has_value(), NotRun(*command, cancel, options)))
             return Fail(kFailed, *why + "; the document is unchanged");
     } else if (result != 1) {
-        return Fail(kFailed, command->path[0] + " did not run; the document is unchanged");
+        return Fail(kFailed,
+                    command->path[0] + NotRun(*command, cancel, options) + "; the document is unchanged");
     }
+    // Some commands stop one loop at a cancel and carry on with the rest.
+    if (cancel.call > 0)
+        std::fprintf(stderr, "progress: cancelled at %s; the command went on with the rest of its work\n",
+                     CancelPlace(cancel).c_str());
     dialogs::SetFrontSwitch(nullptr);
     if (!TargetInFront)
         return Fail(kFailed, command->path[0] + ": the script never brought " + document +

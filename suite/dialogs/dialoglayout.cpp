@@ -58,6 +58,29 @@ bool OpensTabSheet(const char32_t* label, std::u32string* name, std::u32string* 
     return true;
 }
 
+namespace {
+
+std::u32string OwnText(const char32_t* label) {
+    std::u32string rest;
+    if (!label) return rest;
+    if (!OpensTabSheet(label, nullptr, &rest)) rest = label;
+    return rest;
+}
+
+} // namespace
+
+std::u32string ShownLabel(const char32_t* label) {
+    std::u32string text = OwnText(label);
+    if (!text.empty() && text[0] == U'*') text.erase(0, 1);
+    if (const size_t line = text.find_last_of(U"\r\n"); line != std::u32string::npos) text.erase(0, line + 1);
+    return text;
+}
+
+bool IsSwitch(const ddef& d) {
+    const std::u32string text = OwnText(d.label[0]);
+    return CountsAsCheck(d) && !text.empty() && text[0] == U'*';
+}
+
 int ItemSheets(const ddef* row, int (&sheet)[DialogItems], int* sheetCount) {
     int count = 0, current = 1;
     for (int k = 1; k <= DialogItems && ItemExists(row, k - 1); ++k) {

@@ -13,6 +13,12 @@ bool IsRadioKind(int32_t min);
 bool IsListKind(int32_t min);
 // Whether a label opens a tab sheet ("/name/label"), giving the name and the label's own text.
 bool OpensTabSheet(const char32_t* label, std::u32string* name, std::u32string* rest);
+// The label's own text as the dialog shows it beside the control: without the tab sheet it opens,
+// its leading "*" and the information lines above it.
+std::u32string ShownLabel(const char32_t* label);
+// Whether the item is a "do this?" switch: a check box whose own text begins with "*" (what its tab
+// sheet does happens only while it is on).
+bool IsSwitch(const ddef& d);
 // The number of existing items (in the user-interface language) and each item's tab sheet (1-based).
 int ItemSheets(const ddef* row, int (&sheet)[DialogItems], int* sheetCount);
 

@@ -34,8 +34,10 @@ struct ChildRun : testing::Test {
     }
     int Muvora(const std::string& args, std::string* stdOut = nullptr, std::string* stdErr = nullptr) {
         const std::filesystem::path o = dir / "stdout", e = dir / "stderr";
+        // Saved options stay in the test's folder, apart from the user's and other tests'.
+        const std::string prefs = "MUVORA_PREFS_DIR=" + (dir / "prefs").string() + " ";
         const int raw = std::system(
-            (std::string(MUVORA_BIN) + " " + args + " >" + o.string() + " 2>" + e.string()).c_str());
+            (prefs + std::string(MUVORA_BIN) + " " + args + " >" + o.string() + " 2>" + e.string()).c_str());
         if (stdOut) *stdOut = ReadWholeFile(o);
         if (stdErr) *stdErr = ReadWholeFile(e);
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -191,7 +191,9 @@ TEST_F(Distribution, ACancelBeforeTheFirstCopyFailsTheRun) {
             Muvora("run " + doc.string() + " " + c.command + " --select " + c.select + " --dialog \"" +
                    c.script + "press Go\" --cancel-at " + std::to_string(c.cancelAt) + " -o " + out.string());
         EXPECT_NE(r.status, 0) << r.err;
-        EXPECT_NE(r.err.find("did not run"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("was cancelled at progress call " + std::to_string(c.cancelAt)),
+                  std::string::npos)
+            << r.err;
         EXPECT_FALSE(std::filesystem::exists(out));
         EXPECT_EQ(ReadFile(doc), original);
         EXPECT_EQ(Committed(r.err), "");

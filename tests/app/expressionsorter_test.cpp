@@ -150,8 +150,9 @@ TEST_F(SorterCommand, RefusalsAndCancelsChangeNothing) {
         const char* says;
     } const cases[] = {
         {"cancelled in the dialog", "set 27=on; press Cancel", "", 1, "was cancelled in its dialog"},
-        {"cancelled while renumbering", "press Go", " --cancel-at 1", 1, "did not run"},
-        {"cancelled while counting the uses", "set 27=on; press Go", " --cancel-at 1", 1, "did not run"},
+        {"cancelled while renumbering", "press Go", " --cancel-at 1", 1, "was cancelled at progress call 1"},
+        {"cancelled while counting the uses", "set 27=on; press Go", " --cancel-at 1", 1,
+         "was cancelled at progress call 1"},
         {"an empty font name", "set 44='Petrucci, ,Opus'; press Go", "", 1,
          "The list of additional music fonts contains an empty name; nothing was changed."},
         {"deleting unused in a part", "set 27=on; press Go", " --part 1", 0,

@@ -53,7 +53,7 @@ struct LyricsRun : testing::Test {
         std::string err;
         EXPECT_EQ(Muvora("run " + doc.string() + " " + command + " --select all --cancel-at 1", &err), 1)
             << err;
-        EXPECT_NE(err.find("did not run; the document is unchanged"), std::string::npos) << err;
+        EXPECT_NE(err.find("was cancelled at progress call 1 (step 1"), std::string::npos) << err;
         EXPECT_TRUE(Read(doc) == original) << command;
         EXPECT_EQ(Muvora("run " + doc.string() + " " + command + " --select all", &err), 0) << err;
         return Score();
@@ -145,6 +145,20 @@ TEST_F(LyricsRun, WordExtensionsRunUnderTheFollowingNotes) {
     EXPECT_NE(after.find("C4:4,ly=v1.1/0/0/"), std::string::npos) << after;
     EXPECT_NE(after.find("C4:4,ly=v1.2 D4:4,ly=v1.3 E4:4 F4:4,ly=v1.4"), std::string::npos) << after;
     EXPECT_NE(before, after);
+    // Where it places nothing it shows no message; the run says why.
+    std::string err;
+    EXPECT_EQ(Muvora("run " + doc.string() + " 162 --select all --page 3", &err), 1); // no system breaks
+    EXPECT_NE(err.find(" ended without changing anything and without a message: no syllable of the music it "
+                       "ran on needed a hyphen; the document is unchanged\n"),
+              std::string::npos)
+        << err;
+    New("staff 1\nmeasure 1\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4\n");
+    EXPECT_EQ(Muvora("run " + doc.string() + " 162 --select all", &err), 1);
+    EXPECT_NE(
+        err.find("muvora: Lyrics/Word Extensions, Hyphens... ended without changing anything and without a "
+                 "message: the music it ran on holds no lyrics; the document is unchanged\n"),
+        std::string::npos)
+        << err;
 }
 
 struct LyricPages : CommandRun {
@@ -180,7 +194,7 @@ struct LyricPages : CommandRun {
         if (c.progress) {
             r = Muvora(run + " press Go\" --cancel-at 1");
             EXPECT_EQ(r.status, 1) << r.err;
-            EXPECT_NE(r.err.find("did not run; the document is unchanged"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("was cancelled at progress call 1"), std::string::npos) << r.err;
             EXPECT_TRUE(ReadFile(doc) == original) << "cancelled in the progress display";
         }
         r = Muvora(run + " press Go" + (*c.shown ? "; show" : "") + "\" -o " + out.string());

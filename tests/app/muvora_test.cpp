@@ -114,11 +114,9 @@ TEST_F(Cli, ExitStatusesAndMessages) {
         {"options 21", 0, ""},
         {"options 90", 2, "no command has code or tool number 90"},
         {"options Respel", 2, "no command 'Respel'; did you mean:\n  Music/Respell Notes"},
-        {"options 1", 2, "1 names more than one command"},
         {"options 121 --variant 3", 2, "--variant takes a whole number"},
         {"options 121 --lang fr", 2, "the language must be en or de"},
         {"options Music/Harmonics", 1, "has a dialog of its own"},
-        {"options 2", 2, "2 names more than one command"},
     };
     for (const Case& c : cases) {
         Outcome r = Muvora(c.args);
@@ -207,6 +205,84 @@ TEST_F(Cli, OptionsListsATool) {
     // Beam Breaker's code 2 runs the table-driven tool 8.
     EXPECT_EQ(Muvora("options \"Beam Breaker\"").out, Muvora("options 8").out);
     EXPECT_NE(Muvora("options 8").out.find("Break primary beams on beats?"), std::string::npos);
+}
+
+// The resolver's table: a number the menu prints as a code names that command; the tool form names
+// the command running that tool; label paths in either language; a bare number is a tool number only
+// where no command has that code. What names no command, or more than one, says so with the near
+// matches by code and tool form.
+TEST_F(Cli, ACommandIsNamedByItsCodeItsToolFormOrItsLabelPath) {
+    const std::string beamBreaker = Muvora("options \"Music/Beam Breaker...\"").out,
+                      sorter = Muvora("options \"Miscellaneous/Text Expression Sorter...\"").out,
+                      beatChart = Muvora("options \"Spacing/Remove extraneous beat chart elements...\"").out,
+                      lyricsSpacing = Muvora("options \"Lyrics/Proportionality...\"").out;
+    ASSERT_NE(beamBreaker.find("Break primary beams on beats?"), std::string::npos) << beamBreaker;
+    ASSERT_NE(beamBreaker, beatChart);
+    ASSERT_NE(sorter, Muvora("options 104").out);
+    struct Same {
+        const char* designation;
+        const std::string& as;
+    } const same[] = {
+        {"2", beamBreaker},      // the menu's code, not tool 2
+        {"tool:8", beamBreaker}, // the tool code 2 runs
+        {"8", beamBreaker},      // no command has code 8: the tool number
+        {"\"Noten/Balkenunterbrechung...\"", beamBreaker},
+        {"4", sorter},
+        {"TOOL:9", sorter},
+        {"\"Verschiedenes/Sortieren der Vortragsbezeichnungen\"", sorter},
+        {"102", beatChart},
+        {"tool:2", beatChart},
+        {"206", lyricsSpacing},
+        {"tool:6/2", lyricsSpacing},
+    };
+    for (const Same& c : same) {
+        Outcome r = Muvora(std::string("options ") + c.designation);
+        EXPECT_EQ(r.status, 0) << c.designation << "\n" << r.err;
+        EXPECT_EQ(r.out, c.as) << c.designation;
+    }
+    struct Refused {
+        std::string args;
+        int status;
+        std::string err;
+    } const refused[] = {
+        {"options 6", 2,
+         "6 names more than one command (no command has code 6; a tool number):\n"
+         "  Spacing/Proportionality... (Ausrichtung/Proportionalität...): code 106, tool:6\n"
+         "  Lyrics/Proportionality... (Liedtext/Proportionalität...): code 206, tool:6/2\n"
+         "name one by its code, its tool form or its label path"},
+        {"options Proportionality", 2, "'Proportionality' names more than one command:\n  Spacing/"},
+        {"options 'Beam Breakr'", 2,
+         "did you mean:\n  Music/Beam Breaker... (Noten/Balkenunterbrechung...): code 2, tool:8"},
+        {"options 90", 2, "no command has code or tool number 90\n"},
+        {"options 110", 2, "no command has code 110 (its option items: muvora options tool:10)"},
+        {"options tool:90", 2, "the tool form is tool:N (variant 1) or tool:N/2"},
+        {"options tool:8/3", 2, "not 'tool:8/3'"},
+        {"options tool:x", 2, "not 'tool:x'"},
+        {"options 1", 1,
+         "Music/Harmonics... (code 1) has a dialog of its own, without option items (tool 1's items: muvora "
+         "options tool:1)"},
+        {"run " + File("none.json") + " tool:10", 2,
+         "no command runs tool 10 variant 1 (its option items: muvora options tool:10)"},
+    };
+    for (const Refused& c : refused) {
+        Outcome r = Muvora(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+    }
+    // Any tool's items by its tool form, those without a menu item of their own too.
+    for (const char* tool : {"10", "13", "28", "40", "43", "76", "79", "86"}) {
+        Outcome r = Muvora(std::string("options tool:") + tool);
+        EXPECT_EQ(r.status, 0) << tool << "\n" << r.err;
+        EXPECT_EQ(r.out.rfind("1\t", 0), 0u) << tool << "\n" << r.out;
+    }
+    EXPECT_NE(Muvora("options tool:5/2").out, Muvora("options tool:5").out);
+    EXPECT_EQ(Muvora("options tool:5/2").out, Muvora("options tool:5 --variant 2").out);
+    // The help of the commands that take a COMMAND says so.
+    for (const char* help : {"help options", "help run", "--help"})
+        EXPECT_NE(Muvora(help).out.find("a bare number is a tool number only where no command has that code"),
+                  std::string::npos)
+            << help;
+    EXPECT_NE(Muvora("help options").out.find("usage: muvora options COMMAND|tool:N[/2]"), std::string::npos);
 }
 
 } // namespace

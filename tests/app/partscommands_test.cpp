@@ -116,6 +116,7 @@ TEST_F(CueListImport, WritesTheListsTextsMetersAndStreamersIntoTheLastStaffAsOne
     Outcome r = Import((dir / "cue.txt").string());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("undo edit: MV Import"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\nread " + (dir / "cue.txt").string() + "\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("1 lines or hits of the cue list lie outside the document"), std::string::npos)
         << r.err;
     EXPECT_EQ(
@@ -176,6 +177,9 @@ TEST_F(CueListImport, BadListsAndACancelChangeNothing) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.list << "\n" << r.err;
         EXPECT_FALSE(std::filesystem::exists(out)) << c.list;
     }
+    EXPECT_NE(
+        Import((dir / "missing.txt").string()).err.find("could not read " + (dir / "missing.txt").string()),
+        std::string::npos);
     // Bytes that are no cue list place nothing they cannot read.
     std::string binary;
     for (int i = 0; i < 4096; ++i)
@@ -303,6 +307,22 @@ TEST_F(SpreadsheetExport, ANoteTiedOverTheBarlineLeavesItsMeasureCellEmpty) {
     EXPECT_EQ(Cells(1, "pitch"), (std::vector<std::string>{"C4", "D4", "E4"}));
 }
 
+// The transcript names the file written; its default name, export.txt, is taken from the current
+// folder, which stands for the host's main folder.
+TEST_F(SpreadsheetExport, TheTranscriptNamesTheFileWrittenInTheCurrentFolder) {
+    const std::string err = (dir / "err.txt").string();
+    const int raw = std::system(
+        ("cd " + dir.string() + " && MUVORA_PREFS_DIR=" + (dir / "prefs").string() + " " + MUVORA_BIN +
+         " run doc.json \"Miscellaneous/Export to spreadsheet...\" --select all 2>" + err)
+            .c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << ReadFile(err);
+    const std::filesystem::path written = std::filesystem::canonical(dir) / "export.txt";
+    EXPECT_EQ(ReadFile(written).rfind("Staff no. [ID],Staff Name,Data Type,Data\n", 0), 0u);
+    EXPECT_NE(ReadFile(err).find("\nwrote " + written.string() + "\n"), std::string::npos) << ReadFile(err);
+    Outcome r = Export(" --set 1=" + file().string());
+    EXPECT_NE(r.err.find("\nwrote " + file().string() + "\n"), std::string::npos) << r.err;
+}
+
 TEST_F(SpreadsheetExport, DecimalsSeparatorsAndTheTupletCheck) {
     struct Case {
         std::string options, triplet;
@@ -334,6 +354,7 @@ TEST_F(SpreadsheetExport, AnUnwritablePathIsReportedAndNothingIsReplaced) {
         Outcome r = Export(" --set 1=" + path);
         EXPECT_EQ(r.status, 1) << path;
         EXPECT_NE(r.err.find("Could not write to file."), std::string::npos) << path << "\n" << r.err;
+        EXPECT_NE(r.err.find("\ncould not write " + path + "\n"), std::string::npos) << path << "\n" << r.err;
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
     // A cancel at the staves' progress writes only the header.

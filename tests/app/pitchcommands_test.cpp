@@ -137,7 +137,7 @@ TEST_F(PitchCommand, HarmonicsWritesHeadsPlaybackAndSoundingNotes) {
                             "playback 3 1 key=-127 velocity=-127\nplayback 3 2 key=-127 velocity=-127\n");
     r = Muvora(command + "set 13=on; press Go; press Close\" --cancel-at 1");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("did not run; the document is unchanged"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("was cancelled at progress call 1"), std::string::npos) << r.err;
     EXPECT_EQ(ReadFile(doc), original);
 }
 

@@ -126,10 +126,15 @@ TEST_F(Run, RefusedFailedAndCancelledRunsLeaveTheFileUntouched) {
          "muvora: Miscellaneous/Find... showed its dialog 10032, which nobody answered (give its steps "
          "with --dialog); it was cancelled; the document is unchanged\n"},
         {"Accidentals --select all --keys command", 1, "showed its dialog 10041, which nobody answered"},
+        {"About", 1, "About... showed its dialog 20298, which nobody answered"}, // the About box
         {"Accidentals --select all --dialog \"press Cancel\"", 1,
          "Music/Accidentals... was cancelled in its dialog; the document is unchanged"},
         {"\"Beam Breaker\" --select all --dialog \"set 'Break primary beams on beats?'=on; press Cancel\"", 1,
          "Music/Beam Breaker... was cancelled in its dialog; the document is unchanged"},
+        // The codes the menu prints below 100 name their commands, not the tools of those numbers.
+        {"2 --select all --dialog \"press Cancel\"", 1, "Music/Beam Breaker... was cancelled in its dialog"},
+        {"4 --dialog \"press Cancel\"", 1,
+         "Miscellaneous/Text Expression Sorter... was cancelled in its dialog"},
         {"Accidentals --select all --dialog \"set 'Frobnicate'=on; press Go\"", 1,
          "the dialog script did not go through (dialog 10041: the script names 'Frobnicate', which "
          "the dialog lacks)"},
@@ -170,7 +175,12 @@ TEST_F(Run, CancellingAtAProgressCallLeavesTheFileUntouched) {
     const std::string original = Read(doc);
     Outcome r = Muvora("run " + doc.string() + " \"Respell Notes\" --select all --cancel-at 4");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("did not run; the document is unchanged"), std::string::npos) << r.err;
+    // The run says it was cancelled, and at which progress step.
+    EXPECT_NE(
+        r.err.find("muvora: Music/Respell Notes was cancelled at progress call 4 (step 4 of 160, staff 1, "
+                   "measure 40); the document is unchanged\n"),
+        std::string::npos)
+        << r.err;
     EXPECT_TRUE(Read(doc) == original);
     EXPECT_EQ(Muvora("run " + doc.string() + " \"Respell Notes\" --select all --cancel-at 5").status, 0);
     EXPECT_FALSE(Read(doc) == original);
@@ -218,6 +228,18 @@ TEST_F(Run, SetItemsApplyToThisRunOnly) {
     r = Muvora("run " + doc.string() + " Accidentals --select 1:1 -o " + out.string());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(Score(out).find(shown), std::string::npos) << "the saved options are as they were";
+}
+
+// A "More" page's Go saves its items under its own tool, which has no menu item; its tool form lists
+// them with the value saved.
+TEST_F(Run, AMorePagesSavedItemsAreListedByItsToolForm) {
+    ASSERT_EQ(Saved("tool:28", 2), "1"); // "Maintain layer order"
+    Outcome r =
+        Muvora("run " + doc.string() +
+               " \"Process extracted parts\" --select all --dialog \"press More; set 12=off; press Go; "
+               "press Cancel\"");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(Saved("tool:28", 2), "0");
 }
 
 // Through the options dialog as the user goes: Go saves the options and runs the tool once, as a
@@ -353,8 +375,8 @@ TEST_F(Run, AboutAndFontInfoShowTheirWindowsAndChangeNothing) {
 }
 
 // Every command of the menu, by its label path, on everything: it runs; or it says that it is not
-// available yet; or it shows a dialog it may not skip, which nobody answers. Nothing else, and what
-// did not run wrote nothing.
+// available yet, or why it refused; or it shows a dialog it may not skip, which nobody answers.
+// Nothing else, and what did not run wrote nothing.
 TEST_F(Run, EveryMenuCommandRunsOrSaysWhyNot) {
     std::istringstream menu(Muvora("menu").out);
     std::vector<std::string> paths;
@@ -382,12 +404,17 @@ TEST_F(Run, EveryMenuCommandRunsOrSaysWhyNot) {
         const bool unanswered =
             r.err.find("which nobody answered (give its steps with --dialog)") != std::string::npos ||
             r.err.find(" asked a question nobody answered") != std::string::npos;
-        // A tool that is built may refuse the example's selection with its own message.
-        const bool refused = r.err.find("alert style ") != std::string::npos ||
-                             path == "Lyrics/Word Extensions, Hyphens..." || // the example has no lyrics
-                             path == "Modify/Playback...";                   // nor anything to play back
-        EXPECT_TRUE(((unavailable || refused) && r.err.ends_with(didNotRun)) || unanswered) << path << "\n"
-                                                                                            << r.err;
+        // A tool that is built may refuse the example's selection with its own message; one that
+        // shows none says why it did nothing (Word Extensions: the example has no lyrics; Playback: every
+        // switch is off on its defaults).
+        const bool refused = r.err.find("alert style ") != std::string::npos;
+        const bool saysWhy =
+            r.err.find("muvora: " + path + " ended without changing anything and without a message: ") !=
+                std::string::npos &&
+            r.err.ends_with("; the document is unchanged\n");
+        EXPECT_TRUE(((unavailable || refused) && r.err.ends_with(didNotRun)) || saysWhy || unanswered)
+            << path << "\n"
+            << r.err;
     }
 }
 

@@ -78,6 +78,18 @@ TEST_F(RunPlayback, ASecondGoFindsTheMarkerOfTheFirst) {
 TEST_F(RunPlayback, NothingToPlayOrACancelLeavesTheFileAsItWas) {
     const std::string original = ReadWholeFile(doc);
     std::string err;
+    // On its defaults every tab's switch is off: it ends without a message, and the run says which
+    // items would make it act.
+    EXPECT_EQ(Muvora("run " + doc.string() + " 167 --select all", nullptr, &err), 1);
+    EXPECT_NE(err.find("muvora: Modify/Playback... ended without changing anything and without a message: "
+                       "every switch that makes it act is off; set one on (--set N=on): 1 'Make glissandi "
+                       "play back?', 8 'Make hairpins play back (as volume changes)?', 12 'Make "
+                       "trills/tremolos/diddles play back (notes in another layer)?', 22 'Change MIDI note "
+                       "number for trills/tremolos?', 25 'Shift MIDI note numbers for staccato notes?', 27 "
+                       "'Alter note durations (except when legato)?'; the document is unchanged\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(ReadWholeFile(doc), original);
     EXPECT_EQ(Muvora("run " + doc.string() + " 167 --select all --set 8=1", nullptr, &err), 0);
     EXPECT_NE(err.find("Nothing done"), std::string::npos) << err;
     EXPECT_EQ(Dump(doc).find("dtME"), std::string::npos);
@@ -85,7 +97,9 @@ TEST_F(RunPlayback, NothingToPlayOrACancelLeavesTheFileAsItWas) {
     std::ofstream(doc) << original;
     AddCrescendo();
     const std::string withShape = ReadWholeFile(doc);
-    EXPECT_NE(Muvora("run " + doc.string() + " 167 --select all --set 8=1 --cancel-at 1"), 0);
+    EXPECT_NE(Muvora("run " + doc.string() + " 167 --select all --set 8=1 --cancel-at 1", nullptr, &err), 0);
+    EXPECT_NE(err.find("muvora: Modify/Playback... was cancelled at progress call 1"), std::string::npos)
+        << err;
     EXPECT_EQ(ReadWholeFile(doc), withShape);
 }
 

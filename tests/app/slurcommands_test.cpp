@@ -98,7 +98,7 @@ TEST_F(SlurCommands, CancelAndBadOptionsLeaveTheDocumentUnchanged) {
         const char* options;
         const char* said;
     } cases[] = {
-        {"--set 8=30 --cancel-at 2", "did not run"},
+        {"--set 8=30 --cancel-at 2", "was cancelled at progress call 2"},
         {"--set 8=30 --set \"16=1,x\"", "The lists of articulation numbers may hold only numbers"},
         {"--set \"19=4-5\"", "The lists of articulation numbers may hold only numbers"},
         {"--set 8=3000", "takes a whole number from -1000 to 1000"},

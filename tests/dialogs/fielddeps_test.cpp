@@ -1,3 +1,4 @@
+// Field dependencies: packed pairs, sheet-relative and absolute codes, the tables' codes.
 #include <gtest/gtest.h>
 
 #include "fielddeps.h"

@@ -1,3 +1,4 @@
+// Option strings: the saved options' text read and written, positions and texts.
 #include <gtest/gtest.h>
 
 #include "macprefs.h"

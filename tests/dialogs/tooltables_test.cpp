@@ -1,3 +1,4 @@
+// The per-tool tables: options variants and slots, skipping dialogs, radio choices, saved sets.
 #include <gtest/gtest.h>
 
 #include "actionoptions.h"

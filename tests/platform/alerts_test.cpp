@@ -1,3 +1,4 @@
+// The host's alerts: recorded messages and questions answered by rule, order or default.
 #include <gtest/gtest.h>
 
 #include "people/alerts.h"

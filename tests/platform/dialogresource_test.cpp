@@ -1,3 +1,4 @@
+// Dialog resources: their text read and written back, bad text refused with its line.
 #include <gtest/gtest.h>
 
 #include "people/dialogresource.h"

@@ -1,3 +1,4 @@
+// Headless dialogs: items, values, list rows, layout and a modal dialog's script.
 #include <gtest/gtest.h>
 
 #include "people/dialogs.h"

@@ -1,3 +1,4 @@
+// The dialog script: its steps parsed and played on modal and modeless dialogs, mistakes reported.
 #include <gtest/gtest.h>
 
 #include "people/clock.h"

@@ -174,9 +174,21 @@ TEST_F(Edits, TheScriptCancelsAtTheNthProgressCall) {
     EXPECT_EQ(shown[1].step, 2);
     EXPECT_EQ(shown[1].steps, 5);
     FX_EndMassEdit(h, 1, FX_VERSION);
-    // The script fired once; the next mass edit runs through.
+    // Where it struck: the third call, after the first two had done 1 + 2 steps.
+    const host::CancelledProgress cancel = host::LastCancel();
+    EXPECT_EQ(cancel.call, 3);
+    EXPECT_EQ(cancel.done, 3);
+    EXPECT_EQ(cancel.at.step, 3);
+    EXPECT_EQ(cancel.at.measure, 3);
+    EXPECT_EQ(cancel.at.title, "Respell");
+    // The script fired once; the next mass edit runs through, and withdrawing the script keeps the
+    // record until a new one is given.
+    host::CancelAtProgress(0);
     h = FX_StartMassEdit(nullptr, 5, FX_VERSION);
     EXPECT_TRUE(FX_MassEditProgress(h, 1, 0, 0, 0, FX_VERSION));
+    EXPECT_EQ(host::LastCancel().call, 3);
+    host::CancelAtProgress(1);
+    EXPECT_EQ(host::LastCancel().call, 0);
 }
 
 TEST_F(Edits, RollbackCostFollowsTheRecordsTouched) {

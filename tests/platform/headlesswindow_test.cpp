@@ -1,3 +1,4 @@
+// Headless windows: controls, titles, origins, stale handles and the screen size.
 #include <gtest/gtest.h>
 
 #include "pdk_calls.h"

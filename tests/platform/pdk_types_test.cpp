@@ -1,3 +1,4 @@
+// The kit's types: tags with their most significant byte first.
 #include <gtest/gtest.h>
 
 #include "pdk_types.h"

@@ -1,3 +1,4 @@
+// Preferences domains: values, the kit calls, folder-safe names and one file per domain.
 #include <gtest/gtest.h>
 
 #include "pdk_calls.h"

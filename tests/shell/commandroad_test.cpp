@@ -191,12 +191,12 @@ TEST_F(Road, CommandHeldNeverSkipsAndShiftWithOptionNeither) {
     EXPECT_TRUE(alerts.Transcript().empty());
 }
 
-// What a tool's routine that is not built yet does.
-bool NotBuilt(TMiscKernel&, int) {
-    return ToolNotAvailable();
+// What a tool's routine that is not available does.
+bool NotBuilt(TMiscKernel& k, int) {
+    return ToolNotAvailable(k.tool, k.variant);
 }
 
-TEST_F(Road, ARoutineNotBuiltYetSaysSoAndLeavesTheDocumentUnchanged) {
+TEST_F(Road, ARoutineThatIsNotAvailableSaysSoAndLeavesTheDocumentUnchanged) {
     Score(kLine);
     ASSERT_TRUE(host::selection::Select(Region(1, 1, 0, 1, 2, 0x7FFFFFFF)));
     HoldOption();

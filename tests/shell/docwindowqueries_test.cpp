@@ -1,3 +1,4 @@
+// Queries about the front document window: view, page, layers and regions.
 #include <gtest/gtest.h>
 
 #include "doc/docwindow.h"

@@ -1,3 +1,4 @@
+// The shell's file utilities: UTF-8 names, trash, delete, existence and counted texts.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// List boxes: rows appended, counted, selected and reset, and misuse warned about.
 #include <gtest/gtest.h>
 
 #include "eu16string.h"

@@ -1,3 +1,4 @@
+// The About box with its links and the information window.
 #include <gtest/gtest.h>
 
 #include "freshstore.h"

@@ -1,3 +1,4 @@
+// The preferences record: saved and loaded slots, message memory, malformed records.
 #include <gtest/gtest.h>
 
 #include "macos/prefsdomain.h"

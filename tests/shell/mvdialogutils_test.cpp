@@ -1,3 +1,4 @@
+// The dialog item helpers on managed and unmanaged dialogs, and button layout.
 #include <gtest/gtest.h>
 
 #include "eu16string.h"

@@ -1,3 +1,4 @@
+// Messages and questions: placeholders filled, host results mapped, German fallbacks.
 #include <gtest/gtest.h>
 
 #include "mvmsgs.h"

@@ -1,3 +1,4 @@
+// Window titles framed with the version, window positions and their texts.
 #include <gtest/gtest.h>
 
 #include "mvwindowtitle.h"

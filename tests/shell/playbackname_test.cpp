@@ -1,3 +1,4 @@
+// Playback-kind names by low byte in both languages.
 #include <gtest/gtest.h>
 
 #include "playbackname.h"

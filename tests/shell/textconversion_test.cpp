@@ -1,3 +1,4 @@
+// Text clean-up and German letters between Latin-1 and Mac OS Roman.
 #include <gtest/gtest.h>
 
 #include "textconversion.h"

@@ -1,3 +1,4 @@
+// The message dialog: plain alerts without its resource, remembered answers, long texts.
 #include <gtest/gtest.h>
 
 #include "eu16string.h"

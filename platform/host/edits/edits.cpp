@@ -13,6 +13,7 @@ struct OpenEdit {
     std::string name;     // undo edits
     uintptr_t handle = 0; // mass edits
     int32_t steps = 0;
+    int32_t done = 0; // steps the progress calls have reported
     bool cancelled = false;
 };
 
@@ -20,7 +21,9 @@ struct EditState {
     std::vector<OpenEdit> open; // innermost last; open[i] owns journal level i
     std::vector<std::string> committed;
     uintptr_t lastHandle = 0;
-    int cancelAt = 0;
+    int cancelAt = 0;       // progress calls left until the scripted cancel
+    int cancelCalls = 0;    // progress calls since the cancel was scripted
+    CancelledProgress last; // where the scripted cancel struck
     std::function<void(const ProgressReport&)> sink;
 };
 
@@ -132,14 +135,17 @@ bool MassEditProgress(FXMassEditHandle handle, int32_t step, int32_t staff, int3
     EditState& s = State();
     OpenEdit& edit = s.open[size_t(i)];
     if (edit.cancelled) return false;
+    const int u = InnermostUndo();
+    const ProgressReport report{u >= 0 ? s.open[size_t(u)].name : std::string(), step, edit.steps, staff,
+                                measure};
+    ++s.cancelCalls;
     if (s.cancelAt > 0 && --s.cancelAt == 0) {
         edit.cancelled = true;
+        s.last = {s.cancelCalls, edit.done, report};
         return false;
     }
-    if (s.sink) {
-        int u = InnermostUndo();
-        s.sink({u >= 0 ? s.open[size_t(u)].name : std::string(), step, edit.steps, staff, measure});
-    }
+    edit.done += step;
+    if (s.sink) s.sink(report);
     return true;
 }
 
@@ -161,7 +167,16 @@ void SetProgressSink(std::function<void(const ProgressReport&)> sink) {
 }
 
 void CancelAtProgress(int call) {
-    State().cancelAt = std::max(call, 0);
+    EditState& s = State();
+    s.cancelAt = std::max(call, 0);
+    if (call > 0) {
+        s.cancelCalls = 0;
+        s.last = {};
+    }
+}
+
+CancelledProgress LastCancel() {
+    return State().last;
 }
 
 void ResetEdits() {
@@ -169,6 +184,7 @@ void ResetEdits() {
     CloseFrom(0, true);
     State().committed.clear();
     State().cancelAt = 0;
+    State().last = {};
 }
 
 } // namespace host

@@ -42,6 +42,15 @@ struct ProgressReport {
 void SetProgressSink(std::function<void(const ProgressReport&)> sink);
 // The `call`-th progress call from now (1 = the next) answers "cancelled"; 0 withdraws the script.
 void CancelAtProgress(int call);
+// Where the scripted cancel struck: the progress call it answered, counted from the script (0 when
+// it has not struck), the steps its mass edit had done before, and what that call reported. A new
+// script forgets it.
+struct CancelledProgress {
+    int call = 0;
+    int32_t done = 0;
+    ProgressReport at;
+};
+CancelledProgress LastCancel();
 
 // Rolls every open edit back and forgets the log and the script (a new document, a test's start).
 void ResetEdits();

@@ -1,3 +1,4 @@
+// Rebarring a region: each slot's and layer's entries cut again at the measures' barlines.
 #include "frames/rebar.h"
 
 #include <algorithm>

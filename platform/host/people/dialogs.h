@@ -98,6 +98,9 @@ void PlayScript();
 void CancelLeftOpen(OpaqueCocoaWindow* dialog);
 // PlayScript, then cancels every dialog still open (reported) and reports steps no dialog took.
 void FinishScript();
+// Cancels a dialog nobody answers, and reports it: its Cancel button (item 2) where the dialog shows
+// one, else the dialog just ends.
+void CancelLeftOpen(OpaqueCocoaWindow* dialog);
 // Ends every open dialog (a document closed under it, a plug-in shutting down), with its destroy.
 void CloseAll();
 

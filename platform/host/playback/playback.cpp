@@ -1,3 +1,4 @@
+// The host's playback calls, recorded in order and never played.
 #include "playback/playback.h"
 
 #include "store/kitcalls.h"

@@ -1,3 +1,4 @@
+// The one table of the tools' routines at the region drivers' hooks.
 #include "driverroutines.h"
 
 TDriverRoutines& DriverRoutines() {

@@ -59,7 +59,6 @@ int TMiscKernel::Engine(int runTool, int runVariant, int param, bool startUndo, 
     routineFailed = false;
     tool = runTool;
     variant = runVariant;
-    SetRunningTool(runTool, runVariant);
     if (runTool == 41 && FinaleVersion >= 2004) PrepareAccidentals();
     if (startUndo && runTool != 50 && runTool != 89) DoStartFinaleEdit(runTool, runVariant);
     if (runTool == 21) {

@@ -1,3 +1,4 @@
+// The slots of Smart Playback's routines at the region drivers' hooks.
 #include "playbackhook.h"
 
 #include "routineslot.h"

@@ -1,4 +1,4 @@
-// The table of the tools' routines, the command titles and the messages for what is not built.
+// The table of the tools' routines, the command titles and the message for what is not available.
 #include "toolroutines.h"
 
 #include <array>
@@ -10,9 +10,6 @@
 #include "suiteglobals.h"
 
 namespace {
-
-int runningTool = 0, runningVariant = 1;
-bool unavailable = false;
 
 // One routine per tool code; codes outside the table have none.
 template <class Routine> class PerTool {
@@ -121,24 +118,9 @@ bool CommandNotAvailable(const wchar_t* englishTitle, const wchar_t* germanTitle
     const std::wstring english = L"\"" + std::wstring(englishTitle) + L"\" is not available yet.";
     const std::wstring german = L"\"" + std::wstring(germanTitle) + L"\" ist noch nicht verfügbar.";
     _AlertMessage(0, AnsiString(eu16string(english.c_str())), AnsiString(eu16string(german.c_str())), 0, 0);
-    unavailable = true;
     return false;
 }
 
 bool ToolNotAvailable(int tool, int variant) {
     return CommandNotAvailable(TitleIn(0, tool, variant).c_str(), TitleIn(1, tool, variant).c_str());
-}
-
-bool ToolNotAvailable() {
-    return ToolNotAvailable(runningTool, runningVariant);
-}
-
-void SetRunningTool(int tool, int variant) {
-    runningTool = tool;
-    runningVariant = variant;
-    unavailable = false;
-}
-
-bool RoutineUnavailable() {
-    return unavailable;
 }

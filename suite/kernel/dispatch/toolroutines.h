@@ -1,7 +1,7 @@
 // The tools' own routines, as the kernel reaches them. They live in the tool layers above the
 // kernel, so the kernel only holds a table that the layer on top fills at load: a tool without an
-// entry (or whose routine is not built yet) tells the user so and fails, which rolls the run's mass
-// edit back and leaves the document as it was.
+// entry tells the user it is not available and fails, which rolls the run's mass edit back and
+// leaves the document as it was.
 #pragma once
 #include <vector>
 
@@ -58,14 +58,8 @@ TSortRecordsRoutine SortRecordsRoutine();
 // the user interface, without its "..." and its '&'.
 eu16string ToolTitle(int tool, int variant);
 
-// `"<title>" is not available yet.` (German too); false, for the caller to return.
+// `"<title>" is not available yet.` (German too), for a tool without a routine or a page of one
+// that has none (Pitches Used beyond its first page); false, for the caller to return.
 bool ToolNotAvailable(int tool, int variant);
-// The same for the tool being run (the engine's current run).
-bool ToolNotAvailable();
-// The tool and variant of the run in progress, for routines that are not handed the kernel; it
-// also forgets that a routine reported itself unavailable.
-void SetRunningTool(int tool, int variant);
-// A routine of the run in progress said it is not available (for routines without a result).
-bool RoutineUnavailable();
 // The same for a command that is not a table-driven tool, by its two titles.
 bool CommandNotAvailable(const wchar_t* english, const wchar_t* german);

@@ -39,10 +39,10 @@ bool BeamBreakerTool(TMiscKernel& k, int) {
     return BeamBreaker(k);
 }
 bool ScaleStaffPositions(TMiscKernel& k, int) {
-    return SpaceStaves(k, k.data) && !RoutineUnavailable();
+    return SpaceStaves(k, k.data);
 }
 bool CopySystemOptimization(TMiscKernel& k, int) {
-    return CopyStaves(k.data) && !RoutineUnavailable();
+    return CopyStaves(k.data);
 }
 bool Sorter(TMiscKernel& k, int) {
     return TextExpressionSorter(k);
@@ -63,7 +63,7 @@ bool WordExtensions(TMiscKernel& k, int) {
         return int16_t(WordExtExecute(PSelRegion, DocRegion, &k.data, 'W')) != 0;
     case 3: {
         const bool hyphens = int16_t(WordExtExecute(PSelRegion, DocRegion, &k.data, 'H')) != 0;
-        if (!On(k, 21) || RoutineUnavailable()) return hyphens;
+        if (!On(k, 21)) return hyphens;
         return hyphens && int16_t(WordExtExecute(PSelRegion, DocRegion, &k.data, 'J')) != 0;
     }
     case 4:
@@ -71,7 +71,7 @@ bool WordExtensions(TMiscKernel& k, int) {
     default: {
         bool cancelled = false;
         if (DoDeleteWordExtensions(PSelRegion, On(k, 11), k.data[11].val, &cancelled)) return true;
-        if (!cancelled && !RoutineUnavailable())
+        if (!cancelled)
             _AlertMessage(
                 0, AnsiString(eu16string(L"No word extensions were found to remove")),
                 AnsiString(eu16string(L"Es wurden keine Textlängenstriche zum Entfernen gefunden.")), 0, 0);
@@ -165,7 +165,7 @@ bool Expressions(TMiscKernel& k, int) {
     ConvertScoreExpressions(k, PSelRegion->start.measure, PSelRegion->end.measure, *PSelRegion, k.instruments,
                             k.systems);
     k.DisposeOfLists();
-    return !RoutineUnavailable(); // its own result is not used
+    return true; // its own result is not used
 }
 bool EnclosuresTool(TMiscKernel& k, int) {
     return Enclosures(k);

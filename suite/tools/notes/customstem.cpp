@@ -1,3 +1,4 @@
+// Notehead modifications of an entry's notes.
 #include "customstem.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The note tools' own region walk over measures, staves and shown layers.
 #include "framewalk.h"
 
 #include "cleantgf.h"

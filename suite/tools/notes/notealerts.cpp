@@ -1,3 +1,4 @@
+// The note tools' two-language messages through the host's alert.
 #include "notealerts.h"
 
 #include "eu16string.h"

@@ -1,3 +1,4 @@
+// Auricle film-cue lists split into lines and fields and read into texts, meters and streamers.
 #include "cuelist.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Spreadsheet export: layer 1 of the selected staves as five delimited lines a staff.
 #include "export.h"
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "mvmsgs.h"
 #include "partservices.h"
 #include "pdk_records_entries.h"
+#include "runreport.h"
 #include "textencoding.h"
 #include "tmisckernel.h"
 #include "transposedview.h"
@@ -276,7 +278,11 @@ bool Export(TMiscKernel& k) {
         }
         text << "\n";
     }
-    if (SafeSave(k.data[0].str.std_str(), text.str())) return true;
+    // A relative name is taken from the current folder, the host's main folder here.
+    const std::string path = k.data[0].str.std_str();
+    const bool saved = SafeSave(path, text.str());
+    NoteFileUse(saved ? TFileUse::Wrote : TFileUse::CouldNotWrite, path);
+    if (saved) return true;
     std::ofstream unwritten; // reported as the file that could not be written
     unwritten.setstate(std::ios::failbit);
     return CheckFile(unwritten);

@@ -1,9 +1,14 @@
+// A whole file read into memory for the importers, and noted in the run's report.
 #include "filebytes.h"
 
 #include <filesystem>
 #include <fstream>
 
-bool ReadFileBytes(const char* path, std::vector<char>& out, int64_t maxBytes) {
+#include "runreport.h"
+
+namespace {
+
+bool Read(const char* path, std::vector<char>& out, int64_t maxBytes) {
     out.clear();
     if (!path || !*path) return false;
     // Only a plain file: a directory reads as nothing and a pipe or device could block for ever.
@@ -20,4 +25,12 @@ bool ReadFileBytes(const char* path, std::vector<char>& out, int64_t maxBytes) {
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool ReadFileBytes(const char* path, std::vector<char>& out, int64_t maxBytes) {
+    const bool read = Read(path, out, maxBytes);
+    if (path) NoteFileUse(read ? TFileUse::Read : TFileUse::CouldNotRead, path);
+    return read;
 }

@@ -1,3 +1,4 @@
+// Part specifications ('1.', 'a2', 'SOLO', 'II', ...) parsed into part assignments.
 #include "partspecs.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// One staff's measure reduced to a single voice line, one note kept per step.
 #include "processparts.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The Standard MIDI File reader: meta events queued as records at measures and positions.
 #include "tmidiread.h"
 
 #include <algorithm>

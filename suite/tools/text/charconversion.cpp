@@ -1,3 +1,4 @@
+// Character set conversion: characters replaced one for one in lyrics, blocks and expressions.
 #include "charconversion.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Sort keys and the engraver's order of text-expression definitions.
 #include "exprsort.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Music fonts' sort tables: each character's rank in the engraver's order.
 #include "tcsorttables.h"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
 // The text-expression and lyrics tools as the kernel and the shell use them.
-// Routines whose tool is not built yet tell the user so and fail (nothing is changed).
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -10,6 +10,7 @@
 #include "fxgeneric.h"
 #include "fxrecords.h"
 #include "rawtext.h"
+#include "runreport.h"
 #include "syllableaccess.h"
 #include "textservices.h"
 
@@ -526,6 +527,7 @@ void CWordExtEnum::ProcessEntry(EXENTRY const& entry, TEntryFlags const& flags, 
     info.regionFlags = flags.flags;
     info.entryFlags = entry.flags;
     CWordExtPlacer*& placer = PlacerAt();
+    sawLyrics_ = sawLyrics_ || (entry.flags & EF_LYRIC) != 0;
     if (!placer && (entry.flags & EF_LYRIC)) placer = new CWordExtPlacer(options_, mode_);
     if (placer) placer->Entry(info, entry, next);
 }
@@ -550,5 +552,11 @@ int16_t WordExtExecute(EREGION* selection, EREGION* document, TData (*options)[k
     if (!region || !options) return 0;
     DetectWXAlignment();
     CWordExtEnum walker(options, mode);
-    return int16_t(walker.Enumerate(region));
+    const int16_t placed = int16_t(walker.Enumerate(region));
+    // The tool shows no message when it placed nothing; the run's report says why.
+    if (placed == 0)
+        NoteWhyUnchanged(!walker.SawLyrics() ? "the music it ran on holds no lyrics"
+                         : mode == 'W'       ? "no syllable of the music it ran on needed a word extension"
+                                             : "no syllable of the music it ran on needed a hyphen");
+    return placed;
 }

@@ -82,6 +82,8 @@ class CWordExtEnum : public CRegionEnum {
   public:
     CWordExtEnum(TData (*options)[kOptionValues], char mode) : options_(options), mode_(mode) {}
     ~CWordExtEnum() override;
+    // Whether the walk met an entry with lyrics.
+    bool SawLyrics() const { return sawLyrics_; }
 
   protected:
     void ProcessEntry(EXENTRY const& entry, TEntryFlags const& flags, EXENTRY const* next) override;
@@ -95,6 +97,7 @@ class CWordExtEnum : public CRegionEnum {
     std::vector<CWordExtPlacer*> placers_;
     int layers_ = 4;
     int16_t entriesInMeasure_ = 0;
+    bool sawLyrics_ = false;
     TData (*options_)[kOptionValues];
     char mode_;
 };

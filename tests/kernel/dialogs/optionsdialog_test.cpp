@@ -1,3 +1,4 @@
+// Every tool's options dialog built from its table; Cancel changes nothing.
 #include "optionsdialogfixture.h"
 
 #include <set>

@@ -1,3 +1,4 @@
+// The options dialog at work: Go, Defaults, units, dependent items and the timer.
 #include "optionsdialogfixture.h"
 
 #include <cstring>

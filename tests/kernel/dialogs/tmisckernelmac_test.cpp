@@ -1,3 +1,4 @@
+// Options dialog construction: items, sheets, stars, information lines and labels.
 #include "optionsdialogfixture.h"
 
 #include "texts/macroman.h"

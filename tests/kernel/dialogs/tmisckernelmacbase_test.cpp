@@ -1,3 +1,4 @@
+// Saving a dialog's options into the tool's slot and reading them back per variant.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The per-run kernel: a fresh kernel, its score lists, result lines and change records.
 #include <gtest/gtest.h>
 
 #include <cstring>

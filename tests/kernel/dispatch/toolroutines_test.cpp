@@ -39,7 +39,7 @@ bool Succeeds(TMiscKernel&, int) {
     return true;
 }
 
-TEST(ToolRoutines, ATableEntryPerToolAndAMessageForWhatIsNotBuilt) {
+TEST(ToolRoutines, ATableEntryPerToolAndAMessageForWhatIsNotAvailable) {
     ScriptedAlerts alerts;
     const TToolRoutine kept = ToolRoutine(81);
     SetToolRoutine(81, Succeeds);
@@ -49,13 +49,8 @@ TEST(ToolRoutines, ATableEntryPerToolAndAMessageForWhatIsNotBuilt) {
     EXPECT_EQ(ToolRoutine(90), nullptr);
     EXPECT_EQ(ToolRoutine(-1), nullptr);
 
-    SetRunningTool(81, 1);
-    EXPECT_FALSE(RoutineUnavailable());
-    EXPECT_FALSE(ToolNotAvailable());
-    EXPECT_TRUE(RoutineUnavailable());
+    EXPECT_FALSE(ToolNotAvailable(81, 1));
     EXPECT_EQ(alerts.Transcript().back().text, "\"MV Smart Split Point\" is not available yet.");
-    SetRunningTool(81, 1);
-    EXPECT_FALSE(RoutineUnavailable()) << "a new run forgets it";
 }
 
 } // namespace

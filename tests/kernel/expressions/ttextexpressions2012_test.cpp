@@ -1,3 +1,4 @@
+// The text-expression cache: its loads, its bounds and finding or writing a definition.
 #include <gtest/gtest.h>
 
 #include <memory>

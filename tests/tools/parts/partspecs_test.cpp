@@ -1,3 +1,4 @@
+// Part specifications read into parts and assignments, synonyms and options.
 #include "partspecs.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Reducing a step to one kept note: placeholders, emptied steps and moved accidentals.
 #include "processparts.h"
 
 #include <gtest/gtest.h>

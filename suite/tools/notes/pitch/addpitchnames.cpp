@@ -1,3 +1,4 @@
+// Add Pitch Names: each note's name as a staff expression or as a syllable of a new verse.
 #include "addpitchnames.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// Analyze: parallel intervals between voices found on a step grid and marked in the score.
 #include "recordhelpers.h"
 #include "analyze.h"
 

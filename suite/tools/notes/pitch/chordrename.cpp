@@ -1,3 +1,4 @@
+// Custom Chord Styles: chord roots and basses renamed and transposed through their suffixes.
 #include "chordrename.h"
 
 #include <algorithm>

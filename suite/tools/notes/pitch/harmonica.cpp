@@ -1,3 +1,4 @@
+// Harmonica: notes rewritten in the button accordion's fingering notation, chords placed smoothly.
 #include "harmonica.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Harmonics: diamond heads, sounding-pitch playback and small sounding notes of string harmonics.
 #include "harmonics.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Harp Pedaling: the pedals followed in time, change markings, respellings and the diagram.
 #include "harppedaling.h"
 
 #include <algorithm>

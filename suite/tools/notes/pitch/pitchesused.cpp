@@ -1,3 +1,4 @@
+// Pitches Used, page 1: the distinct pitches of the selection collected and listed.
 #include "pitchesused.h"
 
 #include "commandglobals.h"

@@ -1,3 +1,4 @@
+// Replace Pitches: pitch-class pairs applied to every note of the region in all octaves.
 #include "replacepitches.h"
 
 #include "fxcalls.h"

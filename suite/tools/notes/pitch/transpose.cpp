@@ -1,3 +1,4 @@
+// Transpose: every note of the region moved by an interval text and octaves.
 #include "transpose.h"
 
 #include "mainloop.h"

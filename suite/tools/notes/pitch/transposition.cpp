@@ -1,3 +1,4 @@
+// Interval arithmetic on spelled pitches, moved by interval texts such as "+maj3".
 #include "transposition.h"
 
 #include "fxutilpitch.h"

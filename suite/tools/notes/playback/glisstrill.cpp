@@ -1,3 +1,4 @@
+// Glissandi as pitch-bend ramps; trills and tremolos as playback notes in a free layer.
 #include "glisstrill.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The MIDI events of a staff's measures: loaded, added, cleaned and kept in time order.
 #include "midiexpression.h"
 
 #include <algorithm>

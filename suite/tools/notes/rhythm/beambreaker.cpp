@@ -1,3 +1,4 @@
+// Beam Breaker: primary beams broken on beats and at rests, secondary beams in long runs.
 #include "beambreaker.h"
 
 #include <algorithm>

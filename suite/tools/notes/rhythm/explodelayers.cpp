@@ -1,3 +1,4 @@
+// Explode to Layers: the chords of layer 1 dealt out over layers and staves below.
 #include "explodelayers.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Fill's pattern language: permutations of rhythmic patterns as events laid out over measures.
 #include "fillpatterns.h"
 
 #include <algorithm>

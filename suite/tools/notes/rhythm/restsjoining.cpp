@@ -1,3 +1,4 @@
+// Rests shared by layers joined, dotted rests, and notes absorbing the rests after them.
 #include "entryframes.h"
 #include "restsjoining.h"
 

@@ -1,3 +1,4 @@
+// Measures made at the document's end, a region's music copied elsewhere, repeat signs.
 #include "rhythmwrite.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Smart Split Point: a keyboard part's notes moved one at a time to the staff they belong in.
 #include "smartsplit.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Special Modifications: search and modify, smart-shape changes and durations under tuplets.
 #include "specialmods.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Measured two-note tremolos made, modified and removed.
 #include "tremolo.h"
 
 #include <algorithm>

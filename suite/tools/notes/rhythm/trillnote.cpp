@@ -1,3 +1,4 @@
+// Trill notes from grace notes, notes put in parentheses, and stems hidden by custom stems.
 #include "trillnote.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Laisser Vibrer: each untied note's notehead character with its laissez-vibrer tie.
 #include "laisservibrer.h"
 
 #include "cleantgf.h"

@@ -1,3 +1,4 @@
+// Ties at repeat signs written as short slurs pointing out of or into the sign.
 #include "recordhelpers.h"
 #include "tieslurs.h"
 

@@ -1,0 +1,26 @@
+// What a run tells whoever drives it beyond its messages: the files its tools wrote and read, and why
+// it changed nothing where it ends without a message of its own. The host's user sees neither; the
+// command line prints both with the run's transcript.
+#pragma once
+#include <string>
+#include <vector>
+
+struct TFileUse {
+    enum Kind { Wrote, Read, CouldNotWrite, CouldNotRead } kind;
+    std::string path; // absolute, as the tool's path names it from the current folder
+};
+
+struct TRunReport {
+    std::vector<TFileUse> files;
+    std::string whyUnchanged; // empty unless a tool said why it did nothing
+};
+
+// The report since the last clearing (the command line clears it before each run).
+const TRunReport& RunReport();
+void ClearRunReport();
+// A file a tool wrote or read, or failed to; an empty path is not noted.
+void NoteFileUse(TFileUse::Kind kind, const std::string& path);
+// Why the run ends having changed nothing, for a tool that shows no message when it does nothing.
+void NoteWhyUnchanged(std::string reason);
+// "wrote /path/export.txt", "could not read /path/cues.txt".
+std::string FileUseText(const TFileUse& use);
