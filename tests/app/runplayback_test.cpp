@@ -108,7 +108,7 @@ TEST_F(RunPlayback, NothingToPlayOrACancelLeavesTheFileAsItWas) {
 TEST_F(RunPlayback, GoWalksTheMeasuresAfterTheShapes) {
     AddCrescendo();
     const std::string withShape = ReadWholeFile(doc);
-    const std::string go = " 167 --select all --set 1=0 --set 8=1 --set 12=0";
+    const std::string go = " 167 --select all --set 1=0 --set 8=1 --set 9=1 --set 12=0";
     EXPECT_NE(Muvora("run " + doc.string() + go + " --cancel-at 2"), 0) << "the shapes took step 1";
     EXPECT_EQ(ReadWholeFile(doc), withShape);
     std::string err;

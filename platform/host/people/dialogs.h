@@ -94,8 +94,6 @@ bool ParseScript(const std::string& text, std::vector<Step>& steps, std::string&
 size_t PendingSteps();
 // Plays queued steps on the innermost open dialog while both are left.
 void PlayScript();
-// A dialog nobody will answer: reported, then cancelled by its Cancel button, or closed.
-void CancelLeftOpen(OpaqueCocoaWindow* dialog);
 // PlayScript, then cancels every dialog still open (reported) and reports steps no dialog took.
 void FinishScript();
 // Cancels a dialog nobody answers, and reports it: its Cancel button (item 2) where the dialog shows
