@@ -1,7 +1,7 @@
 // The layout record of a staff system, from the host (the companion library) and from loaded lists.
 #include "hvx_layout.h"
 
-#include "../suite_host/fakekit.h"
+#include "../../suite_host/fakekit.h"
 #include "finaleversion.h"
 #include "scorefixture.h"
 #include "staffsystems.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "../score/scorefixture.h"
+#include "../../score/scorefixture.h"
 #include "commandglobals.h"
 #include "commandqueue.h"
 #include "commands/hostcommands.h"

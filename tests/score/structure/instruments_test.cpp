@@ -2,7 +2,7 @@
 // remove and new staves, and the narrowing of groups.
 #include "instruments.h"
 
-#include "../suite_host/fakekit.h"
+#include "../../suite_host/fakekit.h"
 #include "scorefixture.h"
 #include "suiteglobals.h"
 

@@ -2,7 +2,7 @@
 // frames are disordered by hand as a faulty copy leaves them.
 #include "repairv2s.h"
 
-#include "../score/scorefixture.h"
+#include "../../score/scorefixture.h"
 #include "entryframes.h"
 #include "scoretext/scoretext.h"
 #include "uilanguage.h"

@@ -2,7 +2,7 @@
 // moving a layer into another, tidying empty layers and voices, merging and re-voicing chords.
 #include "layeroptimization.h"
 
-#include "../suite_host/fakekit.h"
+#include "../../suite_host/fakekit.h"
 #include "entryframes.h"
 #include "scorefixture.h"
 #include "scoretext/scoretext.h"

@@ -1,7 +1,7 @@
 // Frame-hold records with their own frame-number array, and the removal of pickup frame records.
 #include "framehold.h"
 
-#include "../suite_host/fakekit.h"
+#include "../../suite_host/fakekit.h"
 #include "finaleversion.h"
 #include "fxgeneric.h"
 #include "scorefixture.h"

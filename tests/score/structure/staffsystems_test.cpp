@@ -2,7 +2,7 @@
 // note counts and the layout record.
 #include "staffsystems.h"
 
-#include "../suite_host/fakekit.h"
+#include "../../suite_host/fakekit.h"
 #include "finaleversion.h"
 #include "scorefixture.h"
 

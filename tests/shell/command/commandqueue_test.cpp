@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../score/scorefixture.h"
+#include "../../score/scorefixture.h"
 #include "commandglobals.h"
 #include "commands/hostcommands.h"
 #include "doc/selection.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "../score/scorefixture.h"
+#include "../../score/scorefixture.h"
 #include "doc/docwindow.h"
 #include "doc/selection.h"
 #include "edits/edits.h"

@@ -2,7 +2,7 @@
 // does not hold.
 #include "deleteentries.h"
 
-#include "../suite_host/fakekit.h"
+#include "../../suite_host/fakekit.h"
 #include "entryframes.h"
 #include "scorefixture.h"
 #include "scoretext/scoretext.h"

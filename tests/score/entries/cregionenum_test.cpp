@@ -2,7 +2,7 @@
 // cancel, frames that are empty or do not load, the walker's global lists; the measure locator.
 #include "cregionenum.h"
 
-#include "../suite_host/fakekit.h"
+#include "../../suite_host/fakekit.h"
 #include "cmeaslocation.h"
 #include "frames/entryframes.h"
 #include "layout/layout.h"
