@@ -175,16 +175,20 @@ BENCHMARK(BM_FrontDeletes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMil
 // Creating n staves with numbers the host chooses, each placed at the bottom of the staff list;
 // about 2 for 2n when placing a staff costs the same whatever the list's length.
 double StaffCreateSeconds(int n) {
-    host::ResetEdits();
-    host::NewDocument(host::TheStore(), 1, 4);
     uint8_t spec[136] = {};
-    return bench::BestSeconds(1, [&] {
-        for (int i = 0; i < n; ++i) {
-            EDataID key{};
-            key.other.cmper = 0xFFFF;
-            FX_CreateEData(host::TAG_STAFF_SPEC, &key, spec, sizeof spec, FX_VERSION);
-        }
-    });
+    double best = 1e300;
+    for (int rep = 0; rep < 3; ++rep) { // the fastest of three, each from a new document
+        host::ResetEdits();
+        host::NewDocument(host::TheStore(), 1, 4);
+        best = std::min(best, bench::BestSeconds(1, [&] {
+                            for (int i = 0; i < n; ++i) {
+                                EDataID key{};
+                                key.other.cmper = 0xFFFF;
+                                FX_CreateEData(host::TAG_STAFF_SPEC, &key, spec, sizeof spec, FX_VERSION);
+                            }
+                        }));
+    }
+    return best;
 }
 
 void BM_StaffCreation(benchmark::State& state) {
