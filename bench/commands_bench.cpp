@@ -1,10 +1,11 @@
-// Every menu command run as a user runs it (`muvora run DOC CODE --select all`, the saved
-// options, questions answered yes, the command's dialog pressed Go where it always shows one) on a
-// score of N and of 2N measures: 40 staves of chords with lyrics, expressions and slurs, so that
-// every tool has work. For each command it reports its time at N, t2N/tN (about 2 when the command
-// is linear in the document) and x_loadsave, its time over a bare load and save of the same
+// Every menu command run as a user runs it (`muvora run DOC "Menu/Label" --select all`, the
+// saved options, questions answered yes, the command's dialog pressed Go where it always shows one)
+// on a score of N and of 2N measures: 40 staves of chords with lyrics, expressions and slurs, so
+// that every tool has work. For each command it reports its time at N (the faster of two runs),
+// t2N/tN (about 2 when the command is linear in the document; the start of the program weighs
+// against it at small sizes) and x_loadsave, its time over a bare load and save of the same
 // document in this process. A command that cannot run on this score is reported with the reason
-// its run gave. Sizes: N = 4 (CI); with --full N = 50.
+// its run gave, and counts ran=0. Sizes: N = 4 (CI); with --full N = 50.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
