@@ -6,6 +6,8 @@
 #include "freshstore.h"
 #include "finaleversion.h"
 #include "macprefs.h"
+#include "dialogresource.h"
+#include "miscdialog.h"
 #include "miscdialogproc.h"
 #include "optionstring.h"
 #include "people/clock.h"

@@ -15,8 +15,6 @@
 #include "scopedcount.h"
 #include "tooltables.h"
 
-int InMisc[kInMiscSlots] = {};
-TDialogRuns DialogRuns;
 int PresetPage = 1;
 
 namespace {

@@ -2,11 +2,8 @@
 // or its options dialog.
 #pragma once
 #include "pdk_types.h"
+#include "dialogrunstate.h"
 #include "tdata.h"
-
-// Per tool: how many runs are in progress.
-constexpr int kInMiscSlots = 100;
-extern int InMisc[kInMiscSlots];
 
 // Runs tool code mod 100 in variant code / 100. defaultsOnly keeps the table defaults instead of
 // the saved options, skipOptions runs without the dialog when the tool allows it, modeless allows
@@ -19,11 +16,3 @@ int MiscDialog(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skip
 // The page a run with preset options starts from, as if its tab had been shown at Go; 1 unless the
 // caller sets it for one run.
 extern int PresetPage;
-
-// The runs the options dialogs' Go buttons started, and how many of them succeeded: what a dialog
-// did, which the result of a dialog run (1 or -1 whatever the user pressed) does not tell.
-struct TDialogRuns {
-    int started = 0;
-    int succeeded = 0;
-};
-extern TDialogRuns DialogRuns;

@@ -1,4 +1,5 @@
-// Opening a tool's options dialog, and the modeless ones still open.
+// Opening a tool's options dialog, the modeless ones still open, and the dialog procedure: the
+// host's messages dispatched to the dialog kernel.
 #include "showoptionsdialog.h"
 
 #include <algorithm>
@@ -6,10 +7,15 @@
 
 #include "eu16string.h"
 #include "fxcalls.h"
-#include "miscdialogproc.h"
+#include "commandqueue.h"
+#include "dialogresource.h"
 #include "tmisckernelmac.h"
 
 namespace {
+
+constexpr unsigned int kIdle = 0, kDestroy = 2, kSize = 5, kActivate = 6, kPaint = 15, kInit = 272,
+                       kCommand = 273, kSystemCommand = 274, kTimer = 275, kMouseDown = 513;
+constexpr long kCloseBox = 61536;
 
 std::vector<TMiscKernelMac*>& Open() {
     static std::vector<TMiscKernelMac*> open;
@@ -17,11 +23,6 @@ std::vector<TMiscKernelMac*>& Open() {
 }
 
 } // namespace
-
-void MissingResource(int resource) {
-    const eu16string text = eu16string(L"Cocoa Dialog Resource Missing: ") + IntToEu16Str(resource);
-    FX_AlertMessage_UTF16(nullptr, 0, 0, text.c_str(), FX_VERSION);
-}
 
 void ForgetOptionsDialog(TMiscKernelMac* kernel) {
     std::erase(Open(), kernel);
@@ -58,4 +59,55 @@ void EndOpenOptionsDialogs() {
 
 int OpenOptionsDialogs() {
     return int(Open().size());
+}
+
+bool MiscDialogProc(OpaqueCocoaWindow* window, unsigned int message, long wparam, long lparam, void* user) {
+    auto* k = static_cast<TMiscKernelMac*>(user);
+    if (!k) return false;
+    k->window = window;
+    switch (message) {
+    case kIdle:
+    case kSize:
+        return true;
+    case kDestroy:
+        if (NextOkDialogHandle == window || NextOkDialogData == k) {
+            NextOkDialogHandle = nullptr;
+            NextOkDialogData = nullptr;
+        }
+        k->window = nullptr;
+        k->timerStarted = false;
+        k->initDone = false;
+        if (k->modeless) {
+            ForgetOptionsDialog(k);
+            delete k;
+        }
+        return true;
+    case kActivate:
+        k->WM_Activate(window, wparam != 0);
+        return true;
+    case kPaint:
+    case kMouseDown:
+        return k->cocoaDialog;
+    case kInit: {
+        const int page = k->page;
+        const bool handled = k->WM_InitDialog(window);
+        k->windowActive = true;
+        k->page = page;
+        k->SelectTabsheet(page, eu16string());
+        k->initDone = true;
+        k->refreshPending = true;
+        k->StartTimer();
+        return handled;
+    }
+    case kCommand:
+        return k->initDone && k->WM_Command(window, GET_WM_COMMAND_ID(wparam, lparam));
+    case kSystemCommand:
+        if (wparam == kCloseBox) FX_EndDialog(window, FX_VERSION);
+        return wparam == kCloseBox;
+    case kTimer:
+        k->WM_Timer(window);
+        return true;
+    default:
+        return false;
+    }
 }

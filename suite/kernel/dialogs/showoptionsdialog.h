@@ -1,5 +1,6 @@
 // The dialog branch of running a tool: the tool's options dialog opened on its kernel, modal or
-// modeless; and the end of every modeless options dialog still open when the suite stops.
+// modeless; the end of every modeless options dialog still open when the suite stops; and the
+// procedure the dialogs run on.
 #pragma once
 #include "pdk_types.h"
 
@@ -11,9 +12,24 @@ class TMiscKernelMac;
 int ShowOptionsDialog(TMiscKernelMac* kernel, bool modal, OpaqueCocoaWindow* parent = nullptr);
 // Ends every open modeless options dialog, destroying its kernel once.
 void EndOpenOptionsDialogs();
-// Tells the user that the dialog resource is not in the bundle.
-void MissingResource(int resource);
 // Forgets a modeless dialog's kernel (its dialog went).
 void ForgetOptionsDialog(TMiscKernelMac* kernel);
 // The number of modeless options dialogs open.
 int OpenOptionsDialogs();
+
+// The dialog procedure given to the host; `kernel` is the dialog's TMiscKernelMac.
+bool MiscDialogProc(OpaqueCocoaWindow* window, unsigned int message, long wparam, long lparam, void* kernel);
+
+// Parts of a command message; the host window of a dialog is the dialog itself.
+inline long GET_WM_COMMAND_ID(long wparam, long) {
+    return wparam;
+}
+inline long GET_WM_COMMAND_CMD(long, long lparam) {
+    return (lparam >> 16) & 0xFFFF;
+}
+inline long GET_WM_COMMAND_SENDER(long, long lparam) {
+    return lparam & 0xFFFF;
+}
+inline OpaqueCocoaWindow* GetFXWND(OpaqueCocoaWindow* window) {
+    return window;
+}

@@ -2,7 +2,7 @@
 // kernel; the layer on top sets them at load, and a driver tool whose routine is not set reports
 // that it is not available.
 #pragma once
-#include "mainloop.h"
+#include "entrystep.h"
 
 class TMiscKernel;
 

@@ -1,7 +1,7 @@
 // Find and Reset inside the first region driver: Find lists the measures of the region in which
 // chosen items occur; Reset repairs measure flags and the lyrics flag of entries.
 #pragma once
-#include "mainloop.h"
+#include "entrystep.h"
 #include "pdk_types.h"
 
 class TMiscKernel;

@@ -1,52 +1,8 @@
-// The region driver's per-entry view: what the walk hands to a tool's entry hooks and what the
-// hooks ask of the walk; the EDU window of a staff in a measure of the region; the shown layers.
+// The region driver's walk helpers: the EDU window of a staff in a measure of the region, and the
+// shown layers. Its entry step is in entrystep.h.
 #pragma once
-#include <cstdint>
-
-#include "pdk_records_frames.h"
-#include "pdk_records_specs.h"
+#include "entrystep.h"
 #include "pdk_types.h"
-#include "tnspchanges.h"
-
-// How an entry's hooks end the entry step.
-enum class TEntryOutcome : int {
-    Next,      // go on with the next entry
-    StopFrame, // no further entry of this frame
-    EndRun,    // the frame is freed unsaved and the whole walk ends (a successful run)
-};
-
-struct TCompareEntries;
-
-// One entry of the walk. Hooks may insert or delete entries, or replace the frame (saving and
-// freeing the old one themselves); the walk reads frame, index and the frame's count again after
-// the hooks.
-struct TEntryStep {
-    int measure = 0;
-    int measureIndex = 0; // measure - the region's start measure
-    int slot = 0;
-    int staff = 0;
-    int layer = 0; // 0-3
-    uint16_t staffList = 0;
-    int start = 0, end = 0; // the EDU window, both ends included
-    int concertKey = 0, displayedKey = 0;
-    EDTStaffSpec2014 staffSpec; // loaded for the tools that read it, else empty
-    EXTGF2005a* frame = nullptr;
-    int index = 0; // of the entry in the frame
-    bool previousIsGrace = false, nextIsGrace = false;
-    TNSPchanges spacing; // fresh for every entry
-    // Per frame, set by hooks
-    bool changed = false; // the frame is saved after its entries
-    bool reduce = false;  // the frame's entries are reduced before it is saved
-    bool tremoloStart = false, tremoloEnd = false;
-    // Per measure, set by the trill-note hook and by Find
-    bool trillMade = false;
-    bool found = false;
-    // Set by a hook whose failure ends the whole walk (Smart Playback's rendering)
-    bool endRun = false;
-    TCompareEntries* compare = nullptr; // Compare Entries' walk, for its entry step
-
-    EXENTRY& Entry() const { return frame->entries[index]; }
-};
 
 // The EDU window [start, end] of the staff in the measure of the region: the whole measure
 // (0, 0x7FFFFFFF) except that the region's start and end EDU bound it in the region's start and end

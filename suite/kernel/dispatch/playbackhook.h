@@ -1,8 +1,8 @@
 // Smart Playback's work at its hook of the region driver MainLoop: entries with articulations whose
 // trills and tremolos are played as notes. The work itself is the playback tool's routine.
 #pragma once
-#include "mainloop.h"
-#include "mainloop2.h"
+#include "entrystep.h"
+#include "loop2step.h"
 
 class TMiscKernel;
 

@@ -1,7 +1,7 @@
 // The Accidentals tool's work on one note entry: unfreezing, checking, showing and removing the
 // accidentals of its notes by the rules chosen in its dialog.
 #pragma once
-#include "mainloop2.h"
+#include "loop2step.h"
 #include "staffsystems.h"
 
 // The dialog's rules, in the order they are applied to each note.

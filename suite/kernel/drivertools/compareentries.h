@@ -2,7 +2,7 @@
 // pass walks a target region and marks every entry that differs from the recorded one at the same
 // measure index and position; measures with differences go into the result list as runs.
 #pragma once
-#include "mainloop.h"
+#include "entrystep.h"
 #include "pdk_types.h"
 #include "resultlist.h"
 #include "tmisckernel.h"

@@ -1,7 +1,7 @@
 // The Create Slurs tool's work inside the region driver MainLoop2: one note-attached slur over each
 // run of consecutive notes of a layer within a measure.
 #pragma once
-#include "mainloop2.h"
+#include "loop2step.h"
 #include "pdk_records_smartshapes.h"
 
 class TMiscKernel;

@@ -1,7 +1,7 @@
 // The Cross-Staff tool's work inside the region driver MainLoop2: entries move onto the staff above
 // or below through cross-staff records of their notes, and come back when found crossed the other way.
 #pragma once
-#include "mainloop2.h"
+#include "loop2step.h"
 
 class TMiscKernel;
 

@@ -5,18 +5,11 @@
 #include <functional>
 #include <vector>
 
-#include "mainloop.h"
+#include "entrystep.h"
+#include "spacingmeasure.h"
 #include "tnspchanges.h"
 
 class TMiscKernel;
-
-// The per-measure state of the first pass: the onsets of the measure's staves and the largest
-// accidental weight on beat 1.
-struct TSpacingMeasure {
-    std::vector<int32_t> onsets;
-    int beatOneWeight = 0;
-    int alteration = 0; // of the complementary step in the measure's key
-};
 
 // The routines of other tools the first pass calls: the melisma syllables (lyrics) and the squeeze of
 // notes that run past the barline (spacing). Each gets the step and the change record and is true

@@ -3,7 +3,7 @@
 #pragma once
 #include <functional>
 
-#include "mainloop.h"
+#include "entrystep.h"
 
 class TMiscKernel;
 

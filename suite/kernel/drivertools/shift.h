@@ -2,18 +2,11 @@
 // notes, notes lasting the whole measure, single grace notes, glissando ends before accidentals and
 // accidental positions.
 #pragma once
-#include "mainloop.h"
+#include "entrystep.h"
+#include "shiftrun.h"
 #include "staffsystems.h"
 
 class TMiscKernel;
-
-// The run data the driver prepares for the tool: the document's accidental spacing ('ot59') and
-// placement logic and the five accidental widths.
-struct TShiftRun {
-    bool accidentalLogic2004 = false;
-    int16_t spacing[6] = {0, 0, 0, 8, 8, 0}; // field 4: accidental to note, field 5: between accidentals
-    int widths[5] = {};                      // natural, flat, sharp, double flat, double sharp
-};
 
 // Loads the run data: the spacing record (its defaults when it does not load) and the widths from
 // items 14 to 18, or measured in the music font when item 13 is set. The placement logic is the

@@ -3,7 +3,7 @@
 #pragma once
 #include <functional>
 
-#include "mainloop.h"
+#include "entrystep.h"
 
 // Makes the tremolo of the entry and its partner (the entry after the partner, or null); true when
 // it changed the frame.

@@ -4,7 +4,7 @@
 #pragma once
 #include <functional>
 
-#include "mainloop.h"
+#include "entrystep.h"
 
 class TMiscKernel;
 

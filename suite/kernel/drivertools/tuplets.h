@@ -1,7 +1,7 @@
 // The Tuplets tool's work at its hook of the region driver MainLoop: beams of tuplets separated,
 // neighbouring equal tuplets merged into one.
 #pragma once
-#include "mainloop.h"
+#include "entrystep.h"
 
 class TMiscKernel;
 
