@@ -138,6 +138,12 @@ TEST_F(LyricsRun, WordExtensionsRunUnderTheFollowingNotes) {
     EXPECT_NE(after.find("C4:4,ly=v1.1/0/0/"), std::string::npos) << after;
     EXPECT_NE(after.find("C4:4,ly=v1.2 D4:4,ly=v1.3 E4:4 F4:4,ly=v1.4"), std::string::npos) << after;
     EXPECT_NE(before, after);
+    // Without a selection, declining the whole document is no success: nothing is written.
+    const std::string original = Read(doc);
+    std::string err;
+    EXPECT_EQ(Muvora("run " + doc.string() + " 162 --answer 11=no", &err), 1) << err;
+    EXPECT_NE(err.find("Process the whole document? -> no"), std::string::npos) << err;
+    EXPECT_TRUE(Read(doc) == original);
 }
 
 struct LyricPages : CommandRun {

@@ -131,6 +131,28 @@ TEST_F(SpecialModifications, APositionFactorThatIsNoPositiveNumberChangesNothing
     }
 }
 
+// A pitch criterion that is no pitch name is refused before anything changes, as Replace Pitches
+// refuses its names; a pitch name hides its notes.
+TEST_F(SpecialModifications, APitchCriterionThatIsNoPitchNameIsRefused) {
+    const std::string original = ReadFile(doc);
+    for (const char* pitch : {"zz9", "99999", "C99"}) {
+        std::filesystem::remove(out);
+        Outcome r =
+            Muvora("run " + doc.string() +
+                   " \"Modify/Special Modifications...\" --select all --set 1=" + pitch + " --set 7=1");
+        EXPECT_EQ(r.status, 1) << pitch << "\n" << r.err;
+        EXPECT_NE(r.err.find("\"" + std::string(pitch) + "\" is not a pitch name."), std::string::npos)
+            << r.err;
+        EXPECT_TRUE(ReadFile(doc) == original) << pitch;
+    }
+    Outcome r = Muvora("run " + doc.string() +
+                       " \"Modify/Special Modifications...\" --select all --set 1=F4 "
+                       "--set 7=1 -o " +
+                       out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(Music(out).find("F4:4,f=0x8000"), std::string::npos) << Music(out);
+}
+
 TEST_F(SpecialModifications, ABeamGroupLongerThanATupletCanHoldGetsNoBracket) {
     // Two groups in a measure of 40 quarters: 8 eighths (4096 EDU) and 72 eighths (36864 EDU).
     std::string music = "staff 1\nmeasure 1 time 40/4\nmusic 1 1\n";
@@ -183,7 +205,8 @@ TEST_F(HarpPedaling, MarksPedalChangesRespellsAndDrawsTheDiagramAsOneStep) {
          "music 1 1\n  C4+F4:4 D4:4 E4:4 G4:4 |\n  A4:4,f2=0x4 B4:4,f2=0x4 C#4+F#4:2,f2=0x5\n"
          "expression 1 \"^font(Maestro)^size(12)OOOPOOOO\"\nexpression 2 \"^font(Maestro)^size(14)Cs\"\n"
          "expression 3 \"^font(Maestro)^size(14)Fs\"\n"
-         "assign 1 1 1 offset -170\nassign 2 1 2 at 2048 shift -14 offset -200\nassign 2 1 3 at 2048 shift -14 offset -250\n"},
+         "assign 1 1 1 offset -170\nassign 2 1 2 at 2048 shift -14 offset -200\nassign 2 1 3 at 2048 shift "
+         "-14 offset -250\n"},
     };
     int run = 0;
     for (const Case& c : cases) {
