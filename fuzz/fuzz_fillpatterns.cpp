@@ -15,14 +15,18 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
+constexpr int kMeasures = 64; // the most measures laid out
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8) return 0;
     // Eight bytes of settings, then '\n'-separated texts: nine patterns and the list.
+    // Rotations, permutations and measures are kept to a few: each more repeats the same code, and a
+    // run that spends its time repeating tries fewer inputs.
     TFillSettings s;
     s.rotate = data[0] & 1;
-    s.rotations = 1 + data[1] % 100;
+    s.rotations = 1 + data[1] % 8;
     s.rotateUnits = data[2] % 65;
     const int base = 1 + (data[3] | (data[4] << 8)) % 4196;
     const int measure = 1 + (data[5] | (data[6] << 8)) % 16384;
@@ -48,17 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         long long initial = 0;
         for (char c : list.substr(0, 10))
             if (c >= '0' && c <= '9') initial = initial * 10 + (c - '0');
-        ok = PermutationEvents(initial, 1 + int(data[7] >> 1) % 50, s, events, count, message);
+        ok = PermutationEvents(initial, 1 + int(data[7] >> 1) % 12, s, events, count, message);
     }
     Check(ok || !message.english.empty());
     if (!ok) return 0;
     Check(count > 0);
     std::vector<TFillMeasure> measures;
-    if (!LayOutFillEvents(events, base, measure, 2000, measures, message)) {
+    if (!LayOutFillEvents(events, base, measure, kMeasures, measures, message)) {
         Check(!message.english.empty());
         return 0;
     }
-    Check(!measures.empty() && measures.size() <= 2001);
+    Check(!measures.empty() && measures.size() <= size_t(kMeasures) + 1);
     for (size_t m = 0; m + 1 < measures.size(); ++m) {
         int64_t sum = 0;
         for (const TFillEntry& e : measures[m].entries) {

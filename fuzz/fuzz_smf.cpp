@@ -1,15 +1,13 @@
 // Fuzzes the MIDI marker import: any file bytes run both passes of the conversion over a small
-// document in bounded time, and the document's records stay sound.
+// document in bounded time, and the document's records stay sound. The document is put back from
+// its snapshot before each input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "frames/entryframes.h"
 #include "frames/frameinvariants.h"
-#include "people/alerts.h"
-#include "scoretext/scoretext.h"
-#include "store/store.h"
+#include "fuzzdocument.h"
 #include "tmidiread.h"
 #include "tmisckernel.h"
 
@@ -23,11 +21,8 @@ constexpr const char* kDocument =
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (size < 1 || size > (1 << 16)) return 0;
-    host::TheStore().Clear();
-    host::frames::ForgetFrames();
-    host::alerts::Reset();
-    host::alerts::SetUnanswered(host::alerts::Unanswered::Default);
-    if (!host::scoretext::BuildFromText(kDocument, nullptr)) std::abort();
+    static const fuzzdoc::Snapshot document(kDocument);
+    document.Restore();
     const int mode = bytes[0];
     TMiscKernel kernel;
     kernel.data[14].val = mode & 1; // import the meters

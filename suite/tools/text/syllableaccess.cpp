@@ -2,6 +2,7 @@
 #include "syllableaccess.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "fxcalls.h"
@@ -61,9 +62,11 @@ eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, unsigned
 }
 
 eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, ETextStyle& style) {
-    std::vector<unsigned short> text(kRawTextUnits, 0);
-    if (!fx_getrawtext(lyric.textNumber, text.data(), kRawTextUnits, textTag, 0)) return eu16string();
-    return GetSyllable(lyric, textTag, text.data(), style, nullptr);
+    // Left uncleared: the text loaded ends in a terminator, and clearing 400 KB at every syllable
+    // cost more than the rest of the lookup.
+    const std::unique_ptr<unsigned short[]> text(new unsigned short[kRawTextUnits]);
+    if (!fx_getrawtext(lyric.textNumber, text.get(), kRawTextUnits, textTag, 0)) return eu16string();
+    return GetSyllable(lyric, textTag, text.get(), style, nullptr);
 }
 
 int GetSyllableWidth(const EDTLyric2011& lyric, unsigned int textTag) {
