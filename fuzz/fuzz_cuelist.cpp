@@ -17,6 +17,7 @@
 #include "fuzzdocument.h"
 #include "partservices.h"
 #include "tmisckernel.h"
+#include "fuzzoptions.h"
 
 namespace {
 
@@ -37,8 +38,9 @@ uint32_t Hash(const uint8_t* bytes, size_t size) {
 }
 
 void Import(const uint8_t* bytes, size_t size) {
-    static const fuzzdoc::Snapshot document("staff 1\nstaff 2\nmeasure 1-6\nmeasure 3 time 6/8\n");
-    document.Restore();
+    // A definition in the catalogue, as in any real document: an empty one is read again at every text.
+    static const fuzzdoc::Snapshot document("staff 1\nstaff 2\nmeasure 1-6\nmeasure 3 time 6/8\n"
+                                            "expression 1 \"^font(Times)^size(12)dolce\"\n");
     static const std::string path = "/tmp/fuzz_cuelist_" + std::to_string(getpid()) + ".txt";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return;
@@ -63,6 +65,7 @@ void Import(const uint8_t* bytes, size_t size) {
     FX_EndMassEdit(edit, 1, FX_VERSION);
     Check(host::TheStore().SameRecords(document.Store()));
     PSelRegion = nullptr;
+    document.Restore();
 }
 
 } // namespace

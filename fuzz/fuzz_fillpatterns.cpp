@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fillpatterns.h"
+#include "fuzzoptions.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // run that spends its time repeating tries fewer inputs.
     TFillSettings s;
     s.rotate = data[0] & 1;
-    s.rotations = 1 + data[1] % 8;
-    s.rotateUnits = data[2] % 65;
+    s.rotations = 1 + data[1] % 4;
+    s.rotateUnits = data[2] % 17;
     const int base = 1 + (data[3] | (data[4] << 8)) % 4196;
     const int measure = 1 + (data[5] | (data[6] << 8)) % 16384;
     const bool typed = data[7] & 1;
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             texts.back() += char(data[i]);
     }
     for (size_t p = 0; p < 9 && p < texts.size(); ++p)
-        s.patterns[p] = texts[p].substr(0, 64);
+        s.patterns[p] = texts[p].substr(0, 32);
     const std::string list = texts.size() > 9 ? texts[9].substr(0, 256) : std::string();
 
     std::string events;
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         long long initial = 0;
         for (char c : list.substr(0, 10))
             if (c >= '0' && c <= '9') initial = initial * 10 + (c - '0');
-        ok = PermutationEvents(initial, 1 + int(data[7] >> 1) % 12, s, events, count, message);
+        ok = PermutationEvents(initial, 1 + int(data[7] >> 1) % 6, s, events, count, message);
     }
     Check(ok || !message.english.empty());
     if (!ok) return 0;

@@ -4,6 +4,7 @@
 #include "macprefs.h"
 #include "optionstring.h"
 #include "tooltables.h"
+#include "fuzzoptions.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -10,11 +10,14 @@
 #include "fuzzdocument.h"
 #include "tmidiread.h"
 #include "tmisckernel.h"
+#include "fuzzoptions.h"
 
 namespace {
 
+// With a definition in the catalogue, as in any real document: an empty one is read again at every text.
 constexpr const char* kDocument =
-    "staff 1\nstaff 2\nmeasure 1-3\nmeasure 4 time 6/8\nmusic 1 1\n"
+    "staff 1\nstaff 2\nmeasure 1-3\nmeasure 4 time 6/8\nexpression 1 \"^font(Times)^size(12)dolce\"\nmusic 1 "
+    "1\n"
     "C4:1 | D4:2 E4:2 | r:1 | C4:4. D4:4.\nmusic 2 1\nC3:1 | C3:1 | C3:1 | C3:2.\n";
 
 } // namespace
@@ -22,7 +25,6 @@ constexpr const char* kDocument =
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (size < 1 || size > (1 << 16)) return 0;
     static const fuzzdoc::Snapshot document(kDocument);
-    document.Restore();
     const int mode = bytes[0];
     TMiscKernel kernel;
     kernel.data[14].val = mode & 1; // import the meters
@@ -37,5 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         if (!reader.DoConversion(kernel.data, 1 + ((mode >> 6) & 1), kernel, pass)) break;
     }
     if (!host::frames::CheckFrameInvariants().empty()) std::abort();
+    document.Restore();
     return 0;
 }

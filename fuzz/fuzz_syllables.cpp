@@ -9,6 +9,7 @@
 #include "fxcalls.h"
 #include "store/store.h"
 #include "syllableaccess.h"
+#include "fuzzoptions.h"
 
 namespace {
 

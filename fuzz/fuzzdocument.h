@@ -1,6 +1,8 @@
-// The document of the fuzzers that run tools: built once from a score text and put back before each
+// The document of the fuzzers that run tools: built once from a score text and put back after each
 // input from a copy of its store, which costs a fraction of building it again; the host's edit log,
-// frames and alert transcript are emptied with it, so memory stays flat over a long run.
+// frames and alert transcript are emptied with it. What an input allocated is so freed before it
+// ends (libFuzzer takes a run that ends with more allocations than frees for a leak, and checks),
+// and memory stays flat over a long run.
 #pragma once
 #include <cstdlib>
 
@@ -19,8 +21,9 @@ class Snapshot {
         host::TheStore().Clear();
         if (!host::scoretext::BuildFromText(score, nullptr)) std::abort();
         store_ = host::TheStore();
+        host::alerts::SetUnanswered(host::alerts::Unanswered::Default);
     }
-    // The document as built; questions nobody answers get their default button.
+    // The document as built; questions nobody answers get their default button (from the start).
     void Restore() const {
         Forget();
         host::TheStore() = store_;
