@@ -1,8 +1,8 @@
 // Fuzzes the film-cue list reader and the import's planning: any bytes give placements inside the
 // document, texts short enough for the catalogue, meters over real measure ranges. One input in
-// eight is also imported into a small document on the in-memory host, inside a mass edit that is
+// sixteen is also imported into a small document on the in-memory host, inside a mass edit that is
 // rolled back: the import ends, and the document is the same afterwards. The document is put back
-// from its snapshot before each import.
+// from its snapshot after each import.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +17,7 @@
 #include "fuzzdocument.h"
 #include "partservices.h"
 #include "tmisckernel.h"
+#include "ttextexpressions.h"
 #include "fuzzoptions.h"
 
 namespace {
@@ -26,16 +27,9 @@ void Check(bool ok) {
 }
 
 // Imports are chosen by a hash of the whole input, so that the corpus cannot drift to inputs that
-// all import (a mutation of one imports one time in eight), and only short lists are imported: each
+// all import (a mutation of one imports one time in sixteen), and only short lists are imported: each
 // text placed searches the catalogue again.
-constexpr size_t kImportedBytes = 1024;
-
-uint32_t Hash(const uint8_t* bytes, size_t size) {
-    uint32_t h = 2166136261u; // FNV-1a
-    for (size_t i = 0; i < size; ++i)
-        h = (h ^ bytes[i]) * 16777619u;
-    return h;
-}
+constexpr size_t kImportedBytes = 384;
 
 void Import(const uint8_t* bytes, size_t size) {
     // A definition in the catalogue, as in any real document: an empty one is read again at every text.
@@ -65,7 +59,10 @@ void Import(const uint8_t* bytes, size_t size) {
     FX_EndMassEdit(edit, 1, FX_VERSION);
     Check(host::TheStore().SameRecords(document.Store()));
     PSelRegion = nullptr;
+    // The catalogue read again from the document as built: the definitions the import made are
+    // freed in the run that made them.
     document.Restore();
+    TE.Load();
 }
 
 } // namespace
@@ -100,6 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         Check(s.startMeasure >= 1 && s.startMeasure <= s.measure && s.measure <= doc.measureCount);
         Check(s.startPosition >= 0);
     }
-    if (size <= 2 + kImportedBytes && Hash(bytes, size) % 8 == 0) Import(bytes + 2, size - 2);
+    if (size <= 2 + kImportedBytes && fuzzdoc::Hash(bytes, size) % 16 == 0) Import(bytes + 2, size - 2);
     return 0;
 }

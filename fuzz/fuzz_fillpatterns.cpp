@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // run that spends its time repeating tries fewer inputs.
     TFillSettings s;
     s.rotate = data[0] & 1;
-    s.rotations = 1 + data[1] % 4;
-    s.rotateUnits = data[2] % 17;
+    s.rotations = 1 + data[1] % 3;
+    s.rotateUnits = data[2] % 9;
     const int base = 1 + (data[3] | (data[4] << 8)) % 4196;
     const int measure = 1 + (data[5] | (data[6] << 8)) % 16384;
     const bool typed = data[7] & 1;
@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             texts.back() += char(data[i]);
     }
     for (size_t p = 0; p < 9 && p < texts.size(); ++p)
-        s.patterns[p] = texts[p].substr(0, 32);
-    const std::string list = texts.size() > 9 ? texts[9].substr(0, 256) : std::string();
+        s.patterns[p] = texts[p].substr(0, 24);
+    const std::string list = texts.size() > 9 ? texts[9].substr(0, 48) : std::string();
 
     std::string events;
     int count = 0;

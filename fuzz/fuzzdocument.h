@@ -4,6 +4,8 @@
 // ends (libFuzzer takes a run that ends with more allocations than frees for a leak, and checks),
 // and memory stays flat over a long run.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
 #include "edits/edits.h"
@@ -13,6 +15,15 @@
 #include "store/store.h"
 
 namespace fuzzdoc {
+
+// An input's hash (FNV-1a), for choosing the costly deep runs among inputs: a mutation changes it,
+// so the corpus cannot drift to inputs that all take the costly path.
+inline uint32_t Hash(const uint8_t* bytes, size_t size) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ bytes[i]) * 16777619u;
+    return h;
+}
 
 class Snapshot {
   public:

@@ -2,7 +2,6 @@
 #include "syllableaccess.h"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "fxcalls.h"
@@ -62,11 +61,11 @@ eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, unsigned
 }
 
 eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, ETextStyle& style) {
-    // Left uncleared: the text loaded ends in a terminator, and clearing 400 KB at every syllable
-    // cost more than the rest of the lookup.
-    const std::unique_ptr<unsigned short[]> text(new unsigned short[kRawTextUnits]);
-    if (!fx_getrawtext(lyric.textNumber, text.get(), kRawTextUnits, textTag, 0)) return eu16string();
-    return GetSyllable(lyric, textTag, text.get(), style, nullptr);
+    // One buffer a thread, left uncleared: the text loaded ends in a terminator, and 400 KB cleared
+    // or mapped afresh at every syllable cost more than the rest of the lookup.
+    thread_local std::vector<unsigned short> text(kRawTextUnits);
+    if (!fx_getrawtext(lyric.textNumber, text.data(), kRawTextUnits, textTag, 0)) return eu16string();
+    return GetSyllable(lyric, textTag, text.data(), style, nullptr);
 }
 
 int GetSyllableWidth(const EDTLyric2011& lyric, unsigned int textTag) {
