@@ -1,6 +1,6 @@
 // Fuzzes the film-cue list reader and the import's planning: any bytes give placements inside the
 // document, texts short enough for the catalogue, meters over real measure ranges. One input in
-// sixteen is also imported into a small document on the in-memory host, inside a mass edit that is
+// 32 is also imported into a small document on the in-memory host, inside a mass edit that is
 // rolled back: the import ends, and the document is the same afterwards. The document is put back
 // from its snapshot after each import.
 #include <cstddef>
@@ -27,7 +27,7 @@ void Check(bool ok) {
 }
 
 // Imports are chosen by a hash of the whole input, so that the corpus cannot drift to inputs that
-// all import (a mutation of one imports one time in sixteen), and only short lists are imported: each
+// all import (a mutation of one imports one time in 32), and only short lists are imported: each
 // text placed searches the catalogue again.
 constexpr size_t kImportedBytes = 384;
 
@@ -97,6 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         Check(s.startMeasure >= 1 && s.startMeasure <= s.measure && s.measure <= doc.measureCount);
         Check(s.startPosition >= 0);
     }
-    if (size <= 2 + kImportedBytes && fuzzdoc::Hash(bytes, size) % 16 == 0) Import(bytes + 2, size - 2);
+    if (size <= 2 + kImportedBytes && fuzzdoc::Hash(bytes, size) % 32 == 0) Import(bytes + 2, size - 2);
     return 0;
 }

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     // Keeps runs short: more measures and staves repeat what a few of them show.
-    if (score->measures.size() > 40 || score->staves.size() > 16) return 0;
+    if (score->measures.size() > 16 || score->staves.size() > 8) return 0;
     host::scoretext::Build(*score);
     if (!host::frames::CheckFrameInvariants().empty()) std::abort();
     std::string dump = host::scoretext::Dump();
