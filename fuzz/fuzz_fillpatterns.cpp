@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ok = ListEvents(list, s, events, count, message);
     } else {
         long long initial = 0;
-        for (char c : list.substr(0, 10))
+        // At most six patterns: the walk to an initial order of nine passes up to 9! orders first.
+        for (char c : list.substr(0, 6))
             if (c >= '0' && c <= '9') initial = initial * 10 + (c - '0');
         ok = PermutationEvents(initial, 1 + int(data[7] >> 1) % 6, s, events, count, message);
     }

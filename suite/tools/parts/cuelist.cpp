@@ -66,8 +66,12 @@ AnsiString CueNotice(const TCuePlan& plan, bool german) {
         L"imported.",
         L" Taktangaben der Cue-Liste sind fehlerhaft (wie 0|4, 4|3 oder 40000|4) und wurden nicht "
         L"importiert.");
-    add(plan.cut, L" texts of the cue list were longer than 200 bytes and were cut to 200.",
-        L" Texte der Cue-Liste waren länger als 200 Bytes und wurden auf 200 gekürzt.");
+    const std::wstring room = std::to_wstring(kCueFieldRoom);
+    add(plan.cut,
+        (L" texts of the cue list were longer than " + room + L" bytes and were cut to " + room + L".")
+            .c_str(),
+        (L" Texte der Cue-Liste waren länger als " + room + L" Bytes und wurden auf " + room + L" gekürzt.")
+            .c_str());
     return text.empty() ? AnsiString() : AnsiString(eu16string(text.c_str()));
 }
 
