@@ -231,11 +231,17 @@ int TMidiRead::MeasureTPM(int measure, int track, bool useDocument, bool trackHa
     lasting = false;
     int tpm = current;
     if (useDocument) {
-        tpm = GetTPMFromFinaleTimeSigs(measure, ticksPerBeat, current, division);
+        // Asked at every event: the document's answer for a measure is kept until another is asked.
+        if (measure != documentMeasure.measure) {
+            int beats = 0, beatDuration = 0;
+            const bool found = document->MeasureLength(measure, beats, beatDuration);
+            documentMeasure = {measure, found,
+                               found ? GetTPMFromFinaleTimeSigs(measure, ticksPerBeat, 0, division) : 0};
+        }
+        if (documentMeasure.found) tpm = documentMeasure.ticks;
         // The document's measures are 1 to its last: past it none has a meter, and a long pause
         // is passed at once instead of measure by measure.
-        int beats = 0, beatDuration = 0;
-        lasting = measure >= 1 && !document->MeasureLength(measure, beats, beatDuration);
+        lasting = measure >= 1 && !documentMeasure.found;
     } else if (track >= 2 && earlierTrackHadTimeSig && !trackHasTimeSig) {
         tpm = GetTPMFromPreviousTrack(measure, ticksPerBeat, current);
     } else {

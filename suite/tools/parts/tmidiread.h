@@ -120,6 +120,11 @@ class TMidiRead {
                    int current, bool& lasting);
 
     int64_t trackStart = -1; // the first record of the track loading, -1 between tracks
+    struct {
+        int measure = 0; // the measure last asked of the document (0: none yet)
+        bool found = false;
+        int ticks = 0; // its ticks when found
+    } documentMeasure;
     TMidiDocument ownDocument;
     TMidiDocument* document;
     std::set<std::string, std::less<>> shownMessages; // looked up without a copy of the text
