@@ -1,7 +1,8 @@
 // Fuzzes the film-cue list reader and the import's planning: any bytes give placements inside the
-// document, texts short enough for the catalogue, meters over real measure ranges. Every eighth
-// input is also imported into a small document on the in-memory host, inside a mass edit that is
-// rolled back: the import ends, and the document is the same afterwards.
+// document, texts short enough for the catalogue, meters over real measure ranges. One input in
+// 32 is also imported into a small document on the in-memory host, inside a mass edit that is
+// rolled back: the import ends, and the document is the same afterwards. The document is put back
+// from its snapshot after each import.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,12 +13,12 @@
 
 #include "commandglobals.h"
 #include "cuelist.h"
-#include "doc/document.h"
 #include "fxcalls.h"
+#include "fuzzdocument.h"
 #include "partservices.h"
-#include "scoretext/scoretext.h"
-#include "store/store.h"
 #include "tmisckernel.h"
+#include "ttextexpressions.h"
+#include "fuzzoptions.h"
 
 namespace {
 
@@ -25,12 +26,15 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
+// Imports are chosen by a hash of the whole input, so that the corpus cannot drift to inputs that
+// all import (a mutation of one imports one time in 32), and only short lists are imported: each
+// text placed searches the catalogue again.
+constexpr size_t kImportedBytes = 384;
+
 void Import(const uint8_t* bytes, size_t size) {
-    static const bool built = [] {
-        host::scoretext::ParseError error;
-        return host::scoretext::BuildFromText("staff 1\nstaff 2\nmeasure 1-6\nmeasure 3 time 6/8\n", &error);
-    }();
-    if (!built) return;
+    // A definition in the catalogue, as in any real document: an empty one is read again at every text.
+    static const fuzzdoc::Snapshot document("staff 1\nstaff 2\nmeasure 1-6\nmeasure 3 time 6/8\n"
+                                            "expression 1 \"^font(Times)^size(12)dolce\"\n");
     static const std::string path = "/tmp/fuzz_cuelist_" + std::to_string(getpid()) + ".txt";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return;
@@ -50,12 +54,15 @@ void Import(const uint8_t* bytes, size_t size) {
         kernel.data[k].val = options[k];
     kernel.data[0].str = AnsiString(path.c_str());
     kernel.data[8].str = "Courier";
-    const std::string before = host::DocumentText(host::TheStore());
     FXMassEditHandle edit = FX_StartMassEdit(&_DocRegion, 1, FX_VERSION);
     ImportAuricle(kernel);
     FX_EndMassEdit(edit, 1, FX_VERSION);
-    Check(host::DocumentText(host::TheStore()) == before);
+    Check(host::TheStore().SameRecords(document.Store()));
     PSelRegion = nullptr;
+    // The catalogue read again from the document as built: the definitions the import made are
+    // freed in the run that made them.
+    document.Restore();
+    TE.Load();
 }
 
 } // namespace
@@ -90,6 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         Check(s.startMeasure >= 1 && s.startMeasure <= s.measure && s.measure <= doc.measureCount);
         Check(s.startPosition >= 0);
     }
-    if ((bytes[1] & 7) == 0) Import(bytes + 2, size - 2);
+    if (size <= 2 + kImportedBytes && fuzzdoc::Hash(bytes, size) % 32 == 0) Import(bytes + 2, size - 2);
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "people/dialogs.h"
 #include "store/kitcalls.h"
+#include "fuzzoptions.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "doc/document.h"
+#include "fuzzoptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host::Store store;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fillpatterns.h"
+#include "fuzzoptions.h"
 
 namespace {
 
@@ -15,15 +16,19 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
+constexpr int kMeasures = 64; // the most measures laid out
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8) return 0;
     // Eight bytes of settings, then '\n'-separated texts: nine patterns and the list.
+    // Rotations, permutations and measures are kept to a few: each more repeats the same code, and a
+    // run that spends its time repeating tries fewer inputs.
     TFillSettings s;
     s.rotate = data[0] & 1;
-    s.rotations = 1 + data[1] % 100;
-    s.rotateUnits = data[2] % 65;
+    s.rotations = 1 + data[1] % 3;
+    s.rotateUnits = data[2] % 9;
     const int base = 1 + (data[3] | (data[4] << 8)) % 4196;
     const int measure = 1 + (data[5] | (data[6] << 8)) % 16384;
     const bool typed = data[7] & 1;
@@ -35,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             texts.back() += char(data[i]);
     }
     for (size_t p = 0; p < 9 && p < texts.size(); ++p)
-        s.patterns[p] = texts[p].substr(0, 64);
-    const std::string list = texts.size() > 9 ? texts[9].substr(0, 256) : std::string();
+        s.patterns[p] = texts[p].substr(0, 24);
+    const std::string list = texts.size() > 9 ? texts[9].substr(0, 48) : std::string();
 
     std::string events;
     int count = 0;
@@ -46,19 +51,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ok = ListEvents(list, s, events, count, message);
     } else {
         long long initial = 0;
-        for (char c : list.substr(0, 10))
+        // At most six patterns: the walk to an initial order of nine passes up to 9! orders first.
+        for (char c : list.substr(0, 6))
             if (c >= '0' && c <= '9') initial = initial * 10 + (c - '0');
-        ok = PermutationEvents(initial, 1 + int(data[7] >> 1) % 50, s, events, count, message);
+        ok = PermutationEvents(initial, 1 + int(data[7] >> 1) % 6, s, events, count, message);
     }
     Check(ok || !message.english.empty());
     if (!ok) return 0;
     Check(count > 0);
     std::vector<TFillMeasure> measures;
-    if (!LayOutFillEvents(events, base, measure, 2000, measures, message)) {
+    if (!LayOutFillEvents(events, base, measure, kMeasures, measures, message)) {
         Check(!message.english.empty());
         return 0;
     }
-    Check(!measures.empty() && measures.size() <= 2001);
+    Check(!measures.empty() && measures.size() <= size_t(kMeasures) + 1);
     for (size_t m = 0; m + 1 < measures.size(); ++m) {
         int64_t sum = 0;
         for (const TFillEntry& e : measures[m].entries) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "tmidiread.h"
+#include "fuzzoptions.h"
 
 namespace {
 

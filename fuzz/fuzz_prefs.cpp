@@ -4,6 +4,7 @@
 #include "macprefs.h"
 #include "optionstring.h"
 #include "tooltables.h"
+#include "fuzzoptions.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host::prefs::Set(PreferencesDomain(kSettingsName, nullptr), "21001",
                      host::prefs::Bytes(data, data + size));
     static TMacConfig config;
-    for (AnsiString& s : config.slot)
-        s = AnsiString();
+    for (AnsiString& s : config.slot) // most are empty already: left alone, at no cost
+        if (!s.IsEmpty()) s = AnsiString();
     config.Load();
 
     // What was read survives a write and a read (when it fits the record's room with the trailer).

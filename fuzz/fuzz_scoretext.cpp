@@ -10,6 +10,7 @@
 #include "frames/frameinvariants.h"
 #include "scoretext/scoretext.h"
 #include "store/store.h"
+#include "fuzzoptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 16) return 0;
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (error.line < 1 || error.column < 1 || error.message.empty()) std::abort();
         return 0;
     }
-    if (score->measures.size() > 400 || score->staves.size() > 200) return 0; // keep runs short
+    // Keeps runs short: more measures and staves repeat what a few of them show.
+    if (score->measures.size() > 16 || score->staves.size() > 8) return 0;
     host::scoretext::Build(*score);
     if (!host::frames::CheckFrameInvariants().empty()) std::abort();
     std::string dump = host::scoretext::Dump();

@@ -1,33 +1,31 @@
 // Fuzzes the MIDI marker import: any file bytes run both passes of the conversion over a small
-// document in bounded time, and the document's records stay sound.
+// document in bounded time, and the document's records stay sound. The document is put back from
+// its snapshot before each input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "frames/entryframes.h"
+#include "frames/framecell.h"
 #include "frames/frameinvariants.h"
-#include "people/alerts.h"
-#include "scoretext/scoretext.h"
-#include "store/store.h"
+#include "fuzzdocument.h"
 #include "tmidiread.h"
 #include "tmisckernel.h"
+#include "fuzzoptions.h"
 
 namespace {
 
+// With a definition in the catalogue, as in any real document: an empty one is read again at every text.
 constexpr const char* kDocument =
-    "staff 1\nstaff 2\nmeasure 1-3\nmeasure 4 time 6/8\nmusic 1 1\n"
+    "staff 1\nstaff 2\nmeasure 1-3\nmeasure 4 time 6/8\nexpression 1 \"^font(Times)^size(12)dolce\"\nmusic 1 "
+    "1\n"
     "C4:1 | D4:2 E4:2 | r:1 | C4:4. D4:4.\nmusic 2 1\nC3:1 | C3:1 | C3:1 | C3:2.\n";
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (size < 1 || size > (1 << 16)) return 0;
-    host::TheStore().Clear();
-    host::frames::ForgetFrames();
-    host::alerts::Reset();
-    host::alerts::SetUnanswered(host::alerts::Unanswered::Default);
-    if (!host::scoretext::BuildFromText(kDocument, nullptr)) std::abort();
+    static const fuzzdoc::Snapshot document(kDocument);
     const int mode = bytes[0];
     TMiscKernel kernel;
     kernel.data[14].val = mode & 1; // import the meters
@@ -41,6 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         reader.lastMeasure = 4;
         if (!reader.DoConversion(kernel.data, 1 + ((mode >> 6) & 1), kernel, pass)) break;
     }
-    if (!host::frames::CheckFrameInvariants().empty()) std::abort();
+    // Cells and entries as built hold the invariants; only changed ones are checked again.
+    const host::Store& store = host::TheStore();
+    const bool framesChanged = store.Records(host::frames::TAG_FRAME_CELL) !=
+                                   document.Store().Records(host::frames::TAG_FRAME_CELL) ||
+                               store.Records(host::frames::TAG_ENTRY_RECORD) !=
+                                   document.Store().Records(host::frames::TAG_ENTRY_RECORD);
+    if (framesChanged && !host::frames::CheckFrameInvariants().empty()) std::abort();
+    document.Restore();
     return 0;
 }

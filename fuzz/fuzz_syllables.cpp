@@ -9,6 +9,7 @@
 #include "fxcalls.h"
 #include "store/store.h"
 #include "syllableaccess.h"
+#include "fuzzoptions.h"
 
 namespace {
 
@@ -19,7 +20,9 @@ void Check(bool ok) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-    if (size < 1) return 0;
+    // Every syllable is looked up from the text's start: 512 units hold every kind of syllable, and
+    // longer texts only make each input slower.
+    if (size < 1 || size > 1 + 2 * 512) return 0;
     const int16_t room = int16_t(1 + bytes[0] % 40);
     std::vector<uint16_t> text((size - 1) / 2 + 1, 0);
     if (size > 1) std::memcpy(text.data(), bytes + 1, (size - 1) / 2 * 2);

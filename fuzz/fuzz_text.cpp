@@ -13,6 +13,7 @@
 #include "macclean.h"
 #include "textencoding.h"
 #include "txtstripcarets.h"
+#include "fuzzoptions.h"
 
 namespace {
 

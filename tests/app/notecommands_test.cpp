@@ -164,6 +164,28 @@ TEST_F(SpecialModifications, APositionFactorThatIsNoNumberLeavesThePositions) {
     }
 }
 
+// A pitch criterion that is no pitch name is refused before anything changes, as Replace Pitches
+// refuses its names; a pitch name hides its notes.
+TEST_F(SpecialModifications, APitchCriterionThatIsNoPitchNameIsRefused) {
+    const std::string original = ReadFile(doc);
+    for (const char* pitch : {"zz9", "99999", "C99"}) {
+        std::filesystem::remove(out);
+        Outcome r =
+            Muvora("run " + doc.string() +
+                   " \"Modify/Special Modifications...\" --select all --set 1=" + pitch + " --set 7=1");
+        EXPECT_EQ(r.status, 1) << pitch << "\n" << r.err;
+        EXPECT_NE(r.err.find("\"" + std::string(pitch) + "\" is not a pitch name."), std::string::npos)
+            << r.err;
+        EXPECT_TRUE(ReadFile(doc) == original) << pitch;
+    }
+    Outcome r = Muvora("run " + doc.string() +
+                       " \"Modify/Special Modifications...\" --select all --set 1=F4 "
+                       "--set 7=1 -o " +
+                       out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(Music(out).find("F4:4,f=0x8000"), std::string::npos) << Music(out);
+}
+
 TEST_F(SpecialModifications, ABeamGroupLongerThanATupletCanHoldGetsNoBracket) {
     // Two groups in a measure of 40 quarters: 8 eighths (4096 EDU) and 72 eighths (36864 EDU).
     std::string music = "staff 1\nmeasure 1 time 40/4\nmusic 1 1\n";

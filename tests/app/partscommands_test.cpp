@@ -155,6 +155,22 @@ TEST_F(CueListImport, WritesTheListsTextsMetersAndStreamersIntoTheLastStaffAsOne
     }
 }
 
+TEST_F(CueListImport, TheNoticeCountsMalformedMetersAndCutNames) {
+    std::ofstream(dir / "cue.txt", std::ios::binary)
+        << "Cue: 1m1,Project: Film,2026-12-19\n-,2,-,0|4\n-,2,-,4|3\n-,3,-,4|6\n-,3,-,40000|4\n"
+        << "HIT,2,1,00:00:05:00,," << std::string(300, 'D') << ",Slam\n";
+    Outcome r = Import((dir / "cue.txt").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("4 time signatures of the cue list are malformed (such as 0|4, 4|3 or 40000|4) and "
+                         "were not imported. 1 texts of the cue list were longer than 200 bytes and were "
+                         "cut to 200."),
+              std::string::npos)
+        << r.err;
+    // No meter was written; the hit and its streamer were.
+    EXPECT_EQ(Lines(out, {"measure"}),
+              "measure 1-2 time 4/4 key C flags 0x2000 flags2 0x4000\nmeasure 3-4 time 4/4 key C\n");
+}
+
 TEST_F(CueListImport, BadListsAndACancelChangeNothing) {
     const std::filesystem::path empty = dir / "empty.txt", huge = dir / "huge.txt";
     std::ofstream(empty).flush();
@@ -180,12 +196,30 @@ TEST_F(CueListImport, BadListsAndACancelChangeNothing) {
     EXPECT_NE(
         Import((dir / "missing.txt").string()).err.find("could not read " + (dir / "missing.txt").string()),
         std::string::npos);
-    // Bytes that are no cue list place nothing they cannot read.
-    std::string binary;
+    // Files that are no cue list are refused, naming the file and why; the document is saved as it was.
+    std::string binary = "-,2,-,7|8";
     for (int i = 0; i < 4096; ++i)
         binary += char((i * 131) & 0xFF);
-    std::ofstream(dir / "binary.txt", std::ios::binary) << binary;
-    EXPECT_EQ(Import((dir / "binary.txt").string()).status, 0);
+    const std::string smf("MThd\0\0\0\x06\0\0\0\x01\x01\xE0MTrk\0\0\0\x04\0\xFF\x2F\0", 26);
+    const struct {
+        const char* file;
+        std::string bytes, why;
+    } files[] = {
+        {"binary.txt", binary, "It holds NUL bytes: it is no text file."},
+        {"song.mid", smf, "It holds NUL bytes: it is no text file."},
+        {"lineends.txt", "\r\n\r\n\n\n", "It holds no cue line at all."},
+        {"utf8.txt", "\xEF\xBB\xBF-,2,-,7|8,,\xC3(\n", "It holds bytes that are no text in its encoding."},
+    };
+    for (const auto& f : files) {
+        const std::filesystem::path list = dir / f.file;
+        std::ofstream(list, std::ios::binary) << f.bytes;
+        Outcome r = Muvora("run " + doc.string() +
+                           " \"Miscellaneous/Import...\" --select 2:1 --set 1=" + list.string());
+        EXPECT_EQ(r.status, 1) << f.file << "\n" << r.err;
+        EXPECT_NE(r.err.find("\"" + list.string() + "\" is no cue list. " + f.why), std::string::npos)
+            << r.err;
+        EXPECT_TRUE(ReadFile(doc) == original) << f.file;
+    }
     std::filesystem::remove(out);
     Outcome cancelled = Muvora("run " + doc.string() +
                                " \"Miscellaneous/Import...\" --dialog \"press Cancel\" -o " + out.string());

@@ -511,6 +511,11 @@ TEST_F(Run, AnalyzeMarksEachParallelOnce) {
         if (c.lines == 0) {
             EXPECT_EQ(Score(doc), before);
         }
+        // A second run over the same music finds the lines it would draw already there.
+        const std::string once = Score(doc);
+        ASSERT_EQ(Muvora("run " + doc.string() + " Analyze " + c.args).status, 0);
+        EXPECT_EQ(shapes(doc), c.lines) << c.music << c.args;
+        EXPECT_EQ(Score(doc), once);
     }
     // Lines carry their measure and entry marks; the four notes are marked.
     const std::string marks = Muvora("dump " + doc.string() + " --tag edEx").out;

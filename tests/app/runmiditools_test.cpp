@@ -1,6 +1,6 @@
 // muvora run by code for the two tools without a menu item: Midi (177) folds a bend and drops an
 // event past its measure, checked by the dump before and after; Distribute Notes (178) only says
-// that it is not there; a cancel, in the progress or in the dialog, leaves the file as it was.
+// that it is not there and fails; a cancel, in the progress or in the dialog, leaves the file as it was.
 #include <fstream>
 #include <string>
 
@@ -67,13 +67,15 @@ TEST_F(RunMidiTools, MidiThroughItsDialogAndCancelled) {
     }
 }
 
-TEST_F(RunMidiTools, DistributeNotesOnlySaysItIsNotThere) {
+TEST_F(RunMidiTools, DistributeNotesOnlySaysItIsNotThereAndFails) {
+    const std::string original = ReadWholeFile(doc);
     std::string err;
-    ASSERT_EQ(Muvora("run " + doc.string() + " 178 --select all -o " + out.string(), nullptr, &err), 0)
+    EXPECT_EQ(Muvora("run " + doc.string() + " 178 --select all -o " + out.string(), nullptr, &err), 1)
         << err;
     EXPECT_NE(err.find("Note distribution not implemented on Mac yet"), std::string::npos) << err;
-    EXPECT_EQ(Events(out), Events(doc));
-    EXPECT_EQ(Score(out), Score(doc));
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(Muvora("run " + doc.string() + " 178 --select all", nullptr, &err), 1) << err;
+    EXPECT_TRUE(ReadWholeFile(doc) == original);
 }
 
 } // namespace

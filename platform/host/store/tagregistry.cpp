@@ -3,6 +3,7 @@
 #include "tagregistry.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 #include <map>
 #include <mutex>
@@ -229,7 +230,9 @@ TagInfo FromFamily(EXTAG tag) {
 
 } // namespace
 
-TagInfo TagInfoOf(EXTAG tag) {
+namespace {
+
+TagInfo LookUp(EXTAG tag) {
     const auto& table = Table();
     auto it = std::lower_bound(table.begin(), table.end(), tag,
                                [](const TagInfo& t, EXTAG x) { return t.tag < x; });
@@ -237,6 +240,27 @@ TagInfo TagInfoOf(EXTAG tag) {
     for (TagSource source : Sources())
         if (std::optional<TagInfo> info = source(tag)) return *info;
     return FromFamily(tag);
+}
+
+} // namespace
+
+TagInfo TagInfoOf(EXTAG tag) {
+    // Asked at every access of a record: the answers are kept, per thread so without a lock, and
+    // forgotten when a source registers. A caller naming ever new tags finds the room full.
+    struct Answers {
+        size_t sources = 0;
+        std::unordered_map<EXTAG, TagInfo> byTag;
+    };
+    constexpr size_t kRoom = 4096;
+    thread_local Answers answers;
+    if (answers.sources != Sources().size()) {
+        answers.byTag.clear();
+        answers.sources = Sources().size();
+    }
+    if (auto it = answers.byTag.find(tag); it != answers.byTag.end()) return it->second;
+    const TagInfo info = LookUp(tag);
+    if (answers.byTag.size() < kRoom) answers.byTag.emplace(tag, info);
+    return info;
 }
 
 void AddTagSource(TagSource source) {

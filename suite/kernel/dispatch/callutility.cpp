@@ -173,7 +173,7 @@ bool RunsToolRoutine(const TMiscKernel& k) {
     case 57:
         return k.page == 6;
     case 65:
-        return k.page == 2;
+        return k.page == 1 || k.page == 2;
     default:
         return false;
     }

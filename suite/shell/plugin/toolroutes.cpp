@@ -57,7 +57,7 @@ bool WordExtensions(TMiscKernel& k, int) {
     selregioncanask = true;
     SelRegion(true, 0);
     selregioncanask = keep;
-    if (!PSelRegion) return true;
+    if (!PSelRegion) return false; // the whole document was declined
     switch (k.page) {
     case 1:
         return int16_t(WordExtExecute(PSelRegion, DocRegion, &k.data, 'W')) != 0;
@@ -151,8 +151,10 @@ bool PitchesUsed(TMiscKernel& k, int) {
 bool AnalyzeTool(TMiscKernel& k, int) {
     return Analyze(k);
 }
-bool AlterSmartShapes(TMiscKernel& k, int) {
-    return ModifySmartShapes(k);
+// Special Modifications: the smart shapes (page 2) once a region, the search (page 1) after its
+// pitch criterion reads.
+bool SpecialModifications(TMiscKernel& k, int param) {
+    return k.page == 1 ? SearchAndModify(k, param) : ModifySmartShapes(k);
 }
 bool PlaybackTool(TMiscKernel& k, int param) {
     return Playback(k, param);
@@ -249,7 +251,7 @@ constexpr Route kRoutes[] = {
     {59, Import},
     {60, PitchesUsed},
     {64, AnalyzeTool},
-    {65, AlterSmartShapes},
+    {65, SpecialModifications},
     {67, PlaybackTool},
     {69, ReplacePitchClasses},
     {68, IncipitsTool},

@@ -120,6 +120,12 @@ bool ImportAuricle(TMiscKernel& k) {
                       AnsiString(eu16string(L"Fehler beim Öffnen der Datei")), 0, 0);
         return false;
     }
+    const TCueListFault fault = CheckCueList(bytes.data(), bytes.size());
+    if (fault != TCueListFault::None) {
+        _AlertMessage(0, CueListFaultMessage(fault, path, false), CueListFaultMessage(fault, path, true), 0,
+                      0);
+        return false;
+    }
     const std::vector<TCueLine> lines = SplitCueList(bytes.data(), bytes.size());
     bytes = {};
     TCueOptions options;
@@ -155,7 +161,7 @@ bool ImportAuricle(TMiscKernel& k) {
     for (const TCueStreamer& s : plan.streamers)
         PlaceStreamer(s, staff);
     FX_UpdateLayout(1, 0, FX_VERSION);
-    if (plan.skipped > 0)
-        _AlertMessage(0, AnsiString(kCueSkippedEnglish), AnsiString(kCueSkippedGerman), 0, plan.skipped);
+    const AnsiString notice = CueNotice(plan, false);
+    if (!notice.IsEmpty()) _AlertMessage(0, notice, CueNotice(plan, true), 0, 0);
     return true;
 }

@@ -3,12 +3,78 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <map>
+#include <string>
 
-const char* const kCueSkippedEnglish =
-    "%1 lines or hits of the cue list lie outside the document and were not imported.";
-const char* const kCueSkippedGerman = "%1 Zeilen oder Hits der Cue-Liste liegen au\xA7"
-                                      "erhalb des Dokuments und wurden nicht importiert.";
+#include "eu16string.h"
+#include "textencoding.h"
+
+namespace {
+
+bool StartsWithByteOrderMark(const char* data, size_t size) {
+    return size >= 3 && static_cast<unsigned char>(data[0]) == 0xEF &&
+           static_cast<unsigned char>(data[1]) == 0xBB && static_cast<unsigned char>(data[2]) == 0xBF;
+}
+
+} // namespace
+
+TCueListFault CheckCueList(const char* data, size_t size) {
+    if (!data) return TCueListFault::NoLines;
+    size = std::min<size_t>(size, size_t(kCueListMaxBytes));
+    if (std::memchr(data, 0, size)) return TCueListFault::NulBytes;
+    const bool utf8 = StartsWithByteOrderMark(data, size);
+    eu16string decoded;
+    if (!DecodeText(utf8 ? TextEncoding::UTF8 : GetApplicationTextEncoding(), data, size, decoded))
+        return TCueListFault::InvalidText;
+    for (size_t i = utf8 ? 3 : 0; i < size; ++i)
+        if (static_cast<unsigned char>(data[i]) >= 32) return TCueListFault::None;
+    return TCueListFault::NoLines;
+}
+
+AnsiString CueListFaultMessage(TCueListFault fault, const AnsiString& path, bool german) {
+    const wchar_t* why = L"";
+    switch (fault) {
+    case TCueListFault::None:
+        return AnsiString();
+    case TCueListFault::NulBytes:
+        why = german ? L"Die Datei enthält NUL-Bytes: Sie ist keine Textdatei."
+                     : L"It holds NUL bytes: it is no text file.";
+        break;
+    case TCueListFault::InvalidText:
+        why = german ? L"Die Datei enthält Bytes, die in ihrer Codierung kein Text sind."
+                     : L"It holds bytes that are no text in its encoding.";
+        break;
+    case TCueListFault::NoLines:
+        why = german ? L"Die Datei enthält keine einzige Cue-Zeile." : L"It holds no cue line at all.";
+        break;
+    }
+    const AnsiString tail(eu16string(german ? L"\" ist keine Cue-Liste. " : L"\" is no cue list. "));
+    return AnsiString("\"") + path + tail + AnsiString(eu16string(why));
+}
+
+AnsiString CueNotice(const TCuePlan& plan, bool german) {
+    std::wstring text;
+    auto add = [&](int count, const wchar_t* english, const wchar_t* deutsch) {
+        if (count <= 0) return;
+        if (!text.empty()) text += L" ";
+        text += std::to_wstring(count) + (german ? deutsch : english);
+    };
+    add(plan.skipped, L" lines or hits of the cue list lie outside the document and were not imported.",
+        L" Zeilen oder Hits der Cue-Liste liegen außerhalb des Dokuments und wurden nicht importiert.");
+    add(plan.badMeters,
+        L" time signatures of the cue list are malformed (such as 0|4, 4|3 or 40000|4) and were not "
+        L"imported.",
+        L" Taktangaben der Cue-Liste sind fehlerhaft (wie 0|4, 4|3 oder 40000|4) und wurden nicht "
+        L"importiert.");
+    const std::wstring room = std::to_wstring(kCueFieldRoom);
+    add(plan.cut,
+        (L" texts of the cue list were longer than " + room + L" bytes and were cut to " + room + L".")
+            .c_str(),
+        (L" Texte der Cue-Liste waren länger als " + room + L" Bytes und wurden auf " + room + L" gekürzt.")
+            .c_str());
+    return text.empty() ? AnsiString() : AnsiString(eu16string(text.c_str()));
+}
 
 AnsiString TCueLine::Field(int k) const {
     return Has(k) ? fields[size_t(k - 1)] : AnsiString();
@@ -18,10 +84,7 @@ std::vector<TCueLine> SplitCueList(const char* data, size_t size) {
     std::vector<TCueLine> lines;
     if (!data) return lines;
     size = std::min<size_t>(size, size_t(kCueListMaxBytes));
-    size_t i = 0;
-    if (size >= 3 && static_cast<unsigned char>(data[0]) == 0xEF &&
-        static_cast<unsigned char>(data[1]) == 0xBB && static_cast<unsigned char>(data[2]) == 0xBF)
-        i = 3;
+    size_t i = StartsWithByteOrderMark(data, size) ? 3 : 0;
     while (i < size) {
         while (i < size && static_cast<unsigned char>(data[i]) < 32)
             ++i;
@@ -29,15 +92,19 @@ std::vector<TCueLine> SplitCueList(const char* data, size_t size) {
         TCueLine line;
         line.number = int(lines.size()) + 1;
         std::string field;
-        bool full = false;
+        bool full = false, cutField = false;
         for (; i < size && static_cast<unsigned char>(data[i]) >= 32; ++i) {
             if (full) continue;
             if (data[i] == ',') {
                 line.fields.push_back(AnsiString(field));
                 field.clear();
                 full = line.fields.size() == size_t(kCueFields);
+                cutField = false;
             } else if (field.size() < size_t(kCueFieldRoom)) {
                 field += data[i];
+            } else if (!cutField) {
+                cutField = true;
+                ++line.cut;
             }
         }
         if (!full) line.fields.push_back(AnsiString(field));
@@ -182,6 +249,7 @@ void Planner::Hit(const TCueLine& line, int measure, int beat, const AnsiString&
 }
 
 void Planner::Line(const TCueLine& line) {
+    plan.cut += line.cut;
     const bool header = line.number == 1;
     const AnsiString kind = line.Field(1);
     const bool measureLine = kind == "-";
@@ -208,6 +276,8 @@ void Planner::Line(const TCueLine& line) {
             // A meter the document cannot hold leaves the one in force.
             if (beats >= 1 && beats <= 32767 && denominator >= 1 && 4096 % denominator == 0)
                 meters[measure] = {beats, 4096 / denominator};
+            else
+                ++plan.badMeters;
         }
     }
     const Meter* meter = MeterAt(measure);

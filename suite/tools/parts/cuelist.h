@@ -17,6 +17,7 @@ constexpr long long kCueListMaxBytes = 16 * 1024 * 1024;
 struct TCueLine {
     int number = 0;                 // 1-based; blank lines do not count
     std::vector<AnsiString> fields; // at most ten, as written
+    int cut = 0;                    // fields longer than kCueFieldRoom, kept up to it
     // Field k (1-based), empty when the line ends before it.
     AnsiString Field(int k) const;
     bool Has(int k) const { return k >= 1 && k <= int(fields.size()); }
@@ -24,6 +25,14 @@ struct TCueLine {
 
 // Lines are runs of bytes from 32 up; a leading UTF-8 byte-order mark is dropped.
 std::vector<TCueLine> SplitCueList(const char* data, size_t size);
+
+// Why bytes are no cue list, checked before anything is read from them.
+enum class TCueListFault { None, NulBytes, InvalidText, NoLines };
+// A cue list is text: no NUL bytes, valid in its encoding (UTF-8 after a byte-order mark, else the
+// system's 8-bit encoding), and at least one line.
+TCueListFault CheckCueList(const char* data, size_t size);
+// The message for a fault of the file at `path`, in English or German.
+AnsiString CueListFaultMessage(TCueListFault fault, const AnsiString& path, bool german);
 
 // A field's decimal number after optional blanks, saturated to the int range; the default when the
 // field holds no number.
@@ -76,12 +85,14 @@ struct TCuePlan {
     std::vector<TCueText> texts;
     std::vector<TCueMeter> meters;
     std::vector<TCueStreamer> streamers;
-    int skipped = 0; // lines and hits outside the document
+    int skipped = 0;   // lines and hits outside the document
+    int badMeters = 0; // meter fields the document cannot hold (0|4, 4|3, 40000|4)
+    int cut = 0;       // fields cut to kCueFieldRoom bytes
 };
 
 TCuePlan PlanCueImport(const std::vector<TCueLine>& lines, const TCueOptions& options,
                        const TCueDocument& document);
 
-// The notice for skipped lines and hits, "%1" standing for their count.
-extern const char* const kCueSkippedEnglish;
-extern const char* const kCueSkippedGerman;
+// The run's one notice of what was not taken whole: lines and hits outside the document, malformed
+// meter fields and cut fields, each named with its count; empty when all was taken.
+AnsiString CueNotice(const TCuePlan& plan, bool german);

@@ -14,7 +14,7 @@ void ProcessPartsStaff(TMiscKernel& kernel, TEntryStep& step);
 
 // The kernel's CombineStuff (tool 36).
 bool CombineStuff(TMiscKernel& kernel);
-// The kernel's DistributeNotes (tool 78).
+// The kernel's DistributeNotes (tool 78): says it is not there; 0, since nothing was done.
 int DistributeNotes(TMiscKernel& kernel);
 // The kernel's DistributeParts: creates or advances the part-distribution job (tools 27, 35).
 bool DistributeParts(TMiscKernel& kernel);

@@ -44,7 +44,10 @@ TMidiRead::TMidiRead(const char* bytes, int size, TMidiDocument* doc)
 
 void TMidiRead::Warn(const char* english) {
     // A hostile file could repeat a fault thousands of times; each message is shown once a file.
-    if (!shownMessages.insert(english).second) return;
+    // Looked up first: a fault met at every byte must not cost a copy of its text each time.
+    const std::string_view text(english);
+    if (shownMessages.find(text) != shownMessages.end()) return;
+    shownMessages.emplace(text);
     document->Alert(english, english);
 }
 
@@ -244,15 +247,26 @@ bool TMidiRead::ReadHeader() {
 }
 
 int TMidiRead::MeasureTPM(int measure, int track, bool useDocument, bool trackHasTimeSig, int ticksPerBeat,
-                          int current, bool& fromFile) {
-    fromFile = false;
+                          int current, bool& lasting) {
+    lasting = false;
     int tpm = current;
-    if (useDocument)
-        tpm = GetTPMFromFinaleTimeSigs(measure, ticksPerBeat, current, division);
-    else if (track >= 2 && earlierTrackHadTimeSig && !trackHasTimeSig)
+    if (useDocument) {
+        // Asked at every event: the document's answer for a measure is kept until another is asked.
+        if (measure != documentMeasure.measure) {
+            int beats = 0, beatDuration = 0;
+            const bool found = document->MeasureLength(measure, beats, beatDuration);
+            documentMeasure = {measure, found,
+                               found ? GetTPMFromFinaleTimeSigs(measure, ticksPerBeat, 0, division) : 0};
+        }
+        if (documentMeasure.found) tpm = documentMeasure.ticks;
+        // The document's measures are 1 to its last: past it none has a meter, and a long pause
+        // is passed at once instead of measure by measure.
+        lasting = measure >= 1 && !documentMeasure.found;
+    } else if (track >= 2 && earlierTrackHadTimeSig && !trackHasTimeSig) {
         tpm = GetTPMFromPreviousTrack(measure, ticksPerBeat, current);
-    else
-        fromFile = true;
+    } else {
+        lasting = true;
+    }
     // A measure without ticks would never end.
     return tpm >= 1 ? tpm : current;
 }
@@ -279,6 +293,8 @@ bool TMidiRead::ReadTrack(int track, bool useDocumentTimeSignatures) {
     for (;;) {
         if (position + 8 > length) {
             Warn("The file holds fewer tracks than its header names.");
+            // Those it holds are all there are: a header naming 65535 ends the walk here.
+            tracks = std::min(tracks, track - 1);
             return true;
         }
         StartChunk();
@@ -348,12 +364,12 @@ bool TMidiRead::ReadTrack(int track, bool useDocumentTimeSignatures) {
         }
         tick += delta;
         tickInMeasure += delta;
-        bool fromFile = false;
+        bool lasting = false;
         ticksPerMeasure = MeasureTPM(measure, track, useDocumentTimeSignatures, hasTimeSig, ticksPerBeat,
-                                     ticksPerMeasure, fromFile);
+                                     ticksPerMeasure, lasting);
         while (tickInMeasure >= ticksPerMeasure) {
-            if (fromFile) {
-                // The file's measure length holds for every measure passed.
+            if (lasting) {
+                // The measure length holds for every measure passed.
                 const int64_t passed = tickInMeasure / ticksPerMeasure;
                 tickInMeasure -= passed * ticksPerMeasure;
                 measure = int(std::min<int64_t>(measure + passed, int64_t(kLastMeasure) + 1));
@@ -366,9 +382,9 @@ bool TMidiRead::ReadTrack(int track, bool useDocumentTimeSignatures) {
                 measure = kLastMeasure;
                 return finish(false);
             }
-            if (!fromFile)
+            if (!lasting)
                 ticksPerMeasure = MeasureTPM(measure, track, useDocumentTimeSignatures, hasTimeSig,
-                                             ticksPerBeat, ticksPerMeasure, fromFile);
+                                             ticksPerBeat, ticksPerMeasure, lasting);
         }
 
         const int b = ReadByte();

@@ -114,13 +114,20 @@ class TMidiRead {
     void MergeTrack();
     void Warn(const char* english);
     void SkipInChunk(uint32_t count);
+    // The ticks of the measure; `lasting` when that length holds for every later measure too (the
+    // file's own meter, or a measure past the document's end).
     int MeasureTPM(int measure, int track, bool useDocument, bool trackHasTimeSig, int ticksPerBeat,
-                   int current, bool& fromFile);
+                   int current, bool& lasting);
 
     int64_t trackStart = -1; // the first record of the track loading, -1 between tracks
+    struct {
+        int measure = 0; // the measure last asked of the document (0: none yet)
+        bool found = false;
+        int ticks = 0; // its ticks when found
+    } documentMeasure;
     TMidiDocument ownDocument;
     TMidiDocument* document;
-    std::set<std::string> shownMessages;
+    std::set<std::string, std::less<>> shownMessages; // looked up without a copy of the text
     unsigned char meta[kMetaRoom + 1] = {};
     // Per measure, the length the queue's records before the loading track give, and how many
     // records that was gathered from.

@@ -61,7 +61,9 @@ eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, unsigned
 }
 
 eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, ETextStyle& style) {
-    std::vector<unsigned short> text(kRawTextUnits, 0);
+    // One buffer a thread, left uncleared: the text loaded ends in a terminator, and 400 KB cleared
+    // or mapped afresh at every syllable cost more than the rest of the lookup.
+    thread_local std::vector<unsigned short> text(kRawTextUnits);
     if (!fx_getrawtext(lyric.textNumber, text.data(), kRawTextUnits, textTag, 0)) return eu16string();
     return GetSyllable(lyric, textTag, text.data(), style, nullptr);
 }

@@ -49,6 +49,34 @@ TEST(CueList, LinesAndFields) {
     EXPECT_TRUE(SplitCueList(nullptr, 10).empty());
 }
 
+TEST(CueList, BytesThatAreNoCueListAreNamed) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TCueListFault fault;
+    } const cases[] = {
+        {"a cue list", "Cue: 1M1,Project: Film,x\r\n-,2,-,7|8\r\n", TCueListFault::None},
+        {"8-bit text", "Cue: Caf\x8E,Project: \xA7,x\n", TCueListFault::None},
+        {"UTF-8 after its mark",
+         "\xEF\xBB\xBF"
+         "Cue: Caf\xC3\xA9\n",
+         TCueListFault::None},
+        {"a NUL byte", std::string("-,2,-,7|8\n\x01\xFE", 12) + std::string(1, '\0') + "x",
+         TCueListFault::NulBytes},
+        {"a MIDI file", std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xE0", 14), TCueListFault::NulBytes},
+        {"invalid UTF-8 after its mark",
+         "\xEF\xBB\xBF"
+         "Cue: \xC3(\n",
+         TCueListFault::InvalidText},
+        {"only line ends", "\r\n\n\r\n", TCueListFault::NoLines},
+        {"only a byte-order mark", "\xEF\xBB\xBF\n", TCueListFault::NoLines},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckCueList(c.bytes.data(), c.bytes.size()), c.fault) << c.name;
+    EXPECT_EQ(CueListFaultMessage(TCueListFault::NoLines, "/tmp/x.txt", false).std_str(),
+              "\"/tmp/x.txt\" is no cue list. It holds no cue line at all.");
+}
+
 TEST(CueList, Numbers) {
     struct Case {
         const char* text;
@@ -206,6 +234,23 @@ TEST(CueImport, LinesAndHitsOutsideTheDocumentAreSkippedAndCounted) {
     EXPECT_TRUE(in.plan.meters.empty());
     EXPECT_NE(in.Find(" In "), nullptr);
     EXPECT_EQ(in.plan.streamers.size(), 1u);
+}
+
+TEST(CueImport, MalformedMetersAndCutTextsAreCountedInTheNotice) {
+    const std::string longName(250, 'n');
+    Import in(std::string(kHeader) + "-,2,-,0|4\n-,3,-,4|3\n-,4,-,4|6\n-,5,-,40000|4\n-,6,-,3|4\n" +
+              "HIT,7,1,1:00,," + longName + "," + longName + "\n-,99,-,4|4\n");
+    EXPECT_EQ(in.plan.badMeters, 4);
+    EXPECT_EQ(in.plan.cut, 2);
+    EXPECT_EQ(in.plan.skipped, 1);
+    ASSERT_EQ(in.plan.meters.size(), 1u);
+    EXPECT_EQ(CueNotice(in.plan, false).std_str(),
+              "1 lines or hits of the cue list lie outside the document and were not imported. 4 time "
+              "signatures of the cue list are malformed (such as 0|4, 4|3 or 40000|4) and were not "
+              "imported. 2 texts of the cue list were longer than 200 bytes and were cut to 200.");
+    EXPECT_TRUE(CueNotice(Import(kHeader).plan, false).IsEmpty());
+    EXPECT_NE(CueNotice(in.plan, true).std_str().find("4 Taktangaben der Cue-Liste sind fehlerhaft"),
+              std::string::npos);
 }
 
 TEST(CueImport, SwitchedOffKindsPlaceNothing) {

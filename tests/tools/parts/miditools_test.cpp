@@ -81,9 +81,9 @@ TEST_F(MidiToolsTest, EventsAtOrBeyondTheMeasureEndAreDeletedUnlessTheMeasureIsE
     EXPECT_TRUE(Said("Bends that were deleted: 2"));
 }
 
-TEST_F(MidiToolsTest, DistributeNotesOnlySaysItIsNotThere) {
+TEST_F(MidiToolsTest, DistributeNotesOnlySaysItIsNotThereAndFails) {
     const std::string before = host::scoretext::Dump();
-    EXPECT_EQ(DistributeNotes(kernel), 1);
+    EXPECT_EQ(DistributeNotes(kernel), 0);
     EXPECT_TRUE(Said("Note distribution not implemented on Mac yet"));
     EXPECT_EQ(host::scoretext::Dump(), before);
 }

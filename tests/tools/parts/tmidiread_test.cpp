@@ -16,6 +16,7 @@ class FakeDocument : public TMidiDocument {
   public:
     void Alert(const AnsiString& english, const AnsiString&) override { alerts.push_back(english.std_str()); }
     bool MeasureLength(int measure, int& beats, int& beatDuration) override {
+        ++asked;
         auto it = measures.find(measure);
         if (it == measures.end()) return false;
         beats = it->second.first;
@@ -30,6 +31,7 @@ class FakeDocument : public TMidiDocument {
     }
     std::vector<std::string> alerts;
     std::map<int, std::pair<int, int>> measures;
+    int asked = 0;
 };
 
 struct Reading {
@@ -168,6 +170,27 @@ TEST(TMidiRead, DocumentMeasuresCanGiveTheMeasureLengths) {
     for (const auto& e : reader.queue)
         if (!e.marker.IsEmpty()) got.push_back({e.measure, e.tickInMeasure});
     EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{2, 0}, {3, 0}, {5, 0}}));
+}
+
+// Past the document's last measure the length holds: a long pause is passed at once, not measure by
+// measure; and a header naming more tracks than the file holds ends the walk at the last one.
+TEST(TMidiRead, LongPausesAndMissingTracksArePassedAtOnce) {
+    FakeDocument doc;
+    doc.measures = {{1, {4, 1024}}, {2, {3, 1024}}};
+    const std::string bytes =
+        Header(1, 65535, 1024) + Track(Marker(4096 + 3072 + 4096 * 20000, "late") + Marker(0, "same"));
+    TMidiRead reader(bytes.data(), int(bytes.size()), &doc);
+    ASSERT_TRUE(reader.ReadHeader());
+    for (int t = 1; t <= reader.tracks; ++t)
+        ASSERT_TRUE(reader.LoadTrack(t, true));
+    EXPECT_EQ(reader.tracks, 1);
+    EXPECT_EQ(doc.Count("fewer tracks"), 1);
+    EXPECT_LT(doc.asked, 20);
+    std::vector<std::pair<int, int64_t>> got;
+    for (const auto& e : reader.queue)
+        if (!e.marker.IsEmpty()) got.push_back({e.measure, e.tickInMeasure});
+    // Measure 2's 3/4 holds after it.
+    EXPECT_EQ(got, (std::vector<std::pair<int, int64_t>>{{26669, 2048}, {26669, 2048}}));
 }
 
 TEST(TMidiRead, OffbeatTimeSignatureMovesTheTrackBackToTheMeasureStart) {

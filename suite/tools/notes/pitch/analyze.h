@@ -16,7 +16,8 @@ bool IsParallel(int upperBefore, int lowerBefore, int upper, int lower, bool hid
 
 // The line of one voice from its earlier to its later note (a 92-byte shape of type 26), with the
 // measures' marks, center shapes and the entries' shape marks. False when the shape could not be
-// made (nothing else is written then).
+// made (nothing else is written then). Where such a line already joins the two notes, nothing is
+// written and the result is true.
 bool CreateGlissando(int staff, int startMeasure, unsigned long startEntry, int endMeasure,
                      unsigned long endEntry, int startNoteID, int endNoteID);
 

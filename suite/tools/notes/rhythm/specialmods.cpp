@@ -15,6 +15,7 @@
 #include "issmufl.h"
 #include "mainloop.h"
 #include "mvmsgs.h"
+#include "notealerts.h"
 #include "notemodifications.h"
 #include "noteservices.h"
 #include "pdk_records_entries.h"
@@ -203,6 +204,19 @@ bool SpecialModificationsEntry(TMiscKernel& k, TEntryStep& step) {
     if (k.page == 3) return ForgeDurations(k, step);
     if (k.page == 1) return SpecialAlter(k, step);
     return false;
+}
+
+bool SearchAndModify(TMiscKernel& k, int param) {
+    // The kit reads a text that is no pitch name as 0, which would silently search for nothing.
+    if (!k.data[0].str.Trim().IsEmpty() && Option(k, 1) <= 0) {
+        NoteAlert(k.data[0].str,
+                  L"is not a pitch name. Write a letter C, D, E, F, G, A or B, then # or b for each sharp "
+                  L"or flat, then the octave (example: C#4).",
+                  L"ist kein Tonname. Bitte einen Buchstaben C, D, E, F, G, A oder B schreiben, dann # "
+                  L"oder b für jedes Kreuz oder B, dann die Oktave (Beispiel: C#4).");
+        return false;
+    }
+    return k.MainLoop(param);
 }
 
 bool ModifySmartShapes(TMiscKernel& k) {

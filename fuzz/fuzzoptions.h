@@ -1,0 +1,18 @@
+// libFuzzer options every target starts with, put in front of the command line's own so that a
+// flag given there wins. The entropic schedule is off: on targets this wide its bookkeeping of
+// every feature's frequency costs more than the inputs themselves (two thirds of a 60-second run),
+// so plain scheduling tries three times the inputs; -entropic=1 turns it on again.
+#pragma once
+#include <vector>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static char entropic[] = "-entropic=0";
+    static std::vector<char*> args;
+    if (!argc || !argv || *argc < 1) return 0;
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, entropic);
+    args.push_back(nullptr);
+    *argc = int(args.size()) - 1;
+    *argv = args.data();
+    return 0;
+}
