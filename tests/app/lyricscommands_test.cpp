@@ -161,7 +161,6 @@ TEST_F(LyricsRun, WordExtensionsRunUnderTheFollowingNotes) {
         << err;
     // Without a selection, declining the whole document is no success: nothing is written.
     const std::string original = Read(doc);
-    std::string err;
     EXPECT_EQ(Muvora("run " + doc.string() + " 162 --answer 11=no", &err), 1) << err;
     EXPECT_NE(err.find("Process the whole document? -> no"), std::string::npos) << err;
     EXPECT_TRUE(Read(doc) == original);
