@@ -2,6 +2,7 @@
 #include "optionsdialogfixture.h"
 
 #include <cstring>
+#include <memory>
 
 #include "commandglobals.h"
 #include "commands/hostcommands.h"
@@ -218,7 +219,8 @@ TEST_F(OptionsDialogRuntime, AModelessGoRedrawsTheRunsSelection) {
     d::Click(dialog, 2);
     host::commands::Reset();
     Script("press Go");
-    EXPECT_EQ(ShowOptionsDialog(Kernel(kAlign), true), 1);
+    std::unique_ptr<TMiscKernelMac> modal(Kernel(kAlign)); // a modal dialog's kernel is the caller's
+    EXPECT_EQ(ShowOptionsDialog(modal.get(), true), 1);
     EXPECT_TRUE(host::commands::Redraws().empty());
     PSelRegion = nullptr;
 }
@@ -233,7 +235,8 @@ TEST_F(OptionsDialogRuntime, GoKeepsTheDialogOpenWhileCommandsWait) {
     SimulateMenuItem = HostCommand('M', 'S', 'p', 'N');
     EXPECT_TRUE(OptionsDialogRunner.keepOpen());
     Script("press Go; press Close");
-    EXPECT_EQ(ShowOptionsDialog(Kernel(kAlign), true), 1);
+    std::unique_ptr<TMiscKernelMac> modal(Kernel(kAlign)); // a modal dialog's kernel is the caller's
+    EXPECT_EQ(ShowOptionsDialog(modal.get(), true), 1);
     EXPECT_EQ(runs.size(), 1u);
     EXPECT_TRUE(d::Failures().empty()) << "the Close found its dialog open";
     ClearSimulationQueue();
