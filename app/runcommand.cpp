@@ -202,6 +202,7 @@ bool ParseRefusal(const std::string& text, host::CallClass& kind, long long& n, 
 void PrintAudit(const host::CallCounts& calls, const std::string& before, bool happened) {
     std::fprintf(stderr, "kit calls: %lld loads, %lld writes, %lld in all\n", calls.loads, calls.writes,
                  calls.all);
+    if (calls.refused) std::fprintf(stderr, "kit call refused: %s\n", calls.refused);
     for (const std::string& problem : host::frames::CheckFrameInvariants())
         std::fprintf(stderr, "store: %s\n", problem.c_str());
     if (!happened && host::DocumentText(host::TheStore()) != before)
@@ -372,6 +373,11 @@ int RunCommand(const Args& args) {
     dialogs::CloseAll();
     host::CancelAtProgress(0);
     const host::CallCounts calls = host::CountedCalls();
+    // An undo edit the plug-in left open (the host refused to end it) closes as the command returns:
+    // kept when the command ran, rolled back when it did not.
+    const bool ran = result == 1 || (DialogRuns.started > 0 && DialogRuns.succeeded == DialogRuns.started);
+    while (host::UndoDepth() > 0)
+        ran ? host::EndUndoEdit() : host::CancelUndoEdit();
     host::ResetCallCounts();
     Stop(plugin, window, kOk);
     PrintTranscript(editsBefore);

@@ -13,8 +13,17 @@ void* LookUpInProcess(const char* name) {
 
 std::atomic<Resolver> gResolver{LookUpInProcess};
 std::atomic<void*> gBound[static_cast<int>(CallId::Count)];
+std::atomic<long> gRefusedStores{0};
 
 } // namespace
+
+long RefusedStores() {
+    return gRefusedStores.load(std::memory_order_relaxed);
+}
+
+void CountRefusedStore() {
+    gRefusedStores.fetch_add(1, std::memory_order_relaxed);
+}
 
 void* BoundCall(CallId id) {
     auto& slot = gBound[static_cast<int>(id)];

@@ -6,7 +6,7 @@
 // sound entry frames, leave the document as it was when it reports failure, and, when it reports
 // success after a refused write, say so in its alerts or have written what the plain run wrote.
 //
-//   fault_sweep --muvora PATH --score SCORE.txt [--full] [--class load|write|any]... [--command CODE]...
+//   fault_sweep --muvora PATH --score SCORE.txt [--full] [--class load|write|any]... [--command PATH|CODE]...
 //               [--jobs N] [--cap N] [--samples N] [--timeout SECONDS]
 //
 // Prints each fault with the run that shows it and, at the end, the runs made by class; exit status 1
@@ -41,7 +41,7 @@ struct Settings {
     std::string muvora, score;
     bool full = false;
     std::vector<std::string> classes;
-    std::vector<int> commands;
+    std::vector<std::string> commands; // label paths or codes
     int jobs = 2, cap = 40, samples = 24, timeout = 240;
 };
 
@@ -174,22 +174,22 @@ struct Sweep {
         return std::nullopt;
     }
 
-    std::vector<std::string> RunArgs(int code, const fs::path& out) const {
-        return {"run", base.string(), std::to_string(code), "--select", "all", "--audit", "-o", out.string()};
+    std::vector<std::string> RunArgs(const std::string& command, const fs::path& out) const {
+        return {"run", base.string(), command, "--select", "all", "--audit", "-o", out.string()};
     }
 
     struct Plain {
-        int code;
+        std::string command;
         Exit exit;
         Counts counts;
         std::string document;
     };
 
-    std::optional<Plain> PlainRun(int code) {
-        const fs::path dir = work / ("plain-" + std::to_string(code)), out = dir / "out.json";
-        std::vector<std::string> args = RunArgs(code, out);
+    std::optional<Plain> PlainRun(const std::string& command, size_t serial) {
+        const fs::path dir = work / ("plain-" + std::to_string(serial)), out = dir / "out.json";
+        std::vector<std::string> args = RunArgs(command, out);
         Exit e = Spawn(s, args, dir);
-        const std::string name = "command " + std::to_string(code);
+        const std::string name = command;
         if (std::optional<std::string> bad = Ending(e)) {
             Fault(name + " without refusals: " + *bad + "\n" + Tail(e.err));
             return std::nullopt;
@@ -201,14 +201,14 @@ struct Sweep {
             Fault(name + " printed no counts of its kit calls\n" + Tail(e.err));
             return std::nullopt;
         }
-        Plain p{code, e, *counts, e.status == 0 ? Read(out) : ""};
+        Plain p{command, e, *counts, e.status == 0 ? Read(out) : ""};
         fs::remove_all(dir);
         return p;
     }
 
     void RefusedRun(const Plain& p, const std::string& kind, long long n, long long serial) {
         const fs::path dir = work / ("run-" + std::to_string(serial)), out = dir / "out.json";
-        std::vector<std::string> args = RunArgs(p.code, out);
+        std::vector<std::string> args = RunArgs(p.command, out);
         const long long bound = std::max<long long>(200000, p.counts.all * 20);
         args.insert(args.end(), {"--refuse", kind + ":" + std::to_string(n), "--call-bound", std::to_string(bound)});
         const Exit e = Spawn(s, args, dir);
@@ -219,7 +219,7 @@ struct Sweep {
         std::string line = "muvora";
         for (const std::string& a : args)
             line += " " + (a.find(' ') == std::string::npos ? a : "\"" + a + "\"");
-        const std::string name = "command " + std::to_string(p.code) + " refusing " + kind + " call " +
+        const std::string name = p.command + " refusing " + kind + " call " +
                                  std::to_string(n) + " (" + line + ")";
         if (std::optional<std::string> bad = Ending(e)) {
             Fault(name + ": " + *bad + "\n" + Tail(e.err));
@@ -247,16 +247,22 @@ struct Sweep {
         if (s.commands.empty()) {
             Exit menu = Spawn(s, {"menu"}, work / "menu");
             std::istringstream lines(menu.out);
-            for (std::string line; std::getline(lines, line);)
-                if (size_t at = line.find(" code "); at != std::string::npos)
-                    s.commands.push_back(std::atoi(line.c_str() + at + 6));
+            // Each command by its label path, as the user finds it ("Music/Respell Notes").
+            std::string submenu;
+            for (std::string line; std::getline(lines, line);) {
+                const size_t code = line.find(" code ");
+                if (line.ends_with(" >")) submenu = line.substr(2, line.size() - 4) + "/";
+                if (code == std::string::npos) continue;
+                const size_t end = line.find_last_not_of(' ', code) + 1, begin = line.find_first_not_of(' ');
+                s.commands.push_back((begin == 2 ? "" : submenu) + line.substr(begin, end - begin));
+            }
             // The tools without a menu item, by their codes.
-            s.commands.insert(s.commands.end(), {177, 178});
+            s.commands.insert(s.commands.end(), {"177", "178"});
         }
         std::vector<Plain> plain(s.commands.size());
         std::vector<bool> ok(s.commands.size());
         Parallel(s.commands.size(), [&](size_t i) {
-            if (std::optional<Plain> p = PlainRun(s.commands[i])) {
+            if (std::optional<Plain> p = PlainRun(s.commands[i], i)) {
                 plain[i] = *p;
                 ok[i] = true;
             }
@@ -298,7 +304,7 @@ struct Sweep {
 
 int Usage() {
     std::fputs("usage: fault_sweep --muvora PATH --score SCORE.txt [--full] [--class load|write|any]... "
-               "[--command CODE]... [--jobs N] [--cap N] [--samples N] [--timeout SECONDS]\n",
+               "[--command PATH|CODE]... [--jobs N] [--cap N] [--samples N] [--timeout SECONDS]\n",
                stderr);
     return 2;
 }
@@ -321,7 +327,6 @@ int main(int argc, char** argv) {
             return true;
         };
         std::optional<std::string> v;
-        int code = 0;
         if (a == "--full") {
             s.full = true;
         } else if (a == "--muvora" && (v = value())) {
@@ -330,8 +335,8 @@ int main(int argc, char** argv) {
             s.score = *v;
         } else if (a == "--class" && (v = value()) && (*v == "load" || *v == "write" || *v == "any")) {
             s.classes.push_back(*v);
-        } else if (a == "--command" && number(code)) {
-            s.commands.push_back(code);
+        } else if (a == "--command" && (v = value())) {
+            s.commands.push_back(*v);
         } else if (!((a == "--jobs" && number(s.jobs)) || (a == "--cap" && number(s.cap)) ||
                      (a == "--samples" && number(s.samples)) || (a == "--timeout" && number(s.timeout)))) {
             return Usage();

@@ -98,6 +98,7 @@ bool Answers(KitCall call) {
         const long long n = ++Count(r.counts, kind);
         if (kind == r.kind && n == r.at) refused = true;
     }
+    if (refused) r.counts.refused = KitCallName(call);
     if (r.bound > 0 && r.counts.all > r.bound) {
         std::fprintf(stderr, "host: the run went past %lld kit calls (at %s); it was stopped\n", r.calls,
                      KitCallName(call));

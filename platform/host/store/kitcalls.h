@@ -38,6 +38,7 @@ bool InClass(KitCall call, CallClass kind);
 // own work counts for nothing (OwnCalls).
 struct CallCounts {
     long long loads = 0, writes = 0, all = 0;
+    const char* refused = nullptr; // the call refused, once it was made
 };
 CallCounts CountedCalls();
 // Resets the counts and takes back the refusal and the bound.
