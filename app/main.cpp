@@ -54,8 +54,8 @@ const Command kCommands[] = {
      "[-o OUT]",
      "run a menu command (or a tool without one by its code: 177, 178) on the document; it is written (to "
      "OUT or in place) only when the command ran",
-     {"--select", "--lang", "--keys", "--dialog", "--part", "--page", "--cancel-at", "--refuse", "--call-bound",
-      "--output", "--from"},
+     {"--select", "--lang", "--keys", "--dialog", "--part", "--page", "--cancel-at", "--refuse",
+      "--call-bound", "--output", "--from"},
      2,
      app::RunCommand,
      {"--show-dialog", "--audit"},

@@ -188,7 +188,9 @@ std::optional<std::string> DialogOutcome(const SuiteCommand& command, bool scrip
 bool ParseRefusal(const std::string& text, host::CallClass& kind, long long& n, std::string& error) {
     const size_t colon = text.find(':');
     const std::string name = text.substr(0, colon);
-    kind = name == "load" ? host::CallClass::Load : name == "write" ? host::CallClass::Write : host::CallClass::Any;
+    kind = name == "load"    ? host::CallClass::Load
+           : name == "write" ? host::CallClass::Write
+                             : host::CallClass::Any;
     n = colon == std::string::npos ? 0 : WholeNumber(text.substr(colon + 1)).value_or(0);
     if ((name != "load" && name != "write" && name != "any") || n < 1) {
         error = "--refuse takes CLASS:N with CLASS load, write or any and N from 1, not '" + text + "'";
@@ -398,8 +400,9 @@ int RunCommand(const Args& args) {
     }
     dialogs::SetFrontSwitch(nullptr);
     if (!failed && !TargetInFront)
-        failed = command->path[0] + ": the script never brought " + document + " to the front; the document is "
-                                                                              "unchanged";
+        failed = command->path[0] + ": the script never brought " + document +
+                 " to the front; the document is "
+                 "unchanged";
     if (audit) PrintAudit(calls, before, !failed);
     if (failed) return Fail(kFailed, *failed);
     const std::string out = args.Option("--output").value_or(document);

@@ -67,7 +67,8 @@ template <CallId Id, typename Result, typename... Args> struct Forwarder<Id, Res
         } else {
             if (!fn) return Result{};
             const Result result = fn(args...);
-            if constexpr (Id == CallId::FX_DeleteEXENTRY || Id == CallId::FX_DeleteEXENTRY_PreservingEnharmonics) {
+            if constexpr (Id == CallId::FX_DeleteEXENTRY ||
+                          Id == CallId::FX_DeleteEXENTRY_PreservingEnharmonics) {
                 // The host refuses a delete past the frame's entries: only one of entries it holds counts.
                 const auto [frame, index, count, version] = std::tuple<Args...>(args...);
                 if (!result && frame && index >= 0 && index < frame->count && count >= 1) CountRefusedStore();

@@ -83,11 +83,13 @@ int TMiscKernel::Engine(int runTool, int runVariant, int param, bool startUndo, 
         result = 0;
         restart = false;
         refreshChart = 0;
-        _AlertMessage(nullptr, L"The document could not be changed: it refused to store what this command wrote. Nothing "
-              L"was changed.",
-              L"Das Dokument konnte nicht geändert werden: Es hat nicht gespeichert, was dieser Befehl "
-              L"schrieb. Es wurde nichts geändert.",
-                      0, 0);
+        _AlertMessage(
+            nullptr,
+            L"The document could not be changed: it refused to store what this command wrote. Nothing "
+            L"was changed.",
+            L"Das Dokument konnte nicht geändert werden: Es hat nicht gespeichert, was dieser Befehl "
+            L"schrieb. Es wurde nichts geändert.",
+            0, 0);
     }
     if (startUndo && FinaleEditDepth >= 1 && !restart) {
         if (storeRefused)

@@ -53,8 +53,8 @@ std::string Read(const fs::path& p) {
 }
 
 struct Exit {
-    int status = -1;    // the exit status; -1 when the run did not exit
-    int signal = 0;     // the signal that ended it
+    int status = -1; // the exit status; -1 when the run did not exit
+    int signal = 0;  // the signal that ended it
     std::string out, err;
 };
 
@@ -110,7 +110,9 @@ std::vector<std::string> Lines(const std::string& text, const std::string& prefi
 
 struct Counts {
     long long loads = 0, writes = 0, all = 0;
-    long long Of(const std::string& kind) const { return kind == "load" ? loads : kind == "write" ? writes : all; }
+    long long Of(const std::string& kind) const {
+        return kind == "load" ? loads : kind == "write" ? writes : all;
+    }
 };
 
 std::optional<Counts> ParseCounts(const std::string& err) {
@@ -166,7 +168,8 @@ struct Sweep {
     // What is wrong with a run's end, or nothing.
     static std::optional<std::string> Ending(const Exit& e) {
         if (e.err.find("the run went past") != std::string::npos) return "an endless loop of kit calls";
-        if (e.signal == SIGKILL || e.status == 124 || e.status == 137) return "a hang (killed at the timeout)";
+        if (e.signal == SIGKILL || e.status == 124 || e.status == 137)
+            return "a hang (killed at the timeout)";
         if (e.signal != 0) return "a crash (signal " + std::to_string(e.signal) + ")";
         if (e.err.find("Sanitizer") != std::string::npos || e.err.find("runtime error:") != std::string::npos)
             return "a sanitizer report";
@@ -210,7 +213,8 @@ struct Sweep {
         const fs::path dir = work / ("run-" + std::to_string(serial)), out = dir / "out.json";
         std::vector<std::string> args = RunArgs(p.command, out);
         const long long bound = std::max<long long>(200000, p.counts.all * 20);
-        args.insert(args.end(), {"--refuse", kind + ":" + std::to_string(n), "--call-bound", std::to_string(bound)});
+        args.insert(args.end(),
+                    {"--refuse", kind + ":" + std::to_string(n), "--call-bound", std::to_string(bound)});
         const Exit e = Spawn(s, args, dir);
         {
             std::lock_guard<std::mutex> g(lock);
@@ -219,8 +223,8 @@ struct Sweep {
         std::string line = "muvora";
         for (const std::string& a : args)
             line += " " + (a.find(' ') == std::string::npos ? a : "\"" + a + "\"");
-        const std::string name = p.command + " refusing " + kind + " call " +
-                                 std::to_string(n) + " (" + line + ")";
+        const std::string name =
+            p.command + " refusing " + kind + " call " + std::to_string(n) + " (" + line + ")";
         if (std::optional<std::string> bad = Ending(e)) {
             Fault(name + ": " + *bad + "\n" + Tail(e.err));
         } else {
@@ -228,8 +232,9 @@ struct Sweep {
                 Fault(name + ": " + l);
             if (e.status == 0 && kind == "write" && p.exit.status == 0 && Read(out) != p.document &&
                 Lines(e.err, "alert ") == Lines(p.exit.err, "alert "))
-                Fault(name + ": it reported success and wrote another document than the plain run, without a "
-                             "word of the refused write\n" +
+                Fault(name +
+                      ": it reported success and wrote another document than the plain run, without a "
+                      "word of the refused write\n" +
                       Tail(e.err));
         }
         fs::remove_all(dir);
@@ -280,7 +285,8 @@ struct Sweep {
                         jobs.push_back({i, kind, n});
         std::printf("%zu commands, %zu refused runs\n", s.commands.size(), jobs.size());
         std::fflush(stdout);
-        Parallel(jobs.size(), [&](size_t j) { RefusedRun(plain[jobs[j].command], jobs[j].kind, jobs[j].n, long(j)); });
+        Parallel(jobs.size(),
+                 [&](size_t j) { RefusedRun(plain[jobs[j].command], jobs[j].kind, jobs[j].n, long(j)); });
         fs::remove_all(work);
         std::printf("runs:");
         for (const std::string& kind : s.classes)
