@@ -21,6 +21,11 @@ long RefusedStores() {
     return gRefusedStores.load(std::memory_order_relaxed);
 }
 
+void CountRefusedDelete(EXTAG tag, const EDataID* key, uint32_t version) {
+    int32_t size = 0;
+    if (key && FX_LoadEData(tag, key, nullptr, &size, version)) CountRefusedStore();
+}
+
 void CountRefusedStore() {
     gRefusedStores.fetch_add(1, std::memory_order_relaxed);
 }

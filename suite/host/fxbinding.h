@@ -46,8 +46,8 @@ void SetBindingResolver(Resolver resolver);
 void ResetBinding();
 
 // The calls that store what the suite hands them or change a frame it holds: a 0 from one means the
-// document lacks something the run meant to write. (A refused record delete is the end of many a
-// loop, not a failure.)
+// document lacks something the run meant to write. (A delete is refused in the ordinary course for
+// what is not there, the end of many a loop: it counts only when the record or entry is there.)
 constexpr bool StoresData(CallId id) {
     return id == CallId::FX_SaveEData || id == CallId::FX_CreateEData || id == CallId::FX_SaveTGF ||
            id == CallId::FX_InsertEXENTRY || id == CallId::FX_DeleteEXENTRY ||
@@ -57,6 +57,8 @@ constexpr bool StoresData(CallId id) {
 // after its work.
 long RefusedStores();
 void CountRefusedStore();
+// Counts the refused delete of a record when the record is there.
+void CountRefusedDelete(EXTAG tag, const EDataID* key, uint32_t version);
 
 template <CallId Id, typename Signature> struct Forwarder;
 template <CallId Id, typename Result, typename... Args> struct Forwarder<Id, Result(Args...)> {
@@ -72,6 +74,9 @@ template <CallId Id, typename Result, typename... Args> struct Forwarder<Id, Res
                 // The host refuses a delete past the frame's entries: only one of entries it holds counts.
                 const auto [frame, index, count, version] = std::tuple<Args...>(args...);
                 if (!result && frame && index >= 0 && index < frame->count && count >= 1) CountRefusedStore();
+            } else if constexpr (Id == CallId::FX_DeleteEData) {
+                const auto [tag, key, version] = std::tuple<Args...>(args...);
+                if (!result) CountRefusedDelete(tag, key, version);
             } else if constexpr (StoresData(Id)) {
                 if (!result) CountRefusedStore();
             }

@@ -363,6 +363,20 @@ TEST_F(Run, ARefusedKitCallFailsTheRunOrLeavesASoundDocument) {
     EXPECT_EQ(r.err.rfind("undo edit: MV Respell Notes\n", 0), 0u) << "the edit closed\n" << r.err;
     EXPECT_EQ(r.err.find("store: "), std::string::npos) << r.err;
     EXPECT_EQ(Score(out), Score(ran)) << "the run's work is kept";
+    // Fit Measures on three systems: the host refuses to delete the surplus system's record.
+    ASSERT_EQ(
+        Muvora("new " + doc.string() + " --from " + MUVORA_TEST_SOURCE_DIR + "/tests/sweep/everything.txt")
+            .status,
+        0);
+    const std::string systems = Read(doc);
+    r = Muvora("run " + doc.string() + " \"Layout/Fit Measures...\" --select all --audit --refuse write:2");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("kit call refused: FX_DeleteEData\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("The document could not be changed"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("store: "), std::string::npos) << r.err;
+    EXPECT_TRUE(Read(doc) == systems);
+    std::ofstream(doc) << original;
+
     EXPECT_EQ(Muvora(respell + " --refuse load").status, 2);
     EXPECT_EQ(Muvora(respell + " --refuse write:0").status, 2);
     EXPECT_TRUE(Read(doc) == original);
