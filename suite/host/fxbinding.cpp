@@ -26,6 +26,10 @@ void CountRefusedDelete(EXTAG tag, const EDataID* key, uint32_t version) {
     if (key && FX_LoadEData(tag, key, nullptr, &size, version)) CountRefusedStore();
 }
 
+void ForgetRefusedStores(long count) {
+    gRefusedStores.store(count, std::memory_order_relaxed);
+}
+
 void CountRefusedStore() {
     gRefusedStores.fetch_add(1, std::memory_order_relaxed);
 }

@@ -57,6 +57,8 @@ constexpr bool StoresData(CallId id) {
 // after its work.
 long RefusedStores();
 void CountRefusedStore();
+// Sets the count back to `count`: the refusals since were dealt with where they happened.
+void ForgetRefusedStores(long count);
 // Counts the refused delete of a record when the record is there.
 void CountRefusedDelete(EXTAG tag, const EDataID* key, uint32_t version);
 

@@ -79,17 +79,11 @@ int TMiscKernel::Engine(int runTool, int runVariant, int param, bool startUndo, 
     // A run the host refused a store did not write all it meant to: it did not happen, and says so,
     // unless it failed and said why already.
     const bool storeRefused = pdk::RefusedStores() != refusedStores;
-    if (storeRefused && result > 0) {
+    if (storeRefused && (result > 0 || storesRefused)) {
         result = 0;
         restart = false;
         refreshChart = 0;
-        _AlertMessage(
-            nullptr,
-            L"The document could not be changed: it refused to store what this command wrote. Nothing "
-            L"was changed.",
-            L"Das Dokument konnte nicht geändert werden: Es hat nicht gespeichert, was dieser Befehl "
-            L"schrieb. Es wurde nichts geändert.",
-            0, 0);
+        ShowStoreRefused();
     }
     if (startUndo && FinaleEditDepth >= 1 && !restart) {
         if (storeRefused)

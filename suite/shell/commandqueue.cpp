@@ -7,6 +7,7 @@
 #include "finaleversion.h"
 #include "fxcalls.h"
 #include "hvx_keys.h"
+#include "mvmsgs.h"
 #include "partdistributionjob.h"
 
 int InPlugIns[kInPlugInsSlots] = {};
@@ -98,7 +99,15 @@ void RunQueue() {
 
 void TakeStep() {
     if (FinaleEditDepth == 0) FX_StartFinaleEdit("MV Smart Explosion", FX_VERSION);
+    const long refused = pdk::RefusedStores();
     if (!PartDistribution->NextStep()) EndPartDistribution();
+    // A store the host refused in a step: as a cancel there, the step's open edit is rolled back, the
+    // user is told and the job goes on (the refusal is the step's, not the run's).
+    if (pdk::RefusedStores() != refused) {
+        if (FinaleEditDepth > 0) FX_CancelFinaleEdit(FX_VERSION);
+        ShowStoreRefused();
+        pdk::ForgetRefusedStores(refused);
+    }
     FX_EndAllFinaleEdit();
 }
 

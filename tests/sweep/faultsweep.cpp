@@ -42,7 +42,7 @@ struct Settings {
     bool full = false;
     std::vector<std::string> classes;
     std::vector<std::string> commands; // label paths or codes
-    int jobs = 2, cap = 40, samples = 24, timeout = 240;
+    int jobs = 2, cap = 300, samples = 150, timeout = 240;
 };
 
 std::string Read(const fs::path& p) {
@@ -142,6 +142,14 @@ std::vector<long long> Steps(const Settings& s, long long calls) {
     return {n.begin(), n.end()};
 }
 
+// What a run told the user: its alerts and the host commands refused.
+std::vector<std::string> Said(const std::string& err) {
+    std::vector<std::string> said = Lines(err, "alert ");
+    for (const std::string& line : Lines(err, "host command: "))
+        if (line.ends_with(" (refused)")) said.push_back(line);
+    return said;
+}
+
 // The end of the text, for a report.
 std::string Tail(const std::string& text, size_t lines = 6) {
     size_t at = text.size();
@@ -177,12 +185,17 @@ struct Sweep {
         return std::nullopt;
     }
 
-    std::vector<std::string> RunArgs(const std::string& command, const fs::path& out) const {
-        return {"run", base.string(), command, "--select", "all", "--audit", "-o", out.string()};
+    std::vector<std::string> RunArgs(const std::string& command, const std::vector<std::string>& extra,
+                                     const fs::path& out) const {
+        std::vector<std::string> args = {"run", base.string(), command, "--select",
+                                         "all", "--audit",     "-o",    out.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
     }
 
     struct Plain {
         std::string command;
+        std::vector<std::string> extra; // the answers that let it run
         Exit exit;
         Counts counts;
         std::string document;
@@ -190,8 +203,20 @@ struct Sweep {
 
     std::optional<Plain> PlainRun(const std::string& command, size_t serial) {
         const fs::path dir = work / ("plain-" + std::to_string(serial)), out = dir / "out.json";
-        std::vector<std::string> args = RunArgs(command, out);
-        Exit e = Spawn(s, args, dir);
+        // On its preset options; else as the user who answers yes and presses Go in its dialog.
+        const std::vector<std::vector<std::string>> ways = {
+            {}, {"--answer", "yes"}, {"--dialog", "press Go"}, {"--dialog", "press Go", "--answer", "yes"}};
+        std::vector<std::string> extra;
+        Exit e;
+        for (const std::vector<std::string>& way : ways) {
+            e = Spawn(s, RunArgs(command, way, out), dir);
+            extra = way;
+            if (e.status != 1) break;
+        }
+        if (e.status == 1) {
+            extra = {};
+            e = Spawn(s, RunArgs(command, extra, out), dir);
+        }
         const std::string name = command;
         if (std::optional<std::string> bad = Ending(e)) {
             Fault(name + " without refusals: " + *bad + "\n" + Tail(e.err));
@@ -204,14 +229,14 @@ struct Sweep {
             Fault(name + " printed no counts of its kit calls\n" + Tail(e.err));
             return std::nullopt;
         }
-        Plain p{command, e, *counts, e.status == 0 ? Read(out) : ""};
+        Plain p{command, extra, e, *counts, e.status == 0 ? Read(out) : ""};
         fs::remove_all(dir);
         return p;
     }
 
     void RefusedRun(const Plain& p, const std::string& kind, long long n, long long serial) {
         const fs::path dir = work / ("run-" + std::to_string(serial)), out = dir / "out.json";
-        std::vector<std::string> args = RunArgs(p.command, out);
+        std::vector<std::string> args = RunArgs(p.command, p.extra, out);
         const long long bound = std::max<long long>(200000, p.counts.all * 20);
         args.insert(args.end(),
                     {"--refuse", kind + ":" + std::to_string(n), "--call-bound", std::to_string(bound)});
@@ -231,7 +256,7 @@ struct Sweep {
             for (const std::string& l : Lines(e.err, "store: "))
                 Fault(name + ": " + l);
             if (e.status == 0 && kind == "write" && p.exit.status == 0 && Read(out) != p.document &&
-                Lines(e.err, "alert ") == Lines(p.exit.err, "alert "))
+                Said(e.err) == Said(p.exit.err))
                 Fault(name +
                       ": it reported success and wrote another document than the plain run, without a "
                       "word of the refused write\n" +
@@ -283,7 +308,14 @@ struct Sweep {
                 for (const std::string& kind : s.classes)
                     for (long long n : Steps(s, plain[i].counts.Of(kind)))
                         jobs.push_back({i, kind, n});
-        std::printf("%zu commands, %zu refused runs\n", s.commands.size(), jobs.size());
+        size_t idle = 0;
+        for (size_t i = 0; i < plain.size(); ++i)
+            if (ok[i] && plain[i].exit.status != 0) {
+                ++idle;
+                std::printf("does not run on the score: %s\n", plain[i].command.c_str());
+            }
+        std::printf("%zu commands (%zu of them do not run on the score), %zu refused runs\n",
+                    s.commands.size(), idle, jobs.size());
         std::fflush(stdout);
         Parallel(jobs.size(),
                  [&](size_t j) { RefusedRun(plain[jobs[j].command], jobs[j].kind, jobs[j].n, long(j)); });
