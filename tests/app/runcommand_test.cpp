@@ -375,6 +375,36 @@ TEST_F(Run, ARefusedKitCallFailsTheRunOrLeavesASoundDocument) {
     EXPECT_NE(r.err.find("The document could not be changed"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("store: "), std::string::npos) << r.err;
     EXPECT_TRUE(Read(doc) == systems);
+    // On the same score, the last store (0) or the first (1) of commands that write in steps of their own.
+    struct Case {
+        std::string command;
+        int n, status;
+        std::string said;
+    } const cases[] = {
+        {"\"Music/Harmonics...\" --dialog \"press Go\"", 1, 1, "The document could not be changed"},
+        {"\"Parts/Pitches Used, Handbells, Harmonica...\" --answer yes", 1, 1,
+         "The document could not be changed"},
+        {"\"Parts/Pitches Used, Handbells, Harmonica...\" --answer yes", 0, 0,
+         "host command: MSpN (refused)"},
+        {"\"Parts/Smart Explosion of multi-part staves...\" --dialog \"press Go\" --answer yes", 0, 0,
+         "The document could not be changed"},
+    };
+    for (const Case& c : cases) {
+        const std::string run =
+            "run " + doc.string() + " " + c.command + " --select all --audit -o " + out.string();
+        Outcome all = Muvora(run);
+        ASSERT_EQ(all.status, 0) << c.command << "\n" << all.err;
+        const size_t counts = all.err.find("kit calls: ");
+        ASSERT_NE(counts, std::string::npos) << all.err;
+        long long l = 0, w = 0, a = 0;
+        ASSERT_EQ(std::sscanf(all.err.c_str() + counts, "kit calls: %lld loads, %lld writes, %lld in all", &l,
+                              &w, &a),
+                  3);
+        r = Muvora(run + " --refuse write:" + std::to_string(c.n ? c.n : w));
+        EXPECT_EQ(r.status, c.status) << c.command << " " << c.n << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << c.command << " " << c.n << "\n" << r.err;
+        EXPECT_EQ(r.err.find("store: "), std::string::npos) << c.command << " " << c.n << "\n" << r.err;
+    }
     std::ofstream(doc) << original;
 
     EXPECT_EQ(Muvora(respell + " --refuse load").status, 2);
