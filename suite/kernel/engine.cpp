@@ -79,11 +79,11 @@ int TMiscKernel::Engine(int runTool, int runVariant, int param, bool startUndo, 
     // A run the host refused a store did not write all it meant to: it did not happen, and says so,
     // unless it failed and said why already.
     const bool storeRefused = pdk::RefusedStores() != refusedStores;
-    if (storeRefused && (result > 0 || storesRefused)) {
+    if (storeRefused) {
+        if (result > 0 || storesRefused) ShowStoreRefused();
         result = 0;
         restart = false;
         refreshChart = 0;
-        ShowStoreRefused();
     }
     if (startUndo && FinaleEditDepth >= 1 && !restart) {
         if (storeRefused)

@@ -101,10 +101,9 @@ void TakeStep() {
     if (FinaleEditDepth == 0) FX_StartFinaleEdit("MV Smart Explosion", FX_VERSION);
     const long refused = pdk::RefusedStores();
     if (!PartDistribution->NextStep()) EndPartDistribution();
-    // A store the host refused in a step: as a cancel there, the step's open edit is rolled back, the
+    // A store the host refused in a step: as after a cancel there, what the job did so far stays, the
     // user is told and the job goes on (the refusal is the step's, not the run's).
     if (pdk::RefusedStores() != refused) {
-        if (FinaleEditDepth > 0) FX_CancelFinaleEdit(FX_VERSION);
         ShowStoreRefused();
         pdk::ForgetRefusedStores(refused);
     }

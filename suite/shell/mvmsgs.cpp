@@ -199,12 +199,13 @@ void ShowGeneralError() {
 }
 
 void ShowStoreRefused() {
-    _AlertMessage(nullptr,
-                  L"The document could not be changed: it refused to store what this command wrote. Nothing was "
-                  L"changed.",
-                  L"Das Dokument konnte nicht geändert werden: Es hat nicht gespeichert, was dieser Befehl schrieb. "
-                  L"Es wurde nichts geändert.",
-                  0, 0);
+    _AlertMessage(
+        nullptr,
+        L"The document could not be changed: it refused to store what this command wrote. Nothing was "
+        L"changed.",
+        L"Das Dokument konnte nicht geändert werden: Es hat nicht gespeichert, was dieser Befehl schrieb. "
+        L"Es wurde nichts geändert.",
+        0, 0);
 }
 
 void ShowGeneralErrorWide() {

@@ -4,7 +4,8 @@
 //
 // A withdrawn call returns 0 (null) at once, as a host without that call would appear to the
 // suite; a refused call does the same once, as the kit answers a call it cannot carry out (nothing
-// loaded, nothing stored). Every host definition of a kit call begins with HOST_KIT_CALL(its name).
+// loaded, nothing stored). Every host definition of a kit call begins with HOST_KIT_CALL(its name)
+// (or asks Answers itself, to log what it refused).
 #pragma once
 #include "pdk_calls.h"
 
