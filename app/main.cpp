@@ -52,14 +52,15 @@ const Command kCommands[] = {
     {"run",
      "DOC COMMAND [--select SLOTS:MEASURES|all] [--set ITEM=VALUE]... [--answer ANSWER]... [--lang en|de] "
      "[--keys option,shift,command] [--dialog SCRIPT] [--show-dialog] [--part N] [--page N] [--cancel-at N] "
-     "[--from SOURCE] "
+     "[--refuse load|write|any:N] [--call-bound N] [--audit] [--from SOURCE] "
      "[-o OUT]",
      "run a menu command (or a tool without one by its code: 177, 178) on the document; it is written (to "
      "OUT or in place) only when the command ran",
-     {"--select", "--lang", "--keys", "--dialog", "--part", "--page", "--cancel-at", "--output", "--from"},
+     {"--select", "--lang", "--keys", "--dialog", "--part", "--page", "--cancel-at", "--refuse",
+      "--call-bound", "--output", "--from"},
      2,
      app::RunCommand,
-     {"--show-dialog"},
+     {"--show-dialog", "--audit"},
      {"--set", "--answer"}},
     {"keys",
      "DOC KEYS [--select SLOTS:MEASURES|all] [-o OUT]",

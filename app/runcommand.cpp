@@ -14,6 +14,7 @@
 #include "callform.h"
 #include "dialoglayout.h"
 #include "commands/hostcommands.h"
+#include "frames/frameinvariants.h"
 #include "playback/playback.h"
 #include "doc/document.h"
 #include "doc/selection.h"
@@ -31,6 +32,7 @@
 #include "people/keystate.h"
 #include "people/menus.h"
 #include "runreport.h"
+#include "store/kitcalls.h"
 #include "textencoding.h"
 #include "tooltables.h"
 
@@ -229,6 +231,33 @@ std::optional<std::string> DialogOutcome(const SuiteCommand& command, bool scrip
     return std::nullopt;
 }
 
+// --refuse CLASS:N: the N-th kit call of the class (load, write, any) the command makes is refused.
+bool ParseRefusal(const std::string& text, host::CallClass& kind, long long& n, std::string& error) {
+    const size_t colon = text.find(':');
+    const std::string name = text.substr(0, colon);
+    kind = name == "load"    ? host::CallClass::Load
+           : name == "write" ? host::CallClass::Write
+                             : host::CallClass::Any;
+    n = colon == std::string::npos ? 0 : WholeNumber(text.substr(colon + 1)).value_or(0);
+    if ((name != "load" && name != "write" && name != "any") || n < 1) {
+        error = "--refuse takes CLASS:N with CLASS load, write or any and N from 1, not '" + text + "'";
+        return false;
+    }
+    return true;
+}
+
+// --audit: the run's kit calls by class, and the store after it: its frames sound, and, when the
+// command did not happen, the document as it was before.
+void PrintAudit(const host::CallCounts& calls, const std::string& before, bool happened) {
+    std::fprintf(stderr, "kit calls: %lld loads, %lld writes, %lld in all\n", calls.loads, calls.writes,
+                 calls.all);
+    if (calls.refused) std::fprintf(stderr, "kit call refused: %s\n", calls.refused);
+    for (const std::string& problem : host::frames::CheckFrameInvariants())
+        std::fprintf(stderr, "store: %s\n", problem.c_str());
+    if (!happened && host::DocumentText(host::TheStore()) != before)
+        std::fputs("store: the command did not happen, yet the document changed\n", stderr);
+}
+
 // A window of texts with one button to close it.
 bool AsksNothing(OpaqueCocoaWindow* window) {
     int buttons = 0;
@@ -297,7 +326,13 @@ int RunCommand(const Args& args) {
     std::optional<int> cancelAt = IntOption(args, "--cancel-at", 0, 0, 1000000);
     std::optional<int> part = IntOption(args, "--part", 0, 0, 32767);
     std::optional<int> page = IntOption(args, "--page", 1, 1, 99);
-    if (!cancelAt || !part || !page) return kUsage;
+    std::optional<int> callBound = IntOption(args, "--call-bound", 0, 0, 2000000000);
+    if (!cancelAt || !part || !page || !callBound) return kUsage;
+    host::CallClass refusedClass = host::CallClass::Any;
+    long long refuseAt = 0;
+    if (std::optional<std::string> r = args.Option("--refuse"))
+        if (!ParseRefusal(*r, refusedClass, refuseAt, error)) return Fail(kUsage, error);
+    const bool audit = args.Option("--audit").has_value();
     const std::vector<std::string> items = args.All("--set");
     const std::optional<std::string> script = args.Option("--dialog");
     const bool show = args.Option("--show-dialog").has_value();
@@ -352,7 +387,11 @@ int RunCommand(const Args& args) {
         return Stop(plugin, window, Fail(kUsage, error));
     const size_t editsBefore = host::CommittedEdits().size();
     ClearRunReport();
+    const std::string before = audit ? host::DocumentText(host::TheStore()) : "";
     host::CancelAtProgress(*cancelAt);
+    host::ResetCallCounts();
+    host::RefuseAt(refusedClass, refuseAt);
+    host::BoundCalls(*callBound);
     EREGION doc = host::selection::DocumentRegion();
     EREGION sel = host::selection::Selected();
     const int16_t index = int16_t(command->record);
@@ -384,14 +423,20 @@ int RunCommand(const Args& args) {
     dialogs::CloseAll();
     const host::CancelledProgress cancel = host::LastCancel();
     host::CancelAtProgress(0);
+    const host::CallCounts calls = host::CountedCalls();
+    // An undo edit the plug-in left open (the host refused to end it) closes as the command returns:
+    // kept when the command ran, rolled back when it did not.
+    const bool ran = result == 1 || (DialogRuns.started > 0 && DialogRuns.succeeded == DialogRuns.started);
+    while (host::UndoDepth() > 0)
+        ran ? host::EndUndoEdit() : host::CancelUndoEdit();
+    host::ResetCallCounts();
     Stop(plugin, window, kOk);
     PrintTranscript(editsBefore);
     for (const std::string& shown : dialogs::Shown())
         if (!WriteOut(shown)) break;
     if (const int printed = FinishOutput(); printed != kOk) return printed;
 
-    if (!alerts::Failures().empty())
-        return Fail(kFailed, command->path[0] + " asked a question nobody answered");
+    std::optional<std::string> failed;
     const bool throughDialog =
         dialogs::Opened().size() > reports || DialogRuns.started > 0 || !dialogs::Failures().empty();
     // The options the run had: the preset, or those saved (by the dialog's Go) that a menu run reads.
@@ -403,22 +448,26 @@ int RunCommand(const Args& args) {
                         OptionsVariant(command->Tool(), command->Variant()), used, nullptr, nullptr, nullptr);
         options = byMenu ? &used : &preset;
     }
-    if (throughDialog) {
+    if (!alerts::Failures().empty()) {
+        failed = command->path[0] + " asked a question nobody answered";
+    } else if (throughDialog) {
         if (std::optional<std::string> why =
                 DialogOutcome(*command, script.has_value(), NotRun(*command, cancel, options)))
-            return Fail(kFailed, *why + "; the document is unchanged");
+            failed = *why + "; the document is unchanged";
     } else if (result != 1) {
-        return Fail(kFailed,
-                    command->path[0] + NotRun(*command, cancel, options) + "; the document is unchanged");
+        failed = command->path[0] + NotRun(*command, cancel, options) + "; the document is unchanged";
     }
     // Some commands stop one loop at a cancel and carry on with the rest.
-    if (cancel.call > 0)
+    if (!failed && cancel.call > 0)
         std::fprintf(stderr, "progress: cancelled at %s; the command went on with the rest of its work\n",
                      CancelPlace(cancel).c_str());
     dialogs::SetFrontSwitch(nullptr);
-    if (!TargetInFront)
-        return Fail(kFailed, command->path[0] + ": the script never brought " + document +
-                                 " to the front; the document is unchanged");
+    if (!failed && !TargetInFront)
+        failed = command->path[0] + ": the script never brought " + document +
+                 " to the front; the document is "
+                 "unchanged";
+    if (audit) PrintAudit(calls, before, !failed);
+    if (failed) return Fail(kFailed, *failed);
     const std::string out = args.Option("--output").value_or(document);
     if (!host::SaveDocument(out, error)) return Fail(kFailed, error);
     return kOk;

@@ -374,6 +374,89 @@ TEST_F(Run, AboutAndFontInfoShowTheirWindowsAndChangeNothing) {
     }
 }
 
+// The host refusing the command's N-th kit call of a class: a refused store (the first or the last)
+// fails the run with a message and writes nothing; a refused end of its undo edit leaves no edit open.
+TEST_F(Run, ARefusedKitCallFailsTheRunOrLeavesASoundDocument) {
+    const std::string original = Read(doc),
+                      respell = "run " + doc.string() + " \"Music/Respell Notes\" --select all";
+    const fs::path ran = dir / "ran.json";
+    Outcome plain = Muvora(respell + " --audit -o " + ran.string());
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    long long loads = 0, writes = 0, all = 0;
+    const size_t at = plain.err.find("kit calls: ");
+    ASSERT_NE(at, std::string::npos) << plain.err;
+    ASSERT_EQ(std::sscanf(plain.err.c_str() + at, "kit calls: %lld loads, %lld writes, %lld in all", &loads,
+                          &writes, &all),
+              3);
+    ASSERT_GT(writes, 1);
+    for (long long n : {1LL, writes}) {
+        fs::remove(out);
+        Outcome r = Muvora(respell + " --audit --refuse write:" + std::to_string(n) + " -o " + out.string());
+        EXPECT_EQ(r.status, 1) << n << "\n" << r.err;
+        EXPECT_NE(
+            r.err.find("alert style 48: The document could not be changed: it refused to store what this "
+                       "command wrote. Nothing was changed. -> ok"),
+            std::string::npos)
+            << r.err;
+        EXPECT_TRUE(r.err.ends_with("Music/Respell Notes did not run; the document is unchanged\n")) << r.err;
+        EXPECT_EQ(r.err.find("store: "), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+    Outcome r = Muvora(respell + " --audit --refuse any:" + std::to_string(all) + " -o " + out.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("kit call refused: FX_EndFinaleEdit\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("undo edit: MV Respell Notes\n", 0), 0u) << "the edit closed\n" << r.err;
+    EXPECT_EQ(r.err.find("store: "), std::string::npos) << r.err;
+    EXPECT_EQ(Score(out), Score(ran)) << "the run's work is kept";
+    // Fit Measures on three systems: the host refuses to delete the surplus system's record.
+    ASSERT_EQ(
+        Muvora("new " + doc.string() + " --from " + MUVORA_TEST_SOURCE_DIR + "/tests/sweep/everything.txt")
+            .status,
+        0);
+    const std::string systems = Read(doc);
+    r = Muvora("run " + doc.string() + " \"Layout/Fit Measures...\" --select all --audit --refuse write:2");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("kit call refused: FX_DeleteEData\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("The document could not be changed"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("store: "), std::string::npos) << r.err;
+    EXPECT_TRUE(Read(doc) == systems);
+    // On the same score, the last store (0) or the first (1) of commands that write in steps of their own.
+    struct Case {
+        std::string command;
+        int n, status;
+        std::string said;
+    } const cases[] = {
+        {"\"Music/Harmonics...\" --dialog \"press Go\"", 1, 1, "The document could not be changed"},
+        {"\"Parts/Pitches Used, Handbells, Harmonica...\" --answer yes", 1, 1,
+         "The document could not be changed"},
+        {"\"Parts/Pitches Used, Handbells, Harmonica...\" --answer yes", 0, 0,
+         "host command: MSpN (refused)"},
+        {"\"Parts/Smart Explosion of multi-part staves...\" --dialog \"press Go\" --answer yes", 0, 0,
+         "The document could not be changed"},
+    };
+    for (const Case& c : cases) {
+        const std::string run =
+            "run " + doc.string() + " " + c.command + " --select all --audit -o " + out.string();
+        Outcome all = Muvora(run);
+        ASSERT_EQ(all.status, 0) << c.command << "\n" << all.err;
+        const size_t counts = all.err.find("kit calls: ");
+        ASSERT_NE(counts, std::string::npos) << all.err;
+        long long l = 0, w = 0, a = 0;
+        ASSERT_EQ(std::sscanf(all.err.c_str() + counts, "kit calls: %lld loads, %lld writes, %lld in all", &l,
+                              &w, &a),
+                  3);
+        r = Muvora(run + " --refuse write:" + std::to_string(c.n ? c.n : w));
+        EXPECT_EQ(r.status, c.status) << c.command << " " << c.n << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << c.command << " " << c.n << "\n" << r.err;
+        EXPECT_EQ(r.err.find("store: "), std::string::npos) << c.command << " " << c.n << "\n" << r.err;
+    }
+    std::ofstream(doc) << original;
+
+    EXPECT_EQ(Muvora(respell + " --refuse load").status, 2);
+    EXPECT_EQ(Muvora(respell + " --refuse write:0").status, 2);
+    EXPECT_TRUE(Read(doc) == original);
+}
+
 // Every command of the menu, by its label path, on everything: it runs; or it says that it is not
 // available yet, or why it refused; or it shows a dialog it may not skip, which nobody answers.
 // Nothing else, and what did not run wrote nothing.

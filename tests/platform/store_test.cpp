@@ -449,6 +449,53 @@ TEST_F(Store, AWithdrawnCallReturnsZero) {
     EXPECT_EQ(FXHost_Withdraw(nullptr, true), 0);
 }
 
+// The N-th call of a class is refused as the kit refuses a call: 0, nothing loaded, nothing stored;
+// the calls before and after it answer, and the calls the host makes for its own work count for nothing.
+TEST_F(Store, TheNthCallOfAClassIsRefusedAndNothingStored) {
+    ASSERT_TRUE(SaveBytes(kExpr, OtherKey(1, 0), Mark(1)));
+    host::ResetCallCounts();
+    host::RefuseAt(host::CallClass::Write, 2);
+    EXPECT_TRUE(SaveBytes(kShape, OtherKey(1, 0), Mark(10)));
+    EXPECT_EQ(LoadBytes(kExpr, OtherKey(1, 0)), Mark(1)) << "a load is no write";
+    EXPECT_FALSE(SaveBytes(kShape, OtherKey(2, 0), Mark(20))) << "the second write";
+    EXPECT_TRUE(LoadBytes(kShape, OtherKey(2, 0)).empty());
+    EDataID key = OtherKey(1, 0);
+    EXPECT_TRUE(FX_DeleteEData(kShape, &key, FX_VERSION)) << "the third";
+    host::CallCounts c = host::CountedCalls();
+    EXPECT_EQ(c.writes, 3);
+    EXPECT_EQ(c.loads, 2);
+    EXPECT_EQ(c.all, 5);
+
+    host::RefuseAt(host::CallClass::Load, 1);
+    uint8_t buffer[3] = {7, 7, 7};
+    int32_t size = 3;
+    key = OtherKey(1, 0);
+    EXPECT_EQ(FX_LoadEData(kExpr, &key, buffer, &size, FX_VERSION), 0);
+    EXPECT_EQ(buffer[0], 7) << "nothing loaded";
+    EXPECT_EQ(LoadBytes(kExpr, OtherKey(1, 0)), Mark(1));
+
+    host::RefuseAt(host::CallClass::Any, 2);
+    EXPECT_EQ(LoadBytes(kExpr, OtherKey(1, 0)), Mark(1));
+    {
+        const host::OwnCalls own;
+        EXPECT_TRUE(SaveBytes(kShape, OtherKey(3, 0), Mark(30))) << "the host's own call is never refused";
+    }
+    EXPECT_FALSE(SaveBytes(kShape, OtherKey(4, 0), Mark(40)));
+    EXPECT_EQ(host::CountedCalls().all, c.all + 4);
+    host::RefuseAt(host::CallClass::Write, 0);
+    EXPECT_TRUE(SaveBytes(kShape, OtherKey(4, 0), Mark(40))) << "taken back";
+}
+
+TEST_F(Store, ARunPastItsBoundOfCallsIsStopped) {
+    EXPECT_DEATH(
+        {
+            host::BoundCalls(3);
+            for (;;)
+                LoadBytes(kExpr, OtherKey(1, 0));
+        },
+        "the run went past 3 kit calls \\(at FX_LoadEData\\); it was stopped");
+}
+
 TEST_F(Store, TagsKeepTheirKeyFormsAndLists) {
     struct Case {
         EXTAG tag;

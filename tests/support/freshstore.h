@@ -15,6 +15,7 @@ struct FreshStore : testing::Test {
         host::ResetEdits();
         host::TheStore().Clear();
         host::RestoreAllCalls();
+        host::ResetCallCounts();
         host::SetProgressSink(nullptr);
     }
     void SetUp() override { Reset(); }

@@ -160,8 +160,13 @@ void Reset() {
 } // namespace host::commands
 
 extern "C" fxresult FX_ExecuteMenuItem(int32_t command, uint32_t) {
-    HOST_KIT_CALL(FX_ExecuteMenuItem);
     auto& log = host::commands::TheState().log;
+    const bool withdrawn = host::Withdrawn(host::KitCall::FX_ExecuteMenuItem);
+    if (!host::Answers(host::KitCall::FX_ExecuteMenuItem)) {
+        // A command refused (not a call the host lacks) is in the log as refused, as one it does not know.
+        if (!withdrawn) log.push_back({command, host::commands::CommandName(command), false});
+        return 0;
+    }
     log.push_back({command, host::commands::CommandName(command), true});
     const size_t at = log.size() - 1;
     const bool done = host::commands::Execute(command);

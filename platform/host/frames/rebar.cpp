@@ -158,6 +158,7 @@ extern "C" fxresult FX_RebarRegion(const EREGION* region, int16_t mode, int16_t 
                                    int16_t arg4, uint32_t) {
     HOST_KIT_CALL(FX_RebarRegion);
     if (!region) return 0;
+    const host::OwnCalls own; // the frames it loads and saves are the host's own work
     host::frames::Calls().push_back({*region, mode, arg2, arg3, arg4});
     for (int slot = region->start.slot; slot <= region->end.slot; ++slot)
         for (int layer = 0; layer < 4; ++layer)

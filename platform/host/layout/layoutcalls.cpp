@@ -16,7 +16,7 @@ extern "C" int16_t FX_InstToSlot(int16_t staff, uint16_t staffList, uint32_t ver
 }
 
 extern "C" void FX_UpdateLayout(int16_t first, int16_t last, uint32_t version) {
-    if (host::Withdrawn(host::KitCall::FX_UpdateLayout)) return;
+    if (!host::Answers(host::KitCall::FX_UpdateLayout)) return;
     host::layout::UpdateLayout();
 }
 

@@ -65,6 +65,7 @@ void SpaceMeasure(int measure) {
     Store& store = TheStore();
     const Bytes* spec = store.Find(TAG_MEASURE_SPEC, {uint32_t(measure), 0, 0});
     if (!spec || spec->size() < 14) return;
+    const OwnCalls own;
     const int32_t duration = FX_GetMeasureDuration(0, int16_t(measure), 0);
     if (duration <= 0) return;
     const std::map<int32_t, Onset> onsets = Onsets(measure, duration);

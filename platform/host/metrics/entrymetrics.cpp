@@ -88,6 +88,7 @@ int PositionInMeasure(int measure, int edu) {
         chart.emplace_back(Read<int32_t>(e, 0), Read<int16_t>(e, 4));
     }
     if (chart.empty()) {
+        const OwnCalls own;
         const int64_t d = FX_GetMeasureDuration(0, int16_t(measure), 0);
         return d > 0 ? int(int64_t(width) * edu / d) : 0;
     }
@@ -173,6 +174,7 @@ bool EntryGeometry(int measure, int staff, uint32_t entry, EEntryMetrics2014& ou
     EEntryMetrics& b = out.base;
     b.edu = e.elldur;
     const int x = start + PositionInMeasure(measure, e.elldur) + e.posi;
+    const OwnCalls own;
     const int key = int16_t(FX_GetKeySig(int16_t(measure), int16_t(staff), 1, nullptr, 0));
     const Bytes* spec = TheStore().Find(kStaffSpec, {uint32_t(staff), 0, 0});
     const int clef = ClefOffset(Read<uint16_t>(spec, 12) & 0xF);

@@ -58,6 +58,7 @@ State& state() {
 }
 
 windows::Control* ControlOf(OpaqueCocoaWindow* dialog, int16_t item) {
+    const OwnCalls own;
     return static_cast<windows::Control*>(FX_GetDlgCntl(dialog, item, 0));
 }
 
@@ -626,12 +627,14 @@ extern "C" fxresult FX_SetDlgItemVal(OpaqueCocoaWindow* dialog, int16_t item, in
 extern "C" int32_t FX_GetDlgCntlVal(OpaqueCocoaWindow* dialog, int16_t item, int16_t kind, int32_t,
                                     uint32_t v) {
     HOST_KIT_CALL(FX_GetDlgCntlVal);
+    const host::OwnCalls own;
     return FX_GetDlgItemVal(dialog, item, kind, v);
 }
 
 extern "C" fxresult FX_SetDlgCntlVal(OpaqueCocoaWindow* dialog, int16_t item, int16_t kind, int32_t value,
                                      uint32_t v) {
     HOST_KIT_CALL(FX_SetDlgCntlVal);
+    const host::OwnCalls own;
     return FX_SetDlgItemVal(dialog, item, kind, value, v);
 }
 
@@ -753,6 +756,7 @@ extern "C" fxresult FX_SetTimer(OpaqueCocoaWindow* dialog, int32_t id, int32_t m
     dialogs::OpenDialog& d = dialogs::state().open[dialog];
     dialogs::KillTimer(d, id);
     const double seconds = milliseconds / 1000.0;
+    const host::OwnCalls own;
     void* timer = MacTimer_Install(seconds, seconds, dialogs::TimerFired, nullptr, FX_VERSION);
     if (!timer) return 0;
     d.timers[id] = timer;

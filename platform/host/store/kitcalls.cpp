@@ -1,7 +1,9 @@
-// Names of the kit calls and their withdrawal switches.
+// Names of the kit calls, their withdrawal switches and the refusal of the N-th call of a class.
 #include "kitcalls.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace host {
@@ -17,7 +19,102 @@ static_assert(sizeof(kNames) / sizeof(kNames[0]) == kCount);
 
 std::atomic<bool> gWithdrawn[kCount];
 
+// The suite calls the kit from one thread; the counts need no more than that.
+struct Refusals {
+    CallCounts counts;
+    CallClass kind = CallClass::Any;
+    long long at = 0;    // the class's count at which the call is refused; 0: none
+    long long bound = 0; // the count of all calls past which the run is stopped; 0: no bound
+    long long calls = 0; // the calls the bound allows
+    int depth = 0;       // OwnCalls alive
+};
+Refusals gRefusals;
+
+long long& Count(CallCounts& c, CallClass kind) {
+    return kind == CallClass::Load ? c.loads : kind == CallClass::Write ? c.writes : c.all;
+}
+
 } // namespace
+
+bool InClass(KitCall call, CallClass kind) {
+    switch (kind) {
+    case CallClass::Load:
+        return call == KitCall::FX_LoadEData || call == KitCall::FX_NextEData ||
+               call == KitCall::FX_PreviousEData || call == KitCall::FX_LoadTGF;
+    case CallClass::Write:
+        switch (call) {
+        case KitCall::FX_SaveEData:
+        case KitCall::FX_CreateEData:
+        case KitCall::FX_DeleteEData:
+        case KitCall::FX_SaveTGF:
+        case KitCall::FX_InsertEXENTRY:
+        case KitCall::FX_DeleteEXENTRY:
+        case KitCall::FX_DeleteEXENTRY_PreservingEnharmonics:
+        case KitCall::FX_ReduceEntries:
+        case KitCall::FX_RebarRegion:
+        case KitCall::FX_ExecuteMenuItem:
+        case KitCall::FX_CopyCutMusic:
+        case KitCall::FX_InsertMergeMusic:
+            return true;
+        default:
+            return false;
+        }
+    case CallClass::Any:
+        // A freed frame answers null whether or not it was freed, and the layout has no answer.
+        return call != KitCall::FX_FreeTGF && call != KitCall::FX_UpdateLayout;
+    case CallClass::Count:
+        break;
+    }
+    return false;
+}
+
+CallCounts CountedCalls() {
+    return gRefusals.counts;
+}
+
+void ResetCallCounts() {
+    const int depth = gRefusals.depth;
+    gRefusals = Refusals{};
+    gRefusals.depth = depth;
+}
+
+void RefuseAt(CallClass kind, long long n) {
+    gRefusals.kind = kind;
+    gRefusals.at = n > 0 ? Count(gRefusals.counts, kind) + n : 0;
+}
+
+void BoundCalls(long long calls) {
+    gRefusals.bound = calls > 0 ? gRefusals.counts.all + calls : 0;
+    gRefusals.calls = calls;
+}
+
+bool Answers(KitCall call) {
+    if (Withdrawn(call)) return false;
+    Refusals& r = gRefusals;
+    if (r.depth > 0) return true;
+    bool refused = false;
+    for (CallClass kind : {CallClass::Load, CallClass::Write, CallClass::Any}) {
+        if (!InClass(call, kind)) continue;
+        const long long n = ++Count(r.counts, kind);
+        if (kind == r.kind && n == r.at) refused = true;
+    }
+    if (refused) r.counts.refused = KitCallName(call);
+    if (r.bound > 0 && r.counts.all > r.bound) {
+        std::fprintf(stderr, "host: the run went past %lld kit calls (at %s); it was stopped\n", r.calls,
+                     KitCallName(call));
+        std::fflush(stderr);
+        std::abort();
+    }
+    return !refused;
+}
+
+OwnCalls::OwnCalls() {
+    ++gRefusals.depth;
+}
+
+OwnCalls::~OwnCalls() {
+    --gRefusals.depth;
+}
 
 const char* KitCallName(KitCall call) {
     int i = static_cast<int>(call);

@@ -108,6 +108,7 @@ Plain PlainOf(const std::u16string& raw) {
             continue;
         }
         ETextStyle scratch = style;
+        const OwnCalls own;
         const uint16_t* next = FX_ParseCaretCommand_UTF16(units + i, 0, 0, &scratch, 0x19000000);
         if (leading) style = scratch;
         const size_t used = next ? size_t(next - (units + i)) : 1;

@@ -13,8 +13,26 @@ void* LookUpInProcess(const char* name) {
 
 std::atomic<Resolver> gResolver{LookUpInProcess};
 std::atomic<void*> gBound[static_cast<int>(CallId::Count)];
+std::atomic<long> gRefusedStores{0};
 
 } // namespace
+
+long RefusedStores() {
+    return gRefusedStores.load(std::memory_order_relaxed);
+}
+
+void CountRefusedDelete(EXTAG tag, const EDataID* key, uint32_t version) {
+    int32_t size = 0;
+    if (key && FX_LoadEData(tag, key, nullptr, &size, version)) CountRefusedStore();
+}
+
+void ForgetRefusedStores(long count) {
+    gRefusedStores.store(count, std::memory_order_relaxed);
+}
+
+void CountRefusedStore() {
+    gRefusedStores.fetch_add(1, std::memory_order_relaxed);
+}
 
 void* BoundCall(CallId id) {
     auto& slot = gBound[static_cast<int>(id)];

@@ -4,6 +4,7 @@
 #pragma once
 #include "pdk_calls.h"
 
+#include <tuple>
 #include <type_traits>
 
 namespace pdk {
@@ -44,6 +45,23 @@ void SetBundleProbe(Resolver probe);
 void SetBindingResolver(Resolver resolver);
 void ResetBinding();
 
+// The calls that store what the suite hands them or change a frame it holds: a 0 from one means the
+// document lacks something the run meant to write. (A delete is refused in the ordinary course for
+// what is not there, the end of many a loop: it counts only when the record or entry is there.)
+constexpr bool StoresData(CallId id) {
+    return id == CallId::FX_SaveEData || id == CallId::FX_CreateEData || id == CallId::FX_SaveTGF ||
+           id == CallId::FX_InsertEXENTRY || id == CallId::FX_DeleteEXENTRY ||
+           id == CallId::FX_DeleteEXENTRY_PreservingEnharmonics;
+}
+// The stores the host refused since the plug-in was loaded; a run compares the count before and
+// after its work.
+long RefusedStores();
+void CountRefusedStore();
+// Sets the count back to `count`: the refusals since were dealt with where they happened.
+void ForgetRefusedStores(long count);
+// Counts the refused delete of a record when the record is there.
+void CountRefusedDelete(EXTAG tag, const EDataID* key, uint32_t version);
+
 template <CallId Id, typename Signature> struct Forwarder;
 template <CallId Id, typename Result, typename... Args> struct Forwarder<Id, Result(Args...)> {
     static Result call(Args... args) {
@@ -52,7 +70,19 @@ template <CallId Id, typename Result, typename... Args> struct Forwarder<Id, Res
             if (fn) fn(args...);
         } else {
             if (!fn) return Result{};
-            return fn(args...);
+            const Result result = fn(args...);
+            if constexpr (Id == CallId::FX_DeleteEXENTRY ||
+                          Id == CallId::FX_DeleteEXENTRY_PreservingEnharmonics) {
+                // The host refuses a delete past the frame's entries: only one of entries it holds counts.
+                const auto [frame, index, count, version] = std::tuple<Args...>(args...);
+                if (!result && frame && index >= 0 && index < frame->count && count >= 1) CountRefusedStore();
+            } else if constexpr (Id == CallId::FX_DeleteEData) {
+                const auto [tag, key, version] = std::tuple<Args...>(args...);
+                if (!result) CountRefusedDelete(tag, key, version);
+            } else if constexpr (StoresData(Id)) {
+                if (!result) CountRefusedStore();
+            }
+            return result;
         }
     }
 };

@@ -303,6 +303,8 @@ int TMiscKernel::CallUtility(int runTool, int runVariant, int param) {
     }
 
     bool failed = false;
+    storesRefused = false;
+    refusedStoresBefore = pdk::RefusedStores();
     changedCharts = changedCharts2 = 0;
     TakePartDistributionFailure(); // one of an earlier run's job is not this run's
 
@@ -321,6 +323,10 @@ int TMiscKernel::CallUtility(int runTool, int runVariant, int param) {
     } else {
         failed = !MainLoop(param);
     }
+
+    // What the host refused to store leaves the work half done: it is rolled back with the mass edit
+    // and nothing queued runs (the engine says why).
+    if (!failed && pdk::RefusedStores() != refusedStoresBefore) failed = storesRefused = true;
 
     if (respace && respaceFirst >= 1 && respaceLast >= respaceFirst) {
         ExecuteHostCommand(HostCommand('T', 'O', 'M', 's'));

@@ -56,6 +56,7 @@ int TMiscKernel::Engine(int runTool, int runVariant, int param, bool startUndo, 
     int result = 1;
     removedHandles = 0;
     restart = false;
+    const long refusedStores = pdk::RefusedStores();
     routineFailed = false;
     tool = runTool;
     variant = runVariant;
@@ -74,7 +75,21 @@ int TMiscKernel::Engine(int runTool, int runVariant, int param, bool startUndo, 
         // A routine that failed rolled its mass edit back: the run did not happen.
         if (routineFailed && result > 0) result = 0;
     }
-    if (startUndo && FinaleEditDepth >= 1 && !restart) FX_EndFinaleEdit(FX_VERSION);
+    // A run the host refused a store did not write all it meant to: it did not happen, and says so,
+    // unless it failed and said why already.
+    const bool storeRefused = pdk::RefusedStores() != refusedStores;
+    if (storeRefused) {
+        if (result > 0 || storesRefused) ShowStoreRefused();
+        result = 0;
+        restart = false;
+        refreshChart = 0;
+    }
+    if (startUndo && FinaleEditDepth >= 1 && !restart) {
+        if (storeRefused)
+            FX_CancelFinaleEdit(FX_VERSION);
+        else
+            FX_EndFinaleEdit(FX_VERSION);
+    }
     if (removedHandles > 0) AlertMessage(0, kRemovedHandlesMessage, 0, removedHandles, false);
     if (restart) return Engine(runTool, runVariant, param, startUndo, false);
     if (refreshChart != 0 && refreshMeasure >= 1 && !(runTool == kBeatChartTool && runVariant != 1)) {

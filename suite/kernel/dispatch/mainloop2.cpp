@@ -129,6 +129,8 @@ bool TMiscKernel::MainLoop2() {
     auto staffSystems = std::make_unique<TStaffSystems>(nullptr);
     massEdit = FX_StartMassEdit(
         &region, Loop2ProgressSteps(region.end.slot - region.start.slot + 1, last - first + 1), FX_VERSION);
+    // Without its mass edit the loop could not be rolled back (nor show progress): it does not start.
+    if (!massEdit) return false;
     int steps = 0;
     bool cancelled = false, failed = false;
     const bool alterDurations = tool == 67 && On(*this, 27);

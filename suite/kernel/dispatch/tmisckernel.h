@@ -251,6 +251,9 @@ class TMiscKernel {
     bool restart = false;       // the engine runs the tool once more
     int32_t restarts = 0;       // restarts of the run in progress
     bool routineFailed = false; // the last CallUtility rolled its mass edit back
+    bool storesRefused = false; // ... because the host refused to store what it wrote
+
+    long refusedStoresBefore = 0; // the stores the host had refused when the run's work began
 
     // Chord tools
     EEnigmaFont chordFont;

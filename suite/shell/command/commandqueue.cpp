@@ -7,6 +7,7 @@
 #include "finaleversion.h"
 #include "fxcalls.h"
 #include "hvx_keys.h"
+#include "mvmsgs.h"
 #include "partdistributionjob.h"
 
 int InPlugIns[kInPlugInsSlots] = {};
@@ -102,7 +103,14 @@ void RunQueue() {
 
 void TakeStep() {
     if (FinaleEditDepth == 0) FX_StartFinaleEdit("MV Smart Explosion", FX_VERSION);
+    const long refused = pdk::RefusedStores();
     if (!PartDistribution->NextStep()) EndPartDistribution();
+    // A store the host refused in a step: as after a cancel there, what the job did so far stays, the
+    // user is told and the job goes on (the refusal is the step's, not the run's).
+    if (pdk::RefusedStores() != refused) {
+        ShowStoreRefused();
+        pdk::ForgetRefusedStores(refused);
+    }
     FX_EndAllFinaleEdit();
 }
 

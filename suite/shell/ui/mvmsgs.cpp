@@ -198,6 +198,16 @@ void ShowGeneralError() {
     _AlertMessage(0, Roman(kGeneralErrorEnglish), Roman(kGeneralErrorGerman), 0, 0);
 }
 
+void ShowStoreRefused() {
+    _AlertMessage(
+        nullptr,
+        L"The document could not be changed: it refused to store what this command wrote. Nothing was "
+        L"changed.",
+        L"Das Dokument konnte nicht geändert werden: Es hat nicht gespeichert, was dieser Befehl schrieb. "
+        L"Es wurde nichts geändert.",
+        0, 0);
+}
+
 void ShowGeneralErrorWide() {
     std::string english(kGeneralErrorEnglish);
     english.replace(english.find("Brannick"), 8, kSupportAddress);

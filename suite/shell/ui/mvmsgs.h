@@ -64,3 +64,5 @@ bool CheckAssert(bool condition, char const* text);
 extern const char* const kSupportAddress;
 void ShowGeneralError();
 void ShowGeneralErrorWide();
+// The host refused to store what a command wrote; the command's run was rolled back.
+void ShowStoreRefused();

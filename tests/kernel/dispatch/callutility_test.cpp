@@ -12,6 +12,7 @@
 #include "detectscoreorpart.h"
 #include "finaleversion.h"
 #include "ddef.h"
+#include "doc/document.h"
 #include "doc/selection.h"
 #include "edits/edits.h"
 #include "fxrecords.h"
@@ -23,6 +24,7 @@
 #include "scoretext/scoretext.h"
 #include "tmisckernel.h"
 #include "toolroutines.h"
+#include "store/kitcalls.h"
 #include "suiteglobals.h"
 #include "transposedview.h"
 
@@ -171,6 +173,20 @@ TEST_F(Dispatch, ARespacingRequestRunsTheHostsNoteSpacingOverThoseMeasures) {
     EXPECT_FALSE(kernel.respace);
     const EREGION now = host::selection::Selected();
     EXPECT_EQ(std::memcmp(&now, &selection, sizeof now), 0) << "the run's region is current again";
+}
+
+// A host that does not start the run's mass edit: the run could not be rolled back, so it does not
+// start, and the document stays as it was.
+TEST_F(Dispatch, ARunWithoutItsMassEditDoesNotStart) {
+    Score(kFour);
+    const std::string before = host::DocumentText(host::TheStore());
+    EREGION selection = Region(1, 2, 0, 1, 4, 0x7FFFFFFF);
+    PSelRegion = &selection; // as the invoke sets it
+    FXHost_Withdraw("FX_StartMassEdit", true);
+    EXPECT_EQ(Run(41, {}, selection), 0) << "Accidentals";
+    FXHost_Withdraw("FX_StartMassEdit", false);
+    EXPECT_EQ(host::UndoDepth() + host::MassEditDepth(), 0);
+    EXPECT_TRUE(host::DocumentText(host::TheStore()) == before);
 }
 
 TEST_F(Dispatch, TheRunKnowsWhetherTheScoreOrAPartIsInFront) {

@@ -13,14 +13,35 @@ namespace {
 std::map<std::string, int> gLookups;
 EXTAG gSeenTag = 0;
 
+constexpr EXTAG kThere = MAKETAG('X', 'T', 'h', 'e'), kGone = MAKETAG('X', 'G', 'o', 'n');
+
+// Refuses to delete the records of two tags, of which the host holds one.
 fxresult FakeDelete(EXTAG tag, const EDataID*, uint32_t) {
     gSeenTag = tag;
-    return -2;
+    return tag == kThere || tag == kGone ? 0 : -2;
+}
+fxresult FakeLoad(EXTAG tag, const EDataID*, void*, int32_t* size, uint32_t) {
+    if (tag != kThere) return 0;
+    *size = 4;
+    return 1;
+}
+
+// A host that refuses every save and every delete of entries.
+fxresult RefuseSave(EXTAG, const EDataID*, const void*, int32_t, uint32_t) {
+    return 0;
+}
+fxresult RefuseEntryDelete(EXTGF2005a*, int16_t, int16_t, uint32_t) {
+    return 0;
 }
 
 void* FakeResolver(const char* name) {
     ++gLookups[name];
     if (std::strcmp(name, "FX_DeleteEData") == 0) return reinterpret_cast<void*>(&FakeDelete);
+    if (std::strcmp(name, "FX_SaveEData") == 0 && gLookups.count("refusing"))
+        return reinterpret_cast<void*>(&RefuseSave);
+    if (std::strcmp(name, "FX_DeleteEXENTRY") == 0) return reinterpret_cast<void*>(&RefuseEntryDelete);
+    if (std::strcmp(name, "FX_LoadEData") == 0 && gLookups.count("refusing"))
+        return reinterpret_cast<void*>(&FakeLoad);
     return nullptr;
 }
 
@@ -55,6 +76,27 @@ TEST_F(Binding, KeepsAFoundPointerAndRetriesAMissingName) {
     }
     EXPECT_EQ(gLookups["FX_DeleteEData"], 1);
     EXPECT_EQ(gLookups["FX_SaveEData"], 3);
+}
+
+// A store the host refuses is counted: a save, or a delete of entries the frame holds or of a record
+// the host holds. A delete of what is not there is the host's ordinary answer and counts for nothing.
+TEST_F(Binding, CountsTheStoresTheHostRefused) {
+    gLookups["refusing"] = 1;
+    EDataID key{};
+    EXENTRY entries[2] = {};
+    EXTGF2005a frame{};
+    frame.entries = entries;
+    frame.count = 2;
+    const long before = pdk::RefusedStores();
+    EXPECT_EQ(FX_DeleteEData(0, &key, FX_VERSION), -2);
+    EXPECT_EQ(FX_DeleteEData(kGone, &key, FX_VERSION), 0) << "not there";
+    EXPECT_EQ(pdk::FX_DeleteEXENTRY(&frame, 2, 1, FX_VERSION), 0) << "past the entries";
+    EXPECT_EQ(pdk::FX_DeleteEXENTRY(&frame, 0, 0, FX_VERSION), 0) << "none";
+    EXPECT_EQ(pdk::RefusedStores(), before);
+    EXPECT_EQ(FX_SaveEData(0, &key, nullptr, 0, FX_VERSION), 0);
+    EXPECT_EQ(pdk::FX_DeleteEXENTRY(&frame, 1, 1, FX_VERSION), 0);
+    EXPECT_EQ(FX_DeleteEData(kThere, &key, FX_VERSION), 0);
+    EXPECT_EQ(pdk::RefusedStores(), before + 3);
 }
 
 TEST_F(Binding, EveryCallHasItsOwnName) {

@@ -25,6 +25,7 @@ fxresult ServeRecords(EXTAG tag, const EDataID* key, void* buffer, int32_t* size
     int inci = key->entryDetail.inci;
     gTried.push_back(inci);
     if (inci < 0 || inci >= static_cast<int>(gNoteIDs.size())) return 0;
+    if (!buffer) return 1; // a size query
     std::memset(buffer, 0x5A, static_cast<size_t>(*size));
     std::memcpy(buffer, &gNoteIDs[static_cast<size_t>(inci)], 2);
     return 1;

@@ -239,6 +239,11 @@ bool CreateBellsUsedChart(TMiscKernel& k) {
         if (On(k, 3)) finish();
     }
     if (frame) finish();
+    // A chart the host did not store whole is not spaced: the run fails while its edit is open.
+    if (pdk::RefusedStores() != k.refusedStoresBefore) {
+        ShowStoreRefused();
+        return false;
+    }
     if (FinaleVersion >= 2004) {
         FX_EndFinaleEdit(FX_VERSION);
         EREGION chart = *DocRegion;

@@ -351,7 +351,8 @@ int HarmonicsKernel(int interval, int kind, short replaceHeads, int, short playb
     FX_StartFinaleEdit(language == 1 ? "MV Flageolette" : "MV Harmonics", FX_VERSION);
     const int measures = region.end.measure - region.start.measure + 1;
     FXMassEditHandle edit = FX_StartMassEdit(&region, measures, FX_VERSION);
-    const bool cancelled = !WalkRegionFrames(region, edit, [&](TFrameStep& f) {
+    const long refusedStores = pdk::RefusedStores();
+    bool cancelled = !WalkRegionFrames(region, edit, [&](TFrameStep& f) {
         const int key = FX_GetKeySig(int16_t(f.measure), int16_t(f.staff), 0, nullptr, FX_VERSION);
         const int shownKey =
             transposed ? FX_GetKeySig(int16_t(f.measure), int16_t(f.staff), 1, nullptr, FX_VERSION) : key;
@@ -376,8 +377,12 @@ int HarmonicsKernel(int interval, int kind, short replaceHeads, int, short playb
         }
         return changed;
     });
+    // A store the host refused leaves the harmonics half written: the run is rolled back.
+    const bool refused = pdk::RefusedStores() != refusedStores;
+    cancelled = cancelled || refused;
     FX_EndMassEdit(edit, int16_t(cancelled ? 1 : 0), FX_VERSION);
     FX_EndFinaleEdit(FX_VERSION);
+    if (refused) ShowStoreRefused();
     if (!cancelled && r.found == 0)
         _AlertMessage(
             0,

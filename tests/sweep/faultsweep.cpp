@@ -1,0 +1,386 @@
+// The fault sweep: every command of the suite run by the muvora program on a score that gives every
+// tool work, once as it is and then again and again with the host refusing the command's N-th kit call
+// of a class (loads, writes, any call), N = 1, 2, 3, ... up to the calls the plain run made (capped,
+// and sampled past the cap; the short form takes the first, the middle and the last). Each run must
+// end (no crash, no sanitizer report, no endless loop: a bound on its kit calls and on its time), leave
+// sound entry frames, leave the document as it was when it reports failure, and, when it reports
+// success after a refused write, say so in its alerts or have written what the plain run wrote.
+//
+//   fault_sweep --muvora PATH --score SCORE.txt [--full] [--class load|write|any]... [--command PATH|CODE]...
+//               [--jobs N] [--cap N] [--samples N] [--timeout SECONDS]
+//
+// Prints each fault with the run that shows it and, at the end, the runs made by class; exit status 1
+// when a fault was found, 2 for a usage error.
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Settings {
+    std::string muvora, score;
+    bool full = false;
+    std::vector<std::string> classes;
+    std::vector<std::string> commands; // label paths or codes
+    int jobs = 2, cap = 300, samples = 150, timeout = 240;
+};
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Exit {
+    int status = -1; // the exit status; -1 when the run did not exit
+    int signal = 0;  // the signal that ended it
+    std::string out, err;
+};
+
+// Runs the program with the arguments, stdout and stderr into files of `dir`, the preferences in
+// a folder of their own, killed after the timeout.
+Exit Spawn(const Settings& s, const std::vector<std::string>& args, const fs::path& dir) {
+    fs::create_directories(dir);
+    const std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
+    std::vector<std::string> argv = {"timeout", "-s", "KILL", std::to_string(s.timeout), s.muvora};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (std::string& a : argv)
+        raw.push_back(a.data());
+    raw.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("MUVORA_PREFS_DIR=", 0) != 0) env.emplace_back(*e);
+    env.push_back("MUVORA_PREFS_DIR=" + (dir / "prefs").string());
+    std::vector<char*> rawEnv;
+    for (std::string& e : env)
+        rawEnv.push_back(e.data());
+    rawEnv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Exit e;
+    if (posix_spawnp(&pid, "timeout", &files, nullptr, raw.data(), rawEnv.data()) == 0) {
+        int raw = 0;
+        while (waitpid(pid, &raw, 0) < 0) {
+        }
+        if (WIFEXITED(raw))
+            e.status = WEXITSTATUS(raw);
+        else if (WIFSIGNALED(raw))
+            e.signal = WTERMSIG(raw);
+    }
+    posix_spawn_file_actions_destroy(&files);
+    e.out = Read(out);
+    e.err = Read(err);
+    return e;
+}
+
+// The lines of the text that begin with the prefix.
+std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+struct Counts {
+    long long loads = 0, writes = 0, all = 0;
+    long long Of(const std::string& kind) const {
+        return kind == "load" ? loads : kind == "write" ? writes : all;
+    }
+};
+
+std::optional<Counts> ParseCounts(const std::string& err) {
+    for (const std::string& line : Lines(err, "kit calls: ")) {
+        Counts c;
+        if (std::sscanf(line.c_str(), "kit calls: %lld loads, %lld writes, %lld in all", &c.loads, &c.writes,
+                        &c.all) == 3)
+            return c;
+    }
+    return std::nullopt;
+}
+
+// The values of N for a class the plain run called `calls` times.
+std::vector<long long> Steps(const Settings& s, long long calls) {
+    std::set<long long> n;
+    if (calls <= 0) return {};
+    if (!s.full) {
+        n = {1, (calls + 1) / 2, calls};
+    } else {
+        for (long long i = 1; i <= std::min<long long>(calls, s.cap); ++i)
+            n.insert(i);
+        const long long rest = calls - s.cap;
+        if (rest > 0)
+            for (int k = 1; k <= s.samples; ++k)
+                n.insert(s.cap + (rest * k + s.samples - 1) / s.samples);
+    }
+    return {n.begin(), n.end()};
+}
+
+// What a run told the user: its alerts and the host commands refused.
+std::vector<std::string> Said(const std::string& err) {
+    std::vector<std::string> said = Lines(err, "alert ");
+    for (const std::string& line : Lines(err, "host command: "))
+        if (line.ends_with(" (refused)")) said.push_back(line);
+    return said;
+}
+
+// The end of the text, for a report.
+std::string Tail(const std::string& text, size_t lines = 6) {
+    size_t at = text.size();
+    for (size_t i = 0; i <= lines && at != std::string::npos && at > 0; ++i)
+        at = text.rfind('\n', at - 1);
+    return at == std::string::npos ? text : text.substr(at + 1);
+}
+
+struct Sweep {
+    Settings s;
+    fs::path work, base;
+    std::mutex lock;
+    std::map<std::string, long long> runs; // by class
+    std::vector<std::string> faults;
+    std::atomic<long long> next{0};
+
+    void Fault(const std::string& what) {
+        std::lock_guard<std::mutex> g(lock);
+        faults.push_back(what);
+        std::printf("FAULT %s\n", what.c_str());
+        std::fflush(stdout);
+    }
+
+    // What is wrong with a run's end, or nothing.
+    static std::optional<std::string> Ending(const Exit& e) {
+        if (e.err.find("the run went past") != std::string::npos) return "an endless loop of kit calls";
+        if (e.signal == SIGKILL || e.status == 124 || e.status == 137)
+            return "a hang (killed at the timeout)";
+        if (e.signal != 0) return "a crash (signal " + std::to_string(e.signal) + ")";
+        if (e.err.find("Sanitizer") != std::string::npos || e.err.find("runtime error:") != std::string::npos)
+            return "a sanitizer report";
+        if (e.status != 0 && e.status != 1) return "exit status " + std::to_string(e.status);
+        return std::nullopt;
+    }
+
+    std::vector<std::string> RunArgs(const std::string& command, const std::vector<std::string>& extra,
+                                     const fs::path& out) const {
+        std::vector<std::string> args = {"run", base.string(), command, "--select",
+                                         "all", "--audit",     "-o",    out.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
+
+    struct Plain {
+        std::string command;
+        std::vector<std::string> extra; // the answers that let it run
+        Exit exit;
+        Counts counts;
+        std::string document;
+    };
+
+    std::optional<Plain> PlainRun(const std::string& command, size_t serial) {
+        const fs::path dir = work / ("plain-" + std::to_string(serial)), out = dir / "out.json";
+        // On its preset options; else as the user who answers yes and presses Go in its dialog.
+        const std::vector<std::vector<std::string>> ways = {
+            {}, {"--answer", "yes"}, {"--dialog", "press Go"}, {"--dialog", "press Go", "--answer", "yes"}};
+        std::vector<std::string> extra;
+        Exit e;
+        for (const std::vector<std::string>& way : ways) {
+            e = Spawn(s, RunArgs(command, way, out), dir);
+            extra = way;
+            if (e.status != 1) break;
+        }
+        if (e.status == 1) {
+            extra = {};
+            e = Spawn(s, RunArgs(command, extra, out), dir);
+        }
+        const std::string name = command;
+        if (std::optional<std::string> bad = Ending(e)) {
+            Fault(name + " without refusals: " + *bad + "\n" + Tail(e.err));
+            return std::nullopt;
+        }
+        for (const std::string& line : Lines(e.err, "store: "))
+            Fault(name + " without refusals: " + line);
+        std::optional<Counts> counts = ParseCounts(e.err);
+        if (!counts) {
+            Fault(name + " printed no counts of its kit calls\n" + Tail(e.err));
+            return std::nullopt;
+        }
+        Plain p{command, extra, e, *counts, e.status == 0 ? Read(out) : ""};
+        fs::remove_all(dir);
+        return p;
+    }
+
+    void RefusedRun(const Plain& p, const std::string& kind, long long n, long long serial) {
+        const fs::path dir = work / ("run-" + std::to_string(serial)), out = dir / "out.json";
+        std::vector<std::string> args = RunArgs(p.command, p.extra, out);
+        const long long bound = std::max<long long>(200000, p.counts.all * 20);
+        args.insert(args.end(),
+                    {"--refuse", kind + ":" + std::to_string(n), "--call-bound", std::to_string(bound)});
+        const Exit e = Spawn(s, args, dir);
+        {
+            std::lock_guard<std::mutex> g(lock);
+            ++runs[kind];
+        }
+        std::string line = "muvora";
+        for (const std::string& a : args)
+            line += " " + (a.find(' ') == std::string::npos ? a : "\"" + a + "\"");
+        const std::string name =
+            p.command + " refusing " + kind + " call " + std::to_string(n) + " (" + line + ")";
+        if (std::optional<std::string> bad = Ending(e)) {
+            Fault(name + ": " + *bad + "\n" + Tail(e.err));
+        } else {
+            for (const std::string& l : Lines(e.err, "store: "))
+                Fault(name + ": " + l);
+            if (e.status == 0 && kind == "write" && p.exit.status == 0 && Read(out) != p.document &&
+                Said(e.err) == Said(p.exit.err))
+                Fault(name +
+                      ": it reported success and wrote another document than the plain run, without a "
+                      "word of the refused write\n" +
+                      Tail(e.err));
+        }
+        fs::remove_all(dir);
+    }
+
+    int Go() {
+        work = fs::temp_directory_path() / ("muvora-sweep-" + std::to_string(getpid()));
+        fs::create_directories(work);
+        base = work / "score.json";
+        Exit made = Spawn(s, {"new", base.string(), "--from", s.score}, work / "new");
+        if (made.status != 0) {
+            std::fprintf(stderr, "fault_sweep: the score does not build:\n%s", made.err.c_str());
+            return 2;
+        }
+        if (s.commands.empty()) {
+            Exit menu = Spawn(s, {"menu"}, work / "menu");
+            std::istringstream lines(menu.out);
+            // Each command by its label path, as the user finds it ("Music/Respell Notes").
+            std::string submenu;
+            for (std::string line; std::getline(lines, line);) {
+                const size_t code = line.find(" code ");
+                if (line.ends_with(" >")) submenu = line.substr(2, line.size() - 4) + "/";
+                if (code == std::string::npos) continue;
+                const size_t end = line.find_last_not_of(' ', code) + 1, begin = line.find_first_not_of(' ');
+                s.commands.push_back((begin == 2 ? "" : submenu) + line.substr(begin, end - begin));
+            }
+            // The tools without a menu item, by their codes.
+            s.commands.insert(s.commands.end(), {"177", "178"});
+        }
+        std::vector<Plain> plain(s.commands.size());
+        std::vector<bool> ok(s.commands.size());
+        Parallel(s.commands.size(), [&](size_t i) {
+            if (std::optional<Plain> p = PlainRun(s.commands[i], i)) {
+                plain[i] = *p;
+                ok[i] = true;
+            }
+        });
+        struct Job {
+            size_t command;
+            std::string kind;
+            long long n;
+        };
+        std::vector<Job> jobs;
+        for (size_t i = 0; i < plain.size(); ++i)
+            if (ok[i])
+                for (const std::string& kind : s.classes)
+                    for (long long n : Steps(s, plain[i].counts.Of(kind)))
+                        jobs.push_back({i, kind, n});
+        size_t idle = 0;
+        for (size_t i = 0; i < plain.size(); ++i)
+            if (ok[i] && plain[i].exit.status != 0) {
+                ++idle;
+                std::printf("does not run on the score: %s\n", plain[i].command.c_str());
+            }
+        std::printf("%zu commands (%zu of them do not run on the score), %zu refused runs\n",
+                    s.commands.size(), idle, jobs.size());
+        std::fflush(stdout);
+        Parallel(jobs.size(),
+                 [&](size_t j) { RefusedRun(plain[jobs[j].command], jobs[j].kind, jobs[j].n, long(j)); });
+        fs::remove_all(work);
+        std::printf("runs:");
+        for (const std::string& kind : s.classes)
+            std::printf(" %s %lld", kind.c_str(), runs[kind]);
+        std::printf("; plain runs %zu; faults %zu\n", s.commands.size(), faults.size());
+        return faults.empty() ? 0 : 1;
+    }
+
+    template <class F> void Parallel(size_t count, F&& f) {
+        std::atomic<size_t> at{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < std::max(1, s.jobs); ++t)
+            threads.emplace_back([&] {
+                for (size_t i; (i = at++) < count;)
+                    f(i);
+            });
+        for (std::thread& t : threads)
+            t.join();
+    }
+};
+
+int Usage() {
+    std::fputs("usage: fault_sweep --muvora PATH --score SCORE.txt [--full] [--class load|write|any]... "
+               "[--command PATH|CODE]... [--jobs N] [--cap N] [--samples N] [--timeout SECONDS]\n",
+               stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Sweep sweep;
+    Settings& s = sweep.s;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= argc) return std::nullopt;
+            return std::string(argv[++i]);
+        };
+        auto number = [&](int& into) {
+            std::optional<std::string> v = value();
+            if (!v || v->empty() || v->find_first_not_of("0123456789") != std::string::npos) return false;
+            into = std::atoi(v->c_str());
+            return true;
+        };
+        std::optional<std::string> v;
+        if (a == "--full") {
+            s.full = true;
+        } else if (a == "--muvora" && (v = value())) {
+            s.muvora = *v;
+        } else if (a == "--score" && (v = value())) {
+            s.score = *v;
+        } else if (a == "--class" && (v = value()) && (*v == "load" || *v == "write" || *v == "any")) {
+            s.classes.push_back(*v);
+        } else if (a == "--command" && (v = value())) {
+            s.commands.push_back(*v);
+        } else if (!((a == "--jobs" && number(s.jobs)) || (a == "--cap" && number(s.cap)) ||
+                     (a == "--samples" && number(s.samples)) || (a == "--timeout" && number(s.timeout)))) {
+            return Usage();
+        }
+    }
+    if (s.muvora.empty() || s.score.empty()) return Usage();
+    if (s.classes.empty()) s.classes = {"load", "write", "any"};
+    return sweep.Go();
+}
