@@ -392,6 +392,9 @@ int RunCommand(const Args& args) {
     host::ResetCallCounts();
     host::RefuseAt(refusedClass, refuseAt);
     host::BoundCalls(*callBound);
+    // The whole run is one journal level: a failed run leaves the store as it found it, the steps
+    // of a job it started included.
+    host::BeginCommandRun();
     EREGION doc = host::selection::DocumentRegion();
     EREGION sel = host::selection::Selected();
     const int16_t index = int16_t(command->record);
@@ -466,6 +469,7 @@ int RunCommand(const Args& args) {
         failed = command->path[0] + ": the script never brought " + document +
                  " to the front; the document is "
                  "unchanged";
+    host::EndCommandRun(!failed);
     if (audit) PrintAudit(calls, before, !failed);
     if (failed) return Fail(kFailed, *failed);
     const std::string out = args.Option("--output").value_or(document);

@@ -82,6 +82,29 @@ TEST_F(Edits, ACancelledMassEditLeavesTheStoreAsItWas) {
     }
 }
 
+// A command's run holds the steps of its job: each step is an undo edit of its own, yet a run that
+// fails gives the store back as it found it; one that succeeds keeps every step.
+TEST_F(Edits, AFailedCommandRunRollsBackTheUndoEditsItCommitted) {
+    for (bool keep : {false, true}) {
+        Reset();
+        std::mt19937 rng(7);
+        Fill(rng, 40);
+        const host::Store start = host::TheStore();
+        host::BeginCommandRun();
+        for (int step = 0; step < 3; ++step) {
+            host::StartUndoEdit("step");
+            Fill(rng, 20);
+            ASSERT_TRUE(host::EndUndoEdit());
+        }
+        EXPECT_EQ(host::MassEditDepth(), 0) << "the run is no mass edit";
+        const host::Store done = host::TheStore();
+        ASSERT_TRUE(host::EndCommandRun(keep));
+        EXPECT_TRUE(host::TheStore().SameRecords(keep ? done : start)) << keep;
+        EXPECT_EQ(host::TheStore().Depth(), 0u);
+        EXPECT_FALSE(host::EndCommandRun(keep)) << "no run is open";
+    }
+}
+
 TEST_F(Edits, NestedMassEditsRollBackOnlyTheirOwnLevel) {
     for (unsigned seed = 1; seed <= 30; ++seed) {
         Reset();

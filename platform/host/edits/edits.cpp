@@ -10,6 +10,7 @@ namespace {
 
 struct OpenEdit {
     bool undo = false;
+    bool run = false;     // a command's run (BeginCommandRun): neither an undo nor a mass edit
     std::string name;     // undo edits
     uintptr_t handle = 0; // mass edits
     int32_t steps = 0;
@@ -86,7 +87,7 @@ int MassIndex(FXMassEditHandle handle) {
 } // namespace
 
 int StartUndoEdit(std::string name) {
-    Open({true, std::move(name), 0, 0, false});
+    Open({true, false, std::move(name), 0, 0, false});
     return UndoDepth();
 }
 
@@ -109,6 +110,28 @@ bool CancelUndoEdit() {
     return true;
 }
 
+size_t OutermostUndoLevel() {
+    Resync();
+    const auto& open = State().open;
+    auto first = std::find_if(open.begin(), open.end(), [](const OpenEdit& e) { return e.undo; });
+    return size_t(first - open.begin());
+}
+
+void BeginCommandRun() {
+    Open({false, true, {}, 0, 0, false});
+}
+
+bool EndCommandRun(bool keep) {
+    Resync();
+    const auto& open = State().open;
+    for (int i = int(open.size()) - 1; i >= 0; --i)
+        if (open[size_t(i)].run) {
+            CloseFrom(size_t(i), !keep);
+            return true;
+        }
+    return false;
+}
+
 void AddEndOfEditSweep(void (*sweep)()) {
     if (sweep) EndOfEditSweeps().push_back(sweep);
 }
@@ -125,7 +148,7 @@ const std::vector<std::string>& CommittedEdits() {
 
 FXMassEditHandle StartMassEdit(const EREGION*, int32_t steps) {
     uintptr_t id = ++State().lastHandle;
-    Open({false, {}, id, steps, false});
+    Open({false, false, {}, id, steps, false});
     return reinterpret_cast<FXMassEditHandle>(id);
 }
 
@@ -159,7 +182,7 @@ bool EndMassEdit(FXMassEditHandle handle, bool cancelled) {
 int MassEditDepth() {
     Resync();
     const auto& open = State().open;
-    return int(std::count_if(open.begin(), open.end(), [](const OpenEdit& e) { return !e.undo; }));
+    return int(std::count_if(open.begin(), open.end(), [](const OpenEdit& e) { return !e.undo && !e.run; }));
 }
 
 void SetProgressSink(std::function<void(const ProgressReport&)> sink) {

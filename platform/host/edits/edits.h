@@ -20,6 +20,14 @@ int UndoDepth();
 // Work that runs when the outermost undo edit ends, inside it (the entry frames drop the details
 // no entry holds any more).
 void AddEndOfEditSweep(void (*sweep)());
+// The journal level of the outermost open undo edit (the levels an edit's end sweeps from); the
+// depth of the journal when none is open.
+size_t OutermostUndoLevel();
+// The whole of one command's run, the steps of a job it starts included: one journal level under
+// its edits, so that a run that fails rolls back everything it did, the undo edits it committed too.
+// End(true) keeps the run's work, End(false) rolls it back; false when no run is open.
+void BeginCommandRun();
+bool EndCommandRun(bool keep);
 // Names of the committed undo edits, in the order they ended.
 const std::vector<std::string>& CommittedEdits();
 

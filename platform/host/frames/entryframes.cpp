@@ -306,7 +306,8 @@ size_t DropOrphanDetailsOfEdit() {
     std::vector<uint32_t> numbers;
     std::vector<EXTAG> detailTags;
     auto touched = [&](EXTAG tag) {
-        for (const RecordKey& key : store.TouchedKeys(tag))
+        // The levels of the edit that ends, not those of a command's run around it.
+        for (const RecordKey& key : store.TouchedKeys(tag, OutermostUndoLevel()))
             if (key.major && (numbers.empty() || numbers.back() != key.major)) numbers.push_back(key.major);
     };
     for (EXTAG tag : store.Tags())

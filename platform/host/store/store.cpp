@@ -206,13 +206,15 @@ std::vector<const Bytes*> Store::JournaledImages(EXTAG tag) const {
     return out;
 }
 
-std::vector<RecordKey> Store::TouchedKeys(EXTAG tag) const {
+std::vector<RecordKey> Store::TouchedKeys(EXTAG tag, size_t fromLevel) const {
     std::vector<RecordKey> out;
-    for (const Level& level : levels_)
+    for (size_t i = fromLevel; i < levels_.size(); ++i) {
+        const Level& level = levels_[i];
         for (auto it = level.lower_bound(FullKey{tag, RecordKey{0, 0, INT32_MIN}});
              it != level.end() && it->first.first == tag; ++it)
             out.push_back(it->first.second);
-    if (levels_.size() > 1) {
+    }
+    if (levels_.size() > fromLevel + 1) {
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
     }

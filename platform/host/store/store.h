@@ -71,9 +71,9 @@ class Store {
     // The images the open levels keep of a tag's records as they were before the levels touched
     // them (records then absent left out), oldest level first.
     std::vector<const Bytes*> JournaledImages(EXTAG tag) const;
-    // The keys of a tag's records that the open levels have touched (written, added or removed),
-    // in key order, each once: what an edit changed, at the cost of what it changed.
-    std::vector<RecordKey> TouchedKeys(EXTAG tag) const;
+    // The keys of a tag's records that the open levels from `fromLevel` on have touched (written,
+    // added or removed), in key order, each once: what an edit changed, at the cost of what it changed.
+    std::vector<RecordKey> TouchedKeys(EXTAG tag, size_t fromLevel = 0) const;
     // Records the top level has touched so far.
     size_t Touched() const { return levels_.empty() ? 0 : levels_.back().size(); }
 
