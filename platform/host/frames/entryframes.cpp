@@ -220,9 +220,12 @@ void RemoveFromCell(const CellKey& cell, const std::unordered_set<uint32_t>& num
 void NormaliseNotes(EXENTRY& e) {
     const int n = std::clamp<int>(e.numNotes, 0, EXENTRY_MAX_NOTES);
     e.numNotes = int16_t(n);
-    // The slots after the last note are zero: one clear of the bytes there.
-    auto* notes = reinterpret_cast<uint8_t*>(&e) + offsetof(EXENTRY, notes);
-    std::memset(notes + size_t(n) * sizeof(EXNOTE), 0, size_t(EXENTRY_MAX_NOTES - n) * sizeof(EXNOTE));
+    // The slots after the last note are zero; they almost always are already, and a look costs
+    // less than a short clear.
+    static constexpr uint8_t kZero[EXENTRY_MAX_NOTES * sizeof(EXNOTE)] = {};
+    uint8_t* tail = reinterpret_cast<uint8_t*>(&e) + offsetof(EXENTRY, notes) + size_t(n) * sizeof(EXNOTE);
+    const size_t size = size_t(EXENTRY_MAX_NOTES - n) * sizeof(EXNOTE);
+    if (std::memcmp(tail, kZero, size) != 0) std::memset(tail, 0, size);
 }
 
 struct Renumbering {
@@ -404,6 +407,7 @@ extern "C" EXTGF2005a* FX_LoadTGF(uint16_t staffList, int16_t slot, int16_t meas
     CellKey cell{staff, measure, layer};
     static RecordCursor cells(TAG_FRAME_CELL);
     const host::Store::Record* record = cells.Find(cell.Key());
+    cells.FetchNext();
     const host::Bytes* image = record ? &record->second : nullptr;
     int count = image ? std::min(CountEntries(*image), kMaxFrameEntries) : 0;
     int capacity = std::max(count, 4);

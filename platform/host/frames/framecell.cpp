@@ -277,6 +277,7 @@ void ChainCell(const CellKey& cell, const EXENTRY* entries, int count) {
         const Store::Record* record = cursor.Find(EntryKey(number));
         if (WriteLinks(number, record ? &record->second : nullptr, wanted)) cursor.KeepAfterPut();
     }
+    cursor.FetchNext();
 }
 
 std::vector<TupletRatio> ReadTuplets(uint32_t number) {

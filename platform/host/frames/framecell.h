@@ -55,6 +55,13 @@ class RecordCursor {
         return Seek(key);
     }
     void KeepAfterPut();
+    // Asks the processor to fetch the record after the one found last, the one a walk in key order
+    // wants next, while other work goes on.
+    void FetchNext() const {
+        if (!records_ || at_ == records_->end()) return;
+        auto next = std::next(at_);
+        if (next != records_->end()) __builtin_prefetch(next->second.data());
+    }
 
   private:
     const Store::Record* Seek(const RecordKey& key);
