@@ -70,9 +70,12 @@ bool EncodesAs(const Bytes& image, const EXENTRY* entries, int count) {
         const size_t noteBytes = size_t(notes) * sizeof(EXNOTE);
         if (size_t(end - p) < kEntryHeadSize + noteBytes) return false;
         if (std::memcmp(p, raw, kHeadFront - 2) != 0 || std::memcmp(p + kHeadFront - 2, &notes, 2) != 0 ||
-            std::memcmp(p + kHeadFront, raw + offsetof(EXENTRY, elldur), kHeadBack) != 0 ||
-            std::memcmp(p + kEntryHeadSize, raw + kHeadFront, noteBytes) != 0)
+            std::memcmp(p + kHeadFront, raw + offsetof(EXENTRY, elldur), kHeadBack) != 0)
             return false;
+        for (int k = 0; k < notes; ++k) // one fixed-size compare a note, inlined
+            if (std::memcmp(p + kEntryHeadSize + size_t(k) * sizeof(EXNOTE),
+                            raw + kHeadFront + size_t(k) * sizeof(EXNOTE), sizeof(EXNOTE)) != 0)
+                return false;
         p += kEntryHeadSize + noteBytes;
     }
     return p == end;
