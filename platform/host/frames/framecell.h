@@ -60,7 +60,10 @@ class RecordCursor {
     void FetchNext() const {
         if (!records_ || at_ == records_->end()) return;
         auto next = std::next(at_);
-        if (next != records_->end()) __builtin_prefetch(next->second.data());
+        if (next == records_->end()) return;
+        const Bytes& bytes = next->second;
+        for (size_t at = 0; at < bytes.size(); at += 64)
+            __builtin_prefetch(bytes.data() + at);
     }
 
   private:
