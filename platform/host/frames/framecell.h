@@ -58,7 +58,8 @@ class RecordCursor {
     // Asks the processor to fetch the record after the one found last, the one a walk in key order
     // wants next, while other work goes on.
     void FetchNext() const {
-        if (!records_ || at_ == records_->end()) return;
+        // Only while its place holds: after a change the record found last may be gone.
+        if (!store_ || store_->Generation() != generation_ || at_ == records_->end()) return;
         auto next = std::next(at_);
         if (next == records_->end()) return;
         const Bytes& bytes = next->second;
