@@ -111,6 +111,96 @@ TEST_F(EntryFrames, SaveWritesNumbersAndTimingBackIntoTheFrame) {
     ExpectSound();
 }
 
+// The cell record's layout, and a change to any one part of a saved entry reaching the record: a save
+// that leaves the bytes as they are writes nothing, so each part must be compared.
+TEST_F(EntryFrames, ACellRecordHoldsEveryPartOfItsEntriesAndEachChangeIsSaved) {
+    MakeScore(1, 1);
+    EXENTRY first = Entry(1024, EF_NOTE, 3);
+    first.posi = -7;
+    first.flags2 = 0x1234;
+    first.hostReserved = 0xBEEF;
+    first.notes[2].harmAlt = -2;
+    first.notes[2].flags = 0x89ABCDEF;
+    ASSERT_TRUE(Append(1, 1, 0, {first, Entry(2048, 0, 0)}));
+    const host::Bytes& cell = *host::TheStore().Find(host::frames::TAG_FRAME_CELL, CellKey{1, 1, 0}.Key());
+    ASSERT_EQ(cell.size(), size_t(2 * host::frames::kEntryHeadSize + 3 * sizeof(EXNOTE)));
+    auto at = [&](size_t offset, auto value) {
+        decltype(value) stored;
+        std::memcpy(&stored, cell.data() + offset, sizeof stored);
+        return stored == value;
+    };
+    EXPECT_TRUE(at(0, uint32_t(1)));         // entry number
+    EXPECT_TRUE(at(4, int16_t(1024)));       // notated duration
+    EXPECT_TRUE(at(6, int16_t(-7)));         // horizontal offset
+    EXPECT_TRUE(at(8, uint32_t(EF_NOTE)));   // flags
+    EXPECT_TRUE(at(12, uint16_t(0x1234)));   // second flags
+    EXPECT_TRUE(at(14, int16_t(3)));         // note count
+    EXPECT_TRUE(at(16, int32_t(0)));         // position
+    EXPECT_TRUE(at(20, int32_t(1024)));      // played duration
+    EXPECT_TRUE(at(24, uint16_t(0xBEEF)));   // the host's word
+    EXPECT_TRUE(at(26 + 20, int16_t(4)));    // third note: harmLev
+    EXPECT_TRUE(at(26 + 22, int16_t(-2)));   // harmAlt
+    EXPECT_TRUE(at(26 + 24, uint16_t(3)));   // noteID
+    EXPECT_TRUE(at(26 + 26, 0x89ABCDEFu));   // note flags
+    EXPECT_TRUE(at(56, uint32_t(2)));        // the second entry follows the first's notes
+    EXPECT_TRUE(at(56 + 16, int32_t(1024))); // at its position
+
+    struct {
+        const char* what;
+        void (*change)(EXENTRY&);
+    } changes[] = {
+        {"duration", [](EXENTRY& e) { e.duration = 512; }},
+        {"offset", [](EXENTRY& e) { e.posi = 9; }},
+        {"flags", [](EXENTRY& e) { e.flags |= EF_BEAMSTART; }},
+        {"second flags", [](EXENTRY& e) { e.flags2 = 1; }},
+        {"host word", [](EXENTRY& e) { e.hostReserved = 1; }},
+        {"first note", [](EXENTRY& e) { e.notes[0].harmLev = 5; }},
+        {"last note's id", [](EXENTRY& e) { e.notes[2].noteID = 9; }},
+        {"last note's flags", [](EXENTRY& e) { e.notes[2].flags ^= 0x80000000u; }},
+        {"note count", [](EXENTRY& e) { e.numNotes = 2; }},
+    };
+    for (const auto& c : changes) {
+        EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+        ASSERT_TRUE(f);
+        c.change(f->entries[0]);
+        ASSERT_TRUE(FX_SaveTGF(f, FX_VERSION)) << c.what;
+        const EXENTRY saved = f->entries[0];
+        FX_FreeTGF(f, FX_VERSION);
+        auto entries = Read(1, 1, 0);
+        ASSERT_EQ(entries.size(), 2u) << c.what;
+        EXPECT_EQ(std::memcmp(&entries[0], &saved, sizeof saved), 0) << c.what;
+    }
+    ExpectSound();
+}
+
+// Frames and entry arrays given back are handed out again: a frame never shows what an earlier one held.
+TEST_F(EntryFrames, AFrameLoadedAfterOthersWereFreedIsClean) {
+    MakeScore(1, 2);
+    std::vector<EXENTRY> full(8, Entry(512, EF_NOTE, 12));
+    ASSERT_TRUE(Append(1, 1, 0, full));
+    for (int round = 0; round < 3; ++round) {
+        EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+        ASSERT_TRUE(f);
+        FX_FreeTGF(f, FX_VERSION);
+    }
+    const EXENTRY zero{};
+    struct {
+        int16_t measure, count;
+    } cells[] = {{2, 0}, {1, 8}};
+    for (const auto& c : cells) {
+        EXTGF2005a* f = FX_LoadTGF(0, 1, c.measure, 0, 1, FX_VERSION);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(+f->count, c.count);
+        EXPECT_EQ(+f->hostLayer, 0);
+        for (int i = c.count; i < f->hostCapacity; ++i)
+            EXPECT_EQ(std::memcmp(&f->entries[i], &zero, sizeof zero), 0) << c.measure << " " << i;
+        ASSERT_TRUE(FX_InsertEXENTRY(f, f->count, 1, FX_VERSION));
+        EXPECT_EQ(std::memcmp(&f->entries[f->count - 1], &zero, sizeof zero), 0) << c.measure;
+        FX_FreeTGF(f, FX_VERSION);
+    }
+    EXPECT_EQ(host::frames::LiveFrameCount(), 0u);
+}
+
 TEST_F(EntryFrames, StoredNoteCountsOutOfRangeAreClampedOnLoad) {
     MakeScore(1, 1);
     ASSERT_TRUE(Append(1, 1, 0, {Entry(1024, EF_NOTE, 2)}));

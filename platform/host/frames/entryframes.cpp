@@ -2,7 +2,9 @@
 #include "frames/entryframes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -28,6 +30,38 @@ struct LiveFrame {
     uint64_t generation = 0;
 };
 
+// Hands the frame tables their nodes from the ones they gave back: a load and a free each add and
+// drop a node, which would otherwise be a heap call each way. Other sizes go to the heap.
+template <typename T> struct NodeAllocator {
+    using value_type = T;
+    NodeAllocator() = default;
+    template <typename U> NodeAllocator(const NodeAllocator<U>&) {}
+    T* allocate(size_t n) {
+        std::vector<T*>& spare = Spare();
+        if (n != 1 || spare.empty()) return std::allocator<T>().allocate(n);
+        T* node = spare.back();
+        spare.pop_back();
+        return node;
+    }
+    void deallocate(T* p, size_t n) {
+        std::vector<T*>& spare = Spare();
+        if (n == 1 && spare.size() < kKept) {
+            spare.push_back(p);
+            return;
+        }
+        std::allocator<T>().deallocate(p, n);
+    }
+    friend bool operator==(const NodeAllocator&, const NodeAllocator&) { return true; }
+
+  private:
+    static constexpr size_t kKept = 256;
+    // Never destroyed, so the tables may give nodes back while the program ends.
+    static std::vector<T*>& Spare() {
+        static auto* spare = new std::vector<T*>();
+        return *spare;
+    }
+};
+
 struct CellHash {
     size_t operator()(const CellKey& c) const {
         return std::hash<uint64_t>()((uint64_t(uint32_t(c.staff)) << 34) ^
@@ -35,11 +69,75 @@ struct CellHash {
     }
 };
 
+// Frames and entry arrays of the usual sizes are kept when freed and handed out again, cleared:
+// loading and freeing every frame of a score then costs no heap calls. The sanitizer build frees
+// them, so that a frame used after its free is caught.
+#ifdef MUVORA_SANITIZE
+constexpr size_t kKeptFrames = 0;
+#else
+constexpr size_t kKeptFrames = 16;
+#endif
+constexpr int kKeptCapacity = 32;
+
+std::vector<EXTGF2005a*>& SpareFrames() {
+    static auto* spare = new std::vector<EXTGF2005a*>();
+    return *spare;
+}
+
+std::vector<EXENTRY*>& SpareArrays(int capacity) {
+    static auto* spare = new std::vector<EXENTRY*>[kKeptCapacity + 1];
+    return spare[capacity];
+}
+
+EXTGF2005a* NewFrame() {
+    std::vector<EXTGF2005a*>& spare = SpareFrames();
+    if (spare.empty()) return new EXTGF2005a{};
+    EXTGF2005a* frame = spare.back();
+    spare.pop_back();
+    *frame = EXTGF2005a{};
+    return frame;
+}
+
+void FreeFrame(EXTGF2005a* frame) {
+    std::vector<EXTGF2005a*>& spare = SpareFrames();
+    if (spare.size() < kKeptFrames)
+        spare.push_back(frame);
+    else
+        delete frame;
+}
+
+// Zeroed entries for a frame of that capacity.
+EXENTRY* NewArray(int capacity) {
+    capacity = std::max(capacity, 1);
+    std::vector<EXENTRY*>* spare = capacity <= kKeptCapacity ? &SpareArrays(capacity) : nullptr;
+    if (spare && !spare->empty()) {
+        EXENTRY* array = spare->back();
+        spare->pop_back();
+        static_assert(std::is_trivially_copyable_v<EXENTRY>); // and all zero by default
+        std::memset(static_cast<void*>(array), 0, size_t(capacity) * sizeof(EXENTRY));
+        return array;
+    }
+    return new EXENTRY[size_t(capacity)]();
+}
+
+void FreeArray(EXENTRY* array, int capacity) {
+    capacity = std::max(capacity, 1);
+    std::vector<EXENTRY*>* spare = capacity <= kKeptCapacity ? &SpareArrays(capacity) : nullptr;
+    if (spare && spare->size() < kKeptFrames)
+        spare->push_back(array);
+    else
+        delete[] array;
+}
+
 // The frames handed out, and the same frames by the cell they came from, so that finding the
 // frames of one cell costs those frames, not every frame held.
 struct LiveFrames {
-    std::unordered_map<EXTGF2005a*, LiveFrame> frames;
-    std::unordered_multimap<CellKey, EXTGF2005a*, CellHash> byCell;
+    using Frames = std::unordered_map<EXTGF2005a*, LiveFrame, std::hash<EXTGF2005a*>, std::equal_to<>,
+                                      NodeAllocator<std::pair<EXTGF2005a* const, LiveFrame>>>;
+    Frames frames;
+    std::unordered_multimap<CellKey, EXTGF2005a*, CellHash, std::equal_to<>,
+                            NodeAllocator<std::pair<const CellKey, EXTGF2005a*>>>
+        byCell;
 
     void Add(EXTGF2005a* frame, const LiveFrame& live) {
         frames[frame] = live;
@@ -61,10 +159,10 @@ struct LiveFrames {
         live.cell = cell;
         byCell.emplace(cell, frame);
     }
-    void Remove(std::unordered_map<EXTGF2005a*, LiveFrame>::iterator it) {
+    void Remove(Frames::iterator it) {
         Unindex(it->first, it->second.cell);
-        delete[] it->second.array;
-        delete it->first;
+        FreeArray(it->second.array, it->second.capacity);
+        FreeFrame(it->first);
         frames.erase(it);
     }
 };
@@ -81,10 +179,6 @@ LiveFrame* Find(const EXTGF2005a* frame) {
     if (frame->entries != it->second.array || frame->count < 0 || frame->count > it->second.capacity)
         return nullptr;
     return &it->second;
-}
-
-EXENTRY* NewArray(int capacity) {
-    return new EXENTRY[size_t(std::max(capacity, 1))]();
 }
 
 std::vector<TupletRatio> TupletsOf(const EXENTRY& entry, int) {
@@ -124,9 +218,14 @@ void RemoveFromCell(const CellKey& cell, const std::unordered_set<uint32_t>& num
 }
 
 void NormaliseNotes(EXENTRY& e) {
-    e.numNotes = int16_t(std::clamp<int>(e.numNotes, 0, EXENTRY_MAX_NOTES));
-    for (int k = e.numNotes; k < EXENTRY_MAX_NOTES; ++k)
-        e.notes[k] = EXNOTE{};
+    const int n = std::clamp<int>(e.numNotes, 0, EXENTRY_MAX_NOTES);
+    e.numNotes = int16_t(n);
+    // The slots after the last note are zero; they almost always are already, and a look costs
+    // less than a short clear.
+    static constexpr uint8_t kZero[EXENTRY_MAX_NOTES * sizeof(EXNOTE)] = {};
+    uint8_t* tail = reinterpret_cast<uint8_t*>(&e) + offsetof(EXENTRY, notes) + size_t(n) * sizeof(EXNOTE);
+    const size_t size = size_t(EXENTRY_MAX_NOTES - n) * sizeof(EXNOTE);
+    if (std::memcmp(tail, kZero, size) != 0) std::memset(tail, 0, size);
 }
 
 struct Renumbering {
@@ -229,7 +328,10 @@ bool Save(EXTGF2005a* frame) {
 
 int StaffAtSlot(uint16_t staffList, int slot) {
     if (slot < 1 || slot > 32767) return 0;
-    const Bytes* image = TheStore().Find(TAG_STAFF_LIST_SLOT, {staffList, 0, slot - 1});
+    // Loads go slot by slot: the slot asked for is most often the one found last.
+    static RecordCursor slots(TAG_STAFF_LIST_SLOT);
+    const Store::Record* record = slots.Find({staffList, 0, slot - 1});
+    const Bytes* image = record ? &record->second : nullptr;
     if (!image || image->size() < 2) return 0;
     int16_t staff;
     std::memcpy(&staff, image->data(), 2);
@@ -347,10 +449,11 @@ extern "C" EXTGF2005a* FX_LoadTGF(uint16_t staffList, int16_t slot, int16_t meas
     CellKey cell{staff, measure, layer};
     static RecordCursor cells(TAG_FRAME_CELL);
     const host::Store::Record* record = cells.Find(cell.Key());
+    cells.FetchNext();
     const host::Bytes* image = record ? &record->second : nullptr;
     int count = image ? std::min(CountEntries(*image), kMaxFrameEntries) : 0;
     int capacity = std::max(count, 4);
-    auto* frame = new EXTGF2005a{};
+    EXTGF2005a* frame = NewFrame();
     frame->hostStaffList = staffList;
     frame->hostLayer = layer;
     frame->staff = int16_t(staff);
@@ -395,7 +498,7 @@ extern "C" fxresult FX_InsertEXENTRY(EXTGF2005a* frame, int16_t index, int16_t c
         array = NewArray(capacity);
         std::copy(live->array, live->array + index, array);
         std::copy(live->array + index, live->array + frame->count, array + index + count);
-        delete[] live->array;
+        FreeArray(live->array, live->capacity);
         live->array = array;
         live->capacity = capacity;
         frame->entries = array;

@@ -2,6 +2,7 @@
 #include "frames/framecell.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "pdk_records_entries.h"
@@ -35,34 +36,51 @@ size_t EncodedSize(const EXENTRY* entries, int count) {
     return size;
 }
 
+// The encoded head is the entry's first 16 bytes, then its position, played duration and the host's
+// word (+136..+145); the notes follow as they lie in the entry. So each part is one copy.
+constexpr size_t kHeadFront = offsetof(EXENTRY, notes);
+constexpr size_t kHeadBack = sizeof(EXENTRY) - offsetof(EXENTRY, elldur);
+static_assert(kHeadFront + kHeadBack == size_t(kEntryHeadSize));
+static_assert(offsetof(EXENTRY, numNotes) + 2 == kHeadFront);
+
 void EncodeInto(const EXENTRY* entries, int count, Bytes& out) {
     out.resize(EncodedSize(entries, count));
     uint8_t* p = out.data();
-    auto put = [&p](auto value) {
-        std::memcpy(p, &value, sizeof value);
-        p += sizeof value;
-    };
     for (int i = 0; i < count; ++i) {
         const EXENTRY& e = entries[i];
-        int notes = ClampNotes(e.numNotes);
-        put(uint32_t(e.entryNumber));
-        put(int16_t(e.duration));
-        put(int16_t(e.posi));
-        put(uint32_t(e.flags));
-        put(uint16_t(e.flags2));
-        put(int16_t(notes));
-        put(int32_t(e.elldur));
-        put(int32_t(e.actdur));
-        put(uint16_t(e.hostReserved));
-        for (int k = 0; k < notes; ++k) {
-            const EXNOTE& n = e.notes[k];
-            put(int16_t(n.harmLev));
-            put(int16_t(n.harmAlt));
-            put(uint16_t(n.noteID));
-            put(uint32_t(n.flags));
-        }
+        const auto* raw = reinterpret_cast<const uint8_t*>(&e);
+        const int16_t notes = int16_t(ClampNotes(e.numNotes));
+        std::memcpy(p, raw, kHeadFront - 2);
+        std::memcpy(p + kHeadFront - 2, &notes, 2);
+        std::memcpy(p + kHeadFront, raw + offsetof(EXENTRY, elldur), kHeadBack);
+        p += kEntryHeadSize;
+        for (int k = 0; k < notes; ++k, p += sizeof(EXNOTE)) // copies of a fixed size are inlined
+            std::memcpy(p, raw + kHeadFront + size_t(k) * sizeof(EXNOTE), sizeof(EXNOTE));
     }
 }
+
+namespace {
+// Whether the entries encode to exactly `image`, found without encoding them.
+bool EncodesAs(const Bytes& image, const EXENTRY* entries, int count) {
+    const uint8_t* p = image.data();
+    const uint8_t* const end = p + image.size();
+    for (int i = 0; i < count; ++i) {
+        const auto* raw = reinterpret_cast<const uint8_t*>(&entries[i]);
+        const int16_t notes = int16_t(ClampNotes(entries[i].numNotes));
+        const size_t noteBytes = size_t(notes) * sizeof(EXNOTE);
+        if (size_t(end - p) < kEntryHeadSize + noteBytes) return false;
+        if (std::memcmp(p, raw, kHeadFront - 2) != 0 || std::memcmp(p + kHeadFront - 2, &notes, 2) != 0 ||
+            std::memcmp(p + kHeadFront, raw + offsetof(EXENTRY, elldur), kHeadBack) != 0)
+            return false;
+        for (int k = 0; k < notes; ++k) // one fixed-size compare a note, inlined
+            if (std::memcmp(p + kEntryHeadSize + size_t(k) * sizeof(EXNOTE),
+                            raw + kHeadFront + size_t(k) * sizeof(EXNOTE), sizeof(EXNOTE)) != 0)
+                return false;
+        p += kEntryHeadSize + noteBytes;
+    }
+    return p == end;
+}
+} // namespace
 
 std::vector<uint8_t> EncodeEntries(const EXENTRY* entries, int count) {
     std::vector<uint8_t> out;
@@ -96,23 +114,14 @@ int DecodeInto(const std::vector<uint8_t>& bytes, EXENTRY* out, int max) {
     ForEachEncoded(bytes, [&](const uint8_t* p, int notes) {
         if (count >= max) return;
         EXENTRY& e = out[count++]; // default entries: the notes after the last are zero already
-        e.entryNumber = Get<uint32_t>(p);
-        e.duration = Get<int16_t>(p + 4);
-        e.posi = Get<int16_t>(p + 6);
-        e.flags = Get<uint32_t>(p + 8);
-        e.flags2 = Get<uint16_t>(p + 12);
-        e.numNotes = int16_t(notes);
-        e.elldur = Get<int32_t>(p + 16);
-        e.actdur = Get<int32_t>(p + 20);
-        e.hostReserved = Get<uint16_t>(p + 24);
-        const uint8_t* q = p + kEntryHeadSize;
-        for (int k = 0; k < notes; ++k, q += sizeof(EXNOTE)) {
-            EXNOTE& n = e.notes[k];
-            n.harmLev = Get<int16_t>(q);
-            n.harmAlt = Get<int16_t>(q + 2);
-            n.noteID = Get<uint16_t>(q + 4);
-            n.flags = Get<uint32_t>(q + 6);
-        }
+        auto* raw = reinterpret_cast<uint8_t*>(&e);
+        const int16_t clamped = int16_t(notes);
+        std::memcpy(raw, p, kHeadFront - 2);
+        std::memcpy(raw + kHeadFront - 2, &clamped, 2);
+        std::memcpy(raw + offsetof(EXENTRY, elldur), p + kHeadFront, kHeadBack);
+        for (int k = 0; k < notes; ++k)
+            std::memcpy(raw + kHeadFront + size_t(k) * sizeof(EXNOTE),
+                        p + kEntryHeadSize + size_t(k) * sizeof(EXNOTE), sizeof(EXNOTE));
     });
     return count;
 }
@@ -123,10 +132,11 @@ std::vector<EXENTRY> DecodeEntries(const std::vector<uint8_t>& bytes) {
     return entries;
 }
 
-const Store::Record* RecordCursor::Find(const RecordKey& key) {
+const Store::Record* RecordCursor::Seek(const RecordKey& key) {
     const Store& store = TheStore();
     const Store::RecordMap& records = store.Records(tag_);
-    if (store.Generation() != generation_ || &records != records_) {
+    if (store_ != &store || store.Generation() != generation_ || &records != records_) {
+        store_ = &store;
         records_ = &records;
         at_ = records.end();
     }
@@ -155,11 +165,9 @@ void WriteCell(const CellKey& cell, const EXENTRY* entries, int count, const Byt
         if (stored) store.Erase(TAG_FRAME_CELL, cell.Key());
         return;
     }
-    // Most saves leave a cell as it was: encode into a kept buffer and write only on a change.
-    static thread_local Bytes scratch;
-    EncodeInto(entries, count, scratch);
-    if (stored && *stored == scratch) return;
-    store.Put(TAG_FRAME_CELL, cell.Key(), scratch);
+    // Most saves leave a cell as it was: compare first, and encode only for a change.
+    if (stored && EncodesAs(*stored, entries, count)) return;
+    store.Put(TAG_FRAME_CELL, cell.Key(), EncodeEntries(entries, count));
 }
 
 std::vector<uint32_t> CellNumbers(const CellKey& cell) {
@@ -219,18 +227,26 @@ void LinkBytes(const EntryLinks& links, uint8_t (&out)[14]) {
     set16(16, links.owner ? uint16_t(links.owner->layer + 1) : 0);
 }
 
+// Whether the record `old` holds these link bytes (+4..+17) already.
+bool HoldsLinks(const Bytes* old, const uint8_t (&wanted)[14]) {
+    return old && old->size() >= size_t(kEntryRecordSize) && std::memcmp(old->data() + 4, wanted, 14) == 0;
+}
+
 // Writes the links into the record `old` (null: none yet), keeping its other bytes; no write (and no
 // allocation) when nothing changes. True when it wrote.
-bool WriteLinks(uint32_t number, const Bytes* old, const EntryLinks& links) {
-    uint8_t wanted[14];
-    LinkBytes(links, wanted);
-    if (old && old->size() >= size_t(kEntryRecordSize) && std::memcmp(old->data() + 4, wanted, 14) == 0)
-        return false;
+bool WriteLinks(uint32_t number, const Bytes* old, const uint8_t (&wanted)[14]) {
+    if (HoldsLinks(old, wanted)) return false;
     Bytes image = old ? *old : Bytes{};
     if (image.size() < size_t(kEntryRecordSize)) image.resize(kEntryRecordSize, 0);
     std::memcpy(image.data() + 4, wanted, 14);
     TheStore().Put(TAG_ENTRY_RECORD, EntryKey(number), std::move(image));
     return true;
+}
+
+bool WriteLinks(uint32_t number, const Bytes* old, const EntryLinks& links) {
+    uint8_t wanted[14];
+    LinkBytes(links, wanted);
+    return WriteLinks(number, old, wanted);
 }
 } // namespace
 
@@ -250,15 +266,21 @@ void ChainCell(const CellKey& cell, const std::vector<EXENTRY>& entries) {
 
 void ChainCell(const CellKey& cell, const EXENTRY* entries, int count) {
     static RecordCursor cursor(TAG_ENTRY_RECORD);
+    // The owner's bytes are the same for every entry of the cell; only the neighbours change.
+    EntryLinks owned;
+    owned.owner = cell;
+    uint8_t wanted[14];
+    LinkBytes(owned, wanted);
     for (int i = 0; i < count; ++i) {
-        EntryLinks links;
-        links.prev = i > 0 ? entries[i - 1].entryNumber : 0;
-        links.next = i + 1 < count ? entries[i + 1].entryNumber : 0;
-        links.owner = cell;
-        const Store::Record* record = cursor.Find(EntryKey(entries[i].entryNumber));
-        if (WriteLinks(entries[i].entryNumber, record ? &record->second : nullptr, links))
-            cursor.KeepAfterPut();
+        const uint32_t number = entries[i].entryNumber;
+        const uint32_t prev = i > 0 ? entries[i - 1].entryNumber : 0;
+        const uint32_t next = i + 1 < count ? entries[i + 1].entryNumber : 0;
+        std::memcpy(wanted, &prev, 4);
+        std::memcpy(wanted + 4, &next, 4);
+        const Store::Record* record = cursor.Find(EntryKey(number));
+        if (WriteLinks(number, record ? &record->second : nullptr, wanted)) cursor.KeepAfterPut();
     }
+    cursor.FetchNext();
 }
 
 std::vector<TupletRatio> ReadTuplets(uint32_t number) {

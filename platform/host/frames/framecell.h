@@ -13,6 +13,7 @@
 // the cell (0 at either end), +12 staff, +14 measure, +16 layer + 1 (0: the entry is in no cell).
 #pragma once
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -41,11 +42,36 @@ struct CellKey {
 class RecordCursor {
   public:
     explicit RecordCursor(EXTAG tag) : tag_(tag) {}
-    const Store::Record* Find(const RecordKey& key);
+    const Store::Record* Find(const RecordKey& key) {
+        // The usual step, inline: nothing changed and the key is the one found last or the next.
+        if (store_ && store_->Generation() == generation_ && at_ != records_->end()) {
+            if (at_->first == key) return &*at_;
+            auto next = std::next(at_);
+            if (next != records_->end() && next->first == key) {
+                at_ = next;
+                return &*at_;
+            }
+        }
+        return Seek(key);
+    }
     void KeepAfterPut();
+    // Asks the processor to fetch the record after the one found last, the one a walk in key order
+    // wants next, while other work goes on.
+    void FetchNext() const {
+        // Only while its place holds: after a change the record found last may be gone.
+        if (!store_ || store_->Generation() != generation_ || at_ == records_->end()) return;
+        auto next = std::next(at_);
+        if (next == records_->end()) return;
+        const Bytes& bytes = next->second;
+        for (size_t at = 0; at < bytes.size(); at += 64)
+            __builtin_prefetch(bytes.data() + at);
+    }
 
   private:
+    const Store::Record* Seek(const RecordKey& key);
+
     EXTAG tag_;
+    const Store* store_ = nullptr; // the open document's, once known
     const Store::RecordMap* records_ = nullptr;
     Store::RecordMap::const_iterator at_;
     uint64_t generation_ = 0;

@@ -28,7 +28,10 @@ struct Fraction {
         return Of(num * (o.den / g) + o.num * (den / g), den / g * o.den);
     }
     Fraction operator-(const Fraction& o) const { return *this + Fraction{-o.num, o.den}; }
-    int64_t Floor() const { return num >= 0 ? num / den : -((-num + den - 1) / den); }
+    int64_t Floor() const {
+        if (den == 1) return num; // the usual case: no division
+        return num >= 0 ? num / den : -((-num + den - 1) / den);
+    }
     bool Positive() const { return num > 0; }
 };
 
@@ -75,10 +78,23 @@ Fraction Play(Voice& voice, int32_t d) {
 } // namespace
 
 void DeriveTiming(EXENTRY* entries, int count, const TupletSource& tuplets) {
+    // Most cells start with, or are only, plain voice-1 entries: their positions are a running sum.
+    int64_t position = 0, lastStart = 0;
+    int first = 0;
+    for (; first < count; ++first) {
+        EXENTRY& e = entries[first];
+        if (e.flags & (EF_VOICE2 | EF_GRACE | EF_TUPLET) || e.duration <= 0) break;
+        e.elldur = Clamp32(position);
+        e.actdur = e.duration;
+        lastStart = position;
+        position += e.duration;
+    }
+    if (first == count) return;
     Voice one, two;
-    Fraction launcherStart;
+    one.position = {position, 1};
+    Fraction launcherStart{lastStart, 1};
     bool inTwo = false;
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i < count; ++i) {
         EXENTRY& e = entries[i];
         bool v2 = e.flags & EF_VOICE2;
         if (v2 && !inTwo) {
