@@ -20,12 +20,34 @@ bool IsSeparator(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'-';
 }
 
+// A text of known length, as the record holds it.
+struct SizedText {
+    std::u16string_view units;
+    bool Ends(size_t i) const { return i >= units.size(); }
+    char16_t operator[](size_t i) const { return units[i]; }
+    size_t CaretLength(size_t i, ETextStyle& style) const {
+        // The parser reads up to a zero unit, never past the command's ')': it works on a
+        // terminated copy of the command alone.
+        const size_t close = units.find(u')', i);
+        const std::u16string command(units.substr(i, close == units.npos ? close : close - i + 1));
+        return fonts::CaretCommandLength(command.c_str(), &style);
+    }
+};
+
+// A text ended by a zero unit, as the kit hands it over: read in place, never measured first.
+struct TerminatedText {
+    const char16_t* units;
+    bool Ends(size_t i) const { return units[i] == 0; }
+    char16_t operator[](size_t i) const { return units[i]; }
+    size_t CaretLength(size_t i, ETextStyle& style) const {
+        return fonts::CaretCommandLength(units + i, &style);
+    }
+};
+
 // Steps over the caret command at text[i] when there is one; false at a text unit.
-bool SkipCaret(std::u16string_view text, size_t& i, ETextStyle& style) {
-    if (text[i] != u'^' || (i + 1 < text.size() && text[i + 1] == u'^')) return false;
-    // The parser reads up to a zero unit; work on a terminated copy of the rest.
-    const std::u16string rest(text.substr(i));
-    i += std::max<size_t>(1, fonts::CaretCommandLength(rest.c_str(), &style));
+template <class Text> bool SkipCaret(const Text& text, size_t& i, ETextStyle& style) {
+    if (text[i] != u'^' || (!text.Ends(i + 1) && text[i + 1] == u'^')) return false;
+    i += std::max<size_t>(1, text.CaretLength(i, style));
     return true;
 }
 
@@ -55,29 +77,36 @@ const std::vector<Syllable>& SplitOf(EXTAG tag, int number, const Bytes& record,
     return kept.syllables;
 }
 
+// The next syllable from text[i] on, i left at the separator after it (or the text's end); false
+// when the text ends first. `at` gets its start and the style there; its units go to `units` when
+// one is given.
+template <class Text>
+bool NextSyllable(const Text& text, size_t& i, ETextStyle& style, Syllable& at, std::u16string* units) {
+    while (!text.Ends(i)) {
+        if (SkipCaret(text, i, style)) continue;
+        if (!IsSeparator(text[i])) break;
+        ++i;
+    }
+    if (text.Ends(i)) return false;
+    at.start = i;
+    at.style = style;
+    while (!text.Ends(i) && !IsSeparator(text[i])) {
+        if (SkipCaret(text, i, style)) continue;
+        if (units) units->push_back(text[i]);
+        i += text[i] == u'^' ? 2 : 1; // "^^" is one caret character
+    }
+    at.end = i;
+    at.hyphen = !text.Ends(i) && text[i] == u'-';
+    return true;
+}
+
 } // namespace
 
 std::vector<Syllable> Split(std::u16string_view text, ETextStyle& style, size_t most) {
     std::vector<Syllable> out;
     size_t i = 0;
-    while (i < text.size() && out.size() < most) {
-        if (SkipCaret(text, i, style)) continue;
-        if (IsSeparator(text[i])) {
-            ++i;
-            continue;
-        }
-        Syllable s;
-        s.start = i;
-        s.style = style;
-        while (i < text.size() && !IsSeparator(text[i])) {
-            if (SkipCaret(text, i, style)) continue;
-            s.text.push_back(text[i]);
-            i += text[i] == u'^' ? 2 : 1; // "^^" is one caret character
-        }
-        s.end = i;
-        s.hyphen = i < text.size() && text[i] == u'-';
+    for (Syllable s; out.size() < most && NextSyllable(SizedText{text}, i, style, s, &s.text); s = Syllable{})
         out.push_back(std::move(s));
-    }
     return out;
 }
 
@@ -107,15 +136,15 @@ extern "C" const uint16_t* FX_GetSyllable_UTF16(const uint16_t* text, uint32_t i
     if (!text) return nullptr;
     ETextStyle own;
     ETextStyle& st = style ? *style : own;
-    size_t length = 0;
-    while (text[length] != 0)
-        ++length;
-    const std::u16string_view units(reinterpret_cast<const char16_t*>(text), length);
-    // Only as far as the syllable asked for.
-    const auto syllables = Split(units, st, size_t(index) + 1);
-    if (index >= syllables.size()) return nullptr; // every caret command applied
-    st = syllables[index].style;
-    return text + syllables[index].start;
+    // Only as far as the syllable asked for, and no syllable's text kept on the way.
+    const host::syllables::TerminatedText units{reinterpret_cast<const char16_t*>(text)};
+    size_t i = 0;
+    host::syllables::Syllable found;
+    for (uint32_t n = 0; n <= index; ++n)
+        if (!host::syllables::NextSyllable(units, i, st, found, nullptr))
+            return nullptr; // every caret command applied
+    st = found.style;
+    return text + found.start;
 }
 
 extern "C" fxresult FX_SyllableInfo(EXTAG tag, int16_t number, int16_t syllable, char* out, int16_t size,

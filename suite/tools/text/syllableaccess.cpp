@@ -2,6 +2,7 @@
 #include "syllableaccess.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "fxcalls.h"
@@ -13,6 +14,12 @@ namespace {
 
 constexpr uint32_t kLyricsFlag = 0x100000;
 constexpr int kRawTextUnits = 200000;
+
+// Room for a lyric text as the host hands it over. fx_getrawtext ends the text inside it, so the
+// room is not cleared first: clearing it for every syllable read cost far more than the text.
+std::unique_ptr<unsigned short[]> RawTextRoom() {
+    return std::unique_ptr<unsigned short[]>(new unsigned short[kRawTextUnits]);
+}
 
 } // namespace
 
@@ -61,9 +68,9 @@ eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, unsigned
 }
 
 eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, ETextStyle& style) {
-    std::vector<unsigned short> text(kRawTextUnits, 0);
-    if (!fx_getrawtext(lyric.textNumber, text.data(), kRawTextUnits, textTag, 0)) return eu16string();
-    return GetSyllable(lyric, textTag, text.data(), style, nullptr);
+    const auto text = RawTextRoom();
+    if (!fx_getrawtext(lyric.textNumber, text.get(), kRawTextUnits, textTag, 0)) return eu16string();
+    return GetSyllable(lyric, textTag, text.get(), style, nullptr);
 }
 
 eu16string ReplaceSyllableAt(const eu16string& text, size_t from, int length, const eu16string& replacement) {
@@ -95,17 +102,17 @@ eu16string ReplaceSyllableAt(const eu16string& text, size_t from, int length, co
 
 bool ReplaceSyllable(const EDTLyric2011& lyric, unsigned int textTag,
                      const std::function<const char*(const eu16string& syllable)>& replace) {
-    std::vector<unsigned short> text(kRawTextUnits, 0);
-    if (!fx_getrawtext(lyric.textNumber, text.data(), kRawTextUnits, textTag, 0)) return false;
-    const eu16string original(text.data());
+    const auto text = RawTextRoom();
+    if (!fx_getrawtext(lyric.textNumber, text.get(), kRawTextUnits, textTag, 0)) return false;
+    const eu16string original(text.get());
     // GetSyllable strips the carets in place from the syllable on; the text before it stays as it was.
     ETextStyle style;
     unsigned short* at = nullptr;
-    const eu16string syllable = GetSyllable(lyric, textTag, text.data(), style, &at);
+    const eu16string syllable = GetSyllable(lyric, textTag, text.get(), style, &at);
     const char* replacement = at && !syllable.empty() ? replace(syllable) : nullptr;
     if (!replacement) return false;
     const eu16string changed =
-        ReplaceSyllableAt(original, size_t(at - text.data()), syllable.Length(), eu16string(replacement));
+        ReplaceSyllableAt(original, size_t(at - text.get()), syllable.Length(), eu16string(replacement));
     if (changed == original || changed.size() >= size_t(kRawTextUnits)) return false;
     short number = lyric.textNumber;
     return fx_putrawtext(number, changed.c_str(), textTag);
