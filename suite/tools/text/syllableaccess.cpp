@@ -38,9 +38,19 @@ int getnextsyl1based(const eu16string& text) {
     return 0;
 }
 
-eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, unsigned short* text,
-                       ETextStyle& style, unsigned short** at) {
+namespace {
+
+// wholeRest: strip the text in place from the syllable on, as a caller that keeps the text sees it;
+// else only up to the syllable's end, all the syllable needs (a long text is not stripped per read).
+eu16string SyllableIn(const EDTLyric2011& lyric, unsigned int textTag, unsigned short* text,
+                      ETextStyle& style, unsigned short** at, bool wholeRest) {
     if (!text) return eu16string();
+    const auto strip = [wholeRest](unsigned short* t) {
+        if (wholeRest)
+            txt_strip_carets(t);
+        else
+            txt_strip_carets_to_break(t);
+    };
     style.font.size = 12;
     const uint16_t* found =
         FX_GetSyllable_UTF16(text, uint32_t(std::max(0, lyric.syllable - 1)), textTag, &style, FX_VERSION);
@@ -51,14 +61,14 @@ eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, unsigned
         std::fill(std::begin(ucaretsize), std::end(ucaretsize), 0);
         for (int i = 0; i < size.Length() && i < kCaretSizeRoom - 1; ++i)
             ucaretsize[i] = size[size_t(i)];
-        txt_strip_carets(text);
+        strip(text);
         start = text;
         const int captured = StrToIntDef(eu16string(ucaretsize), -1);
         if (captured > 0) style.font.size = uint16_t(captured);
     } else {
         if (!found) return eu16string();
         start = text + (found - text);
-        txt_strip_carets(start);
+        strip(start);
     }
     if (at) *at = start;
     eu16string syllable(start);
@@ -67,10 +77,17 @@ eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, unsigned
     return syllable;
 }
 
+} // namespace
+
+eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, unsigned short* text,
+                       ETextStyle& style, unsigned short** at) {
+    return SyllableIn(lyric, textTag, text, style, at, true);
+}
+
 eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, ETextStyle& style) {
     const auto text = RawTextRoom();
     if (!fx_getrawtext(lyric.textNumber, text.get(), kRawTextUnits, textTag, 0)) return eu16string();
-    return GetSyllable(lyric, textTag, text.get(), style, nullptr);
+    return SyllableIn(lyric, textTag, text.get(), style, nullptr, false);
 }
 
 eu16string ReplaceSyllableAt(const eu16string& text, size_t from, int length, const eu16string& replacement) {
