@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "fonts/fonts.h"
 #include "metrics/textmetrics.h"
@@ -130,19 +131,72 @@ EXTAG LyricTextTag(EXTAG tag) {
 
 using host::syllables::Split;
 
+namespace {
+
+// The last walk FX_GetSyllable_UTF16 made. The suite reads an entry's syllable by its number from a
+// fresh copy of the whole lyric text, entry after entry: a walk from the start each time would make
+// a run over a long text cost its length once per syllable. A walk depends only on the units it
+// read and the style it started from, so where a text holds the same units as far as the last walk
+// read, its syllables are taken from there (a compare of units costs far less than a walk) and the
+// walk goes on from where it stopped.
+struct SyllableWalk {
+    struct Step {
+        size_t start, end;    // the syllable's first unit and the separator (or end) after it
+        ETextStyle at, after; // the style at its first unit and after its last
+    };
+    ETextStyle from;     // the style the walk started with
+    std::u16string read; // the units read: up to the last step's end, that unit included
+    std::vector<Step> steps;
+};
+
+SyllableWalk& LastWalk() {
+    static SyllableWalk walk;
+    return walk;
+}
+
+bool SameStyle(const ETextStyle& a, const ETextStyle& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Whether the text holds the walk's units [0, count): read one by one, so never past its end.
+bool Holds(const char16_t* text, const std::u16string& read, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (text[i] != read[i]) return false;
+    return true;
+}
+
+} // namespace
+
 extern "C" const uint16_t* FX_GetSyllable_UTF16(const uint16_t* text, uint32_t index, EXTAG,
                                                 ETextStyle* style, uint32_t) {
     HOST_KIT_CALL(FX_GetSyllable_UTF16);
     if (!text) return nullptr;
     ETextStyle own;
     ETextStyle& st = style ? *style : own;
-    // Only as far as the syllable asked for, and no syllable's text kept on the way.
-    const host::syllables::TerminatedText units{reinterpret_cast<const char16_t*>(text)};
-    size_t i = 0;
+    const char16_t* units = reinterpret_cast<const char16_t*>(text);
+    SyllableWalk& walk = LastWalk();
+    // The units a known syllable depends on: those up to its first one; going on needs them all.
+    const size_t needed = index < walk.steps.size() ? walk.steps[index].start + 1 : walk.read.size();
+    if (!SameStyle(walk.from, st) || !Holds(units, walk.read, needed)) {
+        walk.from = st;
+        walk.read.clear();
+        walk.steps.clear();
+    }
+    if (index < walk.steps.size()) {
+        st = walk.steps[index].at;
+        return text + walk.steps[index].start;
+    }
+    // On from the last syllable found, only as far as the one asked for.
+    const host::syllables::TerminatedText terminated{units};
+    size_t i = walk.steps.empty() ? 0 : walk.steps.back().end;
+    st = walk.steps.empty() ? walk.from : walk.steps.back().after;
     host::syllables::Syllable found;
-    for (uint32_t n = 0; n <= index; ++n)
-        if (!host::syllables::NextSyllable(units, i, st, found, nullptr))
+    while (walk.steps.size() <= index) {
+        if (!host::syllables::NextSyllable(terminated, i, st, found, nullptr))
             return nullptr; // every caret command applied
+        walk.steps.push_back({found.start, found.end, found.style, st});
+        walk.read.append(units + walk.read.size(), found.end + 1 - walk.read.size());
+    }
     st = found.style;
     return text + found.start;
 }
