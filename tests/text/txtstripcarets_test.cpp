@@ -115,7 +115,7 @@ TEST(TxtStripCarets, ToBreakKeepsTheWholePassUpToTheFirstBreak) {
         txt_strip_carets_to_break(units.data());
         const eu16string cut(units.data());
         EXPECT_EQ(cut, U(c.plain));
-        EXPECT_EQ(whole.substr(0, cut.size()), cut);
+        EXPECT_EQ(eu16string(whole.substr(0, cut.size())), cut);
         EXPECT_EQ(eu16string(ucaretfont), font);
         EXPECT_EQ(eu16string(ucaretsize), size);
         EXPECT_EQ(eu16string(ucaretefx), efx);
