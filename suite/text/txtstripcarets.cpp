@@ -56,7 +56,9 @@ template <typename Ch> struct Capture {
     }
 };
 
-template <typename Ch> void Strip(Ch* text, Ch* font, Ch* size, Ch* efx, int& flags) {
+// toBreak: stop after the first blank or hyphen written once visible text was seen (from then on no
+// capture starts, so the rest could change neither the text before it nor the captures).
+template <typename Ch> void Strip(Ch* text, Ch* font, Ch* size, Ch* efx, int& flags, bool toBreak = false) {
     efx[0] = 0;
     flags = 0;
     if (text == nullptr) return;
@@ -97,6 +99,7 @@ template <typename Ch> void Strip(Ch* text, Ch* font, Ch* size, Ch* efx, int& fl
             seen = true;
         }
         ++r;
+        if (toBreak && seen && (text[w - 1] == ' ' || text[w - 1] == '-')) break;
     }
     text[w] = 0;
 }
@@ -105,6 +108,10 @@ template <typename Ch> void Strip(Ch* text, Ch* font, Ch* size, Ch* efx, int& fl
 
 void txt_strip_carets(unsigned short* text) {
     Strip(text, ucaretfont, ucaretsize, ucaretefx, uicaretefx);
+}
+
+void txt_strip_carets_to_break(unsigned short* text) {
+    Strip(text, ucaretfont, ucaretsize, ucaretefx, uicaretefx, true);
 }
 
 void txt_strip_carets(char* text) {

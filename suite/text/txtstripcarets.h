@@ -27,3 +27,7 @@ extern int icaretefx;
 void txt_strip_carets(unsigned short* text);
 void txt_strip_carets(char* text);
 void txt_strip_carets(eu16string& text);
+// The same pass, ended once a blank or hyphen follows visible text: the text is then cut after that
+// unit, and what comes before it and the captures are as the whole pass leaves them. For a reader
+// that wants the first word of a long text only.
+void txt_strip_carets_to_break(unsigned short* text);

@@ -134,6 +134,53 @@ TEST_F(Syllables, GetSyllablePointsIntoTheCallersTextAndAppliesEveryCaret) {
     EXPECT_EQ(FX_GetSyllable_UTF16(nullptr, 0, kVerseText, &end, FX_VERSION), nullptr);
 }
 
+// Syllable after syllable from fresh copies of texts that share a start and part later (a changed
+// syllable, a caret command, a cut, another starting style): every answer is a fresh walk's.
+TEST_F(Syllables, GetSyllableOnCopiesOfChangingTextsAnswersAsAFreshWalk) {
+    const std::u16string base = u"la0 la1-la2 ^size(14)la3 la4 la5 la6";
+    struct Ask {
+        std::u16string text;
+        uint32_t index;
+        uint16_t size; // the starting style's
+    };
+    const Ask asks[] = {
+        {base, 5, 12},
+        {base, 2, 12},
+        {base, 6, 12},
+        {base, 7, 12}, // past the last
+        {u"la0 la1-la2 ^size(14)la3 XX la5 la6", 5, 12},
+        {u"la0 la1-la2 ^size(18)la3 la4 la5 la6", 4, 12},
+        {u"la0 la1-la2 ^size(18)la3 la4 la5 la6", 3, 12},
+        {u"la0 la1-la2", 2, 12},
+        {u"la0 la1-la2", 3, 12},
+        {u"la0 la1-la2 la3", 3, 12},
+        {base, 4, 9},
+        {u"la0 la1", 1, 9},
+        {u"la0 la1x", 1, 9},
+        {u"", 0, 9},
+        {base, 6, 12},
+    };
+    for (const Ask& a : asks) {
+        SCOPED_TRACE(std::string(a.text.begin(), a.text.end()) + " #" + std::to_string(a.index));
+        ETextStyle start;
+        start.font.size = a.size;
+        ETextStyle fresh = start;
+        const auto split = host::syllables::Split(a.text, fresh);
+        const std::u16string copy = a.text; // a buffer of its own, as the suite reads each time
+        ETextStyle got = start;
+        const auto* units = reinterpret_cast<const uint16_t*>(copy.c_str());
+        const uint16_t* at = FX_GetSyllable_UTF16(units, a.index, kVerseText, &got, FX_VERSION);
+        if (a.index < split.size()) {
+            ASSERT_NE(at, nullptr);
+            EXPECT_EQ(size_t(at - units), split[a.index].start);
+            EXPECT_EQ(got.font.size, split[a.index].style.font.size);
+        } else {
+            EXPECT_EQ(at, nullptr);
+            EXPECT_EQ(got.font.size, fresh.font.size);
+        }
+    }
+}
+
 TEST_F(Syllables, ScoreTextLyricsBuildTextsAndAssignmentsAndReadBack) {
     const std::string text = "staff 1 clef treble\n"
                              "measure 1 time 4/4 key C\n"

@@ -87,6 +87,42 @@ TEST(TxtStripCarets, PlainTextAndCaptures) {
     }
 }
 
+// The pass that stops at the first break after visible text: that much of the whole pass's text,
+// and the whole pass's captures.
+TEST(TxtStripCarets, ToBreakKeepsTheWholePassUpToTheFirstBreak) {
+    const struct {
+        const char16_t* text;
+        const char16_t* plain;
+    } cases[] = {
+        {u"la0 la1 la2", u"la0 "},
+        {u"la0-la1 la2", u"la0-"},
+        {u"^size(9)^efx(bold)la^font(X) b^size(20)", u"la "},
+        {u"\n^size(9)la b", u" la "}, // a line end is no visible text: the capture still counts
+        {u" ^font(Late)la b", u" "},
+        {u"B^flat() x", u"Bb "},
+        {u"la^size(9)", u"la"},
+        {u"", u""},
+    };
+    for (const auto& c : cases) {
+        Preset("F0", "S0");
+        const eu16string whole = Strip16(c.text);
+        const eu16string font(ucaretfont), size(ucaretsize), efx(ucaretefx);
+        const int flags = uicaretefx;
+        Preset("F0", "S0");
+        eu16string text = U(c.text);
+        std::vector<unsigned short> units(text.begin(), text.end());
+        units.push_back(0);
+        txt_strip_carets_to_break(units.data());
+        const eu16string cut(units.data());
+        EXPECT_EQ(cut, U(c.plain));
+        EXPECT_EQ(eu16string(whole.substr(0, cut.size())), cut);
+        EXPECT_EQ(eu16string(ucaretfont), font);
+        EXPECT_EQ(eu16string(ucaretsize), size);
+        EXPECT_EQ(eu16string(ucaretefx), efx);
+        EXPECT_EQ(uicaretefx, flags);
+    }
+}
+
 TEST(TxtStripCarets, EffectsAreClearedByEveryCall) {
     Strip8("^efx(bold)x");
     ASSERT_EQ(icaretefx, kCaretBold);

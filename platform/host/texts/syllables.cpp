@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "fonts/fonts.h"
 #include "metrics/textmetrics.h"
@@ -20,12 +21,34 @@ bool IsSeparator(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'-';
 }
 
+// A text of known length, as the record holds it.
+struct SizedText {
+    std::u16string_view units;
+    bool Ends(size_t i) const { return i >= units.size(); }
+    char16_t operator[](size_t i) const { return units[i]; }
+    size_t CaretLength(size_t i, ETextStyle& style) const {
+        // The parser reads up to a zero unit, never past the command's ')': it works on a
+        // terminated copy of the command alone.
+        const size_t close = units.find(u')', i);
+        const std::u16string command(units.substr(i, close == units.npos ? close : close - i + 1));
+        return fonts::CaretCommandLength(command.c_str(), &style);
+    }
+};
+
+// A text ended by a zero unit, as the kit hands it over: read in place, never measured first.
+struct TerminatedText {
+    const char16_t* units;
+    bool Ends(size_t i) const { return units[i] == 0; }
+    char16_t operator[](size_t i) const { return units[i]; }
+    size_t CaretLength(size_t i, ETextStyle& style) const {
+        return fonts::CaretCommandLength(units + i, &style);
+    }
+};
+
 // Steps over the caret command at text[i] when there is one; false at a text unit.
-bool SkipCaret(std::u16string_view text, size_t& i, ETextStyle& style) {
-    if (text[i] != u'^' || (i + 1 < text.size() && text[i + 1] == u'^')) return false;
-    // The parser reads up to a zero unit; work on a terminated copy of the rest.
-    const std::u16string rest(text.substr(i));
-    i += std::max<size_t>(1, fonts::CaretCommandLength(rest.c_str(), &style));
+template <class Text> bool SkipCaret(const Text& text, size_t& i, ETextStyle& style) {
+    if (text[i] != u'^' || (!text.Ends(i + 1) && text[i + 1] == u'^')) return false;
+    i += std::max<size_t>(1, text.CaretLength(i, style));
     return true;
 }
 
@@ -55,29 +78,36 @@ const std::vector<Syllable>& SplitOf(EXTAG tag, int number, const Bytes& record,
     return kept.syllables;
 }
 
+// The next syllable from text[i] on, i left at the separator after it (or the text's end); false
+// when the text ends first. `at` gets its start and the style there; its units go to `units` when
+// one is given.
+template <class Text>
+bool NextSyllable(const Text& text, size_t& i, ETextStyle& style, Syllable& at, std::u16string* units) {
+    while (!text.Ends(i)) {
+        if (SkipCaret(text, i, style)) continue;
+        if (!IsSeparator(text[i])) break;
+        ++i;
+    }
+    if (text.Ends(i)) return false;
+    at.start = i;
+    at.style = style;
+    while (!text.Ends(i) && !IsSeparator(text[i])) {
+        if (SkipCaret(text, i, style)) continue;
+        if (units) units->push_back(text[i]);
+        i += text[i] == u'^' ? 2 : 1; // "^^" is one caret character
+    }
+    at.end = i;
+    at.hyphen = !text.Ends(i) && text[i] == u'-';
+    return true;
+}
+
 } // namespace
 
 std::vector<Syllable> Split(std::u16string_view text, ETextStyle& style, size_t most) {
     std::vector<Syllable> out;
     size_t i = 0;
-    while (i < text.size() && out.size() < most) {
-        if (SkipCaret(text, i, style)) continue;
-        if (IsSeparator(text[i])) {
-            ++i;
-            continue;
-        }
-        Syllable s;
-        s.start = i;
-        s.style = style;
-        while (i < text.size() && !IsSeparator(text[i])) {
-            if (SkipCaret(text, i, style)) continue;
-            s.text.push_back(text[i]);
-            i += text[i] == u'^' ? 2 : 1; // "^^" is one caret character
-        }
-        s.end = i;
-        s.hyphen = i < text.size() && text[i] == u'-';
+    for (Syllable s; out.size() < most && NextSyllable(SizedText{text}, i, style, s, &s.text); s = Syllable{})
         out.push_back(std::move(s));
-    }
     return out;
 }
 
@@ -101,21 +131,74 @@ EXTAG LyricTextTag(EXTAG tag) {
 
 using host::syllables::Split;
 
+namespace {
+
+// The last walk FX_GetSyllable_UTF16 made. The suite reads an entry's syllable by its number from a
+// fresh copy of the whole lyric text, entry after entry: a walk from the start each time would make
+// a run over a long text cost its length once per syllable. A walk depends only on the units it
+// read and the style it started from, so where a text holds the same units as far as the last walk
+// read, its syllables are taken from there (a compare of units costs far less than a walk) and the
+// walk goes on from where it stopped.
+struct SyllableWalk {
+    struct Step {
+        size_t start, end;    // the syllable's first unit and the separator (or end) after it
+        ETextStyle at, after; // the style at its first unit and after its last
+    };
+    ETextStyle from;     // the style the walk started with
+    std::u16string read; // the units read: up to the last step's end, that unit included
+    std::vector<Step> steps;
+};
+
+SyllableWalk& LastWalk() {
+    static SyllableWalk walk;
+    return walk;
+}
+
+bool SameStyle(const ETextStyle& a, const ETextStyle& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Whether the text holds the walk's units [0, count): read one by one, so never past its end.
+bool Holds(const char16_t* text, const std::u16string& read, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (text[i] != read[i]) return false;
+    return true;
+}
+
+} // namespace
+
 extern "C" const uint16_t* FX_GetSyllable_UTF16(const uint16_t* text, uint32_t index, EXTAG,
                                                 ETextStyle* style, uint32_t) {
     HOST_KIT_CALL(FX_GetSyllable_UTF16);
     if (!text) return nullptr;
     ETextStyle own;
     ETextStyle& st = style ? *style : own;
-    size_t length = 0;
-    while (text[length] != 0)
-        ++length;
-    const std::u16string_view units(reinterpret_cast<const char16_t*>(text), length);
-    // Only as far as the syllable asked for.
-    const auto syllables = Split(units, st, size_t(index) + 1);
-    if (index >= syllables.size()) return nullptr; // every caret command applied
-    st = syllables[index].style;
-    return text + syllables[index].start;
+    const char16_t* units = reinterpret_cast<const char16_t*>(text);
+    SyllableWalk& walk = LastWalk();
+    // The units a known syllable depends on: those up to its first one; going on needs them all.
+    const size_t needed = index < walk.steps.size() ? walk.steps[index].start + 1 : walk.read.size();
+    if (!SameStyle(walk.from, st) || !Holds(units, walk.read, needed)) {
+        walk.from = st;
+        walk.read.clear();
+        walk.steps.clear();
+    }
+    if (index < walk.steps.size()) {
+        st = walk.steps[index].at;
+        return text + walk.steps[index].start;
+    }
+    // On from the last syllable found, only as far as the one asked for.
+    const host::syllables::TerminatedText terminated{units};
+    size_t i = walk.steps.empty() ? 0 : walk.steps.back().end;
+    st = walk.steps.empty() ? walk.from : walk.steps.back().after;
+    host::syllables::Syllable found;
+    while (walk.steps.size() <= index) {
+        if (!host::syllables::NextSyllable(terminated, i, st, found, nullptr))
+            return nullptr; // every caret command applied
+        walk.steps.push_back({found.start, found.end, found.style, st});
+        walk.read.append(units + walk.read.size(), found.end + 1 - walk.read.size());
+    }
+    st = found.style;
+    return text + found.start;
 }
 
 extern "C" fxresult FX_SyllableInfo(EXTAG tag, int16_t number, int16_t syllable, char* out, int16_t size,

@@ -2,6 +2,7 @@
 #include "smartshapes.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "edtsmartshape.h"
@@ -66,13 +67,21 @@ void TSmartShapes::LoadAll(int from, int to) {
     while (m <= last && !fx_loadother(ot_smartshapemeasmark, m, 0, &mark, sizeof mark))
         ++m;
     if (m > last) return;
+    // The list starts empty and only this walk fills it: the shapes tried so far say whether a
+    // mark's shape is listed, without a search of the list for every mark.
+    std::unordered_set<int> tried;
+    const auto load = [&](int shape) {
+        if (!tried.insert(shape).second) return;
+        EDTOldSmartShape rec;
+        if (fx_loadsmartshape(shape, rec)) items.push_back(new TSmartShape(shape, rec));
+    };
     int largest = mark.shapeNum;
-    LoadSmS(largest);
+    load(largest);
     int cmper = m, inci = 0;
     while (fx_nextother(ot_smartshapemeasmark, cmper, inci, &mark, sizeof mark) && cmper <= to) {
         int shape = mark.shapeNum;
         largest = std::max(largest, shape);
-        LoadSmS(shape);
+        load(shape);
     }
     DetermineMaxID(largest);
 }

@@ -2,6 +2,7 @@
 #include "syllableaccess.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "fxcalls.h"
@@ -13,6 +14,12 @@ namespace {
 
 constexpr uint32_t kLyricsFlag = 0x100000;
 constexpr int kRawTextUnits = 200000;
+
+// Room for a lyric text as the host hands it over. fx_getrawtext ends the text inside it, so the
+// room is not cleared first: clearing it for every syllable read cost far more than the text.
+std::unique_ptr<unsigned short[]> RawTextRoom() {
+    return std::unique_ptr<unsigned short[]>(new unsigned short[kRawTextUnits]);
+}
 
 } // namespace
 
@@ -31,9 +38,19 @@ int getnextsyl1based(const eu16string& text) {
     return 0;
 }
 
-eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, unsigned short* text,
-                       ETextStyle& style, unsigned short** at) {
+namespace {
+
+// wholeRest: strip the text in place from the syllable on, as a caller that keeps the text sees it;
+// else only up to the syllable's end, all the syllable needs (a long text is not stripped per read).
+eu16string SyllableIn(const EDTLyric2011& lyric, unsigned int textTag, unsigned short* text,
+                      ETextStyle& style, unsigned short** at, bool wholeRest) {
     if (!text) return eu16string();
+    const auto strip = [wholeRest](unsigned short* t) {
+        if (wholeRest)
+            txt_strip_carets(t);
+        else
+            txt_strip_carets_to_break(t);
+    };
     style.font.size = 12;
     const uint16_t* found =
         FX_GetSyllable_UTF16(text, uint32_t(std::max(0, lyric.syllable - 1)), textTag, &style, FX_VERSION);
@@ -44,14 +61,14 @@ eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, unsigned
         std::fill(std::begin(ucaretsize), std::end(ucaretsize), 0);
         for (int i = 0; i < size.Length() && i < kCaretSizeRoom - 1; ++i)
             ucaretsize[i] = size[size_t(i)];
-        txt_strip_carets(text);
+        strip(text);
         start = text;
         const int captured = StrToIntDef(eu16string(ucaretsize), -1);
         if (captured > 0) style.font.size = uint16_t(captured);
     } else {
         if (!found) return eu16string();
         start = text + (found - text);
-        txt_strip_carets(start);
+        strip(start);
     }
     if (at) *at = start;
     eu16string syllable(start);
@@ -60,12 +77,19 @@ eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, unsigned
     return syllable;
 }
 
+} // namespace
+
+eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, unsigned short* text,
+                       ETextStyle& style, unsigned short** at) {
+    return SyllableIn(lyric, textTag, text, style, at, true);
+}
+
 eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, ETextStyle& style) {
     // One buffer a thread, left uncleared: the text loaded ends in a terminator, and 400 KB cleared
     // or mapped afresh at every syllable cost more than the rest of the lookup.
     thread_local std::vector<unsigned short> text(kRawTextUnits);
     if (!fx_getrawtext(lyric.textNumber, text.data(), kRawTextUnits, textTag, 0)) return eu16string();
-    return GetSyllable(lyric, textTag, text.data(), style, nullptr);
+    return SyllableIn(lyric, textTag, text.data(), style, nullptr, false);
 }
 
 eu16string ReplaceSyllableAt(const eu16string& text, size_t from, int length, const eu16string& replacement) {
@@ -97,17 +121,17 @@ eu16string ReplaceSyllableAt(const eu16string& text, size_t from, int length, co
 
 bool ReplaceSyllable(const EDTLyric2011& lyric, unsigned int textTag,
                      const std::function<const char*(const eu16string& syllable)>& replace) {
-    std::vector<unsigned short> text(kRawTextUnits, 0);
-    if (!fx_getrawtext(lyric.textNumber, text.data(), kRawTextUnits, textTag, 0)) return false;
-    const eu16string original(text.data());
+    const auto text = RawTextRoom();
+    if (!fx_getrawtext(lyric.textNumber, text.get(), kRawTextUnits, textTag, 0)) return false;
+    const eu16string original(text.get());
     // GetSyllable strips the carets in place from the syllable on; the text before it stays as it was.
     ETextStyle style;
     unsigned short* at = nullptr;
-    const eu16string syllable = GetSyllable(lyric, textTag, text.data(), style, &at);
+    const eu16string syllable = GetSyllable(lyric, textTag, text.get(), style, &at);
     const char* replacement = at && !syllable.empty() ? replace(syllable) : nullptr;
     if (!replacement) return false;
     const eu16string changed =
-        ReplaceSyllableAt(original, size_t(at - text.data()), syllable.Length(), eu16string(replacement));
+        ReplaceSyllableAt(original, size_t(at - text.get()), syllable.Length(), eu16string(replacement));
     if (changed == original || changed.size() >= size_t(kRawTextUnits)) return false;
     short number = lyric.textNumber;
     return fx_putrawtext(number, changed.c_str(), textTag);
