@@ -5,7 +5,7 @@
 // path that once scanned every held frame per moved entry, with the same doubling ratio.
 // EditEndSweep times the steps of a many-step job (each step its own undo edit of one measure) at N
 // and 2N measures: the end of each edit follows what it touched, so a step costs the same.
-// Sizes: N = 60 (CI); with --full N = 1000 (960,000 entries), the size the 10x-memcpy aim is for.
+// Sizes: N = 60 (CI); with --full N = 1000 (960,000 entries), the size the 5x-memcpy aim is for.
 #include <algorithm>
 #include <vector>
 
