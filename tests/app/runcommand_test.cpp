@@ -431,7 +431,8 @@ TEST_F(Run, ARefusedKitCallFailsTheRunOrLeavesASoundDocument) {
          "The document could not be changed"},
         {"\"Parts/Pitches Used, Handbells, Harmonica...\" --answer yes", 0, 0,
          "host command: MSpN (refused)"},
-        {"\"Parts/Smart Explosion of multi-part staves...\" --dialog \"press Go\" --answer yes", 0, 0,
+        // A job's step that could not store fails the job and the run, every step rolled back.
+        {"\"Parts/Smart Explosion of multi-part staves...\" --dialog \"press Go\" --answer yes", 0, 1,
          "The document could not be changed"},
     };
     for (const Case& c : cases) {

@@ -104,12 +104,15 @@ void RunQueue() {
 void TakeStep() {
     if (FinaleEditDepth == 0) FX_StartFinaleEdit("MV Smart Explosion", FX_VERSION);
     const long refused = pdk::RefusedStores();
-    if (!PartDistribution->NextStep()) EndPartDistribution();
-    // A store the host refused in a step: as after a cancel there, what the job did so far stays, the
-    // user is told and the job goes on (the refusal is the step's, not the run's).
+    const bool more = PartDistribution->NextStep();
     if (pdk::RefusedStores() != refused) {
+        // A step the host refused a store left its music half written (an entry copied to its part
+        // and still in its source): the job ends as a failed one, and the run with it.
         ShowStoreRefused();
         pdk::ForgetRefusedStores(refused);
+        EndPartDistribution(true);
+    } else if (!more) {
+        EndPartDistribution();
     }
     FX_EndAllFinaleEdit();
 }
@@ -125,9 +128,9 @@ struct SteppingScope {
 
 } // namespace
 
-void EndPartDistribution() {
+void EndPartDistribution(bool failed) {
     if (!PartDistribution) return;
-    if (PartDistribution->Failed()) {
+    if (failed || PartDistribution->Failed()) {
         // The step's undo edit holds what the failed step changed (and, in the job's first step,
         // the staves it added); what it queued would act on changes that are gone.
         if (FinaleEditDepth > 0) FX_CancelFinaleEdit(FX_VERSION);

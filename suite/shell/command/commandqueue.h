@@ -47,8 +47,8 @@ bool CheckSimulateMenuNum();
 int HandlePartDistributionStep();
 // Ends the running job after the step that reported its end: a failed job's open undo edit is
 // rolled back, its queue emptied and the failure kept for the run; a job that succeeded says it is
-// done. Nothing without a job.
-void EndPartDistribution();
+// done; `failed` ends it as a failed one whatever it reports. Nothing without a job.
+void EndPartDistribution(bool failed = false);
 // Whether a job ended failed since the last call; forgets it.
 bool TakePartDistributionFailure();
 
