@@ -173,10 +173,11 @@ TEST_F(Syllables, GetSyllableOnCopiesOfChangingTextsAnswersAsAFreshWalk) {
         if (a.index < split.size()) {
             ASSERT_NE(at, nullptr);
             EXPECT_EQ(size_t(at - units), split[a.index].start);
-            EXPECT_EQ(got.font.size, split[a.index].style.font.size);
+            // Packed members are read by value, never bound to a reference.
+            EXPECT_EQ(int(got.font.size), int(split[a.index].style.font.size));
         } else {
             EXPECT_EQ(at, nullptr);
-            EXPECT_EQ(got.font.size, fresh.font.size);
+            EXPECT_EQ(int(got.font.size), int(fresh.font.size));
         }
     }
 }
