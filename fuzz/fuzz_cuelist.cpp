@@ -59,10 +59,9 @@ void Import(const uint8_t* bytes, size_t size) {
     FX_EndMassEdit(edit, 1, FX_VERSION);
     Check(host::TheStore().SameRecords(document.Store()));
     PSelRegion = nullptr;
-    // The catalogue read again from the document as built: the definitions the import made are
+    // With the catalogue as read from the document as built: the definitions the import made are
     // freed in the run that made them.
     document.Restore();
-    TE.Load();
 }
 
 } // namespace

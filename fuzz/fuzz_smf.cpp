@@ -1,6 +1,6 @@
 // Fuzzes the MIDI marker import: any file bytes run both passes of the conversion over a small
 // document in bounded time, and the document's records stay sound. The document is put back from
-// its snapshot before each input.
+// its snapshot after each input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,8 +26,10 @@ constexpr const char* kDocument =
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (size < 1 || size > (1 << 16)) return 0;
     static const fuzzdoc::Snapshot document(kDocument);
+    // One kernel for the run: the conversion reads its options and uses its measure specification
+    // only as room for the record it loads, so no input leaves anything in it for the next.
+    static TMiscKernel kernel;
     const int mode = bytes[0];
-    TMiscKernel kernel;
     kernel.data[14].val = mode & 1; // import the meters
     kernel.data[17].val = mode & 2 ? 120 : 0;
     kernel.data[18].val = mode & 4 ? 220 : 0;
@@ -40,11 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         if (!reader.DoConversion(kernel.data, 1 + ((mode >> 6) & 1), kernel, pass)) break;
     }
     // Cells and entries as built hold the invariants; only changed ones are checked again.
-    const host::Store& store = host::TheStore();
-    const bool framesChanged = store.Records(host::frames::TAG_FRAME_CELL) !=
-                                   document.Store().Records(host::frames::TAG_FRAME_CELL) ||
-                               store.Records(host::frames::TAG_ENTRY_RECORD) !=
-                                   document.Store().Records(host::frames::TAG_ENTRY_RECORD);
+    const bool framesChanged =
+        document.Changed(host::frames::TAG_FRAME_CELL) || document.Changed(host::frames::TAG_ENTRY_RECORD);
     if (framesChanged && !host::frames::CheckFrameInvariants().empty()) std::abort();
     document.Restore();
     return 0;

@@ -2,8 +2,16 @@
 // flag given there wins. The entropic schedule is off: on targets this wide its bookkeeping of
 // every feature's frequency costs more than the inputs themselves (two thirds of a 60-second run),
 // so plain scheduling tries three times the inputs; -entropic=1 turns it on again.
+//
+// AddressSanitizer keeps 32 MB of freed memory from reuse in place of its 256 MB: that still spans
+// hundreds of inputs' frees, so a use after free is caught as before, while memory stays flat
+// instead of growing to half a gigabyte, and the run keeps its pace. ASAN_OPTIONS still wins.
 #pragma once
 #include <vector>
+
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=32";
+}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static char entropic[] = "-entropic=0";

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdio>
 #include <deque>
+#include <utility>
 
 // The kit's calls of this concern with C linkage, from the list, so the definitions cannot drift.
 #define ALERTS_DECLARE(name, result, params) extern "C" result name params;
@@ -24,13 +25,17 @@ struct Rule {
     int button;
 };
 
+// Until a caller says otherwise, questions nobody answers fail.
+constexpr Unanswered kPolicy = Unanswered::Fail;
+constexpr int kDefaultButton = No;
+
 struct State {
     std::vector<Alert> transcript;
     std::deque<int> next;
     std::vector<Rule> rules;
     std::vector<std::string> failures;
-    Unanswered policy = Unanswered::Fail;
-    int defaultButton = No;
+    Unanswered policy = kPolicy;
+    int defaultButton = kDefaultButton;
 };
 
 State& state() {
@@ -116,7 +121,14 @@ const char* ButtonName(int button) {
 }
 
 void Reset() {
-    state() = State();
+    // Emptied in place: a fuzzer or a test resets after every run, and the room is kept.
+    State& st = state();
+    st.transcript.clear();
+    st.next.clear();
+    st.rules.clear();
+    st.failures.clear();
+    st.policy = kPolicy;
+    st.defaultButton = kDefaultButton;
 }
 
 void SetUnanswered(Unanswered policy, int defaultButton) {
@@ -141,8 +153,8 @@ int Show(const OpaqueCocoaWindow* owner, int style, int tag, std::string text, b
     if (buttons.size() == 1) {
         a.result = buttons.front();
         a.how = "shown";
-        st.transcript.push_back(a);
-        return a.result;
+        st.transcript.push_back(std::move(a));
+        return st.transcript.back().result;
     }
     int answer = 0;
     for (const Rule& r : st.rules) {
@@ -172,9 +184,10 @@ int Show(const OpaqueCocoaWindow* owner, int style, int tag, std::string text, b
         a.result = safest(buttons);
         a.how = "unanswered";
     }
-    st.transcript.push_back(a);
+    const int result = a.result;
+    st.transcript.push_back(std::move(a));
     if (!problem.empty()) fail(problem);
-    return a.result;
+    return result;
 }
 
 const std::vector<Alert>& Transcript() {

@@ -22,17 +22,25 @@ Converter OpenMacRoman() {
     return c;
 }
 
+// Every alert, title and caret text passes here: the converter is opened once a thread and put
+// back to its start before each use.
+UConverter* MacRoman() {
+    thread_local const Converter c = OpenMacRoman();
+    if (c) ucnv_reset(c.get());
+    return c.get();
+}
+
 } // namespace
 
 std::string MacRomanFromUtf16(std::u16string_view text) {
     std::string out;
     if (text.empty()) return out;
-    Converter c = OpenMacRoman();
+    UConverter* c = MacRoman();
     if (!c) return std::string(text.size(), '?');
     // One Mac OS Roman byte per UTF-16 unit at most.
     out.resize(text.size());
     UErrorCode status = U_ZERO_ERROR;
-    int32_t n = ucnv_fromUChars(c.get(), out.data(), int32_t(out.size()),
+    int32_t n = ucnv_fromUChars(c, out.data(), int32_t(out.size()),
                                 reinterpret_cast<const UChar*>(text.data()), int32_t(text.size()), &status);
     if (U_FAILURE(status)) return std::string(text.size(), '?');
     out.resize(size_t(n));
@@ -42,12 +50,12 @@ std::string MacRomanFromUtf16(std::u16string_view text) {
 std::u16string Utf16FromMacRoman(std::string_view bytes) {
     std::u16string out;
     if (bytes.empty()) return out;
-    Converter c = OpenMacRoman();
+    UConverter* c = MacRoman();
     if (!c) return out;
     out.resize(bytes.size() * 2);
     UErrorCode status = U_ZERO_ERROR;
-    int32_t n = ucnv_toUChars(c.get(), reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),
-                              bytes.data(), int32_t(bytes.size()), &status);
+    int32_t n = ucnv_toUChars(c, reinterpret_cast<UChar*>(out.data()), int32_t(out.size()), bytes.data(),
+                              int32_t(bytes.size()), &status);
     if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) return {};
     out.resize(size_t(n));
     return out;

@@ -170,7 +170,7 @@ bool GivesMeasureLength(const LEventRec& r) {
 
 } // namespace
 
-int TMidiRead::GetTPMFromPreviousTrack(int measure, int ticksPerBeat, int fallback) {
+int TMidiRead::GetTPMFromPreviousTrack(int measure, int ticksPerBeat, int fallback, int* next) {
     // The records before the loading track stay as they are while it loads: their lengths are
     // gathered once, the loading track's own records are looked through each time.
     const size_t settled = trackStart >= 0 ? size_t(trackStart) : queue.size();
@@ -180,10 +180,26 @@ int TMidiRead::GetTPMFromPreviousTrack(int measure, int ticksPerBeat, int fallba
             if (GivesMeasureLength(queue[i])) settledTPM.emplace(queue[i].measure, queue[i].ticksPerMeasure);
         settledTPMRecords = settled;
     }
-    if (auto it = settledTPM.find(measure); it != settledTPM.end()) return it->second;
-    for (size_t i = settled; i < queue.size(); ++i)
-        if (queue[i].measure == measure && GivesMeasureLength(queue[i])) return queue[i].ticksPerMeasure;
-    return fallback;
+    int tpm = fallback;
+    bool found = false;
+    auto later = settledTPM.lower_bound(measure);
+    if (later != settledTPM.end() && later->first == measure) {
+        tpm = later->second;
+        found = true;
+        ++later;
+    }
+    int nextGiven = later == settledTPM.end() ? std::numeric_limits<int>::max() : later->first;
+    for (size_t i = settled; i < queue.size(); ++i) {
+        if (!GivesMeasureLength(queue[i])) continue;
+        if (queue[i].measure == measure && !found) {
+            tpm = queue[i].ticksPerMeasure;
+            found = true;
+        } else if (queue[i].measure > measure) {
+            nextGiven = std::min(nextGiven, int(queue[i].measure));
+        }
+    }
+    if (next) *next = nextGiven;
+    return tpm;
 }
 
 AnsiString TMidiRead::MyFloatToStr(long double value, int, int) {
@@ -247,8 +263,8 @@ bool TMidiRead::ReadHeader() {
 }
 
 int TMidiRead::MeasureTPM(int measure, int track, bool useDocument, bool trackHasTimeSig, int ticksPerBeat,
-                          int current, bool& lasting) {
-    lasting = false;
+                          int current, int& holdsUntil) {
+    holdsUntil = measure + 1;
     int tpm = current;
     if (useDocument) {
         // Asked at every event: the document's answer for a measure is kept until another is asked.
@@ -259,13 +275,13 @@ int TMidiRead::MeasureTPM(int measure, int track, bool useDocument, bool trackHa
                                found ? GetTPMFromFinaleTimeSigs(measure, ticksPerBeat, 0, division) : 0};
         }
         if (documentMeasure.found) tpm = documentMeasure.ticks;
-        // The document's measures are 1 to its last: past it none has a meter, and a long pause
-        // is passed at once instead of measure by measure.
-        lasting = measure >= 1 && !documentMeasure.found;
+        // The document's measures are 1 to its last: past it none has a meter.
+        if (measure >= 1 && !documentMeasure.found) holdsUntil = kLastMeasure + 1;
     } else if (track >= 2 && earlierTrackHadTimeSig && !trackHasTimeSig) {
-        tpm = GetTPMFromPreviousTrack(measure, ticksPerBeat, current);
+        // The length holds up to the next measure an earlier record gives one.
+        tpm = GetTPMFromPreviousTrack(measure, ticksPerBeat, current, &holdsUntil);
     } else {
-        lasting = true;
+        holdsUntil = kLastMeasure + 1;
     }
     // A measure without ticks would never end.
     return tpm >= 1 ? tpm : current;
@@ -364,27 +380,23 @@ bool TMidiRead::ReadTrack(int track, bool useDocumentTimeSignatures) {
         }
         tick += delta;
         tickInMeasure += delta;
-        bool lasting = false;
+        int holdsUntil = 0;
         ticksPerMeasure = MeasureTPM(measure, track, useDocumentTimeSignatures, hasTimeSig, ticksPerBeat,
-                                     ticksPerMeasure, lasting);
+                                     ticksPerMeasure, holdsUntil);
         while (tickInMeasure >= ticksPerMeasure) {
-            if (lasting) {
-                // The measure length holds for every measure passed.
-                const int64_t passed = tickInMeasure / ticksPerMeasure;
-                tickInMeasure -= passed * ticksPerMeasure;
-                measure = int(std::min<int64_t>(measure + passed, int64_t(kLastMeasure) + 1));
-            } else {
-                ++measure;
-                tickInMeasure -= ticksPerMeasure;
-            }
+            // The measures up to the next change of length are passed at once: a long pause costs
+            // the changes it crosses, not its measures.
+            const int64_t passed = std::min<int64_t>(tickInMeasure / ticksPerMeasure,
+                                                     std::max<int64_t>(int64_t(holdsUntil) - measure, 1));
+            tickInMeasure -= passed * ticksPerMeasure;
+            measure = int(std::min<int64_t>(measure + passed, int64_t(kLastMeasure) + 1));
             if (measure > kLastMeasure) {
                 Warn("The file is longer than 32767 measures: the rest of the track is not read.");
                 measure = kLastMeasure;
                 return finish(false);
             }
-            if (!lasting)
-                ticksPerMeasure = MeasureTPM(measure, track, useDocumentTimeSignatures, hasTimeSig,
-                                             ticksPerBeat, ticksPerMeasure, lasting);
+            ticksPerMeasure = MeasureTPM(measure, track, useDocumentTimeSignatures, hasTimeSig, ticksPerBeat,
+                                         ticksPerMeasure, holdsUntil);
         }
 
         const int b = ReadByte();

@@ -59,7 +59,9 @@ class TMidiRead {
     static void ClearEvent(LEventRec& record, int ticksPerBeat, int64_t tick, int measure,
                            int64_t tickInMeasure);
     int GetTPMFromFinaleTimeSigs(int measure, int ticksPerBeat, int fallback, int division);
-    int GetTPMFromPreviousTrack(int measure, int ticksPerBeat, int fallback);
+    // The length the queued records give the measure, else fallback; `next` (when given) becomes
+    // the first later measure they give one (INT_MAX when none), up to which the length holds.
+    int GetTPMFromPreviousTrack(int measure, int ticksPerBeat, int fallback, int* next = nullptr);
     static AnsiString MyFloatToStr(long double value, int, int);
 
     // The MIDI marker import over the loaded file: pass 1 checks (or, with "Import Time Signatures",
@@ -114,10 +116,10 @@ class TMidiRead {
     void MergeTrack();
     void Warn(const char* english);
     void SkipInChunk(uint32_t count);
-    // The ticks of the measure; `lasting` when that length holds for every later measure too (the
-    // file's own meter, or a measure past the document's end).
+    // The ticks of the measure; `holdsUntil` the first later measure whose length may differ (past
+    // the last measure when none: the file's own meter, or a measure past the document's end).
     int MeasureTPM(int measure, int track, bool useDocument, bool trackHasTimeSig, int ticksPerBeat,
-                   int current, bool& lasting);
+                   int current, int& holdsUntil);
 
     int64_t trackStart = -1; // the first record of the track loading, -1 between tracks
     struct {

@@ -1,6 +1,7 @@
 // The MIDI file reader on tiny files built in the test, including hostile ones.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -131,6 +132,30 @@ TEST(TMidiRead, LaterTrackWithoutMeterUsesTheEarlierTracksMeasures) {
     EXPECT_EQ(r.WithMarker("m3")->measure, 3);
     EXPECT_EQ(r.WithMarker("m4")->measure, 4);
     EXPECT_EQ(r.WithMarker("m4")->tickInMeasure, 0);
+}
+
+// Between the measures the earlier tracks give a length, that length holds: a long pause in every
+// later track is passed at once, not measure by measure (a small file naming many tracks).
+TEST(TMidiRead, LongPausesInLaterTracksArePassedAtOnce) {
+    constexpr int kTracks = 3000;
+    // 4/4, then 2/4 for 20000 measures, then 3/4.
+    std::string bytes =
+        Header(1, kTracks, 100) + Track(TimeSig(0, 4, 2) + TimeSig(400, 2, 2) + TimeSig(200 * 20000, 3, 2));
+    for (int t = 2; t <= kTracks; ++t)
+        bytes += Track(Marker(400 + 200 * 20000 + 300 * 12000 + 50, "late"));
+    const auto start = std::chrono::steady_clock::now();
+    Reading r(bytes);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(r.ok);
+    int late = 0;
+    for (const auto& e : r.reader.queue) {
+        if (e.marker.std_str() != "late") continue;
+        ++late;
+        EXPECT_EQ(e.measure, 32002);
+        EXPECT_EQ(e.tickInMeasure, 50);
+    }
+    EXPECT_EQ(late, kTracks - 1);
+    EXPECT_LT(took, std::chrono::milliseconds(250)) << "passed measure by measure";
 }
 
 // The measure lengths come from whatever the queue holds, also after the first track alone, and a
