@@ -72,6 +72,8 @@ Outcome Run(const std::vector<std::string>& args) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // A file a tool writes into the current folder (Export's export.txt) lands in the work folder.
+    posix_spawn_file_actions_addchdir_np(&actions, WorkDir().c_str());
     Outcome o;
     pid_t pid = 0;
     const auto start = std::chrono::steady_clock::now();

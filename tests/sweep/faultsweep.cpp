@@ -58,8 +58,8 @@ struct Exit {
     std::string out, err;
 };
 
-// Runs the program with the arguments, stdout and stderr into files of `dir`, the preferences in
-// a folder of their own, killed after the timeout.
+// Runs the program in `dir` with the arguments, stdout and stderr into files there, the preferences
+// in a folder of their own, killed after the timeout.
 Exit Spawn(const Settings& s, const std::vector<std::string>& args, const fs::path& dir) {
     fs::create_directories(dir);
     const std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
@@ -82,6 +82,8 @@ Exit Spawn(const Settings& s, const std::vector<std::string>& args, const fs::pa
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // A file a tool writes into the current folder (Export's export.txt) lands in the run's folder.
+    posix_spawn_file_actions_addchdir_np(&files, dir.c_str());
     pid_t pid = 0;
     Exit e;
     if (posix_spawnp(&pid, "timeout", &files, nullptr, raw.data(), rawEnv.data()) == 0) {
@@ -368,9 +370,9 @@ int main(int argc, char** argv) {
         if (a == "--full") {
             s.full = true;
         } else if (a == "--muvora" && (v = value())) {
-            s.muvora = *v;
+            s.muvora = fs::absolute(*v).string();
         } else if (a == "--score" && (v = value())) {
-            s.score = *v;
+            s.score = fs::absolute(*v).string();
         } else if (a == "--class" && (v = value()) && (*v == "load" || *v == "write" || *v == "any")) {
             s.classes.push_back(*v);
         } else if (a == "--command" && (v = value())) {
