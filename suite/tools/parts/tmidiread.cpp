@@ -172,33 +172,35 @@ bool GivesMeasureLength(const LEventRec& r) {
 
 int TMidiRead::GetTPMFromPreviousTrack(int measure, int ticksPerBeat, int fallback, int* next) {
     // The records before the loading track stay as they are while it loads: their lengths are
-    // gathered once, the loading track's own records are looked through each time.
+    // gathered once. The loading track's own records only grow at the end while it loads: each is
+    // looked at once, when it is new.
     const size_t settled = trackStart >= 0 ? size_t(trackStart) : queue.size();
     if (settled != settledTPMRecords) {
         settledTPM.clear();
         for (size_t i = 0; i < settled; ++i)
             if (GivesMeasureLength(queue[i])) settledTPM.emplace(queue[i].measure, queue[i].ticksPerMeasure);
         settledTPMRecords = settled;
+        loadingTPM.clear();
+        loadingTPMRecords = settled;
     }
+    if (loadingTPMRecords > queue.size() || loadingTPMRecords < settled) {
+        loadingTPM.clear();
+        loadingTPMRecords = settled;
+    }
+    for (; loadingTPMRecords < queue.size(); ++loadingTPMRecords)
+        if (GivesMeasureLength(queue[loadingTPMRecords]))
+            loadingTPM.emplace(queue[loadingTPMRecords].measure, queue[loadingTPMRecords].ticksPerMeasure);
     int tpm = fallback;
-    bool found = false;
-    auto later = settledTPM.lower_bound(measure);
-    if (later != settledTPM.end() && later->first == measure) {
-        tpm = later->second;
-        found = true;
-        ++later;
+    if (auto it = settledTPM.find(measure); it != settledTPM.end())
+        tpm = it->second;
+    else if (auto own = loadingTPM.find(measure); own != loadingTPM.end())
+        tpm = own->second;
+    if (next) {
+        auto later = settledTPM.upper_bound(measure);
+        auto ownLater = loadingTPM.upper_bound(measure);
+        *next = std::min(later == settledTPM.end() ? std::numeric_limits<int>::max() : later->first,
+                         ownLater == loadingTPM.end() ? std::numeric_limits<int>::max() : ownLater->first);
     }
-    int nextGiven = later == settledTPM.end() ? std::numeric_limits<int>::max() : later->first;
-    for (size_t i = settled; i < queue.size(); ++i) {
-        if (!GivesMeasureLength(queue[i])) continue;
-        if (queue[i].measure == measure && !found) {
-            tpm = queue[i].ticksPerMeasure;
-            found = true;
-        } else if (queue[i].measure > measure) {
-            nextGiven = std::min(nextGiven, int(queue[i].measure));
-        }
-    }
-    if (next) *next = nextGiven;
     return tpm;
 }
 

@@ -135,4 +135,6 @@ class TMidiRead {
     // records that was gathered from.
     std::map<int, int> settledTPM;
     size_t settledTPMRecords = size_t(-1);
+    std::map<int, int> loadingTPM; // the loading track's lengths, from its records looked at so far
+    size_t loadingTPMRecords = 0;
 };
