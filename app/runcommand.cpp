@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -215,7 +216,7 @@ std::string NotRun(const SuiteCommand& command, const host::CancelledProgress& c
 // left unanswered (no script, or one that did not finish it), the script did not fit it, the user
 // cancelled it, or the run its Go started failed (`notRun` says how, after the command's name).
 std::optional<std::string> DialogOutcome(const SuiteCommand& command, bool scripted,
-                                         const std::string& notRun) {
+                                         const std::function<std::string()>& notRun) {
     const std::string& name = command.path[0];
     const std::vector<std::string>& failures = dialogs::Failures();
     if (!failures.empty()) {
@@ -227,7 +228,7 @@ std::optional<std::string> DialogOutcome(const SuiteCommand& command, bool scrip
                f + ")";
     }
     if (DialogRuns.started == 0) return name + " was cancelled in its dialog";
-    if (DialogRuns.succeeded < DialogRuns.started) return name + notRun;
+    if (DialogRuns.succeeded < DialogRuns.started) return name + notRun();
     return std::nullopt;
 }
 
@@ -442,23 +443,27 @@ int RunCommand(const Args& args) {
     std::optional<std::string> failed;
     const bool throughDialog =
         dialogs::Opened().size() > reports || DialogRuns.started > 0 || !dialogs::Failures().empty();
-    // The options the run had: the preset, or those saved (by the dialog's Go) that a menu run reads.
-    TData used[kOptionValues];
-    const TData(*options)[kOptionValues] = nullptr;
-    if (command->ToolCode() != 0) {
-        if (byMenu)
-            LoadOptions(Dialog[command->Tool()], command->Tool(),
-                        OptionsVariant(command->Tool(), command->Variant()), used, nullptr, nullptr, nullptr);
-        options = byMenu ? &used : &preset;
-    }
+    // How a failed run did not happen, told with the options it had: the preset, or those saved (by
+    // the dialog's Go) that a menu run reads. Only a failed run needs them.
+    const auto notRun = [&] {
+        TData used[kOptionValues];
+        const TData(*options)[kOptionValues] = nullptr;
+        if (command->ToolCode() != 0) {
+            if (byMenu)
+                LoadOptions(Dialog[command->Tool()], command->Tool(),
+                            OptionsVariant(command->Tool(), command->Variant()), used, nullptr, nullptr,
+                            nullptr);
+            options = byMenu ? &used : &preset;
+        }
+        return NotRun(*command, cancel, options);
+    };
     if (!alerts::Failures().empty()) {
         failed = command->path[0] + " asked a question nobody answered";
     } else if (throughDialog) {
-        if (std::optional<std::string> why =
-                DialogOutcome(*command, script.has_value(), NotRun(*command, cancel, options)))
+        if (std::optional<std::string> why = DialogOutcome(*command, script.has_value(), notRun))
             failed = *why + "; the document is unchanged";
     } else if (result != 1) {
-        failed = command->path[0] + NotRun(*command, cancel, options) + "; the document is unchanged";
+        failed = command->path[0] + notRun() + "; the document is unchanged";
     }
     // Some commands stop one loop at a cancel and carry on with the rest.
     if (!failed && cancel.call > 0)
@@ -467,8 +472,7 @@ int RunCommand(const Args& args) {
     dialogs::SetFrontSwitch(nullptr);
     if (!failed && !TargetInFront)
         failed = command->path[0] + ": the script never brought " + document +
-                 " to the front; the document is "
-                 "unchanged";
+                 " to the front; the document is unchanged";
     host::EndCommandRun(!failed);
     if (audit) PrintAudit(calls, before, !failed);
     if (failed) return Fail(kFailed, *failed);
