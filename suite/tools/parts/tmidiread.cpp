@@ -164,8 +164,19 @@ int TMidiRead::GetTPMFromFinaleTimeSigs(int measure, int ticksPerBeat, int fallb
 
 namespace {
 
-bool GivesMeasureLength(const LEventRec& r) {
-    return r.numerator >= 1 && r.denominator >= 1 && r.tickInMeasure == 0;
+// The lengths records [from, to) give their measures added to `lengths`, the first for a measure kept.
+void GatherTPM(const std::vector<LEventRec>& queue, size_t from, size_t to, std::map<int, int>& lengths) {
+    for (size_t i = from; i < to; ++i) {
+        const LEventRec& r = queue[i];
+        if (r.numerator >= 1 && r.denominator >= 1 && r.tickInMeasure == 0)
+            lengths.emplace(r.measure, r.ticksPerMeasure);
+    }
+}
+
+// The first measure after `measure` that `lengths` gives a length, INT_MAX when none.
+int NextTPMChange(const std::map<int, int>& lengths, int measure) {
+    const auto later = lengths.upper_bound(measure);
+    return later == lengths.end() ? std::numeric_limits<int>::max() : later->first;
 }
 
 } // namespace
@@ -177,8 +188,7 @@ int TMidiRead::GetTPMFromPreviousTrack(int measure, int ticksPerBeat, int fallba
     const size_t settled = trackStart >= 0 ? size_t(trackStart) : queue.size();
     if (settled != settledTPMRecords) {
         settledTPM.clear();
-        for (size_t i = 0; i < settled; ++i)
-            if (GivesMeasureLength(queue[i])) settledTPM.emplace(queue[i].measure, queue[i].ticksPerMeasure);
+        GatherTPM(queue, 0, settled, settledTPM);
         settledTPMRecords = settled;
         loadingTPM.clear();
         loadingTPMRecords = settled;
@@ -187,20 +197,14 @@ int TMidiRead::GetTPMFromPreviousTrack(int measure, int ticksPerBeat, int fallba
         loadingTPM.clear();
         loadingTPMRecords = settled;
     }
-    for (; loadingTPMRecords < queue.size(); ++loadingTPMRecords)
-        if (GivesMeasureLength(queue[loadingTPMRecords]))
-            loadingTPM.emplace(queue[loadingTPMRecords].measure, queue[loadingTPMRecords].ticksPerMeasure);
+    GatherTPM(queue, loadingTPMRecords, queue.size(), loadingTPM);
+    loadingTPMRecords = queue.size();
     int tpm = fallback;
     if (auto it = settledTPM.find(measure); it != settledTPM.end())
         tpm = it->second;
     else if (auto own = loadingTPM.find(measure); own != loadingTPM.end())
         tpm = own->second;
-    if (next) {
-        auto later = settledTPM.upper_bound(measure);
-        auto ownLater = loadingTPM.upper_bound(measure);
-        *next = std::min(later == settledTPM.end() ? std::numeric_limits<int>::max() : later->first,
-                         ownLater == loadingTPM.end() ? std::numeric_limits<int>::max() : ownLater->first);
-    }
+    if (next) *next = std::min(NextTPMChange(settledTPM, measure), NextTPMChange(loadingTPM, measure));
     return tpm;
 }
 

@@ -2,7 +2,6 @@
 #include "syllableaccess.h"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "fxcalls.h"
@@ -15,10 +14,12 @@ namespace {
 constexpr uint32_t kLyricsFlag = 0x100000;
 constexpr int kRawTextUnits = 200000;
 
-// Room for a lyric text as the host hands it over. fx_getrawtext ends the text inside it, so the
-// room is not cleared first: clearing it for every syllable read cost far more than the text.
-std::unique_ptr<unsigned short[]> RawTextRoom() {
-    return std::unique_ptr<unsigned short[]>(new unsigned short[kRawTextUnits]);
+// Room for a lyric text as the host hands it over: one a thread, left uncleared. fx_getrawtext
+// ends the text inside it, and 400 KB cleared or mapped afresh at every syllable read cost far
+// more than the text.
+unsigned short* RawTextRoom() {
+    thread_local std::vector<unsigned short> room(kRawTextUnits);
+    return room.data();
 }
 
 } // namespace
@@ -85,11 +86,9 @@ eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, unsigned
 }
 
 eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, ETextStyle& style) {
-    // One buffer a thread, left uncleared: the text loaded ends in a terminator, and 400 KB cleared
-    // or mapped afresh at every syllable cost more than the rest of the lookup.
-    thread_local std::vector<unsigned short> text(kRawTextUnits);
-    if (!fx_getrawtext(lyric.textNumber, text.data(), kRawTextUnits, textTag, 0)) return eu16string();
-    return SyllableIn(lyric, textTag, text.data(), style, nullptr, false);
+    unsigned short* text = RawTextRoom();
+    if (!fx_getrawtext(lyric.textNumber, text, kRawTextUnits, textTag, 0)) return eu16string();
+    return SyllableIn(lyric, textTag, text, style, nullptr, false);
 }
 
 eu16string ReplaceSyllableAt(const eu16string& text, size_t from, int length, const eu16string& replacement) {
@@ -121,17 +120,17 @@ eu16string ReplaceSyllableAt(const eu16string& text, size_t from, int length, co
 
 bool ReplaceSyllable(const EDTLyric2011& lyric, unsigned int textTag,
                      const std::function<const char*(const eu16string& syllable)>& replace) {
-    const auto text = RawTextRoom();
-    if (!fx_getrawtext(lyric.textNumber, text.get(), kRawTextUnits, textTag, 0)) return false;
-    const eu16string original(text.get());
+    unsigned short* text = RawTextRoom();
+    if (!fx_getrawtext(lyric.textNumber, text, kRawTextUnits, textTag, 0)) return false;
+    const eu16string original(text);
     // GetSyllable strips the carets in place from the syllable on; the text before it stays as it was.
     ETextStyle style;
     unsigned short* at = nullptr;
-    const eu16string syllable = GetSyllable(lyric, textTag, text.get(), style, &at);
+    const eu16string syllable = GetSyllable(lyric, textTag, text, style, &at);
     const char* replacement = at && !syllable.empty() ? replace(syllable) : nullptr;
     if (!replacement) return false;
     const eu16string changed =
-        ReplaceSyllableAt(original, size_t(at - text.get()), syllable.Length(), eu16string(replacement));
+        ReplaceSyllableAt(original, size_t(at - text), syllable.Length(), eu16string(replacement));
     if (changed == original || changed.size() >= size_t(kRawTextUnits)) return false;
     short number = lyric.textNumber;
     return fx_putrawtext(number, changed.c_str(), textTag);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "entryframes.h"
 #include "finaleversion.h"
@@ -45,11 +44,6 @@ int EndOf(const EXENTRY& e) {
 // The interval text as a number of semitones; fallback when it holds none.
 int IntervalOf(const AnsiString& text, int fallback) {
     return text.IsEmpty() ? fallback : int(StrToIntDef(text, fallback));
-}
-
-void SetPerfField(EDTPerformanceData& rec, int offset, int value) {
-    const int16_t v = int16_t(value);
-    std::memcpy(rec.hostData + (offset - 2), &v, sizeof v);
 }
 
 bool IsPlaybackEntry(const EXENTRY& e) {
@@ -274,9 +268,9 @@ bool Effect::Notes() {
     TPerfData perf;
     perf.Load(entry);
     if (size_t(noteIndex) < perf.data.size()) {
-        SetPerfField(perf.data[size_t(noteIndex)], 8, kSilencedVelocity);
-        SetPerfField(perf.data[size_t(noteIndex)], 6, kSilencedKey);
-        SetPerfField(perf.data[size_t(noteIndex)], 4, kSilencedStart);
+        SetPerfWord(perf.data[size_t(noteIndex)], 8, kSilencedVelocity);
+        SetPerfWord(perf.data[size_t(noteIndex)], 6, kSilencedKey);
+        SetPerfWord(perf.data[size_t(noteIndex)], 4, kSilencedStart);
         perf.Save(entry);
     }
     entry.flags |= EF_PERFDATA;
