@@ -380,26 +380,43 @@ bool EntryHeld(uint32_t number) {
     auto links = ReadEntryRecord(number);
     return links && links->owner;
 }
-} // namespace
 
-size_t DropOrphanDetails() {
+// Erases every detail record of the numbers (sorted, each once) whose entry no cell holds.
+size_t DropDetailsOfUnheld(const std::vector<uint32_t>& numbers, const std::vector<EXTAG>& detailTags) {
     Store& store = TheStore();
     std::vector<std::pair<EXTAG, RecordKey>> orphans;
-    for (EXTAG tag : store.Tags()) {
-        if (!IsDetailTag(tag)) continue;
-        uint32_t last = 0;
-        bool lastHeld = false;
-        for (const auto& [key, bytes] : store.Records(tag)) {
-            if (key.major != last || !last) {
-                last = key.major;
-                lastHeld = EntryHeld(key.major);
-            }
-            if (!lastHeld) orphans.emplace_back(tag, key);
+    for (uint32_t number : numbers) {
+        if (EntryHeld(number)) continue;
+        for (EXTAG tag : detailTags) {
+            const auto& records = store.Records(tag);
+            for (auto it = records.lower_bound({number, 0, INT32_MIN});
+                 it != records.end() && it->first.major == number; ++it)
+                orphans.emplace_back(tag, it->first);
         }
     }
     for (const auto& [tag, key] : orphans)
         store.Erase(tag, key);
     return orphans.size();
+}
+
+void SortUnique(std::vector<uint32_t>& numbers) {
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+}
+} // namespace
+
+size_t DropOrphanDetails() {
+    Store& store = TheStore();
+    std::vector<uint32_t> numbers;
+    std::vector<EXTAG> detailTags;
+    for (EXTAG tag : store.Tags()) {
+        if (!IsDetailTag(tag)) continue;
+        detailTags.push_back(tag);
+        for (const auto& [key, bytes] : store.Records(tag))
+            if (numbers.empty() || numbers.back() != key.major) numbers.push_back(key.major);
+    }
+    SortUnique(numbers);
+    return DropDetailsOfUnheld(numbers, detailTags);
 }
 
 size_t DropOrphanDetailsOfEdit() {
@@ -419,21 +436,8 @@ size_t DropOrphanDetailsOfEdit() {
         }
     // Asked even when no entry record is left (every entry deleted).
     touched(TAG_ENTRY_RECORD);
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    std::vector<std::pair<EXTAG, RecordKey>> orphans;
-    for (uint32_t number : numbers) {
-        if (EntryHeld(number)) continue;
-        for (EXTAG tag : detailTags) {
-            const auto& records = store.Records(tag);
-            for (auto it = records.lower_bound({number, 0, INT32_MIN});
-                 it != records.end() && it->first.major == number; ++it)
-                orphans.emplace_back(tag, it->first);
-        }
-    }
-    for (const auto& [tag, key] : orphans)
-        store.Erase(tag, key);
-    return orphans.size();
+    SortUnique(numbers);
+    return DropDetailsOfUnheld(numbers, detailTags);
 }
 
 } // namespace host::frames

@@ -197,23 +197,27 @@ int32_t Store::NextInci(EXTAG tag, uint32_t major, uint32_t minor) const {
     return it->first.inci + 1;
 }
 
+template <typename Visit> void Store::ForEachJournaled(EXTAG tag, size_t fromLevel, Visit visit) const {
+    for (size_t i = fromLevel; i < levels_.size(); ++i) {
+        const Level& level = levels_[i];
+        for (auto it = level.lower_bound(FullKey{tag, RecordKey{0, 0, INT32_MIN}});
+             it != level.end() && it->first.first == tag; ++it)
+            visit(it->first.second, it->second);
+    }
+}
+
 std::vector<const Bytes*> Store::JournaledImages(EXTAG tag) const {
     std::vector<const Bytes*> out;
-    for (const Level& level : levels_)
-        for (auto it = level.lower_bound(FullKey{tag, RecordKey{}});
-             it != level.end() && it->first.first == tag; ++it)
-            if (it->second) out.push_back(&*it->second);
+    ForEachJournaled(tag, 0, [&](const RecordKey&, const std::optional<Bytes>& image) {
+        if (image) out.push_back(&*image);
+    });
     return out;
 }
 
 std::vector<RecordKey> Store::TouchedKeys(EXTAG tag, size_t fromLevel) const {
     std::vector<RecordKey> out;
-    for (size_t i = fromLevel; i < levels_.size(); ++i) {
-        const Level& level = levels_[i];
-        for (auto it = level.lower_bound(FullKey{tag, RecordKey{0, 0, INT32_MIN}});
-             it != level.end() && it->first.first == tag; ++it)
-            out.push_back(it->first.second);
-    }
+    ForEachJournaled(tag, fromLevel,
+                     [&](const RecordKey& key, const std::optional<Bytes>&) { out.push_back(key); });
     if (levels_.size() > fromLevel + 1) {
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());

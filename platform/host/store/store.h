@@ -94,6 +94,9 @@ class Store {
     void PutRaw(EXTAG tag, const RecordKey& key, Bytes image);
     bool EraseRaw(EXTAG tag, const RecordKey& key);
     void Recount(EXTAG tag, const RecordKey& key, bool added);
+    // Calls visit(key, image before) for each record of the tag the levels from `fromLevel` on
+    // journal, level by level, each level in key order.
+    template <typename Visit> void ForEachJournaled(EXTAG tag, size_t fromLevel, Visit visit) const;
 
     struct Stamp {
         uint64_t value = Next();
