@@ -168,7 +168,8 @@ namespace {
 void GatherTPM(const std::vector<LEventRec>& queue, size_t from, size_t to, std::map<int, int>& lengths) {
     for (size_t i = from; i < to; ++i) {
         const LEventRec& r = queue[i];
-        if (r.numerator >= 1 && r.denominator >= 1 && r.tickInMeasure == 0)
+        // A record without ticks gives no length: it must not hide a later one of the measure.
+        if (r.numerator >= 1 && r.denominator >= 1 && r.tickInMeasure == 0 && r.ticksPerMeasure >= 1)
             lengths.emplace(r.measure, r.ticksPerMeasure);
     }
 }
