@@ -150,7 +150,8 @@ void BM_CreateWithChosenNumbers(benchmark::State& state) {
 BENCHMARK(BM_CreateWithChosenNumbers)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Emptying a list of n records under one cmper from the front, inside a mass edit, then the same
-// for 2n. Each delete moves the tail down once; t2N/tN tells how the whole emptying grows.
+// for 2n. The first delete journals the list once and the rest are one erase each, so t2N/tN is
+// about 2; moving the tail down at each delete made it 4.
 double FrontDeleteSeconds(int n) {
     host::ResetEdits();
     host::TheStore().Clear();

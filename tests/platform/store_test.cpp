@@ -3,6 +3,8 @@
 #include "freshstore.h"
 
 #include <functional>
+#include <map>
+#include <random>
 #include <string>
 
 #include "store/tagregistry.h"
@@ -234,6 +236,92 @@ TEST_F(Store, FrontDeletesRollBackByteForByte) {
     EXPECT_EQ(LoadBytes(kTuplet, EntryKey(9, 0)), Mark(90));
     ASSERT_TRUE(FX_EndMassEdit(h, 1, FX_VERSION)); // cancelled
     EXPECT_TRUE(host::TheStore().SameRecords(before));
+}
+
+// Long lists emptied from the front keep their records where they are until something reads the
+// tag in order. Random deletes, writes, reads, walks and nested edits on three lists of one tag,
+// checked after every step against a plain map that closes each gap by moving the tail down.
+TEST_F(Store, ListDeletesMatchAPlainModelThroughEditsAndWalks) {
+    using host::RecordKey;
+    using Model = std::map<RecordKey, host::Bytes>;
+    host::Store store;
+    Model model;
+    std::vector<Model> saved; // the model at each open level
+    std::mt19937 random(20261219);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    auto fill = [&](uint32_t list, int from, int n) {
+        for (int i = from; i < from + n; ++i) {
+            host::Bytes image{uint8_t(list), uint8_t(i), uint8_t(random())};
+            store.Put(kTuplet, {list, 0, i}, image);
+            model[{list, 0, i}] = image;
+        }
+    };
+    auto modelDelete = [&](RecordKey key) {
+        if (!model.count(key)) return false;
+        RecordKey at = key;
+        for (RecordKey next{at.major, 0, at.inci + 1}; model.count(next); at = next, ++next.inci)
+            model[at] = model[next];
+        model.erase(at);
+        return true;
+    };
+    fill(1, 0, 60);
+    fill(2, 0, 20);
+    fill(3, 0, 5);
+    for (int step = 0; step < 6000; ++step) {
+        const uint32_t list = uint32_t(1 + pick(3));
+        const RecordKey key{list, 0, pick(100) < 70 ? 0 : pick(64) - 2};
+        const int op = pick(100);
+        const std::string where = "step " + std::to_string(step) + " op " + std::to_string(op);
+        if (op < 45) {
+            ASSERT_EQ(store.Delete(kTuplet, key), modelDelete(key)) << where;
+        } else if (op < 55) {
+            host::Bytes image{9, uint8_t(step)};
+            store.Put(kTuplet, key, image);
+            model[key] = image;
+        } else if (op < 58) {
+            ASSERT_EQ(store.Erase(kTuplet, key), model.erase(key) == 1) << where;
+        } else if (op < 61) {
+            host::Bytes image{7, uint8_t(step)};
+            const bool added = model.emplace(key, image).second;
+            ASSERT_EQ(store.Add(kTuplet, key, image), added) << where;
+        } else if (op < 63) {
+            int32_t next = model.empty() ? 0 : store.NextInci(kTuplet, list, 0);
+            fill(list, next, 25);
+        } else if (op < 70) {
+            const auto* after = store.After(kTuplet, key);
+            auto expected = model.upper_bound(key);
+            ASSERT_EQ(after != nullptr, expected != model.end()) << where;
+            if (after) {
+                ASSERT_EQ(after->first, expected->first) << where;
+            }
+        } else if (op < 74 && saved.size() < 3) {
+            store.BeginLevel();
+            saved.push_back(model);
+        } else if (op < 77 && !saved.empty()) {
+            store.CommitLevel();
+            saved.pop_back();
+        } else if (op < 80 && !saved.empty()) {
+            store.RollBackLevel();
+            model = saved.back();
+            saved.pop_back();
+        }
+        for (int32_t i = -1; i < 70; i += 7) { // reads that do not settle the lists
+            const host::Bytes* found = store.Find(kTuplet, {list, 0, i});
+            auto expected = model.find({list, 0, i});
+            ASSERT_EQ(found != nullptr, expected != model.end()) << where << " inci " << i;
+            if (found) {
+                ASSERT_EQ(*found, expected->second) << where << " inci " << i;
+            }
+        }
+        ASSERT_EQ(store.Size(), model.size()) << where;
+        if (step % 50 == 0) {
+            ASSERT_EQ(store.Records(kTuplet), model) << where;
+        }
+    }
+    if (!saved.empty()) model = saved.front();
+    while (store.Depth() > 0)
+        store.RollBackLevel();
+    EXPECT_EQ(store.Records(kTuplet), model);
 }
 
 TEST_F(Store, LoadNeverWritesPastTheCallersSize) {

@@ -12,19 +12,66 @@ namespace {
 const Store::RecordMap kNoRecords;
 }
 
+namespace {
+// A front delete of a list at least this long leaves the list shifted instead of moving its tail.
+constexpr int32_t kShiftFrom = 16;
+} // namespace
+
+std::optional<RecordKey> Store::StoredKey(const Shifted& list, const RecordKey& key) const {
+    if (key.inci < list.first || int64_t(key.inci) >= int64_t(list.first) + list.count) return std::nullopt;
+    return RecordKey{key.major, key.minor, key.inci + list.shift};
+}
+
 const Bytes* Store::Find(EXTAG tag, const RecordKey& key) const {
     auto t = tags_.find(tag);
     if (t == tags_.end()) return nullptr;
-    auto r = t->second.find(key);
+    RecordKey at = key;
+    if (!shifted_.empty()) {
+        auto s = shifted_.find(ListOf(tag, key));
+        if (s != shifted_.end()) {
+            auto stored = StoredKey(s->second, key);
+            if (!stored) return nullptr;
+            at = *stored;
+        }
+    }
+    auto r = t->second.find(at);
     return r == t->second.end() ? nullptr : &r->second;
+}
+
+void Store::Settle(std::map<ListId, Shifted>::iterator list) const {
+    const auto [tag, major, minor] = list->first;
+    const Shifted shifted = list->second;
+    shifted_.erase(list);
+    RecordMap& records = tags_.at(tag);
+    auto pos = records.find({major, minor, shifted.first + shifted.shift});
+    // In key order each record's real key falls just before the next stored one: nothing else of
+    // the list lies between, so the hint is exact and the nodes (and their images) stay.
+    for (int32_t i = 0; i < shifted.count; ++i) {
+        auto next = std::next(pos);
+        auto node = records.extract(pos);
+        node.key().inci -= shifted.shift;
+        records.insert(next, std::move(node));
+        pos = next;
+    }
+}
+
+void Store::SettleTag(EXTAG tag) const {
+    for (auto s = shifted_.lower_bound({tag, 0, 0}); s != shifted_.end() && std::get<0>(s->first) == tag;
+         s = shifted_.lower_bound({tag, 0, 0}))
+        Settle(s);
+}
+
+void Store::SettleAll() const {
+    while (!shifted_.empty())
+        Settle(shifted_.begin());
 }
 
 void Store::Touch(EXTAG tag, const RecordKey& key, const Bytes* old) {
     if (levels_.empty()) return;
-    Level& level = levels_.back();
+    auto& images = levels_.back().images;
     FullKey full{tag, key};
-    if (level.find(full) != level.end()) return; // the first image is the one to restore
-    level.emplace(full, old ? std::optional<Bytes>(*old) : std::nullopt);
+    if (images.find(full) != images.end()) return; // the first image is the one to restore
+    images.emplace(full, old ? std::optional<Bytes>(*old) : std::nullopt);
 }
 
 void Store::Recount(EXTAG tag, const RecordKey& key, bool added) {
@@ -62,11 +109,26 @@ bool Store::EraseRaw(EXTAG tag, const RecordKey& keyGiven) {
 }
 
 void Store::Put(EXTAG tag, const RecordKey& key, Bytes image) {
+    if (!shifted_.empty()) {
+        auto s = shifted_.find(ListOf(tag, key));
+        if (s != shifted_.end()) {
+            if (auto stored = StoredKey(s->second, key)) { // rewrites a record the list holds
+                Touch(tag, key, Find(tag, key));
+                PutRaw(tag, *stored, std::move(image));
+                return;
+            }
+            Settle(s);
+        }
+    }
     Touch(tag, key, Find(tag, key));
     PutRaw(tag, key, std::move(image));
 }
 
 bool Store::Add(EXTAG tag, const RecordKey& key, Bytes image) {
+    if (!shifted_.empty()) {
+        auto s = shifted_.find(ListOf(tag, key));
+        if (s != shifted_.end()) Settle(s);
+    }
     RecordMap& records = tags_[tag];
     if (records.empty() || std::prev(records.end())->first < key) {
         records.emplace_hint(records.end(), key, std::move(image));
@@ -81,39 +143,96 @@ bool Store::Add(EXTAG tag, const RecordKey& key, Bytes image) {
 }
 
 bool Store::Erase(EXTAG tag, const RecordKey& key) {
+    if (!shifted_.empty()) {
+        auto s = shifted_.find(ListOf(tag, key));
+        if (s != shifted_.end()) Settle(s);
+    }
     const Bytes* old = Find(tag, key);
     if (!old) return false;
     Touch(tag, key, old);
     return EraseRaw(tag, key);
 }
 
+void Store::JournalWholeList(const ListId& id, RecordMap::iterator from, int32_t count, int32_t shift) {
+    Level& level = levels_.back();
+    const EXTAG tag = std::get<0>(id);
+    auto realKey = [&](const RecordKey& stored) {
+        return RecordKey{stored.major, stored.minor, stored.inci - shift};
+    };
+    auto hint = level.images.lower_bound({tag, realKey(from->first)});
+    for (int32_t i = 0; i < count; ++i, ++from) {
+        const FullKey full{tag, realKey(from->first)};
+        while (hint != level.images.end() && hint->first < full)
+            ++hint;
+        if (hint != level.images.end() && hint->first == full) continue; // the first image stays
+        hint = level.images.emplace_hint(hint, full, std::optional<Bytes>(from->second));
+    }
+    level.wholeLists.insert(id);
+}
+
+bool Store::DeleteFromShifted(EXTAG tag, std::map<ListId, Shifted>::iterator list) {
+    Shifted& shifted = list->second;
+    const RecordKey front{std::get<1>(list->first), std::get<2>(list->first), shifted.first + shifted.shift};
+    RecordMap& records = tags_.at(tag);
+    if (!levels_.empty() && !levels_.back().wholeLists.count(list->first))
+        JournalWholeList(list->first, records.find(front), shifted.count, shifted.shift);
+    ++shifted.shift;
+    if (--shifted.count == 0) shifted_.erase(list);
+    return EraseRaw(tag, front);
+}
+
 bool Store::Delete(EXTAG tag, const RecordKey& keyGiven) {
     const RecordKey key = keyGiven; // the caller's key may live in the node erased
     if (!TagInfoOf(tag).listKind) return Erase(tag, key);
+    if (!shifted_.empty()) {
+        auto s = shifted_.find(ListOf(tag, key));
+        if (s != shifted_.end()) {
+            if (key.inci == s->second.first) return DeleteFromShifted(tag, s);
+            if (!StoredKey(s->second, key)) return false;
+            Settle(s);
+        }
+    }
     auto t = tags_.find(tag);
     if (t == tags_.end()) return false;
     RecordMap& records = t->second;
     auto at = records.find(key);
     if (at == records.end()) return false;
+    auto sameList = [&](RecordMap::iterator it) {
+        return it->first.major == key.major && it->first.minor == key.minor;
+    };
+    // The run of incis after the deleted one, each one above the last: the records that move down.
+    int32_t run = 1;
+    auto last = at;
+    for (auto next = std::next(last);
+         next != records.end() && sameList(next) && next->first.inci == last->first.inci + 1; ++next, ++last)
+        ++run;
+    const bool listStartsHere = at == records.begin() || !sameList(std::prev(at));
+    const bool runEndsList = std::next(last) == records.end() || !sameList(std::next(last));
+    if (run >= kShiftFrom && listStartsHere && runEndsList) {
+        // A front delete of a long list: the rest stays where it is, one step above its incis, so
+        // emptying a list from the front costs the list once, not once per delete.
+        const ListId id = ListOf(tag, key);
+        if (!levels_.empty()) JournalWholeList(id, at, run, 0);
+        shifted_.emplace(id, Shifted{key.inci, run - 1, 1});
+        return EraseRaw(tag, key);
+    }
     // Close the gap in one pass: each later inci of the same cmper(s) hands its image down by one
     // (a move, not a copy), and only the last node goes. The journal is walked beside the run, so a
     // record it already holds costs a step, not a search.
-    Level* level = levels_.empty() ? nullptr : &levels_.back();
-    Level::iterator hint = level ? level->lower_bound({tag, at->first}) : Level::iterator();
+    auto* images = levels_.empty() ? nullptr : &levels_.back().images;
+    decltype(images->begin()) hint;
+    if (images) hint = images->lower_bound({tag, at->first});
     auto touch = [&](const Record& record) {
-        if (!level) return;
+        if (!images) return;
         const FullKey full{tag, record.first};
-        while (hint != level->end() && hint->first < full)
+        while (hint != images->end() && hint->first < full)
             ++hint;
-        if (hint != level->end() && hint->first == full) return; // the first image stays
-        hint = level->emplace_hint(hint, full, std::optional<Bytes>(record.second));
+        if (hint != images->end() && hint->first == full) return; // the first image stays
+        hint = images->emplace_hint(hint, full, std::optional<Bytes>(record.second));
     };
     touch(*at);
-    for (;;) {
+    for (int32_t i = 1; i < run; ++i) {
         auto next = std::next(at);
-        if (next == records.end() || next->first.major != key.major || next->first.minor != key.minor ||
-            next->first.inci != at->first.inci + 1)
-            break;
         touch(*next);
         at->second = std::move(next->second);
         at = next;
@@ -122,6 +241,7 @@ bool Store::Delete(EXTAG tag, const RecordKey& keyGiven) {
 }
 
 const Store::Record* Store::After(EXTAG tag, const RecordKey& key) const {
+    if (!shifted_.empty()) SettleTag(tag);
     auto t = tags_.find(tag);
     if (t == tags_.end()) return nullptr;
     auto r = t->second.upper_bound(key);
@@ -129,6 +249,7 @@ const Store::Record* Store::After(EXTAG tag, const RecordKey& key) const {
 }
 
 const Store::Record* Store::Before(EXTAG tag, const RecordKey& key) const {
+    if (!shifted_.empty()) SettleTag(tag);
     auto t = tags_.find(tag);
     if (t == tags_.end()) return nullptr;
     auto r = t->second.lower_bound(key);
@@ -137,6 +258,7 @@ const Store::Record* Store::Before(EXTAG tag, const RecordKey& key) const {
 }
 
 const Store::RecordMap& Store::Records(EXTAG tag) const {
+    if (!shifted_.empty()) SettleTag(tag);
     auto t = tags_.find(tag);
     return t == tags_.end() ? kNoRecords : t->second;
 }
@@ -199,9 +321,9 @@ int32_t Store::NextInci(EXTAG tag, uint32_t major, uint32_t minor) const {
 
 template <typename Visit> void Store::ForEachJournaled(EXTAG tag, size_t fromLevel, Visit visit) const {
     for (size_t i = fromLevel; i < levels_.size(); ++i) {
-        const Level& level = levels_[i];
-        for (auto it = level.lower_bound(FullKey{tag, RecordKey{0, 0, INT32_MIN}});
-             it != level.end() && it->first.first == tag; ++it)
+        const auto& images = levels_[i].images;
+        for (auto it = images.lower_bound(FullKey{tag, RecordKey{0, 0, INT32_MIN}});
+             it != images.end() && it->first.first == tag; ++it)
             visit(it->first.second, it->second);
     }
 }
@@ -235,8 +357,10 @@ void Store::CommitLevel() {
     levels_.pop_back();
     if (levels_.empty()) return;
     Level& parent = levels_.back();
-    // The parent keeps its own older image where it has one.
-    parent.merge(top);
+    // The parent keeps its own older image where it has one, and so holds every record of a list
+    // the child held whole.
+    parent.images.merge(top.images);
+    parent.wholeLists.merge(top.wholeLists);
 }
 
 void Store::Restore(EXTAG tag, const RecordKey& key, std::optional<Bytes> image) {
@@ -248,14 +372,22 @@ void Store::Restore(EXTAG tag, const RecordKey& key, std::optional<Bytes> image)
 
 void Store::RollBackLevel() {
     if (levels_.empty()) return;
+    SettleAll(); // the journal knows records by their real keys
     Level top = std::move(levels_.back());
     levels_.pop_back();
-    for (auto& [full, image] : top)
+    for (auto& [full, image] : top.images)
         Restore(full.first, full.second, std::move(image));
+}
+
+bool Store::SameRecords(const Store& other) const {
+    SettleAll();
+    other.SettleAll();
+    return tags_ == other.tags_;
 }
 
 void Store::Clear() {
     tags_.clear();
+    shifted_.clear();
     freeFrom_.clear();
     generation_.value = Stamp::Next();
     levels_.clear();

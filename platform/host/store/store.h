@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -75,7 +77,7 @@ class Store {
     // added or removed), in key order, each once: what an edit changed, at the cost of what it changed.
     std::vector<RecordKey> TouchedKeys(EXTAG tag, size_t fromLevel = 0) const;
     // Records the top level has touched so far.
-    size_t Touched() const { return levels_.empty() ? 0 : levels_.back().size(); }
+    size_t Touched() const { return levels_.empty() ? 0 : levels_.back().images.size(); }
 
     // Changes with every change of a record, and on every copy or assignment of a store, so that a
     // Bytes pointer taken when it had a value is still good while it has that value.
@@ -84,11 +86,40 @@ class Store {
     // Empties records and journal.
     void Clear();
     // Same records (the journal is not compared).
-    bool SameRecords(const Store& other) const { return tags_ == other.tags_; }
+    bool SameRecords(const Store& other) const;
 
   private:
     using FullKey = std::pair<EXTAG, RecordKey>;
-    using Level = std::map<FullKey, std::optional<Bytes>>;
+    // One list of a list kind: its tag and cmper(s).
+    using ListId = std::tuple<EXTAG, uint32_t, uint32_t>;
+    struct Level {
+        std::map<FullKey, std::optional<Bytes>> images;
+        // Lists each record of which (as it is now) has its first image in `images`: a front
+        // delete of such a list has nothing to journal.
+        std::set<ListId> wholeLists;
+    };
+    // A list emptied from the front: its records stay in their nodes at the keys they had, `shift`
+    // above their incis, so a front delete is one erase. Real incis are first..first+count-1 and
+    // the list holds nothing else. Whatever reads the tag in key order settles it first.
+    struct Shifted {
+        int32_t first = 0;
+        int32_t count = 0;
+        int32_t shift = 0;
+    };
+    static ListId ListOf(EXTAG tag, const RecordKey& key) { return {tag, key.major, key.minor}; }
+    // The key a record of a shifted list is stored under; null when it lies outside the list.
+    std::optional<RecordKey> StoredKey(const Shifted& list, const RecordKey& key) const;
+    // Gives every record of a shifted list its real key again (the same nodes, so Bytes pointers
+    // stay good), for one list, one tag's or all.
+    void Settle(std::map<ListId, Shifted>::iterator list) const;
+    void SettleTag(EXTAG tag) const;
+    void SettleAll() const;
+    // Journals every record of a list in the top level, once per level.
+    // Journals, in the top level, the `count` records of a list from `from`, stored `shift` above
+    // their incis, and marks the list whole there.
+    void JournalWholeList(const ListId& id, RecordMap::iterator from, int32_t count, int32_t shift);
+    // Deletes the first record of a shifted list.
+    bool DeleteFromShifted(EXTAG tag, std::map<ListId, Shifted>::iterator list);
     void Touch(EXTAG tag, const RecordKey& key, const Bytes* old);
     void Restore(EXTAG tag, const RecordKey& key, std::optional<Bytes> image);
     void PutRaw(EXTAG tag, const RecordKey& key, Bytes image);
@@ -120,7 +151,9 @@ class Store {
     uint32_t SearchFrom(EXTAG tag, uint64_t under) const;
     void Freed(EXTAG tag, const RecordKey& key);
 
-    std::map<EXTAG, RecordMap> tags_;
+    // Settling changes no record, only where a node sits: reads may do it.
+    mutable std::map<EXTAG, RecordMap> tags_;
+    mutable std::map<ListId, Shifted> shifted_;
     Stamp generation_;
     mutable FreeFrom freeFrom_;
     std::vector<Level> levels_;
