@@ -16,6 +16,7 @@
 #include "fxcalls.h"
 #include "fuzzdocument.h"
 #include "partservices.h"
+#include "runreport.h"
 #include "tmisckernel.h"
 #include "ttextexpressions.h"
 #include "fuzzoptions.h"
@@ -62,6 +63,8 @@ void Import(const uint8_t* bytes, size_t size) {
     // With the catalogue as read from the document as built: the definitions the import made are
     // freed in the run that made them.
     document.Restore();
+    // The report names the list file this run read; the next input is a run of its own.
+    ClearRunReport();
 }
 
 } // namespace
