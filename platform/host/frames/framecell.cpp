@@ -143,7 +143,9 @@ const Store::Record* RecordCursor::Seek(const RecordKey& key) {
     generation_ = store.Generation();
     if (at_ != records.end() && at_->first != key) ++at_;
     if (at_ == records.end() || at_->first != key) at_ = records.find(key);
-    return at_ == records.end() ? nullptr : &*at_;
+    if (at_ == records.end()) return nullptr;
+    FetchAhead(*at_);
+    return &*at_;
 }
 
 void RecordCursor::KeepAfterPut() {

@@ -49,6 +49,7 @@ class RecordCursor {
             auto next = std::next(at_);
             if (next != records_->end() && next->first == key) {
                 at_ = next;
+                FetchAhead(*at_);
                 return &*at_;
             }
         }
@@ -69,6 +70,16 @@ class RecordCursor {
 
   private:
     const Store::Record* Seek(const RecordKey& key);
+    // A store read or built in key order lies in memory in that order too: each record's node and
+    // bytes come after those of the record before. The tree's links tell where the next record is
+    // only once the one before is in, so a walk would wait on memory at every step; fetching the
+    // memory some way past the record found brings in early the records a walk wants next. Where
+    // the records lie otherwise, it costs one fetch a step and changes nothing.
+    static void FetchAhead(const Store::Record& record) {
+        constexpr uintptr_t kAhead = 16384;
+        const uintptr_t at = reinterpret_cast<uintptr_t>(&record) + kAhead;
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
+    }
 
     EXTAG tag_;
     const Store* store_ = nullptr; // the open document's, once known
