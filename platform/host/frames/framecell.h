@@ -73,12 +73,18 @@ class RecordCursor {
     // A store read or built in key order lies in memory in that order too: each record's node and
     // bytes come after those of the record before. The tree's links tell where the next record is
     // only once the one before is in, so a walk would wait on memory at every step; fetching the
-    // memory some way past the record found brings in early the records a walk wants next. Where
-    // the records lie otherwise, it costs one fetch a step and changes nothing.
-    static void FetchAhead(const Store::Record& record) {
-        constexpr uintptr_t kAhead = 16384;
-        const uintptr_t at = reinterpret_cast<uintptr_t>(&record) + kAhead;
-        __builtin_prefetch(reinterpret_cast<const void*>(at));
+    // memory some way past the record found brings in early the records a walk wants next. Each
+    // step fetches from where the step before stopped, so the memory the walk crosses is fetched
+    // once and whole. Where the records lie otherwise, it costs a few fetches a step and changes
+    // nothing.
+    void FetchAhead(const Store::Record& record) {
+        constexpr uintptr_t kAhead = 32768, kLine = 64, kMostLines = 16;
+        const uintptr_t from = reinterpret_cast<uintptr_t>(&record) + kAhead, to = from + 4 * kLine;
+        // A step past what a few lines cover starts afresh.
+        uintptr_t at = fetched_ < to && to - fetched_ <= kMostLines * kLine ? fetched_ : from;
+        for (; at < to; at += kLine)
+            __builtin_prefetch(reinterpret_cast<const void*>(at));
+        fetched_ = at;
     }
 
     EXTAG tag_;
@@ -86,6 +92,7 @@ class RecordCursor {
     const Store::RecordMap* records_ = nullptr;
     Store::RecordMap::const_iterator at_;
     uint64_t generation_ = 0;
+    uintptr_t fetched_ = 0; // where the last step's fetches ended
 };
 
 // The entries of a cell; empty when it has none. A truncated record yields the entries that are whole.
