@@ -2,6 +2,7 @@
 #include "frames/entryframes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
@@ -221,11 +222,24 @@ void NormaliseNotes(EXENTRY& e) {
     const int n = std::clamp<int>(e.numNotes, 0, EXENTRY_MAX_NOTES);
     e.numNotes = int16_t(n);
     // The slots after the last note are zero; they almost always are already, and a look costs
-    // less than a short clear.
-    static constexpr uint8_t kZero[EXENTRY_MAX_NOTES * sizeof(EXNOTE)] = {};
-    uint8_t* tail = reinterpret_cast<uint8_t*>(&e) + offsetof(EXENTRY, notes) + size_t(n) * sizeof(EXNOTE);
-    const size_t size = size_t(EXENTRY_MAX_NOTES - n) * sizeof(EXNOTE);
-    if (std::memcmp(tail, kZero, size) != 0) std::memset(tail, 0, size);
+    // less than a short clear. The look covers every slot, the notes masked out, so that it has one
+    // size the compiler can widen.
+    constexpr size_t kSlots = EXENTRY_MAX_NOTES * sizeof(EXNOTE);
+    static constexpr auto kPastNotes = [] {
+        std::array<uint8_t, 2 * kSlots> mask{}; // byte i of mask + kSlots - start: i >= start
+        for (size_t i = kSlots; i < mask.size(); ++i)
+            mask[i] = 0xFF;
+        return mask;
+    }();
+    const size_t start = size_t(n) * sizeof(EXNOTE);
+    uint8_t* slots = reinterpret_cast<uint8_t*>(&e) + offsetof(EXENTRY, notes);
+    const uint8_t* mask = kPastNotes.data() + kSlots - start;
+    uint8_t any = 0;
+    for (size_t i = 0; i < kSlots; ++i)
+        any |= slots[i] & mask[i];
+    uint8_t* tail = slots + start;
+    const size_t size = kSlots - start;
+    if (any != 0) std::memset(tail, 0, size);
 }
 
 struct Renumbering {
@@ -455,7 +469,10 @@ extern "C" EXTGF2005a* FX_LoadTGF(uint16_t staffList, int16_t slot, int16_t meas
     const host::Store::Record* record = cells.Find(cell.Key());
     cells.FetchNext();
     const host::Bytes* image = record ? &record->second : nullptr;
-    int count = image ? std::min(CountEntries(*image), kMaxFrameEntries) : 0;
+    static std::vector<uint32_t> places; // kept: a load allocates nothing for them
+    places.clear();
+    if (image) EntryPlaces(*image, places);
+    int count = std::min(int(places.size()), kMaxFrameEntries);
     int capacity = std::max(count, 4);
     EXTGF2005a* frame = NewFrame();
     frame->hostStaffList = staffList;
@@ -466,7 +483,7 @@ extern "C" EXTGF2005a* FX_LoadTGF(uint16_t staffList, int16_t slot, int16_t meas
     frame->hostFlag = flag;
     frame->hostCapacity = int16_t(std::min(capacity, kMaxFrameEntries));
     frame->entries = NewArray(capacity);
-    if (image) DecodeInto(*image, frame->entries, count);
+    if (image) DecodeAt(*image, places.data(), count, frame->entries);
     frame->count = int16_t(count);
     Live().Add(frame, LiveFrame{cell, capacity, frame->entries, image, host::TheStore().Generation()});
     return frame;

@@ -115,6 +115,11 @@ std::vector<EXENTRY> DecodeEntries(const std::vector<uint8_t>& bytes);
 // default-constructed entries at `out` and returns how many it wrote.
 int CountEntries(const std::vector<uint8_t>& bytes);
 int DecodeInto(const std::vector<uint8_t>& bytes, EXENTRY* out, int max);
+// The same in one walk of the image: where each of its whole entries starts, in order (`places`
+// reused), then the entries at the first `count` of those places into default-constructed entries.
+// Once the places are known, no entry waits on the one before to be found.
+void EntryPlaces(const std::vector<uint8_t>& bytes, std::vector<uint32_t>& places);
+void DecodeAt(const std::vector<uint8_t>& bytes, const uint32_t* places, int count, EXENTRY* out);
 
 // The entry record's fields the host keeps.
 struct EntryLinks {

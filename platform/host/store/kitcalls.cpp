@@ -1,6 +1,7 @@
 // Names of the kit calls, their withdrawal switches and the refusal of the N-th call of a class.
 #include "kitcalls.h"
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +69,17 @@ bool InClass(KitCall call, CallClass kind) {
     return false;
 }
 
+namespace {
+// Each call's classes, a bit a class: every kit call is checked, so it reads them instead of asking.
+const auto kClassBits = [] {
+    std::array<uint8_t, kCount> bits{};
+    for (int i = 0; i < kCount; ++i)
+        for (CallClass kind : {CallClass::Load, CallClass::Write, CallClass::Any})
+            if (InClass(KitCall(i), kind)) bits[size_t(i)] |= uint8_t(1u << int(kind));
+    return bits;
+}();
+} // namespace
+
 CallCounts CountedCalls() {
     return gRefusals.counts;
 }
@@ -93,8 +105,9 @@ bool Answers(KitCall call) {
     Refusals& r = gRefusals;
     if (r.depth > 0) return true;
     bool refused = false;
+    const unsigned classes = kClassBits[size_t(call)];
     for (CallClass kind : {CallClass::Load, CallClass::Write, CallClass::Any}) {
-        if (!InClass(call, kind)) continue;
+        if (!(classes & (1u << int(kind)))) continue;
         const long long n = ++Count(r.counts, kind);
         if (kind == r.kind && n == r.at) refused = true;
     }
