@@ -389,6 +389,35 @@ TEST_F(EntryFrames, AnUnchangedSaveKeepsDistinctNumbersAndMendsRepeats) {
     }
 }
 
+// An entry taken out of a frame loaded after another move was saved moves too: the host knows
+// every frame held, whenever it was loaded.
+TEST_F(EntryFrames, AFrameLoadedAfterAMoveLendsItsEntriesLikeTheOthers) {
+    MakeScore(1, 1);
+    ASSERT_TRUE(Append(1, 1, 1, {Entry(1024), Entry(1024)})); // entries 1 and 2
+    ASSERT_TRUE(Append(1, 1, 2, {Entry(1024)}));              // entry 3
+    EXTGF2005a* a = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+    EXTGF2005a* b = FX_LoadTGF(0, 1, 1, 1, 1, FX_VERSION);
+    // Moves entry `at` of `from` to the end of `a` and saves `a`.
+    auto move = [&](EXTGF2005a* from, int at) {
+        EXENTRY e = from->entries[at];
+        ASSERT_TRUE(FX_DeleteEXENTRY(from, int16_t(at), 1, FX_VERSION));
+        ASSERT_TRUE(FX_InsertEXENTRY(a, a->count, 1, FX_VERSION));
+        a->entries[a->count - 1] = e;
+        ASSERT_TRUE(FX_SaveTGF(a, FX_VERSION));
+    };
+    move(b, 1);
+    EXTGF2005a* c = FX_LoadTGF(0, 1, 1, 2, 1, FX_VERSION);
+    move(c, 0);
+    EXPECT_EQ(+a->entries[0].entryNumber, 2u);
+    EXPECT_EQ(+a->entries[1].entryNumber, 3u);
+    EXPECT_TRUE(Read(1, 1, 2).empty());
+    for (EXTGF2005a* f : {a, b, c}) {
+        ASSERT_TRUE(FX_SaveTGF(f, FX_VERSION));
+        FX_FreeTGF(f, FX_VERSION);
+    }
+    ExpectSound();
+}
+
 // A save compares the frame with the whole stored cell, not only where they agree: a frame that
 // lost its last entry, or whose note counts would place an entry's head where the cell holds note
 // bytes that read as the number of the entry copied in there, still differs from its cell.

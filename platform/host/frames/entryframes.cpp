@@ -131,41 +131,61 @@ void FreeArray(EXENTRY* array, int capacity) {
 }
 
 // The frames handed out, and the same frames by the cell they came from, so that finding the
-// frames of one cell costs those frames, not every frame held.
+// frames of one cell costs those frames, not every frame held. The index by cell is built when a
+// save first asks for it and kept up to date while frames are held; it goes when the last frame is
+// freed. Most work loads, saves and frees one frame at a time and never asks, and would otherwise
+// pay for an index entry at each load and free.
 struct LiveFrames {
     using Frames = std::unordered_map<EXTGF2005a*, LiveFrame, std::hash<EXTGF2005a*>, std::equal_to<>,
                                       NodeAllocator<std::pair<EXTGF2005a* const, LiveFrame>>>;
+    using ByCell = std::unordered_multimap<CellKey, EXTGF2005a*, CellHash, std::equal_to<>,
+                                           NodeAllocator<std::pair<const CellKey, EXTGF2005a*>>>;
     Frames frames;
-    std::unordered_multimap<CellKey, EXTGF2005a*, CellHash, std::equal_to<>,
-                            NodeAllocator<std::pair<const CellKey, EXTGF2005a*>>>
-        byCell;
 
     void Add(EXTGF2005a* frame, const LiveFrame& live) {
         frames[frame] = live;
-        byCell.emplace(live.cell, frame);
-    }
-    void Unindex(EXTGF2005a* frame, const CellKey& cell) {
-        auto [first, last] = byCell.equal_range(cell);
-        for (auto at = first; at != last; ++at) {
-            if (at->second == frame) {
-                byCell.erase(at);
-                break;
-            }
-        }
+        if (indexed_) byCell_.emplace(live.cell, frame);
     }
     // The frame now belongs to another cell.
     void Move(EXTGF2005a* frame, const CellKey& cell) {
         LiveFrame& live = frames.at(frame);
         Unindex(frame, live.cell);
         live.cell = cell;
-        byCell.emplace(cell, frame);
+        if (indexed_) byCell_.emplace(cell, frame);
     }
     void Remove(Frames::iterator it) {
         Unindex(it->first, it->second.cell);
         FreeArray(it->second.array, it->second.capacity);
         FreeFrame(it->first);
         frames.erase(it);
+        if (frames.empty()) {
+            byCell_.clear();
+            indexed_ = false;
+        }
     }
+    const ByCell& ByCellIndex() {
+        if (!indexed_) {
+            for (const auto& [frame, live] : frames)
+                byCell_.emplace(live.cell, frame);
+            indexed_ = true;
+        }
+        return byCell_;
+    }
+
+  private:
+    void Unindex(EXTGF2005a* frame, const CellKey& cell) {
+        if (!indexed_) return;
+        auto [first, last] = byCell_.equal_range(cell);
+        for (auto at = first; at != last; ++at) {
+            if (at->second == frame) {
+                byCell_.erase(at);
+                break;
+            }
+        }
+    }
+
+    ByCell byCell_;
+    bool indexed_ = false;
 };
 
 LiveFrames& Live() {
@@ -195,7 +215,7 @@ struct HeldNumbers {
 
 HeldNumbers HeldByOthers(const CellKey& cell, const EXTGF2005a* except) {
     HeldNumbers held;
-    auto [first, last] = Live().byCell.equal_range(cell);
+    auto [first, last] = Live().ByCellIndex().equal_range(cell);
     for (auto it = first; it != last; ++it) {
         EXTGF2005a* frame = it->second;
         if (frame == except) continue;
