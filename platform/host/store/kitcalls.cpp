@@ -71,13 +71,17 @@ bool InClass(KitCall call, CallClass kind) {
 
 namespace {
 // Each call's classes, a bit a class: every kit call is checked, so it reads them instead of asking.
-const auto kClassBits = [] {
-    std::array<uint8_t, kCount> bits{};
-    for (int i = 0; i < kCount; ++i)
-        for (CallClass kind : {CallClass::Load, CallClass::Write, CallClass::Any})
-            if (InClass(KitCall(i), kind)) bits[size_t(i)] |= uint8_t(1u << int(kind));
+// Made at the first call, so that a call made while the program starts finds them too.
+const std::array<uint8_t, kCount>& ClassBits() {
+    static const auto bits = [] {
+        std::array<uint8_t, kCount> made{};
+        for (int i = 0; i < kCount; ++i)
+            for (CallClass kind : {CallClass::Load, CallClass::Write, CallClass::Any})
+                if (InClass(KitCall(i), kind)) made[size_t(i)] |= uint8_t(1u << int(kind));
+        return made;
+    }();
     return bits;
-}();
+}
 } // namespace
 
 CallCounts CountedCalls() {
@@ -105,7 +109,7 @@ bool Answers(KitCall call) {
     Refusals& r = gRefusals;
     if (r.depth > 0) return true;
     bool refused = false;
-    const unsigned classes = kClassBits[size_t(call)];
+    const unsigned classes = ClassBits()[size_t(call)];
     for (CallClass kind : {CallClass::Load, CallClass::Write, CallClass::Any}) {
         if (!(classes & (1u << int(kind)))) continue;
         const long long n = ++Count(r.counts, kind);
