@@ -246,7 +246,7 @@ void NormaliseNotes(EXENTRY& e) {
     // size the compiler can widen.
     constexpr size_t kSlots = EXENTRY_MAX_NOTES * sizeof(EXNOTE);
     static constexpr auto kPastNotes = [] {
-        std::array<uint8_t, 2 * kSlots> mask{}; // byte i of mask + kSlots - start: i >= start
+        std::array<uint8_t, 2 * kSlots> mask{}; // read from kSlots - start on, it masks the notes out
         for (size_t i = kSlots; i < mask.size(); ++i)
             mask[i] = 0xFF;
         return mask;
