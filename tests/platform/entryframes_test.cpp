@@ -389,6 +389,75 @@ TEST_F(EntryFrames, AnUnchangedSaveKeepsDistinctNumbersAndMendsRepeats) {
     }
 }
 
+// An entry taken out of a frame loaded after another move was saved moves too: the host knows
+// every frame held, whenever it was loaded.
+TEST_F(EntryFrames, AFrameLoadedAfterAMoveLendsItsEntriesLikeTheOthers) {
+    MakeScore(1, 1);
+    ASSERT_TRUE(Append(1, 1, 1, {Entry(1024), Entry(1024)})); // entries 1 and 2
+    ASSERT_TRUE(Append(1, 1, 2, {Entry(1024)}));              // entry 3
+    EXTGF2005a* a = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+    EXTGF2005a* b = FX_LoadTGF(0, 1, 1, 1, 1, FX_VERSION);
+    // Moves entry `at` of `from` to the end of `a` and saves `a`.
+    auto move = [&](EXTGF2005a* from, int at) {
+        EXENTRY e = from->entries[at];
+        ASSERT_TRUE(FX_DeleteEXENTRY(from, int16_t(at), 1, FX_VERSION));
+        ASSERT_TRUE(FX_InsertEXENTRY(a, a->count, 1, FX_VERSION));
+        a->entries[a->count - 1] = e;
+        ASSERT_TRUE(FX_SaveTGF(a, FX_VERSION));
+    };
+    move(b, 1);
+    EXTGF2005a* c = FX_LoadTGF(0, 1, 1, 2, 1, FX_VERSION);
+    move(c, 0);
+    EXPECT_EQ(+a->entries[0].entryNumber, 2u);
+    EXPECT_EQ(+a->entries[1].entryNumber, 3u);
+    EXPECT_TRUE(Read(1, 1, 2).empty());
+    for (EXTGF2005a* f : {a, b, c}) {
+        ASSERT_TRUE(FX_SaveTGF(f, FX_VERSION));
+        FX_FreeTGF(f, FX_VERSION);
+    }
+    ExpectSound();
+}
+
+// A save compares the frame with the whole stored cell, not only where they agree: a frame that
+// lost its last entry, or whose note counts would place an entry's head where the cell holds note
+// bytes that read as the number of the entry copied in there, still differs from its cell.
+TEST_F(EntryFrames, ASaveSeesAFrameThatDiffersFromItsCellAnywhere) {
+    enum Change { DropLast, CopyInWhereNoteBytesReadAsItsNumber };
+    for (Change change : {DropLast, CopyInWhereNoteBytesReadAsItsNumber}) {
+        Reset();
+        host::frames::ForgetFrames();
+        MakeScore(1, 2);
+        ASSERT_TRUE(Append(1, 2, 0, {Entry(1024)})); // entry 1
+        EXENTRY chord = Entry(1024, EF_NOTE, 1), rest = Entry(1024, 0, 0);
+        chord.notes[0].harmLev = 1;                  // the note's first four bytes read as 1
+        ASSERT_TRUE(Append(1, 1, 0, {chord, rest})); // entries 2 and 3
+        EXTGF2005a* f = FX_LoadTGF(0, 1, 1, 0, 1, FX_VERSION);
+        ASSERT_TRUE(f && f->count == 2);
+        if (change == DropLast) {
+            ASSERT_TRUE(FX_DeleteEXENTRY(f, 1, 1, FX_VERSION));
+        } else {
+            // The chord gives up its note; a copy of entry 1 with one note takes the rest's place,
+            // so the frame encodes to the cell's size with its second head on the chord's note.
+            f->entries[0].numNotes = 0;
+            f->entries[0].notes[0] = EXNOTE{};
+            f->entries[1] = Read(1, 2, 0)[0];
+        }
+        ASSERT_TRUE(FX_SaveTGF(f, FX_VERSION));
+        FX_FreeTGF(f, FX_VERSION);
+        std::vector<uint32_t> numbers;
+        for (const EXENTRY& e : Read(1, 1, 0))
+            numbers.push_back(uint32_t(e.entryNumber));
+        if (change == DropLast) {
+            EXPECT_EQ(numbers, (std::vector<uint32_t>{2}));
+            EXPECT_TRUE(LoadBytes(host::TAG_ENTRY, EntryKey(3, 0), 52).empty());
+        } else {
+            EXPECT_EQ(numbers, (std::vector<uint32_t>{2, 4})); // a copy takes a new number
+            EXPECT_EQ(+Read(1, 2, 0)[0].entryNumber, 1u);
+        }
+        ExpectSound();
+    }
+}
+
 // Random frame work: frames held and freed, entries inserted, deleted, moved and copied between
 // cells, saves, and undo edits opened inside one another, ended or cancelled. Each cancel must
 // give back the store its edit started from, and cancelling the whole gives back the first one.

@@ -2,6 +2,7 @@
 #include "frames/entryframes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
@@ -130,41 +131,61 @@ void FreeArray(EXENTRY* array, int capacity) {
 }
 
 // The frames handed out, and the same frames by the cell they came from, so that finding the
-// frames of one cell costs those frames, not every frame held.
+// frames of one cell costs those frames, not every frame held. The index by cell is built when a
+// save first asks for it and kept up to date while frames are held; it goes when the last frame is
+// freed. Most work loads, saves and frees one frame at a time and never asks, and would otherwise
+// pay for an index entry at each load and free.
 struct LiveFrames {
     using Frames = std::unordered_map<EXTGF2005a*, LiveFrame, std::hash<EXTGF2005a*>, std::equal_to<>,
                                       NodeAllocator<std::pair<EXTGF2005a* const, LiveFrame>>>;
+    using ByCell = std::unordered_multimap<CellKey, EXTGF2005a*, CellHash, std::equal_to<>,
+                                           NodeAllocator<std::pair<const CellKey, EXTGF2005a*>>>;
     Frames frames;
-    std::unordered_multimap<CellKey, EXTGF2005a*, CellHash, std::equal_to<>,
-                            NodeAllocator<std::pair<const CellKey, EXTGF2005a*>>>
-        byCell;
 
     void Add(EXTGF2005a* frame, const LiveFrame& live) {
         frames[frame] = live;
-        byCell.emplace(live.cell, frame);
-    }
-    void Unindex(EXTGF2005a* frame, const CellKey& cell) {
-        auto [first, last] = byCell.equal_range(cell);
-        for (auto at = first; at != last; ++at) {
-            if (at->second == frame) {
-                byCell.erase(at);
-                break;
-            }
-        }
+        if (indexed_) byCell_.emplace(live.cell, frame);
     }
     // The frame now belongs to another cell.
     void Move(EXTGF2005a* frame, const CellKey& cell) {
         LiveFrame& live = frames.at(frame);
         Unindex(frame, live.cell);
         live.cell = cell;
-        byCell.emplace(cell, frame);
+        if (indexed_) byCell_.emplace(cell, frame);
     }
     void Remove(Frames::iterator it) {
         Unindex(it->first, it->second.cell);
         FreeArray(it->second.array, it->second.capacity);
         FreeFrame(it->first);
         frames.erase(it);
+        if (frames.empty()) {
+            byCell_.clear();
+            indexed_ = false;
+        }
     }
+    const ByCell& ByCellIndex() {
+        if (!indexed_) {
+            for (const auto& [frame, live] : frames)
+                byCell_.emplace(live.cell, frame);
+            indexed_ = true;
+        }
+        return byCell_;
+    }
+
+  private:
+    void Unindex(EXTGF2005a* frame, const CellKey& cell) {
+        if (!indexed_) return;
+        auto [first, last] = byCell_.equal_range(cell);
+        for (auto at = first; at != last; ++at) {
+            if (at->second == frame) {
+                byCell_.erase(at);
+                break;
+            }
+        }
+    }
+
+    ByCell byCell_;
+    bool indexed_ = false;
 };
 
 LiveFrames& Live() {
@@ -194,7 +215,7 @@ struct HeldNumbers {
 
 HeldNumbers HeldByOthers(const CellKey& cell, const EXTGF2005a* except) {
     HeldNumbers held;
-    auto [first, last] = Live().byCell.equal_range(cell);
+    auto [first, last] = Live().ByCellIndex().equal_range(cell);
     for (auto it = first; it != last; ++it) {
         EXTGF2005a* frame = it->second;
         if (frame == except) continue;
@@ -221,11 +242,24 @@ void NormaliseNotes(EXENTRY& e) {
     const int n = std::clamp<int>(e.numNotes, 0, EXENTRY_MAX_NOTES);
     e.numNotes = int16_t(n);
     // The slots after the last note are zero; they almost always are already, and a look costs
-    // less than a short clear.
-    static constexpr uint8_t kZero[EXENTRY_MAX_NOTES * sizeof(EXNOTE)] = {};
-    uint8_t* tail = reinterpret_cast<uint8_t*>(&e) + offsetof(EXENTRY, notes) + size_t(n) * sizeof(EXNOTE);
-    const size_t size = size_t(EXENTRY_MAX_NOTES - n) * sizeof(EXNOTE);
-    if (std::memcmp(tail, kZero, size) != 0) std::memset(tail, 0, size);
+    // less than a short clear. The look covers every slot, the notes masked out, so that it has one
+    // size the compiler can widen.
+    constexpr size_t kSlots = EXENTRY_MAX_NOTES * sizeof(EXNOTE);
+    static constexpr auto kPastNotes = [] {
+        std::array<uint8_t, 2 * kSlots> mask{}; // read from kSlots - start on, it masks the notes out
+        for (size_t i = kSlots; i < mask.size(); ++i)
+            mask[i] = 0xFF;
+        return mask;
+    }();
+    const size_t start = size_t(n) * sizeof(EXNOTE);
+    uint8_t* slots = reinterpret_cast<uint8_t*>(&e) + offsetof(EXENTRY, notes);
+    const uint8_t* mask = kPastNotes.data() + kSlots - start;
+    uint8_t any = 0;
+    for (size_t i = 0; i < kSlots; ++i)
+        any |= slots[i] & mask[i];
+    uint8_t* tail = slots + start;
+    const size_t size = kSlots - start;
+    if (any != 0) std::memset(tail, 0, size);
 }
 
 struct Renumbering {
@@ -455,7 +489,10 @@ extern "C" EXTGF2005a* FX_LoadTGF(uint16_t staffList, int16_t slot, int16_t meas
     const host::Store::Record* record = cells.Find(cell.Key());
     cells.FetchNext();
     const host::Bytes* image = record ? &record->second : nullptr;
-    int count = image ? std::min(CountEntries(*image), kMaxFrameEntries) : 0;
+    static std::vector<uint32_t> places; // kept: a load allocates nothing for them
+    places.clear();
+    if (image) EntryPlaces(*image, places);
+    int count = std::min(int(places.size()), kMaxFrameEntries);
     int capacity = std::max(count, 4);
     EXTGF2005a* frame = NewFrame();
     frame->hostStaffList = staffList;
@@ -466,7 +503,7 @@ extern "C" EXTGF2005a* FX_LoadTGF(uint16_t staffList, int16_t slot, int16_t meas
     frame->hostFlag = flag;
     frame->hostCapacity = int16_t(std::min(capacity, kMaxFrameEntries));
     frame->entries = NewArray(capacity);
-    if (image) DecodeInto(*image, frame->entries, count);
+    if (image) DecodeAt(*image, places.data(), count, frame->entries);
     frame->count = int16_t(count);
     Live().Add(frame, LiveFrame{cell, capacity, frame->entries, image, host::TheStore().Generation()});
     return frame;

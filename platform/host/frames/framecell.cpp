@@ -109,21 +109,39 @@ int CountEntries(const std::vector<uint8_t>& bytes) {
     return count;
 }
 
+namespace {
+// Writes the entry whose head is at `p` and holds `notes` notes into a default-constructed entry:
+// the notes after the last are zero already.
+void DecodeOne(const uint8_t* p, int notes, EXENTRY& e) {
+    auto* raw = reinterpret_cast<uint8_t*>(&e);
+    const int16_t clamped = int16_t(notes);
+    std::memcpy(raw, p, kHeadFront - 2);
+    std::memcpy(raw + kHeadFront - 2, &clamped, 2);
+    std::memcpy(raw + offsetof(EXENTRY, elldur), p + kHeadFront, kHeadBack);
+    for (int k = 0; k < notes; ++k)
+        std::memcpy(raw + kHeadFront + size_t(k) * sizeof(EXNOTE),
+                    p + kEntryHeadSize + size_t(k) * sizeof(EXNOTE), sizeof(EXNOTE));
+}
+} // namespace
+
 int DecodeInto(const std::vector<uint8_t>& bytes, EXENTRY* out, int max) {
     int count = 0;
     ForEachEncoded(bytes, [&](const uint8_t* p, int notes) {
-        if (count >= max) return;
-        EXENTRY& e = out[count++]; // default entries: the notes after the last are zero already
-        auto* raw = reinterpret_cast<uint8_t*>(&e);
-        const int16_t clamped = int16_t(notes);
-        std::memcpy(raw, p, kHeadFront - 2);
-        std::memcpy(raw + kHeadFront - 2, &clamped, 2);
-        std::memcpy(raw + offsetof(EXENTRY, elldur), p + kHeadFront, kHeadBack);
-        for (int k = 0; k < notes; ++k)
-            std::memcpy(raw + kHeadFront + size_t(k) * sizeof(EXNOTE),
-                        p + kEntryHeadSize + size_t(k) * sizeof(EXNOTE), sizeof(EXNOTE));
+        if (count < max) DecodeOne(p, notes, out[count++]);
     });
     return count;
+}
+
+void EntryPlaces(const Bytes& bytes, std::vector<uint32_t>& places) {
+    places.clear();
+    ForEachEncoded(bytes, [&](const uint8_t* p, int) { places.push_back(uint32_t(p - bytes.data())); });
+}
+
+void DecodeAt(const Bytes& bytes, const uint32_t* places, int count, EXENTRY* out) {
+    for (int i = 0; i < count; ++i) {
+        const uint8_t* p = bytes.data() + places[i];
+        DecodeOne(p, ClampNotes(Get<int16_t>(p + 14)), out[i]);
+    }
 }
 
 std::vector<EXENTRY> DecodeEntries(const std::vector<uint8_t>& bytes) {
@@ -143,7 +161,9 @@ const Store::Record* RecordCursor::Seek(const RecordKey& key) {
     generation_ = store.Generation();
     if (at_ != records.end() && at_->first != key) ++at_;
     if (at_ == records.end() || at_->first != key) at_ = records.find(key);
-    return at_ == records.end() ? nullptr : &*at_;
+    if (at_ == records.end()) return nullptr;
+    FetchAhead(*at_);
+    return &*at_;
 }
 
 void RecordCursor::KeepAfterPut() {
@@ -180,18 +200,40 @@ std::vector<uint32_t> CellNumbers(const Bytes* image) {
     return numbers;
 }
 
+namespace {
+// Calls `each(head)` for the entries of a cell image, placing each by the note counts of `entries`
+// rather than by the image's entry before it, so that the reads need not wait on one another. False
+// (having called it for some or none) when a note count or the image's end is not what the entries
+// give; the image's own walk then decides.
+template <typename Each> bool ForEachAlong(const Bytes& bytes, const EXENTRY* entries, int count, Each each) {
+    const uint8_t* const p = bytes.data();
+    const size_t size = bytes.size();
+    size_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        const int notes = ClampNotes(entries[i].numNotes);
+        const size_t need = kEntryHeadSize + size_t(notes) * sizeof(EXNOTE);
+        if (size - at < need || ClampNotes(Get<int16_t>(p + at + 14)) != notes) return false;
+        each(p + at);
+        at += need;
+    }
+    return at == size;
+}
+} // namespace
+
 bool HoldsNumbersOf(const Bytes* image, const EXENTRY* entries, int count) {
     int at = 0;
     bool same = true, increasing = true;
     uint32_t last = 0;
-    if (image) {
-        ForEachEncoded(*image, [&](const uint8_t* p, int) {
-            uint32_t n = Get<uint32_t>(p);
-            same = same && at < count && entries[at].entryNumber == n && n != 0;
-            increasing = increasing && n > last;
-            last = n;
-            ++at;
-        });
+    auto visit = [&](const uint8_t* p) {
+        uint32_t n = Get<uint32_t>(p);
+        same = same && at < count && entries[at].entryNumber == n && n != 0;
+        increasing = increasing && n > last;
+        last = n;
+        ++at;
+    };
+    if (image && !ForEachAlong(*image, entries, count, visit)) {
+        at = 0, same = true, increasing = true, last = 0;
+        ForEachEncoded(*image, [&](const uint8_t* p, int) { visit(p); });
     }
     if (!same || at != count) return false;
     if (increasing) return true; // increasing numbers are distinct
@@ -229,7 +271,12 @@ void LinkBytes(const EntryLinks& links, uint8_t (&out)[14]) {
 
 // Whether the record `old` holds these link bytes (+4..+17) already.
 bool HoldsLinks(const Bytes* old, const uint8_t (&wanted)[14]) {
-    return old && old->size() >= size_t(kEntryRecordSize) && std::memcmp(old->data() + 4, wanted, 14) == 0;
+    if (!old || old->size() < size_t(kEntryRecordSize)) return false;
+    // Three loads a side, inline: the check runs for every entry of every save.
+    const uint8_t* have = old->data() + 4;
+    return Get<uint64_t>(have) == Get<uint64_t>(wanted) &&
+           Get<uint32_t>(have + 8) == Get<uint32_t>(wanted + 8) &&
+           Get<uint16_t>(have + 12) == Get<uint16_t>(wanted + 12);
 }
 
 // Writes the links into the record `old` (null: none yet), keeping its other bytes; no write (and no
@@ -278,7 +325,9 @@ void ChainCell(const CellKey& cell, const EXENTRY* entries, int count) {
         std::memcpy(wanted, &prev, 4);
         std::memcpy(wanted + 4, &next, 4);
         const Store::Record* record = cursor.Find(EntryKey(number));
-        if (WriteLinks(number, record ? &record->second : nullptr, wanted)) cursor.KeepAfterPut();
+        const Bytes* old = record ? &record->second : nullptr;
+        if (HoldsLinks(old, wanted)) continue; // the usual save: the record is as it should be
+        if (WriteLinks(number, old, wanted)) cursor.KeepAfterPut();
     }
     cursor.FetchNext();
 }

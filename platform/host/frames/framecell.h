@@ -49,6 +49,7 @@ class RecordCursor {
             auto next = std::next(at_);
             if (next != records_->end() && next->first == key) {
                 at_ = next;
+                FetchAhead(*at_);
                 return &*at_;
             }
         }
@@ -69,12 +70,29 @@ class RecordCursor {
 
   private:
     const Store::Record* Seek(const RecordKey& key);
+    // A store read or built in key order lies in memory in that order too: each record's node and
+    // bytes come after those of the record before. The tree's links tell where the next record is
+    // only once the one before is in, so a walk would wait on memory at every step; fetching the
+    // memory some way past the record found brings in early the records a walk wants next. Each
+    // step fetches from where the step before stopped, so the memory the walk crosses is fetched
+    // once and whole. Where the records lie otherwise, it costs a few fetches a step and changes
+    // nothing.
+    void FetchAhead(const Store::Record& record) {
+        constexpr uintptr_t kAhead = 32768, kLine = 64, kMostLines = 16;
+        const uintptr_t from = reinterpret_cast<uintptr_t>(&record) + kAhead, to = from + 4 * kLine;
+        // A step past what a few lines cover starts afresh.
+        uintptr_t at = fetched_ < to && to - fetched_ <= kMostLines * kLine ? fetched_ : from;
+        for (; at < to; at += kLine)
+            __builtin_prefetch(reinterpret_cast<const void*>(at));
+        fetched_ = at;
+    }
 
     EXTAG tag_;
     const Store* store_ = nullptr; // the open document's, once known
     const Store::RecordMap* records_ = nullptr;
     Store::RecordMap::const_iterator at_;
     uint64_t generation_ = 0;
+    uintptr_t fetched_ = 0; // where the last step's fetches ended
 };
 
 // The entries of a cell; empty when it has none. A truncated record yields the entries that are whole.
@@ -97,6 +115,11 @@ std::vector<EXENTRY> DecodeEntries(const std::vector<uint8_t>& bytes);
 // default-constructed entries at `out` and returns how many it wrote.
 int CountEntries(const std::vector<uint8_t>& bytes);
 int DecodeInto(const std::vector<uint8_t>& bytes, EXENTRY* out, int max);
+// The same in one walk of the image: where each of its whole entries starts, in order (`places`
+// reused), then the entries at the first `count` of those places into default-constructed entries.
+// Once the places are known, no entry waits on the one before to be found.
+void EntryPlaces(const std::vector<uint8_t>& bytes, std::vector<uint32_t>& places);
+void DecodeAt(const std::vector<uint8_t>& bytes, const uint32_t* places, int count, EXENTRY* out);
 
 // The entry record's fields the host keeps.
 struct EntryLinks {

@@ -1,6 +1,7 @@
 // Names of the kit calls, their withdrawal switches and the refusal of the N-th call of a class.
 #include "kitcalls.h"
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +69,21 @@ bool InClass(KitCall call, CallClass kind) {
     return false;
 }
 
+namespace {
+// Each call's classes, a bit a class: every kit call is checked, so it reads them instead of asking.
+// Made at the first call, so that a call made while the program starts finds them too.
+const std::array<uint8_t, kCount>& ClassBits() {
+    static const auto bits = [] {
+        std::array<uint8_t, kCount> made{};
+        for (int i = 0; i < kCount; ++i)
+            for (CallClass kind : {CallClass::Load, CallClass::Write, CallClass::Any})
+                if (InClass(KitCall(i), kind)) made[size_t(i)] |= uint8_t(1u << int(kind));
+        return made;
+    }();
+    return bits;
+}
+} // namespace
+
 CallCounts CountedCalls() {
     return gRefusals.counts;
 }
@@ -93,8 +109,9 @@ bool Answers(KitCall call) {
     Refusals& r = gRefusals;
     if (r.depth > 0) return true;
     bool refused = false;
+    const unsigned classes = ClassBits()[size_t(call)];
     for (CallClass kind : {CallClass::Load, CallClass::Write, CallClass::Any}) {
-        if (!InClass(call, kind)) continue;
+        if (!(classes & (1u << int(kind)))) continue;
         const long long n = ++Count(r.counts, kind);
         if (kind == r.kind && n == r.at) refused = true;
     }
