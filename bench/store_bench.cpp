@@ -151,20 +151,23 @@ BENCHMARK(BM_CreateWithChosenNumbers)->UseManualTime()->Iterations(1)->Unit(benc
 
 // Emptying a list of n records under one cmper from the front, inside a mass edit, then the same
 // for 2n. The first delete journals the list once and the rest are one erase each, so t2N/tN is
-// about 2; moving the tail down at each delete made it 4.
+// about 2 (a little more: an erase is a search of the map); moving the tail down made it 4.
 double FrontDeleteSeconds(int n) {
-    host::ResetEdits();
-    host::TheStore().Clear();
-    for (int i = 0; i < n; ++i)
-        host::TheStore().Put(kCell, {1, 1, i}, host::Bytes(16, uint8_t(i)));
-    FXMassEditHandle h = FX_StartMassEdit(nullptr, 1, FX_VERSION);
-    double seconds = bench::BestSeconds(1, [&] {
-        EDataID key = CellKey(1, 1);
-        while (FX_DeleteEData(kCell, &key, FX_VERSION)) {
-        }
-    });
-    FX_EndMassEdit(h, 0, FX_VERSION);
-    return seconds;
+    double best = 1e300;
+    for (int rep = 0; rep < 3; ++rep) { // the fastest of three, each from a new list
+        host::ResetEdits();
+        host::TheStore().Clear();
+        for (int i = 0; i < n; ++i)
+            host::TheStore().Put(kCell, {1, 1, i}, host::Bytes(16, uint8_t(i)));
+        FXMassEditHandle h = FX_StartMassEdit(nullptr, 1, FX_VERSION);
+        best = std::min(best, bench::BestSeconds(1, [&] {
+                            EDataID key = CellKey(1, 1);
+                            while (FX_DeleteEData(kCell, &key, FX_VERSION)) {
+                            }
+                        }));
+        FX_EndMassEdit(h, 0, FX_VERSION);
+    }
+    return best;
 }
 
 void BM_FrontDeletes(benchmark::State& state) {

@@ -153,6 +153,15 @@ bool Store::Erase(EXTAG tag, const RecordKey& key) {
     return EraseRaw(tag, key);
 }
 
+void Store::JournalInOrder(Images& images, Images::iterator& hint, const FullKey& key, const Bytes& image) {
+    while (hint != images.end() && hint->first < key)
+        ++hint;
+    if (hint != images.end() && hint->first == key) return;
+    // Placed before the hint, which stays the first entry above: no step back over the new entry
+    // (a step from the last entry climbs the whole tree).
+    images.emplace_hint(hint, key, std::optional<Bytes>(image));
+}
+
 void Store::JournalWholeList(const ListId& id, RecordMap::iterator from, int32_t count, int32_t shift) {
     Level& level = levels_.back();
     const EXTAG tag = std::get<0>(id);
@@ -160,13 +169,8 @@ void Store::JournalWholeList(const ListId& id, RecordMap::iterator from, int32_t
         return RecordKey{stored.major, stored.minor, stored.inci - shift};
     };
     auto hint = level.images.lower_bound({tag, realKey(from->first)});
-    for (int32_t i = 0; i < count; ++i, ++from) {
-        const FullKey full{tag, realKey(from->first)};
-        while (hint != level.images.end() && hint->first < full)
-            ++hint;
-        if (hint != level.images.end() && hint->first == full) continue; // the first image stays
-        hint = level.images.emplace_hint(hint, full, std::optional<Bytes>(from->second));
-    }
+    for (int32_t i = 0; i < count; ++i, ++from)
+        JournalInOrder(level.images, hint, {tag, realKey(from->first)}, from->second);
     level.wholeLists.insert(id);
 }
 
@@ -220,15 +224,10 @@ bool Store::Delete(EXTAG tag, const RecordKey& keyGiven) {
     // (a move, not a copy), and only the last node goes. The journal is walked beside the run, so a
     // record it already holds costs a step, not a search.
     auto* images = levels_.empty() ? nullptr : &levels_.back().images;
-    decltype(images->begin()) hint;
+    Images::iterator hint;
     if (images) hint = images->lower_bound({tag, at->first});
     auto touch = [&](const Record& record) {
-        if (!images) return;
-        const FullKey full{tag, record.first};
-        while (hint != images->end() && hint->first < full)
-            ++hint;
-        if (hint != images->end() && hint->first == full) return; // the first image stays
-        hint = images->emplace_hint(hint, full, std::optional<Bytes>(record.second));
+        if (images) JournalInOrder(*images, hint, {tag, record.first}, record.second);
     };
     touch(*at);
     for (int32_t i = 1; i < run; ++i) {

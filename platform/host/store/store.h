@@ -92,8 +92,9 @@ class Store {
     using FullKey = std::pair<EXTAG, RecordKey>;
     // One list of a list kind: its tag and cmper(s).
     using ListId = std::tuple<EXTAG, uint32_t, uint32_t>;
+    using Images = std::map<FullKey, std::optional<Bytes>>;
     struct Level {
-        std::map<FullKey, std::optional<Bytes>> images;
+        Images images;
         // Lists each record of which (as it is now) has its first image in `images`: a front
         // delete of such a list has nothing to journal.
         std::set<ListId> wholeLists;
@@ -115,6 +116,11 @@ class Store {
     void SettleTag(EXTAG tag) const;
     void SettleAll() const;
     // Journals every record of a list in the top level, once per level.
+    // Journals a record met in a walk in key order: `hint` is the first entry not below the record
+    // the walk met before, and stays the first above this one. A record the journal holds keeps its
+    // first image.
+    static void JournalInOrder(Images& images, Images::iterator& hint, const FullKey& key,
+                               const Bytes& image);
     // Journals, in the top level, the `count` records of a list from `from`, stored `shift` above
     // their incis, and marks the list whole there.
     void JournalWholeList(const ListId& id, RecordMap::iterator from, int32_t count, int32_t shift);
