@@ -69,9 +69,10 @@ void Store::SettleAll() const {
 void Store::Touch(EXTAG tag, const RecordKey& key, const Bytes* old) {
     if (levels_.empty()) return;
     auto& images = levels_.back().images;
-    FullKey full{tag, key};
-    if (images.find(full) != images.end()) return; // the first image is the one to restore
-    images.emplace(full, old ? std::optional<Bytes>(*old) : std::nullopt);
+    const FullKey full{tag, key};
+    auto at = images.lower_bound(full);
+    if (at != images.end() && at->first == full) return; // the first image is the one to restore
+    images.emplace_hint(at, full, old ? std::optional<Bytes>(*old) : std::nullopt);
 }
 
 void Store::Recount(EXTAG tag, const RecordKey& key, bool added) {
@@ -204,35 +205,35 @@ bool Store::Delete(EXTAG tag, const RecordKey& keyGiven) {
     auto sameList = [&](RecordMap::iterator it) {
         return it->first.major == key.major && it->first.minor == key.minor;
     };
-    // The run of incis after the deleted one, each one above the last: the records that move down.
-    int32_t run = 1;
+    // The run of incis from the deleted one, each one above the last: every record of it changes, so
+    // each is journaled as the walk meets it (a record the journal holds costs a step, not a search).
+    auto* images = levels_.empty() ? nullptr : &levels_.back().images;
+    Images::iterator hint;
+    if (images) hint = images->lower_bound({tag, at->first});
+    int32_t run = 0;
     auto last = at;
-    for (auto next = std::next(last);
-         next != records.end() && sameList(next) && next->first.inci == last->first.inci + 1; ++next, ++last)
+    for (auto it = at;; ++it) {
+        if (images) JournalInOrder(*images, hint, {tag, it->first}, it->second);
         ++run;
+        last = it;
+        auto next = std::next(it);
+        if (next == records.end() || !sameList(next) || next->first.inci != it->first.inci + 1) break;
+    }
     const bool listStartsHere = at == records.begin() || !sameList(std::prev(at));
     const bool runEndsList = std::next(last) == records.end() || !sameList(std::next(last));
     if (run >= kShiftFrom && listStartsHere && runEndsList) {
         // A front delete of a long list: the rest stays where it is, one step above its incis, so
-        // emptying a list from the front costs the list once, not once per delete.
+        // emptying a list from the front costs the list once, not once per delete. The run was the
+        // whole list, and the journal now holds all of it.
         const ListId id = ListOf(tag, key);
-        if (!levels_.empty()) JournalWholeList(id, at, run, 0);
+        if (images) levels_.back().wholeLists.insert(id);
         shifted_.emplace(id, Shifted{key.inci, run - 1, 1});
         return EraseRaw(tag, key);
     }
-    // Close the gap in one pass: each later inci of the same cmper(s) hands its image down by one
-    // (a move, not a copy), and only the last node goes. The journal is walked beside the run, so a
-    // record it already holds costs a step, not a search.
-    auto* images = levels_.empty() ? nullptr : &levels_.back().images;
-    Images::iterator hint;
-    if (images) hint = images->lower_bound({tag, at->first});
-    auto touch = [&](const Record& record) {
-        if (images) JournalInOrder(*images, hint, {tag, record.first}, record.second);
-    };
-    touch(*at);
+    // Close the gap in one pass: each later inci hands its image down by one (a move, not a copy),
+    // and only the last node goes.
     for (int32_t i = 1; i < run; ++i) {
         auto next = std::next(at);
-        touch(*next);
         at->second = std::move(next->second);
         at = next;
     }
