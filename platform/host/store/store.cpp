@@ -42,6 +42,7 @@ void Store::Settle(std::map<ListId, Shifted>::iterator list) const {
     const auto [tag, major, minor] = list->first;
     const Shifted shifted = list->second;
     shifted_.erase(list);
+    generation_.value = Stamp::Next(); // the images stay where they are, iterators to them do not
     RecordMap& records = tags_.at(tag);
     auto pos = records.find({major, minor, shifted.first + shifted.shift});
     // In key order each record's real key falls just before the next stored one: nothing else of

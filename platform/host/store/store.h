@@ -111,7 +111,8 @@ class Store {
     // The key a record of a shifted list is stored under; null when it lies outside the list.
     std::optional<RecordKey> StoredKey(const Shifted& list, const RecordKey& key) const;
     // Gives every record of a shifted list its real key again (the same nodes, so Bytes pointers
-    // stay good), for one list, one tag's or all.
+    // stay good; the generation moves on, since iterators to them do not), for one list, one tag's
+    // or all.
     void Settle(std::map<ListId, Shifted>::iterator list) const;
     void SettleTag(EXTAG tag) const;
     void SettleAll() const;
@@ -160,7 +161,7 @@ class Store {
     // Settling changes no record, only where a node sits: reads may do it.
     mutable std::map<EXTAG, RecordMap> tags_;
     mutable std::map<ListId, Shifted> shifted_;
-    Stamp generation_;
+    mutable Stamp generation_;
     mutable FreeFrom freeFrom_;
     std::vector<Level> levels_;
     size_t size_ = 0;
