@@ -10,35 +10,37 @@ namespace host {
 
 namespace {
 const Store::RecordMap kNoRecords;
-}
-
-namespace {
 // A front delete of a list at least this long leaves the list shifted instead of moving its tail.
 constexpr int32_t kShiftFrom = 16;
 } // namespace
 
-std::optional<RecordKey> Store::StoredKey(const Shifted& list, const RecordKey& key) const {
+std::optional<RecordKey> Store::StoredKey(const Shifted& list, const RecordKey& key) {
     if (key.inci < list.first || int64_t(key.inci) >= int64_t(list.first) + list.count) return std::nullopt;
     return RecordKey{key.major, key.minor, key.inci + list.shift};
+}
+
+Store::ShiftedLists::iterator Store::ShiftedOf(EXTAG tag, const RecordKey& key) const {
+    return shifted_.empty() ? shifted_.end() : shifted_.find(ListOf(tag, key));
+}
+
+void Store::SettleListOf(EXTAG tag, const RecordKey& key) {
+    if (auto s = ShiftedOf(tag, key); s != shifted_.end()) Settle(s);
 }
 
 const Bytes* Store::Find(EXTAG tag, const RecordKey& key) const {
     auto t = tags_.find(tag);
     if (t == tags_.end()) return nullptr;
     RecordKey at = key;
-    if (!shifted_.empty()) {
-        auto s = shifted_.find(ListOf(tag, key));
-        if (s != shifted_.end()) {
-            auto stored = StoredKey(s->second, key);
-            if (!stored) return nullptr;
-            at = *stored;
-        }
+    if (auto s = ShiftedOf(tag, key); s != shifted_.end()) {
+        auto stored = StoredKey(s->second, key);
+        if (!stored) return nullptr; // a shifted list holds nothing else
+        at = *stored;
     }
     auto r = t->second.find(at);
     return r == t->second.end() ? nullptr : &r->second;
 }
 
-void Store::Settle(std::map<ListId, Shifted>::iterator list) const {
+void Store::Settle(ShiftedLists::iterator list) const {
     const auto [tag, major, minor] = list->first;
     const Shifted shifted = list->second;
     shifted_.erase(list);
@@ -111,26 +113,19 @@ bool Store::EraseRaw(EXTAG tag, const RecordKey& keyGiven) {
 }
 
 void Store::Put(EXTAG tag, const RecordKey& key, Bytes image) {
-    if (!shifted_.empty()) {
-        auto s = shifted_.find(ListOf(tag, key));
-        if (s != shifted_.end()) {
-            if (auto stored = StoredKey(s->second, key)) { // rewrites a record the list holds
-                Touch(tag, key, Find(tag, key));
-                PutRaw(tag, *stored, std::move(image));
-                return;
-            }
+    RecordKey at = key;
+    if (auto s = ShiftedOf(tag, key); s != shifted_.end()) {
+        if (auto stored = StoredKey(s->second, key))
+            at = *stored; // rewrites a record the list holds
+        else
             Settle(s);
-        }
     }
     Touch(tag, key, Find(tag, key));
-    PutRaw(tag, key, std::move(image));
+    PutRaw(tag, at, std::move(image));
 }
 
 bool Store::Add(EXTAG tag, const RecordKey& key, Bytes image) {
-    if (!shifted_.empty()) {
-        auto s = shifted_.find(ListOf(tag, key));
-        if (s != shifted_.end()) Settle(s);
-    }
+    SettleListOf(tag, key);
     RecordMap& records = tags_[tag];
     if (records.empty() || std::prev(records.end())->first < key) {
         records.emplace_hint(records.end(), key, std::move(image));
@@ -145,10 +140,7 @@ bool Store::Add(EXTAG tag, const RecordKey& key, Bytes image) {
 }
 
 bool Store::Erase(EXTAG tag, const RecordKey& key) {
-    if (!shifted_.empty()) {
-        auto s = shifted_.find(ListOf(tag, key));
-        if (s != shifted_.end()) Settle(s);
-    }
+    SettleListOf(tag, key);
     const Bytes* old = Find(tag, key);
     if (!old) return false;
     Touch(tag, key, old);
@@ -176,7 +168,7 @@ void Store::JournalWholeList(const ListId& id, RecordMap::iterator from, int32_t
     level.wholeLists.insert(id);
 }
 
-bool Store::DeleteFromShifted(EXTAG tag, std::map<ListId, Shifted>::iterator list) {
+bool Store::DeleteFromShifted(EXTAG tag, ShiftedLists::iterator list) {
     Shifted& shifted = list->second;
     const RecordKey front{std::get<1>(list->first), std::get<2>(list->first), shifted.first + shifted.shift};
     RecordMap& records = tags_.at(tag);
@@ -190,13 +182,10 @@ bool Store::DeleteFromShifted(EXTAG tag, std::map<ListId, Shifted>::iterator lis
 bool Store::Delete(EXTAG tag, const RecordKey& keyGiven) {
     const RecordKey key = keyGiven; // the caller's key may live in the node erased
     if (!TagInfoOf(tag).listKind) return Erase(tag, key);
-    if (!shifted_.empty()) {
-        auto s = shifted_.find(ListOf(tag, key));
-        if (s != shifted_.end()) {
-            if (key.inci == s->second.first) return DeleteFromShifted(tag, s);
-            if (!StoredKey(s->second, key)) return false;
-            Settle(s);
-        }
+    if (auto s = ShiftedOf(tag, key); s != shifted_.end()) {
+        if (key.inci == s->second.first) return DeleteFromShifted(tag, s);
+        if (!StoredKey(s->second, key)) return false;
+        Settle(s);
     }
     auto t = tags_.find(tag);
     if (t == tags_.end()) return false;

@@ -107,13 +107,17 @@ class Store {
         int32_t count = 0;
         int32_t shift = 0;
     };
+    using ShiftedLists = std::map<ListId, Shifted>;
     static ListId ListOf(EXTAG tag, const RecordKey& key) { return {tag, key.major, key.minor}; }
     // The key a record of a shifted list is stored under; null when it lies outside the list.
-    std::optional<RecordKey> StoredKey(const Shifted& list, const RecordKey& key) const;
+    static std::optional<RecordKey> StoredKey(const Shifted& list, const RecordKey& key);
+    // The shifted list the key belongs to, or the end.
+    ShiftedLists::iterator ShiftedOf(EXTAG tag, const RecordKey& key) const;
+    void SettleListOf(EXTAG tag, const RecordKey& key);
     // Gives every record of a shifted list its real key again (the same nodes, so Bytes pointers
     // stay good; the generation moves on, since iterators to them do not), for one list, one tag's
     // or all.
-    void Settle(std::map<ListId, Shifted>::iterator list) const;
+    void Settle(ShiftedLists::iterator list) const;
     void SettleTag(EXTAG tag) const;
     void SettleAll() const;
     // Journals every record of a list in the top level, once per level.
@@ -126,7 +130,7 @@ class Store {
     // their incis, and marks the list whole there.
     void JournalWholeList(const ListId& id, RecordMap::iterator from, int32_t count, int32_t shift);
     // Deletes the first record of a shifted list.
-    bool DeleteFromShifted(EXTAG tag, std::map<ListId, Shifted>::iterator list);
+    bool DeleteFromShifted(EXTAG tag, ShiftedLists::iterator list);
     void Touch(EXTAG tag, const RecordKey& key, const Bytes* old);
     void Restore(EXTAG tag, const RecordKey& key, std::optional<Bytes> image);
     void PutRaw(EXTAG tag, const RecordKey& key, Bytes image);
@@ -160,7 +164,7 @@ class Store {
 
     // Settling changes no record, only where a node sits: reads may do it.
     mutable std::map<EXTAG, RecordMap> tags_;
-    mutable std::map<ListId, Shifted> shifted_;
+    mutable ShiftedLists shifted_;
     mutable Stamp generation_;
     mutable FreeFrom freeFrom_;
     std::vector<Level> levels_;
