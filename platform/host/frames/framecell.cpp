@@ -103,12 +103,6 @@ template <typename Each> void ForEachEncoded(const Bytes& bytes, Each each) {
 }
 } // namespace
 
-int CountEntries(const std::vector<uint8_t>& bytes) {
-    int count = 0;
-    ForEachEncoded(bytes, [&](const uint8_t*, int) { ++count; });
-    return count;
-}
-
 namespace {
 // Writes the entry whose head is at `p` and holds `notes` notes into a default-constructed entry:
 // the notes after the last are zero already.
@@ -124,14 +118,6 @@ void DecodeOne(const uint8_t* p, int notes, EXENTRY& e) {
 }
 } // namespace
 
-int DecodeInto(const std::vector<uint8_t>& bytes, EXENTRY* out, int max) {
-    int count = 0;
-    ForEachEncoded(bytes, [&](const uint8_t* p, int notes) {
-        if (count < max) DecodeOne(p, notes, out[count++]);
-    });
-    return count;
-}
-
 void EntryPlaces(const Bytes& bytes, std::vector<uint32_t>& places) {
     places.clear();
     ForEachEncoded(bytes, [&](const uint8_t* p, int) { places.push_back(uint32_t(p - bytes.data())); });
@@ -145,8 +131,10 @@ void DecodeAt(const Bytes& bytes, const uint32_t* places, int count, EXENTRY* ou
 }
 
 std::vector<EXENTRY> DecodeEntries(const std::vector<uint8_t>& bytes) {
-    std::vector<EXENTRY> entries(size_t(CountEntries(bytes)));
-    DecodeInto(bytes, entries.data(), int(entries.size()));
+    std::vector<uint32_t> places;
+    EntryPlaces(bytes, places);
+    std::vector<EXENTRY> entries(places.size());
+    DecodeAt(bytes, places.data(), int(places.size()), entries.data());
     return entries;
 }
 
@@ -325,9 +313,7 @@ void ChainCell(const CellKey& cell, const EXENTRY* entries, int count) {
         std::memcpy(wanted, &prev, 4);
         std::memcpy(wanted + 4, &next, 4);
         const Store::Record* record = cursor.Find(EntryKey(number));
-        const Bytes* old = record ? &record->second : nullptr;
-        if (HoldsLinks(old, wanted)) continue; // the usual save: the record is as it should be
-        if (WriteLinks(number, old, wanted)) cursor.KeepAfterPut();
+        if (WriteLinks(number, record ? &record->second : nullptr, wanted)) cursor.KeepAfterPut();
     }
     cursor.FetchNext();
 }

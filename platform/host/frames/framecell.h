@@ -111,13 +111,9 @@ std::vector<uint8_t> EncodeEntries(const EXENTRY* entries, int count);
 // Encodes into `out`, reusing its storage.
 void EncodeInto(const EXENTRY* entries, int count, std::vector<uint8_t>& out);
 std::vector<EXENTRY> DecodeEntries(const std::vector<uint8_t>& bytes);
-// The number of whole entries in a cell image; DecodeInto writes the first `max` of them into the
-// default-constructed entries at `out` and returns how many it wrote.
-int CountEntries(const std::vector<uint8_t>& bytes);
-int DecodeInto(const std::vector<uint8_t>& bytes, EXENTRY* out, int max);
-// The same in one walk of the image: where each of its whole entries starts, in order (`places`
-// reused), then the entries at the first `count` of those places into default-constructed entries.
-// Once the places are known, no entry waits on the one before to be found.
+// Where each whole entry of a cell image starts, in order (`places` reused); then the entries at the
+// first `count` of those places into default-constructed entries at `out`. Once the places are
+// known, no entry waits on the one before to be found.
 void EntryPlaces(const std::vector<uint8_t>& bytes, std::vector<uint32_t>& places);
 void DecodeAt(const std::vector<uint8_t>& bytes, const uint32_t* places, int count, EXENTRY* out);
 
