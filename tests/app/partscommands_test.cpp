@@ -309,8 +309,8 @@ TEST_F(SpreadsheetExport, WritesFiveLinesAStaffThatASpreadsheetReadsBack) {
                                                  "2", "", ""}));
 }
 
-// A note tied over the barline is one cell among the next measure's, counted from the measure where
-// it starts: its measure cell is empty and that measure's number goes to its next cell.
+// A tie chain is one cell, counted from the measure where it starts, among the cells of the measure
+// where it ends: its measure cell is empty and that measure's number goes to its next cell.
 TEST_F(SpreadsheetExport, ANoteTiedOverTheBarlineLeavesItsMeasureCellEmpty) {
     struct Case {
         const char* score;
@@ -322,9 +322,15 @@ TEST_F(SpreadsheetExport, ANoteTiedOverTheBarlineLeavesItsMeasureCellEmpty) {
          {"2048.000", "3072.000", "1024.000", "2048.000"}},
         // Tied through three measures: the one cell has no number of its own.
         {"staff 1\nmeasure 1-3\nmusic 1 1\n C4~:1 | ~C4~:1 | ~C4:1\n", {""}, {"0.000"}, {"12288.000"}},
-        // A tie inside one measure stays that measure's.
+        // A rest after a tie that finds no note ends the chain: the chain's cell and then the rest's.
+        {"staff 1\nmeasure 1\nmusic 1 1\n C4~:4 r:4 D4:2\n",
+         {"", "1", ""},
+         {"0.000", "1024.000", "2048.000"},
+         {"1024.000", "1024.000", "2048.000"}},
+        // A tie inside one measure stays that measure's, and the number still goes to the cell
+        // after it.
         {"staff 1\nmeasure 1-2\nmusic 1 1\n C4~:4 ~C4:4 D4:2 | E4:1\n",
-         {"1", "", "2"},
+         {"", "1", "2"},
          {"0.000", "2048.000", "0.000"},
          {"2048.000", "2048.000", "4096.000"}},
     };

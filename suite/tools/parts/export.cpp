@@ -54,14 +54,14 @@ struct Line {
     std::string text;
 
     void Cell(const std::string& cell) { text += ExportCell(cell, sep) + sep; }
-    // One output entry: the first cell of each measure carries its number. A note tied over the
-    // barline is counted from an earlier measure: its cell stays empty and the number goes on to
-    // the measure's next cell.
+    // One output entry: the first cell of each measure whose entry does not close a tie chain
+    // carries its number; a chain's cell stays empty and the number goes on to the measure's next
+    // cell.
     void Output(int measure, const EXENTRY& entry, int64_t position, int64_t duration,
-                bool tiedOver = false) {
+                bool closesChain = false) {
         switch (kind) {
         case 0:
-            if (tiedOver) {
+            if (closesChain) {
                 Cell("");
                 break;
             }
@@ -94,9 +94,9 @@ struct Line {
         }
     }
     // The open chain's cell, among the cells of the measure in hand.
-    void CloseChain(Voice& v, int measure) {
+    void CloseChain(Voice& v) {
         if (!v.chain) return;
-        Output(v.chainMeasure, v.chainEntry, v.chainStart, v.chainDuration, v.chainMeasure != measure);
+        Output(v.chainMeasure, v.chainEntry, v.chainStart, v.chainDuration, true);
         v.chain = false;
     }
 };
@@ -118,7 +118,7 @@ struct Exporter {
         }
         // A chain still open at the line's end is a sounding note all the same.
         for (Voice& v : voices)
-            line.CloseChain(v, last);
+            line.CloseChain(v);
     }
 
     void Entry(Line& line, Voice (&voices)[2], int measure, const EXENTRY& e) {
@@ -177,11 +177,11 @@ struct Exporter {
             v.chainDuration += dur;
         } else if (v.chain && note) {
             v.chainDuration += dur;
-            line.Output(measure, e, v.chainStart, v.chainDuration, v.chainMeasure != measure);
+            line.Output(measure, e, v.chainStart, v.chainDuration, true);
             v.chain = false;
         } else {
             // A rest ends a chain without belonging to it: the chain keeps its own pitch.
-            line.CloseChain(v, measure);
+            line.CloseChain(v);
             line.Output(measure, e, v.acc, dur);
         }
         v.acc += dur;
