@@ -62,6 +62,28 @@ TEST_F(CueNotes, PlaceholdersBeforeTheStretchKeepTheirLyrics) {
                         "F4:4,ly=v1.4\n");
 }
 
+// With "Remove instrument key" on, the staff's own names lose their key; a typed cue name is the label
+// as typed.
+TEST_F(CueNotes, OnlyTheStaffsNameLosesItsInstrumentKey) {
+    const struct {
+        const char* set;
+        const char* label;
+    } cases[] = {
+        {"set 'Cue name:'='Oboe in A'; ", "Oboe in A"},
+        {"set 'Use abbrev. staff names'=off; ", "Clarinet"},
+        {"set 'Use abbrev. staff names'=off; set 'Remove instrument key:'=off; ", "Clarinet in Bb"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(out);
+        const Outcome r = Muvora("run " + doc.string() + " " + kCues + " --select 1:1-2 --dialog \"rows 2; " +
+                                 c.set + "press Go\" -o " + out.string());
+        ASSERT_EQ(r.status, 0) << c.set << "\n" << r.err;
+        EXPECT_EQ(Lines(out, {"expression"}),
+                  "expression 1 \"^font(Times,1)^size(16)^nfx(64)" + std::string(c.label) + "\" word2 30\n")
+            << c.set;
+    }
+}
+
 TEST_F(CueNotes, ASecondRunAndAWrongSelectionChangeNothingAndACancelKeepsTheDocument) {
     ASSERT_EQ(Muvora("run " + doc.string() + " " + kCues + " --select 1:1-2" + kToViolin).status, 0);
     const std::string once = ReadFile(doc);

@@ -468,6 +468,7 @@ bool AddCueNotes(TMiscKernel& k) {
     std::string fullName;
     if (k.instruments && slot >= 1 && slot <= k.instruments->Size())
         fullName = eu16stringToAnsiString(k.instruments->staves[size_t(slot - 1)].name).std_str();
+    // A typed cue name is the label as typed; only the staff's own name loses its key.
     if (name.empty() && !fullName.empty()) {
         if (k.data[6].val == 0) {
             name = fullName;
@@ -476,8 +477,8 @@ bool AddCueNotes(TMiscKernel& k) {
                 fx_getabbrevinstname(FX_SlotToInst(int16_t(slot), ListOf(*region), FX_VERSION));
             name = abbreviated ? abbreviated : "";
         }
+        name = CueLabel(fullName, name, k.data[7].val != 0);
     }
-    name = CueLabel(fullName, name, k.data[7].val != 0);
     CueNotesData r;
     r.size = int16_t(k.data[5].val);
     r.targetLayer = int16_t(std::clamp(k.data[2].val - 1, 0, 3));
