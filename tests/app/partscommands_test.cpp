@@ -177,6 +177,44 @@ TEST_F(CueListImport, WritesTheListsTextsMetersAndStreamersIntoTheLastStaffAsOne
     }
 }
 
+// A list saved as UTF-8 (with its byte-order mark) is written in the document's texts: "Café" is
+// one letter longer than "Film", not two, in the padded header. A line outside the document still
+// clears the streamer note. A letter the 8-bit texts lack fails the run, naming its line.
+TEST_F(CueListImport, AUtf8ListIsWrittenAsTheDocumentsTextsOrRefusedWithTheLine) {
+    std::ofstream(dir / "cue.txt", std::ios::binary) << "\xEF\xBB\xBF"
+                                                        "Cue: Caf\xC3\xA9,Project: Film,2026-12-19\r\n"
+                                                        "-,2,-,-,,,,,,STR\r\n-,0,-,-,,,,,,\r\n"
+                                                        "HIT,3,1,00:00:05:00,,Door,Second\r\n";
+    Outcome r = Import((dir / "cue.txt").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        Lines(out, {"expression"}),
+        "expression 1 \"^font(Courier)^size(12)^nfx(1)File: Film Caf\xC3\xA9 \" flags 0x800 enclosure "
+        "0000000004000200a0000110\n"
+        "expression 2 \"^font(Courier)^size(12)^nfx(1)Date: 2026-12-19\" flags 0x800 enclosure "
+        "0000000004000200a0000110\n"
+        "expression 3 \"^font(Courier)^size(12) 00:05:00\" flags 0x800 enclosure 0e00000000000200a0000110\n"
+        "expression 4 \"^font(Courier)^size(12) Second  \" flags 0x800 enclosure 0e00000000000200a0000110\n"
+        "expression 5 \"^font(Courier)^size(16) Door \" flags 0x800 enclosure 00000000f2ff0200a0000110\n");
+
+    std::filesystem::remove(out);
+    const std::string original = ReadFile(doc);
+    std::ofstream(dir / "cue.txt", std::ios::binary) << "\xEF\xBB\xBF"
+                                                        "Cue: Caf\xC3\xA9,Project: Film,2026-12-19\r\n\r\n"
+                                                        "HIT,3,1,00:00:05:00,,\xC5\x81\xC3\xB3"
+                                                        "d\xC5\xBA,Second\r\n";
+    r = Import((dir / "cue.txt").string());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(
+        r.err.find("Line 3 of the cue list holds the character U+0141, which the document's 8-bit texts "
+                   "cannot hold. Nothing was imported."),
+        std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("did not run; the document is unchanged"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_TRUE(ReadFile(doc) == original);
+}
+
 TEST_F(CueListImport, TheNoticeCountsMalformedMetersAndCutNames) {
     std::ofstream(dir / "cue.txt", std::ios::binary)
         << "Cue: 1m1,Project: Film,2026-12-19\n-,2,-,0|4\n-,2,-,4|3\n-,3,-,4|6\n-,3,-,40000|4\n"
