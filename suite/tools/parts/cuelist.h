@@ -28,7 +28,8 @@ struct TCueLine {
 };
 
 // Lines are runs of bytes from 32 up. After a leading UTF-8 byte-order mark the lines are UTF-8
-// and are converted to the system's 8-bit text encoding, as the document's texts are written.
+// and are converted to the system's 8-bit text encoding, as the document's texts are written:
+// taken byte for byte, each letter beyond ASCII would become two or more other letters.
 std::vector<TCueLine> SplitCueList(const char* data, size_t size);
 // The first line of a UTF-8 list holding a character the 8-bit text encoding lacks, or null.
 const TCueLine* FirstUnmappableLine(const std::vector<TCueLine>& lines);
