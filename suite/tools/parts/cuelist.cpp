@@ -284,6 +284,7 @@ void Planner::Header(const TCueLine& line) {
 
 void Planner::Hit(const TCueLine& line, int measure, int beat, const AnsiString& name) {
     const long long p = 1024LL * (static_cast<long long>(beat) - 1);
+    // A beat before the measure or past its end would place the hit outside the measure.
     if (beat < 1 || p >= Duration(measure)) {
         ++plan.skipped;
         return;
@@ -325,6 +326,8 @@ void Planner::Line(const TCueLine& line) {
     const bool hitLine = kind == "HIT";
     const int measure = header ? 1 : CueNumber(line.Field(2), 1);
     if (measure < 1 || measure > document.measureCount) {
+        // Outside the document there is no measure to hold the line's texts and meter: the line is
+        // counted for the notice instead of being written nowhere without a word.
         ++plan.skipped;
         // A tenth field clears the streamer note on every line, one outside the document too.
         if (line.Has(10)) streamerNote = AnsiString();
@@ -351,6 +354,7 @@ void Planner::Line(const TCueLine& line) {
                 ++plan.badMeters;
         }
     }
+    // The beat unit of the meter in force, as the meter holds over the measures after its line.
     const Meter* meter = MeterAt(measure);
     const int beatUnit = meter ? meter->beatDuration : 1024;
 
@@ -358,6 +362,7 @@ void Planner::Line(const TCueLine& line) {
     if (hitLine && options.hits != 0) hitName = line.Field(6);
     if (measureLine && !hasBeat && options.tempo != 0 && Filled(line, 6)) {
         const AnsiString number = Before(line.Field(6), '.');
+        // The tempo word is 16 bits: a larger number would wrap to another tempo.
         const int tempo = std::clamp(CueNumber(number, 120), -32768, 32767);
         const AnsiString text = "MM " + number;
         if (text != lastTempo) {
@@ -399,7 +404,9 @@ void Planner::Line(const TCueLine& line) {
 }
 
 TCuePlan Planner::Finish() {
-    // A meter holds until the next meter line, or to the end of the document.
+    // A meter holds until the next meter line, or to the end of the document: a cue list names a
+    // meter only where it changes, and set in that one measure it would leave the measures after it
+    // in the old meter, with the hits and streamers placed by it.
     for (auto it = meters.begin(); it != meters.end(); ++it) {
         const auto next = std::next(it);
         TCueMeter m;

@@ -82,6 +82,7 @@ bool CopyEntryDetail(unsigned int tag, int from, int to, int size, bool resetAcc
     return any;
 }
 
+// The assignments are read before any copy is made: the copies join the numbered run being read.
 void CopyExpressions(int measure, int fromStaff, int toStaff, int layerCode) {
     std::vector<EDTScoreExpression2009> found;
     for (int inci = 0; inci < kMaxInci; ++inci) {
@@ -226,6 +227,8 @@ struct Run {
         detail(EF_NOTEDETAIL, true, {kAccidentalMods}, 20, r.resetAccidentals);
         detail(EF_LYRIC, r.lyrics,
                {MAKETAG('S', 'd', 'v', 'E'), MAKETAG('S', 'd', 's', 'E'), MAKETAG('S', 'd', 'c', 'H')}, 20);
+        // A shape on an entry outside the stretch lies outside the selection: it would be drawn to
+        // a hidden placeholder rest.
         if (!hide && (from.flags2 & EF2_SMARTMARKS) && r.noteShapes)
             for (int inci = 0; inci < kMaxInci; ++inci) {
                 EDTSmartShapeEntMarkNative mark;

@@ -35,7 +35,9 @@ struct Tuplet {
     }
 };
 
-// What one voice carries along a line: its own position, tie chain and tuplets.
+// What one voice carries along a line: its own position, tie chain and tuplets. A voice-2 run lies
+// in the time of the entry that launches it: one position for both voices would place every entry
+// after the run too late, and tie a chain across the voices.
 struct Voice {
     int64_t acc = 0;
     bool chain = false;
@@ -93,7 +95,8 @@ struct Line {
             Cell(ExportNumber(duration, decimals, decimal));
         }
     }
-    // The open chain's cell, among the cells of the measure in hand.
+    // The open chain's cell, among the cells of the measure in hand. It names the pitch of the
+    // chain's first entry: a rest may end the chain, and a rest has no pitch.
     void CloseChain(Voice& v) {
         if (!v.chain) return;
         Output(v.chainMeasure, v.chainEntry, v.chainStart, v.chainDuration, true);
@@ -129,6 +132,7 @@ struct Exporter {
             dur = 0; // a grace note takes no time and no tuplet's share
         } else {
             if (e.flags & EF_TUPLET)
+                // Bounded: a damaged document could answer every number.
                 for (short inci = 0; inci < 100; ++inci) {
                     EDTTuplet2005 rec{};
                     if (!fx_loadentrydetail(kTuplet, int(e.entryNumber), inci, &rec, sizeof rec)) break;
