@@ -361,6 +361,42 @@ TEST_F(LaisserVibrer, WarnsOnceWhenFontZeroIsNotEngraver) {
     EXPECT_EQ(Section(out, "music 1 1\n"), music);
 }
 
+// The chart of the pitches used: C4, E4 and C5 in plain heads and an x-head D4 (character 207) in
+// measure 1, charted from measure 2 on, one measure for each notehead.
+struct PitchesUsedChart : CommandRun {
+    Outcome Chart(int measures, const std::string& settings) {
+        Make("bellschart", "staff 1\nmeasure 1-" + std::to_string(measures) +
+                               "\nmusic 1 1\n C4:4 D4:4 E4:4 C5:4 | G4:1\nnotehead 2 1 char=207\n");
+        return Muvora("run " + doc.string() +
+                      " \"Parts/Pitches Used, Handbells, Harmonica...\" --select 1:1" + " --set 5=2" +
+                      settings + " --answer yes -o " + out.string());
+    }
+};
+
+// The x-head's group needs measure 3: a chart without it would pass for the whole chart.
+TEST_F(PitchesUsedChart, AGroupPastTheDocumentsEndFailsTheRun) {
+    const Outcome r = Chart(2, "");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("The chart needs measure 3 for its next notehead, but the document ends before it."),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("did not run; the document is unchanged"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// From C4 on octaves share an entry: C4 and C5 are one chord, and E4 after it keeps the plain head
+// of its measure's group, while measure 3's D4 gets the x-head.
+TEST_F(PitchesUsedChart, EachMeasureTakesItsGroupsHeadAfterAnOctaveDoubledEntry) {
+    const Outcome r = Chart(3, " --set 7=C4");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string music = Section(out, "music 1 1\n");
+    EXPECT_EQ(music.substr(0, music.find("chart ")),
+              "music 1 1\n  C4:4 D4:4 E4:4 C5:4 |\n"
+              "  =C4{f=0x80000000}+C5{f=0x80000002}:4,id=6,f=0x80000080 =E4{f=0x80000000}:4,f=0x80000080 |\n"
+              "  =D4{f=0x80000000}:4,f=0x80400080\n");
+    EXPECT_EQ(Lines(out, {"notehead"}), "notehead 2 1 char=0x00CF\nnotehead 8 1 char=0x00CF\n");
+}
+
 struct HarmonicaCommand : CommandRun {};
 
 TEST_F(HarmonicaCommand, RewritesTheMusicForTheAccordionAsOneStep) {

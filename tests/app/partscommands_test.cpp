@@ -62,6 +62,28 @@ TEST_F(CueNotes, PlaceholdersBeforeTheStretchKeepTheirLyrics) {
                         "F4:4,ly=v1.4\n");
 }
 
+// With "Remove instrument key" on, the staff's own names lose their key; a typed cue name is the label
+// as typed.
+TEST_F(CueNotes, OnlyTheStaffsNameLosesItsInstrumentKey) {
+    const struct {
+        const char* set;
+        const char* label;
+    } cases[] = {
+        {"set 'Cue name:'='Oboe in A'; ", "Oboe in A"},
+        {"set 'Use abbrev. staff names'=off; ", "Clarinet"},
+        {"set 'Use abbrev. staff names'=off; set 'Remove instrument key:'=off; ", "Clarinet in Bb"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(out);
+        const Outcome r = Muvora("run " + doc.string() + " " + kCues + " --select 1:1-2 --dialog \"rows 2; " +
+                                 c.set + "press Go\" -o " + out.string());
+        ASSERT_EQ(r.status, 0) << c.set << "\n" << r.err;
+        EXPECT_EQ(Lines(out, {"expression"}),
+                  "expression 1 \"^font(Times,1)^size(16)^nfx(64)" + std::string(c.label) + "\" word2 30\n")
+            << c.set;
+    }
+}
+
 TEST_F(CueNotes, ASecondRunAndAWrongSelectionChangeNothingAndACancelKeepsTheDocument) {
     ASSERT_EQ(Muvora("run " + doc.string() + " " + kCues + " --select 1:1-2" + kToViolin).status, 0);
     const std::string once = ReadFile(doc);
@@ -153,6 +175,44 @@ TEST_F(CueListImport, WritesTheListsTextsMetersAndStreamersIntoTheLastStaffAsOne
         EXPECT_EQ(bytes.substr(0, 28), "1d000186000002000100000c0000") << bytes; // type 29, start
         EXPECT_EQ(bytes.substr(72, 16), "0200020000000000") << bytes;            // end: staff 2, measure 2, 0
     }
+}
+
+// A list saved as UTF-8 (with its byte-order mark) is written in the document's texts: "Café" is
+// one letter longer than "Film", not two, in the padded header. A line outside the document still
+// clears the streamer note. A letter the 8-bit texts lack fails the run, naming its line.
+TEST_F(CueListImport, AUtf8ListIsWrittenAsTheDocumentsTextsOrRefusedWithTheLine) {
+    std::ofstream(dir / "cue.txt", std::ios::binary) << "\xEF\xBB\xBF"
+                                                        "Cue: Caf\xC3\xA9,Project: Film,2026-12-19\r\n"
+                                                        "-,2,-,-,,,,,,STR\r\n-,0,-,-,,,,,,\r\n"
+                                                        "HIT,3,1,00:00:05:00,,Door,Second\r\n";
+    Outcome r = Import((dir / "cue.txt").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        Lines(out, {"expression"}),
+        "expression 1 \"^font(Courier)^size(12)^nfx(1)File: Film Caf\xC3\xA9 \" flags 0x800 enclosure "
+        "0000000004000200a0000110\n"
+        "expression 2 \"^font(Courier)^size(12)^nfx(1)Date: 2026-12-19\" flags 0x800 enclosure "
+        "0000000004000200a0000110\n"
+        "expression 3 \"^font(Courier)^size(12) 00:05:00\" flags 0x800 enclosure 0e00000000000200a0000110\n"
+        "expression 4 \"^font(Courier)^size(12) Second  \" flags 0x800 enclosure 0e00000000000200a0000110\n"
+        "expression 5 \"^font(Courier)^size(16) Door \" flags 0x800 enclosure 00000000f2ff0200a0000110\n");
+
+    std::filesystem::remove(out);
+    const std::string original = ReadFile(doc);
+    std::ofstream(dir / "cue.txt", std::ios::binary) << "\xEF\xBB\xBF"
+                                                        "Cue: Caf\xC3\xA9,Project: Film,2026-12-19\r\n\r\n"
+                                                        "HIT,3,1,00:00:05:00,,\xC5\x81\xC3\xB3"
+                                                        "d\xC5\xBA,Second\r\n";
+    r = Import((dir / "cue.txt").string());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(
+        r.err.find("Line 3 of the cue list holds the character U+0141, which the document's 8-bit texts "
+                   "cannot hold. Nothing was imported."),
+        std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("did not run; the document is unchanged"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_TRUE(ReadFile(doc) == original);
 }
 
 TEST_F(CueListImport, TheNoticeCountsMalformedMetersAndCutNames) {
@@ -309,8 +369,8 @@ TEST_F(SpreadsheetExport, WritesFiveLinesAStaffThatASpreadsheetReadsBack) {
                                                  "2", "", ""}));
 }
 
-// A note tied over the barline is one cell among the next measure's, counted from the measure where
-// it starts: its measure cell is empty and that measure's number goes to its next cell.
+// A tie chain is one cell, counted from the measure where it starts, among the cells of the measure
+// where it ends: its measure cell is empty and that measure's number goes to its next cell.
 TEST_F(SpreadsheetExport, ANoteTiedOverTheBarlineLeavesItsMeasureCellEmpty) {
     struct Case {
         const char* score;
@@ -322,9 +382,15 @@ TEST_F(SpreadsheetExport, ANoteTiedOverTheBarlineLeavesItsMeasureCellEmpty) {
          {"2048.000", "3072.000", "1024.000", "2048.000"}},
         // Tied through three measures: the one cell has no number of its own.
         {"staff 1\nmeasure 1-3\nmusic 1 1\n C4~:1 | ~C4~:1 | ~C4:1\n", {""}, {"0.000"}, {"12288.000"}},
-        // A tie inside one measure stays that measure's.
+        // A rest after a tie that finds no note ends the chain: the chain's cell and then the rest's.
+        {"staff 1\nmeasure 1\nmusic 1 1\n C4~:4 r:4 D4:2\n",
+         {"", "1", ""},
+         {"0.000", "1024.000", "2048.000"},
+         {"1024.000", "1024.000", "2048.000"}},
+        // A tie inside one measure stays that measure's, and the number still goes to the cell
+        // after it.
         {"staff 1\nmeasure 1-2\nmusic 1 1\n C4~:4 ~C4:4 D4:2 | E4:1\n",
-         {"1", "", "2"},
+         {"", "1", "2"},
          {"0.000", "2048.000", "0.000"},
          {"2048.000", "2048.000", "4096.000"}},
     };

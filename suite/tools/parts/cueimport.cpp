@@ -128,6 +128,11 @@ bool ImportAuricle(TMiscKernel& k) {
     }
     const std::vector<TCueLine> lines = SplitCueList(bytes.data(), bytes.size());
     bytes = {};
+    // A letter the document's 8-bit texts lack would be written as some other letter.
+    if (const TCueLine* line = FirstUnmappableLine(lines)) {
+        _AlertMessage(0, CueUnmappableMessage(*line, false), CueUnmappableMessage(*line, true), 0, 0);
+        return false;
+    }
     TCueOptions options;
     options.improved = k.data[1].val != 0;
     options.hits = k.data[2].val;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -80,37 +81,105 @@ AnsiString TCueLine::Field(int k) const {
     return Has(k) ? fields[size_t(k - 1)] : AnsiString();
 }
 
+namespace {
+
+// A UTF-8 line in the 8-bit text encoding; false, with `lacking` its first character that the
+// encoding has no form for, when there is one.
+bool EightBitLine(const std::string& utf8, std::string& text, char32_t& lacking) {
+    eu16string units;
+    if (!DecodeText(TextEncoding::UTF8, utf8.data(), utf8.size(), units)) {
+        lacking = 0xFFFD; // not UTF-8 at all: only lists that were not checked get here
+        return false;
+    }
+    const TextEncoding target = GetApplicationTextEncoding();
+    if (EncodeText(target, units.data(), units.size(), text, Unmappable::Fail)) return true;
+    std::string one;
+    for (size_t i = 0; i < units.size();) {
+        const unsigned short u = units.data()[i];
+        const bool pair = u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() &&
+                          units.data()[i + 1] >= 0xDC00 && units.data()[i + 1] < 0xE000;
+        const size_t n = pair ? 2 : 1;
+        if (!EncodeText(target, units.data() + i, n, one, Unmappable::Fail)) {
+            lacking = pair ? 0x10000 + ((char32_t(u) - 0xD800) << 10) + (units.data()[i + 1] - 0xDC00) : u;
+            return false;
+        }
+        i += n;
+    }
+    lacking = 0xFFFD;
+    return false;
+}
+
+// The line's fields: cut at each ',', at most kCueFields, each kept up to kCueFieldRoom bytes.
+void SplitFields(const std::string& text, TCueLine& line) {
+    std::string field;
+    bool cutField = false;
+    for (const char c : text) {
+        if (c == ',') {
+            line.fields.push_back(AnsiString(field));
+            field.clear();
+            cutField = false;
+            if (line.fields.size() == size_t(kCueFields)) return;
+        } else if (field.size() < size_t(kCueFieldRoom)) {
+            field += c;
+        } else if (!cutField) {
+            cutField = true;
+            ++line.cut;
+        }
+    }
+    line.fields.push_back(AnsiString(field));
+}
+
+} // namespace
+
 std::vector<TCueLine> SplitCueList(const char* data, size_t size) {
     std::vector<TCueLine> lines;
     if (!data) return lines;
     size = std::min<size_t>(size, size_t(kCueListMaxBytes));
-    size_t i = StartsWithByteOrderMark(data, size) ? 3 : 0;
+    const bool utf8 = StartsWithByteOrderMark(data, size);
+    size_t i = utf8 ? 3 : 0;
+    int fileLine = 1;
     while (i < size) {
-        while (i < size && static_cast<unsigned char>(data[i]) < 32)
-            ++i;
+        for (; i < size && static_cast<unsigned char>(data[i]) < 32; ++i)
+            if (data[i] == '\n' || (data[i] == '\r' && (i + 1 >= size || data[i + 1] != '\n'))) ++fileLine;
         if (i >= size) break;
+        const size_t start = i;
+        while (i < size && static_cast<unsigned char>(data[i]) >= 32)
+            ++i;
         TCueLine line;
         line.number = int(lines.size()) + 1;
-        std::string field;
-        bool full = false, cutField = false;
-        for (; i < size && static_cast<unsigned char>(data[i]) >= 32; ++i) {
-            if (full) continue;
-            if (data[i] == ',') {
-                line.fields.push_back(AnsiString(field));
-                field.clear();
-                full = line.fields.size() == size_t(kCueFields);
-                cutField = false;
-            } else if (field.size() < size_t(kCueFieldRoom)) {
-                field += data[i];
-            } else if (!cutField) {
-                cutField = true;
-                ++line.cut;
-            }
+        line.fileLine = fileLine;
+        std::string text(data + start, i - start);
+        if (utf8) {
+            std::string converted;
+            if (EightBitLine(text, converted, line.unmappable))
+                text = std::move(converted);
+            else
+                text.clear();
         }
-        if (!full) line.fields.push_back(AnsiString(field));
+        SplitFields(text, line);
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+const TCueLine* FirstUnmappableLine(const std::vector<TCueLine>& lines) {
+    for (const TCueLine& line : lines)
+        if (line.unmappable != 0) return &line;
+    return nullptr;
+}
+
+AnsiString CueUnmappableMessage(const TCueLine& line, bool german) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", unsigned(line.unmappable));
+    const std::wstring number = std::to_wstring(line.fileLine);
+    const std::wstring character(code, code + std::strlen(code));
+    const std::wstring text =
+        german
+            ? L"Zeile " + number + L" der Cue-Liste enthält das Zeichen " + character +
+                  L", das die 8-Bit-Texte des Dokuments nicht darstellen können. Es wurde nichts importiert."
+            : L"Line " + number + L" of the cue list holds the character " + character +
+                  L", which the document's 8-bit texts cannot hold. Nothing was imported.";
+    return AnsiString(eu16string(text.c_str()));
 }
 
 int CueNumber(const AnsiString& field, int def) {
@@ -215,6 +284,7 @@ void Planner::Header(const TCueLine& line) {
 
 void Planner::Hit(const TCueLine& line, int measure, int beat, const AnsiString& name) {
     const long long p = 1024LL * (static_cast<long long>(beat) - 1);
+    // A beat before the measure or past its end would place the hit outside the measure.
     if (beat < 1 || p >= Duration(measure)) {
         ++plan.skipped;
         return;
@@ -256,7 +326,11 @@ void Planner::Line(const TCueLine& line) {
     const bool hitLine = kind == "HIT";
     const int measure = header ? 1 : CueNumber(line.Field(2), 1);
     if (measure < 1 || measure > document.measureCount) {
+        // Outside the document there is no measure to hold the line's texts and meter: the line is
+        // counted for the notice instead of being written nowhere without a word.
         ++plan.skipped;
+        // A tenth field clears the streamer note on every line, one outside the document too.
+        if (line.Has(10)) streamerNote = AnsiString();
         return;
     }
     const int beat = measureLine ? 1 : CueNumber(line.Field(3), 1);
@@ -280,6 +354,7 @@ void Planner::Line(const TCueLine& line) {
                 ++plan.badMeters;
         }
     }
+    // The beat unit of the meter in force, as the meter holds over the measures after its line.
     const Meter* meter = MeterAt(measure);
     const int beatUnit = meter ? meter->beatDuration : 1024;
 
@@ -287,6 +362,7 @@ void Planner::Line(const TCueLine& line) {
     if (hitLine && options.hits != 0) hitName = line.Field(6);
     if (measureLine && !hasBeat && options.tempo != 0 && Filled(line, 6)) {
         const AnsiString number = Before(line.Field(6), '.');
+        // The tempo word is 16 bits: a larger number would wrap to another tempo.
         const int tempo = std::clamp(CueNumber(number, 120), -32768, 32767);
         const AnsiString text = "MM " + number;
         if (text != lastTempo) {
@@ -328,7 +404,9 @@ void Planner::Line(const TCueLine& line) {
 }
 
 TCuePlan Planner::Finish() {
-    // A meter holds until the next meter line, or to the end of the document.
+    // A meter holds until the next meter line, or to the end of the document: a cue list names a
+    // meter only where it changes, and set in that one measure it would leave the measures after it
+    // in the old meter, with the hits and streamers placed by it.
     for (auto it = meters.begin(); it != meters.end(); ++it) {
         const auto next = std::next(it);
         TCueMeter m;

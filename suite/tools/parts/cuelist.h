@@ -18,13 +18,23 @@ struct TCueLine {
     int number = 0;                 // 1-based; blank lines do not count
     std::vector<AnsiString> fields; // at most ten, as written
     int cut = 0;                    // fields longer than kCueFieldRoom, kept up to it
+    int fileLine = 0;               // 1-based among all the file's lines, blank ones too
+    // The first character of a UTF-8 list's line that the 8-bit text encoding lacks, 0 when it has
+    // them all (the line's text is dropped then).
+    char32_t unmappable = 0;
     // Field k (1-based), empty when the line ends before it.
     AnsiString Field(int k) const;
     bool Has(int k) const { return k >= 1 && k <= int(fields.size()); }
 };
 
-// Lines are runs of bytes from 32 up; a leading UTF-8 byte-order mark is dropped.
+// Lines are runs of bytes from 32 up. After a leading UTF-8 byte-order mark the lines are UTF-8
+// and are converted to the system's 8-bit text encoding, as the document's texts are written:
+// taken byte for byte, each letter beyond ASCII would become two or more other letters.
 std::vector<TCueLine> SplitCueList(const char* data, size_t size);
+// The first line of a UTF-8 list holding a character the 8-bit text encoding lacks, or null.
+const TCueLine* FirstUnmappableLine(const std::vector<TCueLine>& lines);
+// The refusal of such a line, naming it and the character, in English or German.
+AnsiString CueUnmappableMessage(const TCueLine& line, bool german);
 
 // Why bytes are no cue list, checked before anything is read from them.
 enum class TCueListFault { None, NulBytes, InvalidText, NoLines };

@@ -82,6 +82,7 @@ bool CopyEntryDetail(unsigned int tag, int from, int to, int size, bool resetAcc
     return any;
 }
 
+// The assignments are read before any copy is made: the copies join the numbered run being read.
 void CopyExpressions(int measure, int fromStaff, int toStaff, int layerCode) {
     std::vector<EDTScoreExpression2009> found;
     for (int inci = 0; inci < kMaxInci; ++inci) {
@@ -226,6 +227,8 @@ struct Run {
         detail(EF_NOTEDETAIL, true, {kAccidentalMods}, 20, r.resetAccidentals);
         detail(EF_LYRIC, r.lyrics,
                {MAKETAG('S', 'd', 'v', 'E'), MAKETAG('S', 'd', 's', 'E'), MAKETAG('S', 'd', 'c', 'H')}, 20);
+        // A shape on an entry outside the stretch lies outside the selection: it would be drawn to
+        // a hidden placeholder rest.
         if (!hide && (from.flags2 & EF2_SMARTMARKS) && r.noteShapes)
             for (int inci = 0; inci < kMaxInci; ++inci) {
                 EDTSmartShapeEntMarkNative mark;
@@ -468,6 +471,7 @@ bool AddCueNotes(TMiscKernel& k) {
     std::string fullName;
     if (k.instruments && slot >= 1 && slot <= k.instruments->Size())
         fullName = eu16stringToAnsiString(k.instruments->staves[size_t(slot - 1)].name).std_str();
+    // A typed cue name is the label as typed; only the staff's own name loses its key.
     if (name.empty() && !fullName.empty()) {
         if (k.data[6].val == 0) {
             name = fullName;
@@ -476,8 +480,8 @@ bool AddCueNotes(TMiscKernel& k) {
                 fx_getabbrevinstname(FX_SlotToInst(int16_t(slot), ListOf(*region), FX_VERSION));
             name = abbreviated ? abbreviated : "";
         }
+        name = CueLabel(fullName, name, k.data[7].val != 0);
     }
-    name = CueLabel(fullName, name, k.data[7].val != 0);
     CueNotesData r;
     r.size = int16_t(k.data[5].val);
     r.targetLayer = int16_t(std::clamp(k.data[2].val - 1, 0, 3));

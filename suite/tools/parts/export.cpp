@@ -35,7 +35,9 @@ struct Tuplet {
     }
 };
 
-// What one voice carries along a line: its own position, tie chain and tuplets.
+// What one voice carries along a line: its own position, tie chain and tuplets. A voice-2 run lies
+// in the time of the entry that launches it: one position for both voices would place every entry
+// after the run too late, and tie a chain across the voices.
 struct Voice {
     int64_t acc = 0;
     bool chain = false;
@@ -54,14 +56,14 @@ struct Line {
     std::string text;
 
     void Cell(const std::string& cell) { text += ExportCell(cell, sep) + sep; }
-    // One output entry: the first cell of each measure carries its number. A note tied over the
-    // barline is counted from an earlier measure: its cell stays empty and the number goes on to
-    // the measure's next cell.
+    // One output entry: the first cell of each measure whose entry does not close a tie chain
+    // carries its number; a chain's cell stays empty and the number goes on to the measure's next
+    // cell.
     void Output(int measure, const EXENTRY& entry, int64_t position, int64_t duration,
-                bool tiedOver = false) {
+                bool closesChain = false) {
         switch (kind) {
         case 0:
-            if (tiedOver) {
+            if (closesChain) {
                 Cell("");
                 break;
             }
@@ -93,10 +95,11 @@ struct Line {
             Cell(ExportNumber(duration, decimals, decimal));
         }
     }
-    // The open chain's cell, among the cells of the measure in hand.
-    void CloseChain(Voice& v, int measure) {
+    // The open chain's cell, among the cells of the measure in hand. It names the pitch of the
+    // chain's first entry: a rest may end the chain, and a rest has no pitch.
+    void CloseChain(Voice& v) {
         if (!v.chain) return;
-        Output(v.chainMeasure, v.chainEntry, v.chainStart, v.chainDuration, v.chainMeasure != measure);
+        Output(v.chainMeasure, v.chainEntry, v.chainStart, v.chainDuration, true);
         v.chain = false;
     }
 };
@@ -118,7 +121,7 @@ struct Exporter {
         }
         // A chain still open at the line's end is a sounding note all the same.
         for (Voice& v : voices)
-            line.CloseChain(v, last);
+            line.CloseChain(v);
     }
 
     void Entry(Line& line, Voice (&voices)[2], int measure, const EXENTRY& e) {
@@ -129,6 +132,7 @@ struct Exporter {
             dur = 0; // a grace note takes no time and no tuplet's share
         } else {
             if (e.flags & EF_TUPLET)
+                // Bounded: a damaged document could answer every number.
                 for (short inci = 0; inci < 100; ++inci) {
                     EDTTuplet2005 rec{};
                     if (!fx_loadentrydetail(kTuplet, int(e.entryNumber), inci, &rec, sizeof rec)) break;
@@ -177,11 +181,11 @@ struct Exporter {
             v.chainDuration += dur;
         } else if (v.chain && note) {
             v.chainDuration += dur;
-            line.Output(measure, e, v.chainStart, v.chainDuration, v.chainMeasure != measure);
+            line.Output(measure, e, v.chainStart, v.chainDuration, true);
             v.chain = false;
         } else {
             // A rest ends a chain without belonging to it: the chain keeps its own pitch.
-            line.CloseChain(v, measure);
+            line.CloseChain(v);
             line.Output(measure, e, v.acc, dur);
         }
         v.acc += dur;

@@ -31,6 +31,10 @@ TEST(CueList, LinesAndFields) {
          "\xEF\xBB\xBF"
          "a\n",
          F{{"a"}}},
+        {"UTF-8 after its mark, in the 8-bit encoding",
+         "\xEF\xBB\xBF"
+         "Caf\xC3\xA9,\xE2\x80\xA0\n",
+         F{{"Caf\x8E", "\xA0"}}},
         {"blanks stay", " - ,x", F{{" - ", "x"}}},
         {"empty fields", ",,", F{{"", "", ""}}},
         {"ten fields at most", "1,2,3,4,5,6,7,8,9,10,11,12",
@@ -47,6 +51,57 @@ TEST(CueList, LinesAndFields) {
     const std::string longField = std::string(5000, 'z') + ",b";
     EXPECT_EQ(Fields(longField), (F{{std::string(kCueFieldRoom, 'z'), "b"}}));
     EXPECT_TRUE(SplitCueList(nullptr, 10).empty());
+    // A UTF-8 field is kept up to kCueFieldRoom characters, not bytes.
+    std::string accents = "\xEF\xBB\xBF";
+    for (int i = 0; i < kCueFieldRoom; ++i)
+        accents += "\xC3\xA9";
+    const std::vector<TCueLine> kept = SplitCueList(accents.data(), accents.size());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].Field(1).std_str(), std::string(kCueFieldRoom, '\x8E'));
+    EXPECT_EQ(kept[0].cut, 0);
+}
+
+// A UTF-8 list's letter that the 8-bit encoding lacks is named with its line of the file, blank
+// lines counted; nothing of such a line is kept.
+TEST(CueList, LettersThe8BitEncodingLacksAreNamedWithTheirLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int line;
+        const char* message;
+    } const cases[] = {
+        {"a letter",
+         "\xEF\xBB\xBF"
+         "a\r\n\r\nHIT,2,1,,,\xC5\x81\xC3\xB3"
+         "d\xC5\xBA\r\n",
+         3,
+         "Line 3 of the cue list holds the character U+0141, which the document's 8-bit texts cannot hold. "
+         "Nothing was imported."},
+        {"beyond 16 bits",
+         "\xEF\xBB\xBF"
+         "a\rb\r\xF0\x9F\x8E\xAC\n",
+         3,
+         "Line 3 of the cue list holds the character U+1F3AC, which the document's 8-bit texts cannot hold. "
+         "Nothing was imported."},
+        {"8-bit lists are 8-bit text already", "a\n\xC5\x81\n", 0, ""},
+        {"every letter has a form",
+         "\xEF\xBB\xBF"
+         "Caf\xC3\xA9\n",
+         0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<TCueLine> lines = SplitCueList(c.text.data(), c.text.size());
+        const TCueLine* line = FirstUnmappableLine(lines);
+        if (c.line == 0) {
+            EXPECT_EQ(line, nullptr);
+            continue;
+        }
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->fileLine, c.line);
+        EXPECT_EQ(line->Field(6).std_str(), "");
+        EXPECT_EQ(CueUnmappableMessage(*line, false).std_str(), c.message);
+    }
 }
 
 TEST(CueList, BytesThatAreNoCueListAreNamed) {
@@ -128,6 +183,10 @@ TEST(CueImport, HeaderTexts) {
     EXPECT_EQ(in.plan.texts[0].box, TCueBox::Header);
     Import shortDate("Cue: A,Project: B,x\n");
     EXPECT_EQ(shortDate.Texts(), (std::vector<std::string>{"File: B A", "Date: x  "}));
+    // Filled up by characters: the UTF-8 list's two-byte letter is one.
+    Import accent("\xEF\xBB\xBF"
+                  "Cue: \xC3\xA9,Project: B,x\n");
+    EXPECT_EQ(accent.Texts(), (std::vector<std::string>{"File: B \x8E", "Date: x  "}));
 }
 
 TEST(CueImport, MeasureLines) {
@@ -203,6 +262,20 @@ TEST(CueImport, Hits) {
     EXPECT_EQ(in.plan.streamers[0].startMeasure, 2);
     EXPECT_EQ(in.plan.streamers[0].startPosition, 1024);
     EXPECT_EQ(in.plan.streamers[0].vertical, 193);
+}
+
+// Every line with a tenth field clears the streamer note, also one skipped as outside the document.
+TEST(CueImport, ASkippedLineClearsTheStreamerNote) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"-,3,-,-,,,,,,Red\n", " B/Red"},
+        {"-,3,-,-,,,,,,Red\n-,0,-,-,,,,,,\n", " B   "},
+        {"-,3,-,-,,,,,,Red\n-,9,-,-,,,,,,Blue\n", " B   "},
+        {"-,3,-,-,,,,,,Red\n-,0,-,-\n", " B/Red"},
+    };
+    for (const auto& [lines, second] : cases) {
+        Import in(std::string(kHeader) + lines + "HIT,3,1,1:00,,A,B\n");
+        EXPECT_NE(in.Find(second), nullptr) << lines << testing::PrintToString(in.Texts());
+    }
 }
 
 TEST(CueImport, StreamersReachIntoThePreviousMeasure) {

@@ -69,7 +69,9 @@ void FinishMeasure(TMiscKernel& k, EXTGF2005a* frame, int measure) {
 }
 
 // The chart's entries lose their stems; a special notehead's group is its own measure, so every
-// note of it gets that head.
+// note of it gets that head. The group is the measure's, not found by a fall in pitch from note to
+// note: the note after an octave-doubled entry lies below that entry's upper note, and would be
+// taken for the start of the next group, with its head, and the later measures a group behind.
 void HandleBellsUsedNoteheads(EXTGF2005a* frame, int head) {
     for (int i = 0; i < frame->count; ++i) {
         EXENTRY& e = frame->entries[i];
@@ -174,7 +176,18 @@ bool CreateBellsUsedChart(TMiscKernel& k) {
         const int type = CalcHeadType(head);
         groupHead = On(k, 3) ? head : 0;
         if (!frame) {
-            if (measure > DocRegion->end.measure) break;
+            // A chart without one of its groups would pass for the whole chart: the run fails.
+            if (measure > DocRegion->end.measure) {
+                const AnsiString english = FillNumber(
+                    "The chart needs measure %1 for its next notehead, but the document ends before it.",
+                    "%1", measure, false);
+                const AnsiString german = FillNumber(
+                    AnsiString(eu16string(L"Das Diagramm braucht Takt %1 für seinen nächsten Notenkopf, "
+                                          L"doch das Dokument endet vorher.")),
+                    "%1", measure, false);
+                _AlertMessage(0, english, german, 0, 0);
+                return false;
+            }
             frame = FX_LoadTGF(list, int16_t(slot), int16_t(measure), 0, 1, FX_VERSION);
             if (!frame) return false;
             if (frame->count > 0) {

@@ -56,7 +56,8 @@ int CalcHeadType(int character) {
     return character;
 }
 
-// Both orders are strict: key (or type) first, the later fields only on a tie.
+// Both orders are strict: key (or type) first, the later fields only on a tie. Compared by "or",
+// a pair could each be less than the other, and the sort's result would be undefined.
 bool PitchesLessThan(const TPitch& a, const TPitch& b) {
     if (a.midiKey != b.midiKey) return a.midiKey < b.midiKey;
     if (a.step != b.step) return a.step < b.step;
