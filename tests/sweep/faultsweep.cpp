@@ -191,9 +191,14 @@ std::vector<Record> Records(const std::string& document) {
     return records;
 }
 
-// Commands whose second run on the same selection rightly adds what the first run added again.
+// Commands whose second run on the same selection rightly adds what the first run added again, each
+// with the reason. (Shift's rotation page, which writes each further rotation as a new copy, is not
+// the page the sweep runs.)
 const std::map<std::string, std::string>& RerunCopiesAllowed() {
-    static const std::map<std::string, std::string> allowed = {};
+    static const std::map<std::string, std::string> allowed = {
+        {"Miscellaneous/Import...", "a cue list imported again writes its boxed texts again, each under a "
+                                    "definition of its own, with their streamer lines"},
+    };
     return allowed;
 }
 
@@ -334,7 +339,13 @@ struct Sweep {
     // the same preferences: the second run must not stack byte-identical copies of what the first
     // added, unless the command is one whose job that is.
     void Rerun(const Plain& p, size_t serial) {
-        if (p.exit.status != 0 || RerunCopiesAllowed().count(p.command)) return;
+        if (p.exit.status != 0) return;
+        if (const auto allowed = RerunCopiesAllowed().find(p.command);
+            allowed != RerunCopiesAllowed().end()) {
+            std::lock_guard<std::mutex> g(lock);
+            std::printf("a second run may add copies: %s (%s)\n", p.command.c_str(), allowed->second.c_str());
+            return;
+        }
         const fs::path dir = work / ("rerun-" + std::to_string(serial)), first = dir / "first.json",
                        second = dir / "second.json";
         const Exit one = Spawn(s, RunArgs(p.command, p.extra, first), dir);
