@@ -8,9 +8,8 @@
 // class rerun runs each command twice in a row instead, the second time on the first run's document,
 // and finds second runs that stack byte-identical copies of the records the first run added.
 //
-//   fault_sweep --muvora PATH --score SCORE.txt [--full] [--class load|write|any|rerun]... [--command
-//   PATH|CODE]...
-//               [--jobs N] [--cap N] [--samples N] [--timeout SECONDS]
+//   fault_sweep --muvora PATH --score SCORE.txt [--full] [--class load|write|any|rerun]...
+//               [--command PATH|CODE]... [--jobs N] [--cap N] [--samples N] [--timeout SECONDS]
 //
 // Prints each fault with the run that shows it and, at the end, the runs made by class; exit status 1
 // when a fault was found, 2 for a usage error.
@@ -31,7 +30,6 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
-#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -168,9 +166,6 @@ std::string Tail(const std::string& text, size_t lines = 6) {
 // file writes them, one record a line.
 struct Record {
     std::string tag, key, body;
-    bool operator<(const Record& o) const {
-        return std::tie(tag, key, body) < std::tie(o.tag, o.key, o.body);
-    }
 };
 
 std::vector<Record> Records(const std::string& document) {
