@@ -4,10 +4,12 @@
 // and sampled past the cap; the short form takes the first, the middle and the last). Each run must
 // end (no crash, no sanitizer report, no endless loop: a bound on its kit calls and on its time), leave
 // sound entry frames, leave the document as it was when it reports failure, and, when it reports
-// success after a refused write, say so in its alerts or have written what the plain run wrote.
+// success after a refused write, say so in its alerts or have written what the plain run wrote. The
+// class rerun runs each command twice in a row instead, the second time on the first run's document,
+// and finds second runs that stack byte-identical copies of the records the first run added.
 //
-//   fault_sweep --muvora PATH --score SCORE.txt [--full] [--class load|write|any]... [--command PATH|CODE]...
-//               [--jobs N] [--cap N] [--samples N] [--timeout SECONDS]
+//   fault_sweep --muvora PATH --score SCORE.txt [--full] [--class load|write|any|rerun]...
+//               [--command PATH|CODE]... [--jobs N] [--cap N] [--samples N] [--timeout SECONDS]
 //
 // Prints each fault with the run that shows it and, at the end, the runs made by class; exit status 1
 // when a fault was found, 2 for a usage error.
@@ -160,6 +162,67 @@ std::string Tail(const std::string& text, size_t lines = 6) {
     return at == std::string::npos ? text : text.substr(at + 1);
 }
 
+// One record of a document file: its tag, its key and what it holds (its bytes or its fields), as the
+// file writes them, one record a line.
+struct Record {
+    std::string tag, key, body;
+};
+
+std::vector<Record> Records(const std::string& document) {
+    std::vector<Record> records;
+    const std::string tagAt = "{\"tag\":\"", keyAt = "\",\"key\":";
+    std::istringstream in(document);
+    for (std::string line; std::getline(in, line);) {
+        const size_t tag = line.find(tagAt), key = line.find(keyAt);
+        if (tag == std::string::npos || key == std::string::npos) continue;
+        const size_t keyEnd = line.find('}', key);
+        if (keyEnd == std::string::npos) continue;
+        std::string body = line.substr(keyEnd + 1);
+        while (!body.empty() && (body.back() == ',' || body.back() == '\r'))
+            body.pop_back();
+        records.push_back({line.substr(tag + tagAt.size(), key - tag - tagAt.size()),
+                           line.substr(key + keyAt.size(), keyEnd + 1 - key - keyAt.size()), body});
+    }
+    return records;
+}
+
+// Commands whose second run on the same selection rightly adds what the first run added again, each
+// with the reason. (Shift's rotation page, which writes each further rotation as a new copy, is not
+// the page the sweep runs.)
+const std::map<std::string, std::string>& RerunCopiesAllowed() {
+    static const std::map<std::string, std::string> allowed = {
+        {"Miscellaneous/Import...", "a cue list imported again writes its boxed texts again, each under a "
+                                    "definition of its own, with their streamer lines"},
+    };
+    return allowed;
+}
+
+// The records of `second` that copy, byte for byte under another key, a record the first run added
+// (in `first`, not in `base`) and that `second` still holds under its first key. A record that moved
+// to another key (a chart written afresh over the old one) is no copy.
+std::vector<std::string> StackedCopies(const std::string& base, const std::string& first,
+                                       const std::string& second) {
+    using Content = std::pair<std::string, std::string>; // tag and body
+    std::map<Content, std::multiset<std::string>> before, inFirst, inSecond;
+    for (const auto& [into, document] : {std::pair{&before, &base}, {&inFirst, &first}, {&inSecond, &second}})
+        for (const Record& r : Records(*document))
+            (*into)[{r.tag, r.body}].insert(r.key);
+    std::vector<std::string> copies;
+    for (const auto& [content, keys] : inSecond) {
+        const auto had = inFirst.find(content);
+        if (had == inFirst.end() || keys.size() <= had->second.size()) continue;
+        const auto old = before.find(content);
+        if (old != before.end() && old->second.size() >= had->second.size()) continue;
+        std::string kept, added;
+        for (const std::string& key : keys)
+            (had->second.count(key) ? kept : added) += " " + key;
+        if (kept.empty()) continue;
+        copies.push_back(content.first + " " + content.second.substr(0, 120) + " at" + added +
+                         " copies the first run's at" + kept);
+    }
+    return copies;
+}
+
 struct Sweep {
     Settings s;
     fs::path work, base;
@@ -267,6 +330,40 @@ struct Sweep {
         fs::remove_all(dir);
     }
 
+    // The command run twice in a row on the score, the second time on the first run's document, with
+    // the same preferences: the second run must not stack byte-identical copies of what the first
+    // added, unless the command is one whose job that is.
+    void Rerun(const Plain& p, size_t serial) {
+        if (p.exit.status != 0) return;
+        if (const auto allowed = RerunCopiesAllowed().find(p.command);
+            allowed != RerunCopiesAllowed().end()) {
+            std::lock_guard<std::mutex> g(lock);
+            std::printf("a second run may add copies: %s (%s)\n", p.command.c_str(), allowed->second.c_str());
+            return;
+        }
+        const fs::path dir = work / ("rerun-" + std::to_string(serial)), first = dir / "first.json",
+                       second = dir / "second.json";
+        const Exit one = Spawn(s, RunArgs(p.command, p.extra, first), dir);
+        std::vector<std::string> args = RunArgs(p.command, p.extra, second);
+        args[1] = first.string();
+        const Exit two = one.status == 0 ? Spawn(s, args, dir) : Exit{};
+        {
+            std::lock_guard<std::mutex> g(lock);
+            ++runs["rerun"];
+        }
+        const std::string name = p.command + " run twice";
+        if (one.status != 0 || two.status != 0) {
+            if (std::optional<std::string> bad = Ending(one.status != 0 ? one : two))
+                Fault(name + ": " + *bad + "\n" + Tail((one.status != 0 ? one : two).err));
+        } else {
+            const std::vector<std::string> copies = StackedCopies(Read(base), Read(first), Read(second));
+            if (!copies.empty())
+                Fault(name + ": the second run stacks copies of " + std::to_string(copies.size()) +
+                      " of the first run's records, first " + copies.front());
+        }
+        fs::remove_all(dir);
+    }
+
     int Go() {
         work = fs::temp_directory_path() / ("muvora-sweep-" + std::to_string(getpid()));
         fs::create_directories(work);
@@ -308,8 +405,9 @@ struct Sweep {
         for (size_t i = 0; i < plain.size(); ++i)
             if (ok[i])
                 for (const std::string& kind : s.classes)
-                    for (long long n : Steps(s, plain[i].counts.Of(kind)))
-                        jobs.push_back({i, kind, n});
+                    if (kind != "rerun")
+                        for (long long n : Steps(s, plain[i].counts.Of(kind)))
+                            jobs.push_back({i, kind, n});
         size_t idle = 0;
         for (size_t i = 0; i < plain.size(); ++i)
             if (ok[i] && plain[i].exit.status != 0) {
@@ -321,6 +419,10 @@ struct Sweep {
         std::fflush(stdout);
         Parallel(jobs.size(),
                  [&](size_t j) { RefusedRun(plain[jobs[j].command], jobs[j].kind, jobs[j].n, long(j)); });
+        if (std::find(s.classes.begin(), s.classes.end(), "rerun") != s.classes.end())
+            Parallel(plain.size(), [&](size_t i) {
+                if (ok[i]) Rerun(plain[i], i);
+            });
         fs::remove_all(work);
         std::printf("runs:");
         for (const std::string& kind : s.classes)
@@ -343,9 +445,10 @@ struct Sweep {
 };
 
 int Usage() {
-    std::fputs("usage: fault_sweep --muvora PATH --score SCORE.txt [--full] [--class load|write|any]... "
-               "[--command PATH|CODE]... [--jobs N] [--cap N] [--samples N] [--timeout SECONDS]\n",
-               stderr);
+    std::fputs(
+        "usage: fault_sweep --muvora PATH --score SCORE.txt [--full] [--class load|write|any|rerun]... "
+        "[--command PATH|CODE]... [--jobs N] [--cap N] [--samples N] [--timeout SECONDS]\n",
+        stderr);
     return 2;
 }
 
@@ -373,7 +476,8 @@ int main(int argc, char** argv) {
             s.muvora = fs::absolute(*v).string();
         } else if (a == "--score" && (v = value())) {
             s.score = fs::absolute(*v).string();
-        } else if (a == "--class" && (v = value()) && (*v == "load" || *v == "write" || *v == "any")) {
+        } else if (a == "--class" && (v = value()) &&
+                   (*v == "load" || *v == "write" || *v == "any" || *v == "rerun")) {
             s.classes.push_back(*v);
         } else if (a == "--command" && (v = value())) {
             s.commands.push_back(*v);
@@ -383,6 +487,6 @@ int main(int argc, char** argv) {
         }
     }
     if (s.muvora.empty() || s.score.empty()) return Usage();
-    if (s.classes.empty()) s.classes = {"load", "write", "any"};
+    if (s.classes.empty()) s.classes = {"load", "write", "any", "rerun"};
     return sweep.Go();
 }

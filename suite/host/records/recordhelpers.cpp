@@ -23,15 +23,26 @@ bool fx_addstaffexpression(int measure, int staff, int edu, int word3, int, EDTS
     words[3] = static_cast<uint16_t>(word3);
     words[4] = static_cast<uint16_t>(staff);
     words[5] = static_cast<uint16_t>((expr.flags & kShapeDescriptor) ? flagAdd : flagAdd + SEF_SHAPE);
-    int cmper = measure;
-    int inci = -1;
-    fx_createother(kScoreExpression, cmper, inci, words, sizeof words);
+    EDTScoreExpression2009 assignment;
+    static_assert(sizeof assignment == sizeof words);
+    std::memcpy(&assignment, words, sizeof words);
+    AddExpressionAssignment(measure, assignment, kScoreExpression);
 
     if (markMeasure) {
         markMeasure = false;
         SetMeasureFlag2(measure, MS2_HAS_EXPRESSIONS);
     }
     return true;
+}
+
+bool AddExpressionAssignment(int measure, const EDTScoreExpression2009& assignment, EXTAG tag) {
+    for (int inci = 0;; ++inci) {
+        EDTScoreExpression2009 held;
+        if (!fx_loadother(tag, measure, inci, &held, sizeof held)) break;
+        if (std::memcmp(&held, &assignment, sizeof held) == 0) return true;
+    }
+    int cmper = measure, inci = -1;
+    return fx_createother(tag, cmper, inci, &assignment, sizeof assignment);
 }
 
 namespace {

@@ -3,10 +3,19 @@
 #pragma once
 #include "pdk_records_expressions.h"
 
-// Adds a 24-byte assignment of the descriptor's expression to the measure under a host-chosen inci.
-// With markMeasure set it is cleared and the measure is marked as holding expressions. Always true.
+// Adds a 24-byte assignment of the descriptor's expression to the measure under a host-chosen inci,
+// unless the measure holds the same one already (AddExpressionAssignment). With markMeasure set it is
+// cleared and the measure is marked as holding expressions. Always true.
 bool fx_addstaffexpression(int measure, int staff, int edu, int word3, int ignored, EDTStaffExpression expr,
                            int word2, bool& markMeasure, int flagAdd);
+
+// Adds the expression assignment to the measure under a host-chosen inci (tag 'SODY', or 'otDY' for
+// a measure expression), unless the measure already holds the very same assignment: the same
+// definition on the same staff at the same position with the same offsets and flags, as a second
+// run on the same notes would write. That one stays as it is, and nothing is written. False when the
+// host refused the record.
+bool AddExpressionAssignment(int measure, const EDTScoreExpression2009& assignment,
+                             EXTAG tag = MAKETAG('S', 'O', 'D', 'Y'));
 
 // Sets (or clears) bits of the measure specification's first or second flag word, writing it back
 // only when it changes; false without the measure.

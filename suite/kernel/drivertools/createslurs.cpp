@@ -2,8 +2,6 @@
 #include "recordhelpers.h"
 #include "createslurs.h"
 
-#include <cstring>
-
 #include "finaleversion.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
@@ -74,25 +72,21 @@ bool CreateSlursEntry(TMiscKernel& k, TLoop2Step& s) {
     EDTOldSmartShape shape = SlurRecord(k, s, first, last, inset, height);
     if (Option(k, 2)) k.ResetSlurContour(shape, s.slot, s.slot, s.staffList, false, 100, 100);
     if (FinaleVersion >= 2002 && Option(k, 3)) MakeEngraverSlur(shape);
-    int number = 0xFFFF;
-    // Marks and measure assignments of a slur that does not exist would be orphans: nothing more is
-    // written for this run.
-    if (!fx_createsmartshape(number, shape)) {
+    int number = 0;
+    switch (AddEntryShape(shape, number)) {
+    case TEntryShape::Refused:
+        // Marks and measure assignments of a slur that does not exist would be orphans: nothing more
+        // is written for this run.
         s.failed = true;
         return false;
+    case TEntryShape::Present: // a second run on the same notes leaves the first run's slur alone
+        s.index = j;
+        return false;
+    case TEntryShape::Created:
+        break;
     }
     s.frame->entries[i].flags2 |= EF2_SMARTMARKS;
     s.frame->entries[j].flags2 |= EF2_SMARTMARKS;
-    CreateMeasureAssignmentRecordsAndCenterShapes(shape, number);
-    SetMeasureFlag(s.measure, MS_HAS_SMART_SHAPES);
-    for (const EXENTRY* e : {&first, &last}) {
-        uint8_t mark[12] = {};
-        const uint16_t shapeNumber = uint16_t(number);
-        std::memcpy(mark, &shapeNumber, sizeof shapeNumber);
-        int inci = -1;
-        fx_createentrydetail(ed_smartshapeentmark, unsigned(e->entryNumber), inci, mark, sizeof mark,
-                             int(FX_VERSION));
-    }
     s.index = j;
     return true;
 }

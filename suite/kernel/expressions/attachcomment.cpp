@@ -4,6 +4,7 @@
 #include "eu16string.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
+#include "recordhelpers.h"
 #include "ttextexpressions.h"
 
 namespace {
@@ -24,8 +25,7 @@ bool AttachComment(int measure, int staff, int edu, int offset, AnsiString text,
     rec.lineAdd = int16_t(offset);
     rec.inst = int16_t(staff);
     rec.eduHigh = int16_t(edu >> 16);
-    int cmper = measure, inci = -1;
-    if (!fx_createother(TAG_MEASURE_EXPRESSION, cmper, inci, &rec, sizeof rec)) return false;
+    if (!AddExpressionAssignment(measure, rec, TAG_MEASURE_EXPRESSION)) return false;
     spec.flags2 |= MS2_HAS_EXPRESSIONS;
     return fx_savemeasurespec(short(measure), spec);
 }

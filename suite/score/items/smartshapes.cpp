@@ -2,6 +2,7 @@
 #include "smartshapes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "fxgeneric.h"
 #include "fxrecords.h"
 #include "musicpoints.h"
+#include "recordhelpers.h"
 #include "staffpositions.h"
 
 TSmartShapes SmS;
@@ -379,6 +381,50 @@ void ClearSmartShapes(EXTGF2005a* frame) {
 void CreateMeasureAssignmentRecordsAndCenterShapes(EDTOldSmartShape record, int shape) {
     EDTSmartShapeMeasMark::CreateOverMeasures(static_cast<unsigned short>(shape), record.termSeg1.endPt.meas,
                                               record.termSeg2.endPt.meas);
+}
+
+int FindEntryShape(const EDTOldSmartShape& wanted) {
+    const SSENDPT& start = wanted.termSeg1.endPt;
+    const SSENDPT& end = wanted.termSeg2.endPt;
+    const auto same = [](const SSENDPT& a, const SSENDPT& b) {
+        return a.inst == b.inst && a.meas == b.meas && a.position == b.position;
+    };
+    const auto sameOffset = [](const SSENDPTADJ& a, const SSENDPTADJ& b) {
+        return a.offset.x == b.offset.x && a.offset.y == b.offset.y;
+    };
+    const bool oneEntry = same(start, end);
+    for (int inci = 0;; ++inci) {
+        EDTSmartShapeEntMarkNative mark;
+        if (!fx_loadentrydetail(ed_smartshapeentmark, int(start.position), inci, &mark, sizeof mark))
+            return -1;
+        EDTOldSmartShape found;
+        if (!fx_loadsmartshape(mark.shapeNum, found)) continue;
+        if (found.shapeType == wanted.shapeType && same(found.termSeg1.endPt, start) &&
+            same(found.termSeg2.endPt, end) && found.endNote == wanted.endNote &&
+            std::memcmp(found.reserved76, wanted.reserved76, sizeof found.reserved76) == 0 &&
+            std::memcmp(found.reserved80, wanted.reserved80, 2) == 0 &&
+            (!oneEntry || (sameOffset(found.termSeg1.endPtAdj, wanted.termSeg1.endPtAdj) &&
+                           sameOffset(found.termSeg2.endPtAdj, wanted.termSeg2.endPtAdj))))
+            return mark.shapeNum;
+    }
+}
+
+TEntryShape AddEntryShape(const EDTOldSmartShape& shape, int& number) {
+    if ((number = FindEntryShape(shape)) >= 0) return TEntryShape::Present;
+    number = 0xFFFF;
+    if (!fx_createsmartshape(number, shape)) return TEntryShape::Refused;
+    CreateMeasureAssignmentRecordsAndCenterShapes(shape, number);
+    for (int m = shape.termSeg1.endPt.meas; m <= shape.termSeg2.endPt.meas; ++m)
+        SetMeasureFlag(m, MS_HAS_SMART_SHAPES);
+    uint8_t mark[12] = {};
+    const uint16_t shapeNumber = uint16_t(number);
+    std::memcpy(mark, &shapeNumber, sizeof shapeNumber);
+    for (const uint32_t entry : {shape.termSeg1.endPt.position, shape.termSeg2.endPt.position}) {
+        int inci = -1;
+        fx_createentrydetail(ed_smartshapeentmark, unsigned(entry), inci, mark, sizeof mark, int(FX_VERSION));
+        if (shape.termSeg2.endPt.position == shape.termSeg1.endPt.position) break;
+    }
+    return TEntryShape::Created;
 }
 
 void CopyMASmartShapes(int fromStaff, int toStaff, int first, int last) {

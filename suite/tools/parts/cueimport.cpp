@@ -10,6 +10,7 @@
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
+#include "recordhelpers.h"
 #include "mvmsgs.h"
 #include "partservices.h"
 #include "pdk_records_smartshapes.h"
@@ -61,10 +62,12 @@ void PlaceText(const TCueText& t, const char* font, int staff) {
             TE.SaveOne(def, false);
         }
     }
-    const uint16_t words[12] = {uint16_t(def),        uint16_t(t.position), 0,
-                                uint16_t(t.vertical), uint16_t(staff),      0};
-    int cmper = t.measure, inci = -1;
-    if (fx_createother(kMeasureExpression, cmper, inci, words, sizeof words))
+    EDTScoreExpression2009 cue;
+    cue.dynumber = int16_t(def);
+    cue.edu = int16_t(t.position);
+    cue.lineAdd = int16_t(t.vertical);
+    cue.inst = int16_t(staff);
+    if (AddExpressionAssignment(t.measure, cue, kMeasureExpression))
         MarkMeasure(t.measure, true, kHasExpressions);
 }
 

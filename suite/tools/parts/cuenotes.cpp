@@ -97,7 +97,7 @@ void CopyExpressions(int measure, int fromStaff, int toStaff, int layerCode) {
         words[4] = uint16_t(toStaff);
         words[5] = uint16_t((words[5] & ~7u) | unsigned(layerCode & 7));
         std::memcpy(&a, words, sizeof words);
-        fx_createscoreexpression2009(short(measure), a);
+        AddExpressionAssignment(measure, a);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "pdk_records_specs.h"
 #include "pdk_records_text.h"
 #include "rawtext.h"
+#include "recordhelpers.h"
 #include "textblock.h"
 
 namespace {
@@ -166,7 +167,7 @@ bool AddLabel(unsigned short* text, int staff, int measure, uint16_t playback, b
     // The label is the staff's own: without the flag the staff field names a staff list, and the
     // marker look-ups, which take only per-staff markers, would never find it again.
     a.flag = SEF_ONEINSTONLY;
-    if (!fx_createscoreexpression2009(short(measure), a)) return false;
+    if (!AddExpressionAssignment(measure, a)) return false;
     spec.flags2 |= MS2_HAS_EXPRESSIONS;
     return fx_savemeasurespec(short(measure), spec);
 }

@@ -392,4 +392,62 @@ TEST_F(FreeFunctionsTest, CopyMASmartShapes) {
     EXPECT_FALSE(shapes::HasShape(5));
 }
 
+// A shape joining two entries is written once: one already marked on the start entry that joins the
+// same ends the same way stands for it; any difference that draws another shape lets it be created.
+TEST_F(FreeFunctionsTest, AddEntryShapeFindsTheSameShapeAlreadyThere) {
+    const EDTOldSmartShape slur = Shape(15, {1, 1, 10}, {1, 1, 11}, true);
+    auto with = [](EDTOldSmartShape s, auto change) {
+        change(s);
+        return s;
+    };
+    // A slur out of a repeat sign and one into it, both on entry 12: told apart by their ends' offsets.
+    const EDTOldSmartShape out = with(Shape(15, {1, 1, 12}, {1, 1, 12}, true),
+                                      [](EDTOldSmartShape& s) { s.termSeg2.endPtAdj.offset.x = 96; });
+    const EDTOldSmartShape in = with(Shape(15, {1, 1, 12}, {1, 1, 12}, true),
+                                     [](EDTOldSmartShape& s) { s.termSeg1.endPtAdj.offset.x = -96; });
+    struct Case {
+        const char* name;
+        EDTOldSmartShape held, wanted;
+        bool present;
+    } const cases[] = {
+        {"the same slur", slur, slur, true},
+        {"another contour and placement", slur,
+         with(slur,
+              [](EDTOldSmartShape& s) {
+                  s.termSeg1.endPtAdj.offset.y = 10;
+                  s.ctlPtAdj.cp1.y = 40;
+              }),
+         true},
+        {"another type", slur, with(slur, [](EDTOldSmartShape& s) { s.shapeType = 1; }), false},
+        {"another end entry", slur, Shape(15, {1, 1, 10}, {1, 2, 11}, true), false},
+        {"another end note", slur, with(slur, [](EDTOldSmartShape& s) { s.endNote = 2; }), false},
+        {"another start note", slur, with(slur, [](EDTOldSmartShape& s) { s.reserved76[0] = 1; }), false},
+        {"another line style", slur, with(slur, [](EDTOldSmartShape& s) { s.reserved80[0] = 3; }), false},
+        {"one entry, the same ends", out, out, true},
+        {"one entry, the other way", out, in, false},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        Put(5, c.held);
+        shapes::PutEntryMark(int(c.held.termSeg1.endPt.position), 5);
+        shapes::PutEntryMark(int(c.held.termSeg2.endPt.position), 5);
+        int number = 0;
+        EXPECT_EQ(AddEntryShape(c.wanted, number), c.present ? TEntryShape::Present : TEntryShape::Created)
+            << c.name;
+        EXPECT_EQ(number == 5, c.present) << c.name << ": " << number;
+        EXPECT_EQ(host::TheStore().Records(ot_smartshape).size(), c.present ? 1u : 2u) << c.name;
+    }
+    // What a new shape brings: its measure marks and one mark on each end entry (one for a shape on
+    // one entry); a mark whose shape is gone hides nothing.
+    Reset();
+    shapes::PutEntryMark(10, 9);
+    int number = 0;
+    ASSERT_EQ(AddEntryShape(Shape(15, {1, 2, 10}, {1, 3, 11}, true), number), TEntryShape::Created);
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(shapes::Marks(), (std::vector<Mark>{{2, 0, 1, 0}, {3, 0, 1, 0}}));
+    EXPECT_EQ(shapes::EntryMarks(), (std::vector<std::pair<int, int>>{{10, 9}, {10, 1}, {11, 1}}));
+    ASSERT_EQ(AddEntryShape(in, number), TEntryShape::Created);
+    EXPECT_EQ(shapes::EntryMarks(), (std::vector<std::pair<int, int>>{{10, 9}, {10, 1}, {11, 1}, {12, 2}}));
+}
+
 } // namespace

@@ -184,30 +184,6 @@ bool IsParallel(int upperBefore, int lowerBefore, int upper, int lower, bool hid
     return wanted.Pos(AnsiString(interval)) != 0;
 }
 
-namespace {
-
-// Whether a shape marked on the start entry already draws the line `wanted`: the same type and line
-// style between the same two notes.
-bool LineExists(const EDTOldSmartShape& wanted, unsigned long startEntry) {
-    for (int inci = 0;; ++inci) {
-        EDTSmartShapeEntMarkNative mark;
-        if (!fx_loadentrydetail(ed_smartshapeentmark, int(startEntry), inci, &mark, sizeof mark))
-            return false;
-        EDTSmartShapeNative found;
-        if (!fx_loadsmartshape(mark.shapeNum, found)) continue;
-        const auto same = [](const SSENDPT& a, const SSENDPT& b) {
-            return a.inst == b.inst && a.meas == b.meas && a.position == b.position;
-        };
-        if (found.shapeType == wanted.shapeType && same(found.termSeg1.endPt, wanted.termSeg1.endPt) &&
-            same(found.termSeg2.endPt, wanted.termSeg2.endPt) && found.endNote == wanted.endNote &&
-            std::memcmp(found.reserved76, wanted.reserved76, sizeof found.reserved76) == 0 &&
-            std::memcmp(found.reserved80, wanted.reserved80, 2) == 0)
-            return true;
-    }
-}
-
-} // namespace
-
 bool CreateGlissando(int staff, int startMeasure, unsigned long startEntry, int endMeasure,
                      unsigned long endEntry, int startNoteID, int endNoteID) {
     EDTOldSmartShape shape;
@@ -223,20 +199,9 @@ bool CreateGlissando(int staff, int startMeasure, unsigned long startEntry, int 
     shape.endNote = int16_t(endNoteID);
     const uint16_t style = 3;
     std::memcpy(shape.reserved80, &style, sizeof style);
-    if (LineExists(shape, startEntry)) return true; // a second run leaves the first run's line alone
-    int number = 0xFFFF;
-    if (!fx_createsmartshape(number, shape)) return false;
-    CreateMeasureAssignmentRecordsAndCenterShapes(shape, number);
-    for (int m = startMeasure; m <= endMeasure; ++m)
-        SetMeasureFlag(m, MS_HAS_SMART_SHAPES);
-    uint8_t mark[12] = {};
-    const uint16_t shapeNumber = uint16_t(number);
-    std::memcpy(mark, &shapeNumber, sizeof shapeNumber);
-    for (const unsigned long entry : {startEntry, endEntry}) {
-        int inci = -1;
-        fx_createentrydetail(ed_smartshapeentmark, unsigned(entry), inci, mark, sizeof mark, int(FX_VERSION));
-    }
-    return true;
+    // A second run leaves the first run's line alone.
+    int number = 0;
+    return AddEntryShape(shape, number) != TEntryShape::Refused;
 }
 
 bool Analyze(TMiscKernel& k) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "attachcomment.h"
 #include "cleantgf.h"
 #include "commandglobals.h"
 #include "eu16string.h"
@@ -79,9 +80,9 @@ void DrawHarpDiagram(int (&pedals)[7], int staff, int measure, int fontSize, boo
     const int def = TE.GetDy(AnsiString(HarpDiagramText(pedals, pedalFont)),
                              pedalFont ? kPedalFont : kTextFont, fontSize, 0, 0, 0, 0, 0);
     if (def == 0) return;
-    const uint16_t words[12] = {uint16_t(def), 0, 0, uint16_t(-170), uint16_t(staff), 0};
-    int cmper = measure, inci = -1;
-    fx_createother(MAKETAG('o', 't', 'D', 'Y'), cmper, inci, words, sizeof words);
+    EDTScoreExpression2009 diagram;
+    InitScoreExp(diagram, short(def), 0, -170, short(staff), 0);
+    AddExpressionAssignment(measure, diagram, MAKETAG('o', 't', 'D', 'Y'));
     SetMeasureFlag2(measure, MS2_HAS_EXPRESSIONS);
 }
 

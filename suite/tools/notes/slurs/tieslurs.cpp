@@ -2,8 +2,6 @@
 #include "recordhelpers.h"
 #include "tieslurs.h"
 
-#include <cstring>
-
 #include "fxgeneric.h"
 #include "fxrecords.h"
 #include "rhythmwrite.h"
@@ -32,18 +30,10 @@ bool MakeSlur(EXTGF2005a* frame, EXENTRY& e, int startX, int endX, int vertical)
     shape.termSeg1 = End(*frame, e.entryNumber, startX, vertical);
     shape.termSeg2 = End(*frame, e.entryNumber, endX, vertical);
     MakeEngraverSlur(shape);
-    int number = 0xFFFF;
-    if (!fx_createsmartshape(number, shape)) return false;
-    CreateMeasureAssignmentRecordsAndCenterShapes(shape, number);
-    SetMeasureFlag(frame->measure, MS_HAS_SMART_SHAPES);
-    e.flags2 |= EF2_SMARTMARKS;
-    uint8_t mark[12] = {};
-    const uint16_t shapeNumber = uint16_t(number);
-    std::memcpy(mark, &shapeNumber, sizeof shapeNumber);
-    int inci = -1;
-    fx_createentrydetail(ed_smartshapeentmark, unsigned(e.entryNumber), inci, mark, sizeof mark,
-                         int(FX_VERSION));
-    return true;
+    int number = 0;
+    const TEntryShape added = AddEntryShape(shape, number);
+    if (added == TEntryShape::Created) e.flags2 |= EF2_SMARTMARKS;
+    return added != TEntryShape::Refused;
 }
 
 } // namespace
