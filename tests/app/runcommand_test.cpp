@@ -144,7 +144,7 @@ TEST_F(Run, RefusedFailedAndCancelledRunsLeaveTheFileUntouched) {
         {"Accidentals --show-dialog --set 4=1", 2, "--set runs without the dialog"},
         {"Accidentals --show-dialog=yes", 2, "--show-dialog takes no value"},
         {"Respel", 2, "no command 'Respel'; did you mean:\n  Music/Respell Notes"},
-        {"5", 2, "5 names more than one command"},
+        {"6", 2, "6 names more than one command"},
         {"\"Respell Notes\" --select 1-3:1-2", 2, "does not fit the document"},
         {"\"Respell Notes\" --select 1:x", 2, "--select takes SLOTS:MEASURES"},
         {"Accidentals --set 4=2", 2, "--set 4=2: takes a whole number from 0 to 1, not '2'"},
