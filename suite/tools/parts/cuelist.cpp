@@ -328,7 +328,7 @@ void Planner::Line(const TCueLine& line) {
 }
 
 TCuePlan Planner::Finish() {
-    // A meter holds until the next meter line, or to the end of the document.
+    // A meter holds to the next meter line (or the end) as a time signature does: later hits count in it.
     for (auto it = meters.begin(); it != meters.end(); ++it) {
         const auto next = std::next(it);
         TCueMeter m;
