@@ -112,6 +112,11 @@ TEST(MenuCommand, TheMenuTheOptionsAndTheRunNameTheSameTool) {
                 byLabel = "--set \"" + f[1] + "=" + f[4] + "\" ";
         }
         ASSERT_EQ(options.status, 0) << line << "\n" << options.out;
+        // The options dialog the suite opens for the code is its tool's (resource 10000 + tool).
+        const std::string shown = Muvora("run " + doc + " " + c + " --show-dialog --select all").out;
+        if (const size_t d = shown.find("dialog 100"); d != std::string::npos) {
+            EXPECT_EQ(shown.substr(d + 10, 2), (tool.size() == 1 ? "0" : "") + tool) << line << "\n" << shown;
+        }
         run = Muvora("run " + doc + " " + c + " " + byLabel + "--set 999=1");
         EXPECT_NE(run.out.find("--set 999=1: tool " + tool + " has items 1 to " +
                                std::to_string(items.size()) + ", not 999"),
