@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "callform.h"
 #include "command.h"
 #include "extensions.h"
 #include "namesunicode.h"
@@ -124,7 +125,7 @@ const char* const kDesignationHelp =
     "a bare number is a tool number only where no command has that code.\n";
 
 int ToolCodeOf(int code) {
-    return code >= 100 ? code : code == 2 ? 108 : code == 4 ? 109 : 0;
+    return ToolCodeToRun(code);
 }
 
 std::vector<SuiteCommand> SuiteCommands() {

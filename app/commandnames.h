@@ -1,7 +1,7 @@
 // The designations of a menu command on the command line, shared by `run` and `options`: its label
 // path as `muvora menu` prints it ("Music/Respell Notes", "Noten/Enharmonik korrigieren"), its label
 // alone where no other command has it, its code as the menu prints it (142, 2), or the tool it runs
-// in the tool form ("tool:42", "tool:5/2" for variant 2). A bare number is a code; it is taken as a
+// in the tool form ("tool:42", "tool:6/2" for variant 2). A bare number is a code; it is taken as a
 // tool number only where no command has that code and only one command runs that tool.
 #pragma once
 #include <optional>
@@ -10,15 +10,16 @@
 
 namespace app {
 
-// The table-driven tool code a command code runs: the code itself from 100 on, the tool's code for
-// the two commands below 100 that run one (2 Beam Breaker, 4 Text Expression Sorter), else 0 (a
-// command with a dialog of its own).
+// The table-driven tool code a command code runs, as the suite runs it (ToolCodeToRun): 205 runs
+// tool 13 on this host, 2 Beam Breaker and 4 Text Expression Sorter run tools 8 and 9, another
+// code from 100 on itself, any other 0 (a command with a dialog of its own). SuiteCommands sets the
+// host's version first, on which the mapping depends.
 int ToolCodeOf(int code);
 
 struct SuiteCommand {
     int record = 0;      // the menu record, which is also the command's index in the host's plug-in menu;
                          // -1 for a command without one, which runs by its code
-    int code = 0;        // tool + 100 x variant; below 100 a command with a dialog of its own
+    int code = 0;        // the menu's code: mostly tool + 100 x variant; ToolCode() is the tool it runs
     std::string path[2]; // "Music/Respell Notes", in English and German
     int ToolCode() const { return ToolCodeOf(code); }
     int Tool() const { return ToolCode() % 100; }

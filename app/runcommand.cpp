@@ -132,16 +132,11 @@ bool PressKeys(const std::string& list, std::string& error) {
     return true;
 }
 
-// The tool (+ 100 x variant) the suite runs for the command's code, whichever road reaches it.
-int RunToolCode(const SuiteCommand& command) {
-    return ToolCodeOf(CodeToRun(command.code));
-}
-
 // The tool's saved options with the items given laid over them; the user's saved options stay.
 bool PresetOptions(const SuiteCommand& command, const std::vector<std::string>& items,
                    TData (&set)[kOptionValues], std::string& error) {
     // The options of the tool the suite runs for the code, as the menu's road gets them.
-    const int code = RunToolCode(command);
+    const int code = command.ToolCode();
     const int tool = code % 100;
     LoadOptions(Dialog[tool], tool, OptionsVariant(tool, code / 100), set, nullptr, nullptr, nullptr);
     for (const std::string& item : items) {
@@ -212,7 +207,7 @@ std::string NotRun(const SuiteCommand& command, const host::CancelledProgress& c
     std::string text = " ended without changing anything and without a message";
     if (!RunReport().whyUnchanged.empty()) return text + ": " + RunReport().whyUnchanged;
     if (options && command.ToolCode() != 0)
-        if (const std::string off = SwitchesAllOff(RunToolCode(command) % 100, *options); !off.empty())
+        if (const std::string off = SwitchesAllOff(command.ToolCode() % 100, *options); !off.empty())
             return text + ": every switch that makes it act is off; set one on (--set N=on): " + off;
     return text;
 }
@@ -455,7 +450,7 @@ int RunCommand(const Args& args) {
         const TData(*options)[kOptionValues] = nullptr;
         if (command->ToolCode() != 0) {
             if (byMenu) {
-                const int code = RunToolCode(*command), tool = code % 100;
+                const int code = command->ToolCode(), tool = code % 100;
                 LoadOptions(Dialog[tool], tool, OptionsVariant(tool, code / 100), used, nullptr, nullptr,
                             nullptr);
             }

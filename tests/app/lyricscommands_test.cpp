@@ -92,6 +92,14 @@ TEST_F(LyricsRun, MelismaSyllablesAreLeftAlignedWhenTheNextNoteHasNoneOfTheirLin
     EXPECT_NE(after.find("C4:1,ly=v1.1,ly=v2.1 |"), std::string::npos) << after;
     // The last note's next measure does not exist: nothing is read past the document.
     EXPECT_NE(after.find("F4:1,ly=v1.4"), std::string::npos) << after;
+    // Its items are tool 13's: one is set by its label, as `muvora options 205` lists it.
+    std::ofstream(doc) << original;
+    EXPECT_EQ(
+        Muvora("run " + doc.string() + " 205 --select all --set \"Additional horizontal displacement=-9\"",
+               &err),
+        0)
+        << err;
+    EXPECT_NE(Score().find("D4:2,ly=v1.2/0/0/40,ly=v2.2/-9/0/0"), std::string::npos) << Score();
 }
 
 TEST_F(LyricsRun, ShiftLyricsMovesByNoteLength) {

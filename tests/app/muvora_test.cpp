@@ -197,7 +197,8 @@ TEST_F(Cli, OptionsListsATool) {
               "1\t/Allgemeines/Bei Bedarf automatisch das Layout erneuern?\tcheck box\t0..1\t1\talways");
     // A tool with separate options for variant 2 shows that variant's defaults.
     EXPECT_NE(Muvora("options 105 --variant 2").out, Muvora("options 105").out);
-    EXPECT_EQ(Muvora("options 205").out, Muvora("options 105 --variant 2").out);
+    // Code 205 runs tool 13 on this host: its options are tool 13's.
+    EXPECT_EQ(Muvora("options 205").out, Muvora("options tool:13").out);
     // The same command by its label path in either language, by its code and by its tool number.
     const std::string accidentals = Muvora("options 141").out;
     for (const char* designation : {"Music/Accidentals...", "\"Noten/Vorzeichen\"", "accidentals", "41"})

@@ -221,23 +221,26 @@ TEST_F(HarpPedaling, MarksPedalChangesRespellsAndDrawsTheDiagramAsOneStep) {
         {"an F sharp after an F natural",
          "staff 1\nmeasure 1-2\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4 | G4:4 A4:4 B4:4 F#4:4\n", "",
          "music 1 1\n  C4:4 D4:4 E4:4 F4:4 |\n  G4:4,f2=0x4 A4:4,f2=0x4 B4:4,f2=0x4 F#4:4,f2=0x5\n"
-         "expression 1 \"^font(Maestro)^size(12)OOOPOOOO\"\nexpression 2 \"^font(Maestro)^size(14)Fs\"\n"
+         "expression 1 \"^font(EngraverTextT)^size(12)OOOPOOOO\"\nexpression 2 "
+         "\"^font(EngraverTextT)^size(14)Fs\"\n"
          "assign 1 list=1 1 offset -170\nassign 2 list=1 2 at 3072 shift -14 offset -200\n"},
         {"in the pedal font",
          "staff 1\nmeasure 1-2\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4 | G4:4 A4:4 B4:4 F#4:4\n",
          "set 15=on; set 21=on; ",
          "music 1 1\n  C4:4 D4:4 E4:4 F4:4 |\n  G4:4,f2=0x4 A4:4,f2=0x4 B4:4,f2=0x4 F#4:4,f2=0x5\n"
-         "expression 1 \"^font(Maestro)^size(12)444|4444\"\nexpression 2 \"^font(Maestro)^size(14)V\"\n"
+         "expression 1 \"^font(Harp Pedals 1.1)^size(12)444|4444\"\nexpression 2 \"^font(Harp Pedals "
+         "1.1)^size(14)V\"\n"
          "assign 1 list=1 1 offset -170\nassign 2 list=1 2 at 3072 shift -14 offset -200\n"},
         {"respelt as G flat while G is still open",
          "staff 1\nmeasure 1-2\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4 | A4:4 B4:4 F#4:2\n", "set 9=on; ",
          "music 1 1\n  C4:4 D4:4 E4:4 F4:4 |\n  A4:4,f2=0x4 B4:4,f2=0x4 Gb4:2,f2=0x4\n"
-         "expression 1 \"^font(Maestro)^size(12)OOOPOOoO\"\nassign 1 list=1 1 offset -170\n"},
+         "expression 1 \"^font(EngraverTextT)^size(12)OOOPOOoO\"\nassign 1 list=1 1 offset -170\n"},
         {"two changes on one chord, 50 apart",
          "staff 1\nmeasure 1-2\nmusic 1 1\n C4+F4:4 D4:4 E4:4 G4:4 | A4:4 B4:4 C#4+F#4:2\n", "",
          "music 1 1\n  C4+F4:4 D4:4 E4:4 G4:4 |\n  A4:4,f2=0x4 B4:4,f2=0x4 C#4+F#4:2,f2=0x5\n"
-         "expression 1 \"^font(Maestro)^size(12)OOOPOOOO\"\nexpression 2 \"^font(Maestro)^size(14)Cs\"\n"
-         "expression 3 \"^font(Maestro)^size(14)Fs\"\n"
+         "expression 1 \"^font(EngraverTextT)^size(12)OOOPOOOO\"\nexpression 2 "
+         "\"^font(EngraverTextT)^size(14)Cs\"\n"
+         "expression 3 \"^font(EngraverTextT)^size(14)Fs\"\n"
          "assign 1 list=1 1 offset -170\nassign 2 list=1 2 at 2048 shift -14 offset -200\nassign 2 list=1 3 "
          "at 2048 shift -14 offset -250\n"},
     };
@@ -280,6 +283,33 @@ TEST_F(HarpPedaling, DoubleAlterationsAndABadFromMeasureChangeNothing) {
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// The diagram's text font is not among the document's fonts: the run enters it in the font table
+// (an 'otFN' record), the saved document keeps it for the next run, and a run that fails after
+// entering it leaves no font behind.
+TEST_F(HarpPedaling, EntersTheDiagramsFontInTheDocument) {
+    Make("harpfont", "staff 1\nmeasure 1-2\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4 | G4:4 A4:4 B4:4 F#4:4\n");
+    const std::string run = "run " + doc.string() + " \"Parts/Harp Pedaling...\" --select all --set 2=0 ";
+    Outcome r = Muvora(run + "-o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(out, {"expression"}), "expression 1 \"^font(EngraverTextT)^size(12)OOOPOOOO\"\n");
+    const std::string name =
+        "otFN {cmper=7 inci=0} 26 bytes=45006e0067007200610076006500720054006500780074005400";
+    EXPECT_EQ(Muvora("dump " + out.string() + " --tag otFN").out, name + "\n");
+    // Run again on the saved document, from measure 2: the font it reads back is the one it finds.
+    const std::filesystem::path again = dir / "again.json";
+    r = Muvora("run " + out.string() + " \"Parts/Harp Pedaling...\" --select all --set 2=0 --set 6=2 -o " +
+               again.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Muvora("dump " + again.string() + " --tag otFN").out, name + "\n");
+    EXPECT_NE(Lines(again, {"expression 2"}).find("^font(EngraverTextT)"), std::string::npos)
+        << Lines(again, {"expression"});
+    // The definition's store is refused after the font went in: the run is rolled back whole.
+    r = Muvora(run + "--refuse write:3 --audit -o " + out.string());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("kit call refused: FX_CreateEData"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("store: "), std::string::npos) << r.err;
+}
+
 // A harp has no pedal for a double sharp: with respelling on, a B natural in C sharp major (whose
 // respelling would be A double sharp) keeps its spelling and the B pedal changes.
 TEST_F(HarpPedaling, NoteIsNotRespelledOntoADoubleSharp) {
@@ -290,7 +320,7 @@ TEST_F(HarpPedaling, NoteIsNotRespelledOntoADoubleSharp) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Section(out, "music 1 1\n"),
               "music 1 1\n  B#4:4,f2=0x4 B4:4,f2=0x5 C#4:4,f2=0x4 D#4:4,f2=0x4\n");
-    EXPECT_EQ(Lines(out, {"expression"}), "expression 1 \"^font(Maestro)^size(14)Bn\"\n");
+    EXPECT_EQ(Lines(out, {"expression"}), "expression 1 \"^font(EngraverTextT)^size(14)Bn\"\n");
 }
 
 } // namespace

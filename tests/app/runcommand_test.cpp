@@ -137,13 +137,14 @@ TEST_F(Run, RefusedFailedAndCancelledRunsLeaveTheFileUntouched) {
          "Miscellaneous/Text Expression Sorter... was cancelled in its dialog"},
         {"Accidentals --select all --dialog \"set 'Frobnicate'=on; press Go\"", 1,
          "the dialog script did not go through (dialog 10041: the script names 'Frobnicate', which "
-         "the dialog lacks)"},
+         "the dialog lacks, at step 1 (set 'Frobnicate'=on); the script stops there: the step after it "
+         "is not played)"},
         {"Accidentals --dialog \"tab\"", 2, "--dialog: step 1: 'tab' needs the form: tab N|'name'"},
         {"Accidentals --dialog \"press Go\" --set 4=1", 2, "--set runs without the dialog"},
         {"Accidentals --show-dialog --set 4=1", 2, "--set runs without the dialog"},
         {"Accidentals --show-dialog=yes", 2, "--show-dialog takes no value"},
         {"Respel", 2, "no command 'Respel'; did you mean:\n  Music/Respell Notes"},
-        {"5", 2, "5 names more than one command"},
+        {"6", 2, "6 names more than one command"},
         {"\"Respell Notes\" --select 1-3:1-2", 2, "does not fit the document"},
         {"\"Respell Notes\" --select 1:x", 2, "--select takes SLOTS:MEASURES"},
         {"Accidentals --set 4=2", 2, "--set 4=2: takes a whole number from 0 to 1, not '2'"},
@@ -162,6 +163,58 @@ TEST_F(Run, RefusedFailedAndCancelledRunsLeaveTheFileUntouched) {
         EXPECT_TRUE(Read(doc) == original) << c.args;
     }
     EXPECT_EQ(Muvora("run " + (dir / "missing.json").string() + " 142").status, 1);
+}
+
+// A script step the dialog cannot take ends the script: the Go after it is never pressed, so the
+// tool does not run and the dialog's options are not saved; the run fails naming the step. The
+// same script without the bad step runs and saves them.
+TEST_F(Run, AFailedScriptStepPlaysNothingAfterIt) {
+    std::ofstream(dir / "h2.txt") << "staff 1\nmeasure 1\nmusic 1 1\n C4+C5:4 C4+F4:4 D4+F4:4 G4:4\n";
+    const fs::path chords = dir / "h2.json";
+    ASSERT_EQ(Muvora("new " + chords.string() + " --from " + (dir / "h2.txt").string()).status, 0);
+    const auto prefs = [&] {
+        std::string all;
+        if (fs::exists(dir / "prefs"))
+            for (const auto& f : fs::directory_iterator(dir / "prefs"))
+                all += Read(f.path());
+        return all;
+    };
+    struct Case {
+        std::string command, good, bad, failure, edit;
+    } const cases[] = {
+        {chords.string() + " \"Music/Harmonics...\"", "set 13=on; press Go; close",
+         "set 13=on; set 99=on; press Go; close",
+         "the dialog script did not go through (dialog 20129: the script names item 99, which the dialog "
+         "lacks, at step 2 (set 99=on); the script stops there: 2 steps after it are not played); the "
+         "document is unchanged",
+         "undo edit: MV Harmonics"},
+        {doc.string() + " \"Beam Breaker\"", "set 'Break primary beams on beats?'=on; press Go",
+         "set 'Break primary beams on beats?'=on; set 'Frobnicate'=on; press Go",
+         "the script names 'Frobnicate', which the dialog lacks, at step 2", "undo edit: MV Beam Breaker"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir / "prefs");
+        const std::string file = c.command.substr(0, c.command.find(' '));
+        const std::string original = Read(file);
+        Outcome r =
+            Muvora("run " + c.command + " --select all --dialog \"" + c.bad + "\" -o " + out.string());
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(c.failure), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("undo edit:"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_TRUE(Read(file) == original);
+        const std::string kept = prefs();
+        // What the bad script saved is what a cancelled dialog saves; the good script saves more.
+        fs::remove_all(dir / "prefs");
+        Muvora("run " + c.command + " --select all --dialog \"press Cancel\"");
+        EXPECT_EQ(kept, prefs()) << c.bad;
+        r = Muvora("run " + c.command + " --select all --dialog \"" + c.good + "\" -o " + out.string());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find(c.edit), std::string::npos) << r.err;
+        EXPECT_NE(kept, prefs()) << c.good;
+        fs::remove(out);
+    }
+    EXPECT_EQ(Saved("\"Beam Breaker\"", 1), "1");
 }
 
 TEST_F(Run, CancellingAtAProgressCallLeavesTheFileUntouched) {

@@ -161,16 +161,23 @@ TEST_F(Dialogs, ControlsMoveAndSizeToTheirText) {
 
 TEST_F(Dialogs, AModalDialogRunsItsScriptAndEndsWhenItsProcedureSaysSo) {
     d::DefineResource(500, {{1}, {2}, {5, "NSTextField", u"start"}, {174, "FXList", {}}});
-    d::Script(500, {d::TypeText(5, u"typed"), d::SetValue(1, 3), d::ClickItem(7), d::ClickItem(1),
-                    d::ClickItem(2)});
+    d::Script(500, {d::TypeText(5, u"typed"), d::SetValue(1, 3), d::ClickItem(1), d::ClickItem(2)});
     Recorder r;
     EXPECT_EQ(FX_Dialog(500, &Recorder::Proc, nullptr, 0x3001, &r, V), 1);
     // Opening, then the click on item 1 ends it: the later click is never played; it goes with
     // the destroy message.
     EXPECT_EQ(r.seen, (std::vector<std::string>{"272:0:0", "273:1:1", "2:0:0"}));
-    ASSERT_EQ(d::Failures().size(), 1u); // item 7 does not exist
-    EXPECT_NE(d::Failures()[0].find("item 7"), std::string::npos);
+    EXPECT_TRUE(d::Failures().empty());
     EXPECT_EQ(d::Opened(), std::vector<int>{500});
+    // A click on an item the dialog lacks ends the dialog's own list there: cancelled, never Go.
+    r.seen.clear();
+    d::Script(500, {d::ClickItem(7), d::ClickItem(1)});
+    EXPECT_EQ(FX_Dialog(500, &Recorder::Proc, nullptr, 0x3001, &r, V), 1);
+    EXPECT_EQ(r.seen, (std::vector<std::string>{"272:0:0", "273:2:2", "2:0:0"}));
+    ASSERT_EQ(d::Failures().size(), 2u);
+    EXPECT_EQ(d::Failures()[0],
+              "dialog 500: the script names item 7, which the dialog lacks; the script stops "
+              "there: the step after it is not played");
     EXPECT_EQ(FX_Dialog(501, &Recorder::Proc, nullptr, 0x3001, &r, V), 0); // no such resource
 }
 

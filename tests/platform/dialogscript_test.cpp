@@ -5,6 +5,7 @@
 #include "people/dialogs.h"
 #include "store/kitcalls.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -147,17 +148,46 @@ TEST_F(DialogScript, StepsChangeWhatThePrinterShows) {
     EXPECT_NE(d::Shown()[0].find("8 edit \"10\""), std::string::npos);
 }
 
-TEST_F(DialogScript, ScriptMistakesAreReportedAndTheDialogCancelled) {
-    Run("set 'Colour'=red; check 'Stems'=maybe; pick 'Side'=middle; rows 'Tuba'; tab 5", kDlgFlagModal);
-    const std::vector<std::string> want = {
-        "dialog 900: the script names 'Colour', which the dialog lacks",
-        "dialog 900: the script sets the check box 'Stems' to neither on nor off",
-        "dialog 900: the script picks a choice that 'Side' lacks",
-        "dialog 900: the script picks a row the list lacks",
-        "dialog 900: the script picks a tab sheet the dialog lacks",
-        "dialog 900: left open by the script and cancelled"};
-    EXPECT_EQ(d::Failures(), want);
-    EXPECT_EQ(r.seen.back(), "2:0");
+// A step the dialog cannot take is reported with where it stands in the script, and ends the
+// script: the Go after it is never pressed, so the dialog is cancelled; on a modeless dialog the
+// steps still queued go too.
+TEST_F(DialogScript, AScriptMistakeIsReportedAndNothingAfterItIsPlayed) {
+    const struct {
+        const char* script;
+        const char* failure;
+    } cases[] = {
+        {"set 'Colour'=red; press Go", "the script names 'Colour', which the dialog lacks, at step 1 "
+                                       "(set 'Colour'=red); the script stops there: the step after it is "
+                                       "not played"},
+        {"set 8=3; check 'Stems'=maybe; rows 1; press Go",
+         "the script sets the check box 'Stems' to neither on nor off, at step 2 (check 'Stems'=maybe); "
+         "the script stops there: 2 steps after it are not played"},
+        {"pick 'Side'=middle; press Go", "the script picks a choice that 'Side' lacks, at step 1"},
+        {"rows 'Tuba'; press Go", "the script picks a row the list lacks, at step 1"},
+        {"tab 5; press Go", "the script picks a tab sheet the dialog lacks, at step 1"},
+        {"press Go", ""}, // the same dialog goes through when nothing is wrong
+    };
+    for (int16_t flags : {int16_t(kDlgFlagModal), int16_t(0)})
+        for (const auto& c : cases) {
+            SetUp();
+            r = Recorder();
+            Run(c.script, flags);
+            d::FinishScript();
+            EXPECT_FALSE(d::IsOpen(r.dialog)) << c.script;
+            EXPECT_EQ(d::PendingSteps(), 0u) << c.script;
+            const std::vector<std::string>& failures = d::Failures();
+            if (*c.failure == 0) {
+                EXPECT_TRUE(failures.empty()) << failures[0];
+                EXPECT_EQ(r.seen[r.seen.size() - 2], "273:1") << c.script;
+                continue;
+            }
+            ASSERT_EQ(failures.size(), 2u) << c.script;
+            EXPECT_EQ(failures[0].rfind(std::string("dialog 900: ") + c.failure, 0), 0u) << failures[0];
+            EXPECT_EQ(failures[1], "dialog 900: left open by the script and cancelled");
+            // Cancel, never Go, then the destroy message.
+            EXPECT_EQ(std::count(r.seen.begin(), r.seen.end(), "273:1"), 0) << c.script;
+            EXPECT_EQ(r.seen[r.seen.size() - 2], "273:2") << c.script;
+        }
 }
 
 TEST_F(DialogScript, AModelessDialogTakesTheStepsLeftAndIsCancelledWhenTheyEnd) {
@@ -299,9 +329,11 @@ TEST_F(DialogScript, SteppersAndScrollBarsMoveAndSayWhichMoved) {
     const char* refused[] = {"step 108", "step 108 sideways", "scroll 103", "scroll 103=x"};
     for (const char* text : refused)
         EXPECT_FALSE(d::SetScript(text, error)) << text;
-    ASSERT_TRUE(d::SetScript("step 103 up; scroll 8=2; press OK", error));
-    ASSERT_EQ(FX_Dialog(901, &Movements::Proc, nullptr, kDlgFlagModal, nullptr, V), 1);
-    ASSERT_EQ(d::Failures().size(), 2u);
+    for (const char* script : {"step 103 up; press OK", "scroll 8=2; press OK"}) {
+        ASSERT_TRUE(d::SetScript(script, error));
+        ASSERT_EQ(FX_Dialog(901, &Movements::Proc, nullptr, kDlgFlagModal, nullptr, V), 1);
+    }
+    ASSERT_EQ(d::Failures().size(), 4u); // each also left open and cancelled
     EXPECT_NE(d::Failures()[0].find("which is no stepper"), std::string::npos);
-    EXPECT_NE(d::Failures()[1].find("which is no scroll bar"), std::string::npos);
+    EXPECT_NE(d::Failures()[2].find("which is no scroll bar"), std::string::npos);
 }

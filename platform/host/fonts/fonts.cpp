@@ -47,6 +47,19 @@ int FontNumber(std::u16string_view name) {
     return 0;
 }
 
+int FontNumberEntered(std::u16string_view name) {
+    if (name.empty() || name.size() > kLongestFontName) return 0;
+    if (const int number = FontNumber(name); number != 0 || FontName(0) == name) return number;
+    // Records name a font by its number in one byte (a definition's font word), so a font entered
+    // takes a number below 256.
+    for (int number = 1; number <= 0xFF; ++number)
+        if (FontName(number).empty()) {
+            SetFontName(number, name);
+            return number;
+        }
+    return 0;
+}
+
 void SetFontName(int number, std::u16string_view name) {
     Bytes b(name.size() * 2);
     if (!b.empty()) std::memcpy(b.data(), name.data(), b.size());
@@ -84,7 +97,8 @@ const TagSourceRegistrar kFontRecords{[](EXTAG tag) -> std::optional<TagInfo> {
 extern "C" int16_t FX_FontNameToNum_UTF16(const uint16_t* name, uint32_t) {
     HOST_KIT_CALL(FX_FontNameToNum_UTF16);
     if (!name) return 0;
-    return int16_t(host::fonts::FontNumber(reinterpret_cast<const char16_t*>(name)));
+    // A font the document does not list yet joins its font table, so a text asked for in it keeps it.
+    return int16_t(host::fonts::FontNumberEntered(reinterpret_cast<const char16_t*>(name)));
 }
 
 extern "C" fxresult FX_FontNumToName_UTF16(int16_t font, uint16_t* name, int32_t units, uint32_t) {

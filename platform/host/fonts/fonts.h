@@ -17,6 +17,11 @@ constexpr EXTAG TAG_FONT_NAME = MAKETAG('o', 't', 'F', 'N');
 std::u16string FontName(int number);
 // The number of a font name; 0 when the document has no such font.
 int FontNumber(std::u16string_view name);
+// The number of a font name, entering a name the document lacks in its font table under the
+// lowest free number from 1 (journaled, so a run rolled back leaves no font behind); 0 for font 0,
+// an empty name, a name longer than kLongestFontName units or a full table.
+int FontNumberEntered(std::u16string_view name);
+constexpr size_t kLongestFontName = 255;
 // Adds or renames a font of the open document (journaled like every record).
 void SetFontName(int number, std::u16string_view name);
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "doc/selection.h"
 #include "loader/plugin.h"
@@ -49,6 +50,8 @@ struct State {
     std::vector<std::string> failures;
     std::vector<std::string> shown;
     bool show = false;
+    size_t listLeft = 0;    // steps of a dialog's own list after the one being played
+    size_t failedSteps = 0; // steps that failed, each ending the script
     uint64_t order = 0;
 };
 
@@ -68,6 +71,28 @@ std::string Named(int resource) {
 
 void Fail(const OpaqueCocoaWindow* dialog, const std::string& what) {
     state().failures.push_back(Named(ResourceOf(dialog)) + ": " + what);
+}
+
+// A step the dialog cannot take ends the script there: a later Go would run the tool on what the
+// user never chose, so the steps left are dropped and the dialog is left to be cancelled.
+void StepFailed(const OpaqueCocoaWindow* dialog, const Step& step, const std::string& what) {
+    State& st = state();
+    size_t left = st.queue.size() + st.listLeft;
+    for (const auto& [resource, lists] : st.scripts)
+        for (const std::vector<Step>& list : lists)
+            left += list.size();
+    std::string text = what;
+    if (!step.source.empty()) text += ", at " + step.source;
+    if (left > 0)
+        text +=
+            "; the script stops there: " +
+            (left == 1 ? std::string("the step after it is") : std::to_string(left) + " steps after it are") +
+            " not played";
+    Fail(dialog, text);
+    st.queue.clear();
+    st.scripts.clear();
+    st.listLeft = 0;
+    ++st.failedSteps;
 }
 
 void KillTimer(OpenDialog& d, int id) {
@@ -276,7 +301,7 @@ bool PlayTab(OpaqueCocoaWindow* dialog, const Step& step) {
             if (Plain(tabs->labels[i]) == Plain(step.label)) sheet = int(i);
     }
     if (!tabs || sheet < 0 || size_t(sheet) >= tabs->sheets.size()) {
-        Fail(dialog, "the script picks a tab sheet the dialog lacks");
+        StepFailed(dialog, step, "the script picks a tab sheet the dialog lacks");
         return true;
     }
     tabs->selected = sheet;
@@ -432,7 +457,8 @@ bool Play(OpaqueCocoaWindow* dialog, const Step& step) {
         Send(dialog, kDlgMsgActivate, 0, 0);
         EREGION region = step.region;
         if (region.end.slot == 0) region.end.slot = selection::DocumentRegion().end.slot;
-        if (!selection::Select(region)) Fail(dialog, "the script selects a region the document lacks");
+        if (!selection::Select(region))
+            StepFailed(dialog, step, "the script selects a region the document lacks");
         Send(dialog, kDlgMsgActivate, 1, 0);
         return true;
     }
@@ -443,7 +469,7 @@ bool Play(OpaqueCocoaWindow* dialog, const Step& step) {
         // The user goes to the other document's window; the dialog and what it holds live on.
         Send(dialog, kDlgMsgActivate, 0, 0);
         std::string why = "the script brings another document to the front, but only one is open";
-        if (!FrontSwitchHook() || !FrontSwitchHook()(why)) Fail(dialog, why);
+        if (!FrontSwitchHook() || !FrontSwitchHook()(why)) StepFailed(dialog, step, why);
         Send(dialog, kDlgMsgActivate, 1, 0);
         return true;
     }
@@ -455,7 +481,7 @@ bool Play(OpaqueCocoaWindow* dialog, const Step& step) {
     const int item = Target(dialog, step);
     windows::ControlState* s = item ? Item(dialog, item) : nullptr;
     if (!s) {
-        Fail(dialog, "the script names " + Describe(step) + ", which the dialog lacks");
+        StepFailed(dialog, step, "the script names " + Describe(step) + ", which the dialog lacks");
         return true;
     }
     if (step.kind == Step::SetValue) {
@@ -463,16 +489,17 @@ bool Play(OpaqueCocoaWindow* dialog, const Step& step) {
         return true;
     }
     if (!s->enabled || !s->shown) {
-        Fail(dialog,
-             "the script uses " + Describe(step) + ", which is " + (s->shown ? "disabled" : "hidden"));
+        StepFailed(dialog, step,
+                   "the script uses " + Describe(step) + ", which is " + (s->shown ? "disabled" : "hidden"));
         return true;
     }
     using windows::Role;
     if (step.kind == Step::Stepper || step.kind == Step::Scroll) {
         const Role wanted = step.kind == Step::Stepper ? Role::Stepper : Role::Scroll;
         if (s->role != wanted) {
-            Fail(dialog, "the script moves " + Describe(step) + ", which is no " +
-                             (wanted == Role::Stepper ? "stepper" : "scroll bar"));
+            StepFailed(dialog, step,
+                       "the script moves " + Describe(step) + ", which is no " +
+                           (wanted == Role::Stepper ? "stepper" : "scroll bar"));
             return true;
         }
         if (step.kind == Step::Scroll) {
@@ -488,7 +515,7 @@ bool Play(OpaqueCocoaWindow* dialog, const Step& step) {
         std::optional<std::vector<int>> rows = step.rows;
         if (step.kind == Step::SetText || !step.text.empty()) rows = RowsNamed(*s, step.text);
         if (!rows) {
-            Fail(dialog, "the script picks a row the list lacks");
+            StepFailed(dialog, step, "the script picks a row the list lacks");
             return true;
         }
         SelectRows(*s, *rows);
@@ -507,7 +534,8 @@ bool Play(OpaqueCocoaWindow* dialog, const Step& step) {
     if (s->role == Role::Check) {
         const std::optional<bool> on = OnOff(step.text);
         if (!on) {
-            Fail(dialog, "the script sets the check box " + Describe(step) + " to neither on nor off");
+            StepFailed(dialog, step,
+                       "the script sets the check box " + Describe(step) + " to neither on nor off");
         } else if (bool(s->value) != *on) {
             s->value = *on;
             Command(dialog, item);
@@ -522,7 +550,7 @@ bool Play(OpaqueCocoaWindow* dialog, const Step& step) {
         for (int b : group)
             if (!button && Plain(Item(dialog, b)->text) == Plain(step.text)) button = b;
         if (!button)
-            Fail(dialog, "the script picks a choice that " + Describe(step) + " lacks");
+            StepFailed(dialog, step, "the script picks a choice that " + Describe(step) + " lacks");
         else
             Choose(dialog, button);
         return true;
@@ -724,8 +752,14 @@ extern "C" fxresult FX_Dialog(int16_t resource, FXDialogProc proc, OpaqueCocoaWi
     dialogs::Send(dialog, kDlgMsgInit, 0, 0);
     if (st.show && dialogs::IsOpen(dialog)) st.shown.push_back(dialogs::PrintDialog(dialog));
     if (steps) {
-        for (const dialogs::Step& step : *steps)
-            if (!dialogs::Play(dialog, step)) break;
+        // A step that fails ends the list: the rest is not played.
+        const size_t failed = st.failedSteps;
+        for (size_t i = 0; i < steps->size() && st.failedSteps == failed; ++i) {
+            const size_t outer = std::exchange(st.listLeft, steps->size() - i - 1);
+            const bool played = dialogs::Play(dialog, (*steps)[i]);
+            st.listLeft = outer;
+            if (!played) break;
+        }
     } else if (modal) {
         while (dialogs::IsOpen(dialog) && !st.queue.empty()) {
             const dialogs::Step step = st.queue.front();

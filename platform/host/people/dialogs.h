@@ -5,9 +5,10 @@
 //
 // Steps come from one queue shared by all dialogs: a modal dialog plays them when it opens until
 // it ends, the innermost open dialog first; one the script leaves open is cancelled (item 2, then
-// closed) and reported. A modeless dialog stays open after FX_Dialog returns; the steps left go to
-// it when the host idles (PlayScript), and FinishScript cancels whatever the script left open.
-// A dialog that goes away gets the destroy message once, however it ended.
+// closed) and reported. A step that fails ends the script: nothing after it is played, so the
+// dialog is cancelled rather than pressed on. A modeless dialog stays open after FX_Dialog returns; the steps
+// left go to it when the host idles (PlayScript), and FinishScript cancels whatever the script left open. A
+// dialog that goes away gets the destroy message once, however it ended.
 #pragma once
 #include "people/dialogresource.h"
 #include "people/headlesswindow.h"
@@ -58,22 +59,23 @@ struct Step {
     int value = 0;
     std::vector<int> rows;
     std::u16string label;
-    EREGION region{}; // an end slot of 0: the last staff of the document when the step is played
+    EREGION region{};   // an end slot of 0: the last staff of the document when the step is played
+    std::string source; // "step 2 (press Go)" for a step of a script's text, for its reports
 };
 inline Step TypeText(int item, std::u16string text) {
-    return {Step::SetText, item, std::move(text), 0, {}, {}, {}};
+    return {Step::SetText, item, std::move(text), 0, {}, {}, {}, {}};
 }
 inline Step SetValue(int item, int value) {
-    return {Step::SetValue, item, {}, value, {}, {}, {}};
+    return {Step::SetValue, item, {}, value, {}, {}, {}, {}};
 }
 inline Step PickRows(int item, std::vector<int> rows) {
-    return {Step::PickRows, item, {}, 0, std::move(rows), {}, {}};
+    return {Step::PickRows, item, {}, 0, std::move(rows), {}, {}, {}};
 }
 inline Step ClickItem(int item) {
-    return {Step::Click, item, {}, 0, {}, {}, {}};
+    return {Step::Click, item, {}, 0, {}, {}, {}, {}};
 }
 inline Step PressCloseBox() {
-    return {Step::CloseBox, 0, {}, 0, {}, {}, {}};
+    return {Step::CloseBox, 0, {}, 0, {}, {}, {}, {}};
 }
 // The steps for the next opening of that resource (each opening takes the next list in turn);
 // such a list wins over the shared queue.
@@ -103,7 +105,8 @@ void CancelLeftOpen(OpaqueCocoaWindow* dialog);
 void CloseAll();
 
 // Plays one step on a dialog (messages go only to a dialog opened by FX_Dialog that is still
-// open); false when there is no such dialog.
+// open); false when there is no such dialog. A step the dialog cannot take is reported (Failures)
+// and ends the script: every step still queued or scripted is dropped, unplayed.
 bool Play(OpaqueCocoaWindow* dialog, const Step& step);
 inline bool Click(OpaqueCocoaWindow* dialog, int item) {
     return Play(dialog, ClickItem(item));

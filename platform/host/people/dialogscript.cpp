@@ -68,6 +68,12 @@ std::vector<std::string> Statements(const std::string& text) {
     return out;
 }
 
+// The statement as written, without the blanks around it.
+std::string Trimmed(const std::string& s) {
+    const size_t first = s.find_first_not_of(" \t\r");
+    return first == std::string::npos ? "" : s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
 std::string Lower(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
@@ -223,11 +229,12 @@ bool ParseScript(const std::string& text, std::vector<Step>& steps, std::string&
             --number;
             continue;
         }
-        Step step{Step::Click, 0, {}, 0, {}, {}, {}};
+        Step step{Step::Click, 0, {}, 0, {}, {}, {}, {}};
         if (!Statement(w, step, why)) {
             error = "step " + std::to_string(number) + ": " + why;
             return false;
         }
+        step.source = "step " + std::to_string(number) + " (" + Trimmed(statement) + ")";
         out.push_back(std::move(step));
     }
     steps = std::move(out);

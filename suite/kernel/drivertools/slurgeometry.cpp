@@ -134,7 +134,9 @@ int TMiscKernel::CalculateSlurContour(int span, int& inset) {
 
 bool TMiscKernel::IsSlurAbove(const EDTOldSmartShape& shape, bool stemUp1, bool stemUp2, int layer,
                               bool otherLayersHoldNotes) {
-    // Types 0 and 8 are drawn downward, 1 and 9 upward whatever the stems.
+    // Types 0 and 8 are drawn downward, 1 and 9 upward whatever the stems: the shape's type fixes
+    // its side (dashed curve below/above, as for slurs), so contouring it for the other side would
+    // bend a fixed shape the wrong way.
     if (shape.shapeType == 0 || shape.shapeType == 8) return false;
     if (shape.shapeType == 1 || shape.shapeType == 9) return true;
     const uint16_t prefs = layer >= 0 && layer < FRAME_LAYERS ? LayerPrefs[layer].flags : 0;

@@ -159,6 +159,8 @@ int TTextExpressions2012::GetDy(const eu16string& text, int flags, int w2, int w
     TTxtExprRec2012* rec = New();
     rec->text = text;
     rec->dirty = true;
+    // It carries the flag word and words 2 and 3 it was searched by, so the next search for the
+    // same text and values finds it rather than adding one more definition each time.
     rec->SetWord(4, uint16_t(w2));
     rec->SetWord(6, uint16_t(w3));
     rec->SetWord(10, uint16_t(flags));

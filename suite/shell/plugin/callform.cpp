@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int kAutomaticUpdateLayout = 0; // general option 1
+// The two commands below 100 that run a tool of the table.
+constexpr int kBeamBreakerTool = 108, kExpressionSorterTool = 109;
 
 void Alert(const wchar_t* english, const wchar_t* german) {
     _AlertMessage(0, AnsiString(eu16string(english)), AnsiString(eu16string(german)), 0, 0);
@@ -29,7 +31,7 @@ int RunCode(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skipOpt
         HarmonicsDialog(window);
         return 0;
     case 2:
-        return MiscDialog(window, 108, defaultsOnly, skipOptions, modeless, preset, startUndo);
+        return MiscDialog(window, kBeamBreakerTool, defaultsOnly, skipOptions, modeless, preset, startUndo);
     case 3: {
         GAvoidUpdateLayout = true;
         const int result = StaffListManager(window);
@@ -39,7 +41,7 @@ int RunCode(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skipOpt
         return result;
     }
     case 4:
-        return MiscDialog(window, 109, defaultsOnly, skipOptions, false, preset, startUndo);
+        return MiscDialog(window, kExpressionSorterTool, defaultsOnly, skipOptions, false, preset, startUndo);
     case 7:
         MacAbout(window, false);
         // Reading the About box is all the command does: a run that changed nothing.
@@ -61,6 +63,12 @@ int RunCode(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skipOpt
 
 int CodeToRun(int code) {
     return FinVersion >= 0x04000000 && code == 205 ? 113 : code;
+}
+
+int ToolCodeToRun(int code) {
+    code = CodeToRun(code);
+    if (code >= 100) return code;
+    return code == 2 ? kBeamBreakerTool : code == 4 ? kExpressionSorterTool : 0;
 }
 
 bool callform(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skipOptions, bool modeless,

@@ -322,6 +322,8 @@ bool TMidiRead::ReadTrack(int track, bool useDocumentTimeSignatures) {
         }
         StartChunk();
         if (std::strcmp(chunkId, "MTrk") == 0) break;
+        // A chunk of another kind (a sequencer's own) is skipped, as the file format asks of a
+        // reader: refusing the track for it would refuse files that other programs read.
         TerminateChunk();
     }
     bytesInTrack = 0;

@@ -67,7 +67,8 @@ int LimitRemoval(const TMiscKernel& k, int at, int amount) {
 }
 
 // Tool 3: the handles after the first close up by a percentage (a negative one spreads them). Each
-// new position stays between the handle before it and the barline.
+// new position stays between the handle before it and the barline: a percentage above 100, or a
+// spread wider than the measure, would otherwise put handles out of order or past the barline.
 bool CompressMeasure(TMiscKernel& k) {
     k.EnsureBeatChartIsManual(false);
     const int n = k.chartCount, percent = Option(k, 1);
@@ -89,6 +90,7 @@ void AddSpace(TMiscKernel& k) {
     const int n = k.chartCount;
     k.EnsureBeatChartIsManual(false);
     if (k.variant != 1 || where == 2) {
+        // Removing more than the last element holds would pull the barline before its last handle.
         amount = LimitRemoval(k, n + 1, amount);
         k.beatChart[0].pos = int16_t(k.beatChart[0].pos + amount);
         JoinLastEnd(k);

@@ -150,7 +150,8 @@ bool TMeasures::FitRange(int first, int last, int n, const EREGION* region, bool
                          FXMassEditHandle) {
     TStaffSystems& list = *systems;
     // The range is made whole systems first: the systems holding its bounds are split there, so that
-    // the measures before and after it keep their systems (and a range inside one system is fitted).
+    // the measures before and after it keep their systems. Moving the neighbours' bounds instead
+    // leaves a range that lies inside one system without a system of its own to fit into.
     const int s1 = list.GetSystemOfMeasure(first);
     if (s1 == 0) return false;
     if (first > list.First(s1) && !list.SplitSystem(s1, 2, splitFlag, first, false)) {

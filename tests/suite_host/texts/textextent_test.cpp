@@ -150,7 +150,7 @@ TEST_F(TextExtent, CaretFormattedTextsAreMeasuredRunByRun) {
     const Case estimate[] = {
         {"^font(Petrucci)^size(24)b", 24},
         {"^font(Font0)^size(24)b", 23},
-        {"^fontMus(Nowhere)^size(24)b", 23},
+        {"^fontMus(Nowhere)^size(24)b", 27}, // joins the document's fonts: a text font
         {"^fontNum(Times,8192)^size(24)b", 27},
         {"^size(24)^font(Times)x^b", 150}, // a caret that starts no command is text
         {"^size(24)^font(Times)x^a)b(", 56 + 67 + 56 + 37 + 27 + 37}, // ")" before "(": text too

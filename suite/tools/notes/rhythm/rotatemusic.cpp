@@ -107,7 +107,9 @@ bool Rotation::Layer(const EREGION& region, int slot, int layer) {
 }
 
 // Rotates one region (or section); each rotation after the first, or every one with copies, goes
-// into a copy of the music before it, the first copy at target, each further one `stride` measures on.
+// into a copy of the music before it, the first copy at target, each further one `stride` measures on:
+// copying every rotation to the one target would write each over the last, keeping only the final
+// rotation where every rotation is to be kept as a copy.
 bool Rotation::Rotate(EREGION region, int target, int stride) {
     const int n = region.end.measure - region.start.measure + 1;
     for (int r = 0; r < rotations; ++r) {

@@ -91,7 +91,7 @@ TEST_F(FineTune, EnglishLabelsAreWrittenAtInit) {
     for (const int lang : {0, 1}) {
         language = lang;
         host::dialogs::ShowDialogs(true);
-        Play({host::dialogs::Step{host::dialogs::Step::Show, 0, {}, 0, {}, {}, {}}});
+        Play({host::dialogs::Step{host::dialogs::Step::Show, 0, {}, 0, {}, {}, {}, {}}});
         host::dialogs::ShowDialogs(false);
         ASSERT_FALSE(host::dialogs::Shown().empty());
         const std::string shown = host::dialogs::Shown().back();
