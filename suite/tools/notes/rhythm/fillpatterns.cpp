@@ -126,7 +126,7 @@ bool ListEvents(const std::string& list, const TFillSettings& s, std::string& ev
 }
 
 bool LayOutFillEvents(const std::string& events, int base, int D, int maxMeasures,
-                      std::vector<TFillMeasure>& out, TFillMessage& message) {
+                      std::vector<TFillMeasure>& out, TFillMessage& message, bool tieSlurs) {
     out.assign(1, TFillMeasure{});
     if (base < 1 || D < 1) {
         message = {"The base unit and the measure must last at least one EDU.",
@@ -149,6 +149,12 @@ bool LayOutFillEvents(const std::string& events, int base, int D, int maxMeasure
     int64_t p = 0;
     int vs = 0;
     bool restNext = false, tieNext = false;
+    // A tie that became a slur at a repeat end leads nowhere: the next note is not tied to (its
+    // "t" mark, which comes before that note, is still spent on it).
+    bool tieReplaced = false;
+    // The current variation's first entry and the one before it, taken at its first note value.
+    TFillPlace first, before;
+    bool variationStarted = false;
     // The entry written last, in any measure, by its place (the vectors grow).
     int lastMeasure = -1;
     auto lastEntry = [&]() -> TFillEntry* {
@@ -180,12 +186,21 @@ bool LayOutFillEvents(const std::string& events, int base, int D, int maxMeasure
             const int m = current();
             out[size_t(m)].repeatStart = true;
             vs = m;
+            first = before = TFillPlace{};
+            variationStarted = true;
         } else if (c == '}') {
             const int at = upcoming();
             const int me = std::max(0, (p < 1 || p >= D) ? at - 1 : at);
-            out[size_t(me)].repeatEnd = true;
-            out[size_t(me)].repeatBack = vs;
-            out[size_t(me)].tiedAtRepeatEnd = lastMeasure == me && lastEntry()->tieStart;
+            TFillRepeatEnd end;
+            end.back = vs;
+            // The tie is the one leaving the variation now; music written later into this measure
+            // must not take its place.
+            if (lastMeasure == me && lastEntry()->tieStart)
+                end.tiedLast = int(out[size_t(me)].entries.size()) - 1;
+            end.first = first;
+            end.before = before;
+            out[size_t(me)].repeatEnds.push_back(end);
+            tieReplaced = tieSlurs && end.tiedLast >= 0;
         } else if (c == 'R' || c == 'r') {
             restNext = true;
         } else if (c == 'T' || c == 't') {
@@ -194,8 +209,16 @@ bool LayOutFillEvents(const std::string& events, int base, int D, int maxMeasure
         } else if (IsNoteDigit(c)) {
             const bool rest = restNext;
             // A note after a tie mark is tied to, whatever came before the mark.
-            bool tiedFrom = tieNext && !rest;
-            restNext = tieNext = false;
+            bool tiedFrom = tieNext && !rest && !tieReplaced;
+            restNext = tieNext = tieReplaced = false;
+            if (variationStarted) {
+                // Its first piece is the entry about to be appended.
+                if (lastMeasure >= 0)
+                    before = {lastMeasure, int(out[size_t(lastMeasure)].entries.size()) - 1};
+                const int m = upcoming();
+                first = {m, m < int(out.size()) ? int(out[size_t(m)].entries.size()) : 0};
+                variationStarted = false;
+            }
             for (int64_t remaining = int64_t(base) * (c - '0'); remaining > 0;) {
                 const int m = current();
                 const int64_t piece = std::min<int64_t>(remaining, D - p);
