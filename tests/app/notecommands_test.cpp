@@ -145,6 +145,7 @@ TEST_F(SpecialModifications, APositionFactorScalesMeasureAttachedShapesOnly) {
 // A factor whose product leaves the 32-bit range a shape's end holds is refused before anything is
 // saved, naming the factor, even when an earlier shape would have fitted; the largest that fits is kept.
 TEST_F(SpecialModifications, APositionFactorPastTheRangeOfAPositionIsRefused) {
+    std::filesystem::remove_all(dir); // the fixture's own document is not used
     Make("farshapes", "staff 1\nmeasure 1-2 flags 0x2000\nmusic 1 1\n C4:1 | D4:1\n"
                       "shape 1 2 1/1/256 1/1/512\nslur 2 1 1/1/256 1/2/768\n");
     const std::string original = ReadFile(doc);
