@@ -37,7 +37,7 @@ bool Counted(const std::string& events, int& count, TFillMessage& message, const
 std::string RotatePatternText(std::string rot, int shift) {
     while (shift > 0) {
         const auto q = std::find_if(rot.begin(), rot.end(), IsNoteDigit);
-        if (q == rot.end()) break; // no note value to move
+        if (q == rot.end()) break; // no note value to move: searching on for one would never end
         const int v = *q - '0';
         if (v <= shift) {
             const size_t upTo = size_t(q - rot.begin()) + 1;
@@ -77,6 +77,7 @@ bool PermutationEvents(long long initial, int maxCount, const TFillSettings& s, 
     count = 0;
     const std::string start = std::to_string(initial);
     const int n = int(start.size());
+    // An order that names no permutation would write nothing and still report success: refused.
     if (initial < 1 || n > 9) {
         message = {"The initial order of patterns must name patterns 1 to 9 at most (for example 123456).",
                    "Die erste Reihenfolge darf höchstens die Patterns 1 bis 9 nennen (zum Beispiel 123456)."};
@@ -117,6 +118,7 @@ bool ListEvents(const std::string& list, const TFillSettings& s, std::string& ev
         }
     }
     if (!take()) return false;
+    // As for an initial order: a list without a permutation would write nothing, so it is refused.
     if (count == 0) {
         message = {"The list holds no permutation of the patterns (such as 123, 231).",
                    "Die Liste enthält keine Permutation der Patterns (etwa 123, 231)."};
@@ -142,6 +144,7 @@ bool LayOutFillEvents(const std::string& events, int base, int D, int maxMeasure
         else
             anyNote = IsNoteDigit(events[i]);
     }
+    // Events without a note value would write labels and repeat signs over no music: refused.
     if (!anyNote) {
         message = {"The patterns hold no note values.", "Die Patterns enthalten keine Notenwerte."};
         return false;
@@ -190,6 +193,7 @@ bool LayOutFillEvents(const std::string& events, int base, int D, int maxMeasure
             variationStarted = true;
         } else if (c == '}') {
             const int at = upcoming();
+            // A "}" before any music would end in the measure before the first: it stays in the first.
             const int me = std::max(0, (p < 1 || p >= D) ? at - 1 : at);
             TFillRepeatEnd end;
             end.back = vs;
@@ -219,6 +223,9 @@ bool LayOutFillEvents(const std::string& events, int base, int D, int maxMeasure
                 first = {m, m < int(out.size()) ? int(out[size_t(m)].entries.size()) : 0};
                 variationStarted = false;
             }
+            // Split in EDU, as often as it takes: a rewritten digit (the remainder in whole base units)
+            // would lose the part of a unit that does not divide the measure, and one digit cannot hold
+            // a remainder of more than nine units.
             for (int64_t remaining = int64_t(base) * (c - '0'); remaining > 0;) {
                 const int m = current();
                 const int64_t piece = std::min<int64_t>(remaining, D - p);

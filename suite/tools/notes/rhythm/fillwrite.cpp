@@ -88,6 +88,8 @@ bool Fill::WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int pos
         EXENTRY& copy = frame->entries[frame->count - 1];
         copy = model;
         copy.entryNumber = 0;
+        // The model's details and tuplets are not copied: flags saying the copy has them would point at
+        // records it does not have.
         copy.flags &= ~(EF_ALLDETAILS | EF_TUPLET);
         copy.flags2 &= uint16_t(~EF2_SMARTMARKS);
         index = frame->count - 1;
@@ -102,6 +104,7 @@ bool Fill::WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int pos
         ClearAllNotes(x);
     }
     for (int n = 0; n < NoteCount(x); ++n) {
+        // The layout's ties only: a tied model (or a reused entry) would otherwise tie every copy.
         x.notes[n].flags &= ~(NF_TIESTART | NF_TIEEND);
         if (e.tieStart) x.notes[n].flags |= NF_TIESTART;
         if (e.tieEnd) x.notes[n].flags |= NF_TIEEND;
@@ -194,6 +197,7 @@ bool Fill::Run() {
             "vervielfältigt wird.");
     const int staff = FX_SlotToInst(int16_t(slot), region.start.staffList, FX_VERSION);
     const int length = FX_GetMeasureDuration(int16_t(staff), int16_t(first), FX_VERSION);
+    // Entry durations are 16-bit: a longer measure could not hold one entry of its length.
     if (length > 0x7FFF)
         return Alert("The first measure is too long to be filled with patterns.",
                      "Der erste Takt ist zu lang, um mit Patterns gefüllt zu werden.");
@@ -227,7 +231,8 @@ bool Fill::Run() {
             return Alert("The patterns could not be written into measure " + n + ".",
                          "Die Patterns konnten nicht in Takt " + n + " geschrieben werden.");
         }
-        // Each comment writes the specification back into `spec`, so it is read once per measure.
+        // Each comment writes the specification back into `spec`, so it is read once per measure. An empty
+        // font option means no labels, as its own label says.
         if (EDTMeasureSpec2014 spec;
             !font.empty() && !music.labels.empty() && fx_loadmeasurespec(short(m), spec))
             for (const std::string& label : music.labels)

@@ -185,6 +185,8 @@ bool ForgeDurations(TMiscKernel& k, TEntryStep& step) {
     const bool note = (e.flags & EF_NOTE) != 0;
     if (note ? !(Option(k, 20) != 0 && (Option(k, 21) == 0 || BeamedOn(next))) : Option(k, 22) == 0)
         return changed;
+    // Only a tuplet the entry shows (its tuplet flag) is its own: updating a record left without the
+    // flag would change the notated duration under no tuplet.
     if (e.flags & EF_TUPLET)
         for (short inci = 0; inci < kTupletIncis; ++inci) {
             EDTTuplet2005 t{};
@@ -277,6 +279,7 @@ bool ModifySmartShapes(TMiscKernel& k) {
             EDTSmartShapeMeasMarkNative mark;
             if (!fx_loadother(ot_smartshapemeasmark, m, inci, &mark, sizeof mark)) break;
             EDTSmartShapeNative shape;
+            // A shape marked twice in its first measure is changed once, not scaled twice.
             if (taken.count(mark.shapeNum) || !fx_loadsmartshape(mark.shapeNum, shape)) continue;
             const SSENDPT& start = shape.termSeg1.endPt;
             if (start.meas != m) continue;
