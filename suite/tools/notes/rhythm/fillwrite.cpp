@@ -127,7 +127,7 @@ bool Fill::WriteMeasure(int measure, int slot, const TFillMeasure& music) {
     return written;
 }
 
-// A variation's end in `measure` (index i of the run's measures at first + i): its repeat sign, and
+// A variation's end in `measure` (the layout's measures count from `first`): its repeat sign, and
 // with tie emulation the tie leaving it, and the ties arriving at its first note, written as short
 // slurs. The entries are the ones the variation ended with and started with, wherever they stand
 // in their measures: the first entry of the measure the repeat goes back to may belong to the
