@@ -19,13 +19,14 @@ TFillMessage TooMany() {
 
 // Counts a permutation just added and reports it; false when the events grew too large or the
 // report stopped (a cancel, without a message).
-bool Counted(const std::string& events, int& count, TFillMessage& message, const TFillProgress& progress) {
+bool Counted(const std::string& events, int& count, TFillMessage& message, const TFillProgress& progress,
+             int steps) {
     ++count;
     if (events.size() > kMaxEvents) {
         message = TooMany();
         return false;
     }
-    if (progress && !progress(count)) {
+    if (progress && !progress(steps)) {
         message = {};
         return false;
     }
@@ -96,7 +97,7 @@ bool PermutationEvents(long long initial, int maxCount, const TFillSettings& s, 
     do {
         if (count >= maxCount) break;
         HandlePermutation(p, events, n, s);
-        if (!Counted(events, count, message, progress)) return false;
+        if (!Counted(events, count, message, progress, 1)) return false;
     } while (std::next_permutation(p.begin(), p.end()));
     return true;
 }
@@ -105,17 +106,21 @@ bool ListEvents(const std::string& list, const TFillSettings& s, std::string& ev
                 TFillMessage& message, const TFillProgress& progress) {
     count = 0;
     std::string item;
+    int length = 0; // the item as typed, other characters too
     auto take = [&] {
         const bool ok = !item.empty() && HandlePermutation(item, events, 0, s);
         item.clear();
-        return !ok || Counted(events, count, message, progress);
+        const int steps = length + 1;
+        length = 0;
+        return !ok || Counted(events, count, message, progress, steps);
     };
     for (char c : list) {
         if (c == ',' || c == ';') {
             if (!take()) return false;
-        } else if (c >= '0' && c <= '9') {
-            item += c;
+            continue;
         }
+        ++length;
+        if (c >= '0' && c <= '9') item += c;
     }
     if (!take()) return false;
     // As for an initial order: a list without a permutation would write nothing, so it is refused.

@@ -32,8 +32,10 @@ bool HandlePermutation(const std::string& permutation, std::string& events, int 
 // does not fit whole is split and tied over. Music without a note value is not rotated.
 std::string RotatePatternText(std::string music, int shift);
 
-// Each accepted permutation is reported; false from the report stops (a cancel).
-using TFillProgress = std::function<bool(int accepted)>;
+// Each accepted permutation is reported with the progress steps it stands for (one per permutation
+// of an initial order; a typed item its length and separator); false from the report stops (a
+// cancel).
+using TFillProgress = std::function<bool(int steps)>;
 
 // The events of every permutation of the digits 1..n (n = the number of digits of initial) from the
 // first one not below initial, in numeric order, at most maxCount. False with a message for an

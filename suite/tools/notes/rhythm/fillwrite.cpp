@@ -60,12 +60,10 @@ bool Fill::Events(std::string& events) {
     const std::string typed = Text(11);
     edit = FX_StartMassEdit(DocRegion, list ? int(typed.size()) : O(10), FX_VERSION);
     TFillMessage message;
-    size_t reported = 0;
-    const TFillProgress progress = [&](int) {
-        // A typed list reports its length in steps, a permutation one step each.
-        const int step = list ? int(events.size() - reported) : 1;
-        reported = events.size();
-        return FX_MassEditProgress(edit, std::max(step, 1), 0, 0, -1, FX_VERSION) != 0;
+    // A typed list reports its length in steps (an item its length and separator), a permutation one
+    // step each.
+    const TFillProgress progress = [&](int steps) {
+        return FX_MassEditProgress(edit, std::max(steps, 1), 0, 0, -1, FX_VERSION) != 0;
     };
     const bool ok = list ? ListEvents(typed, settings, events, count, message, progress)
                          : PermutationEvents(O(9), O(10), settings, events, count, message, progress);

@@ -68,9 +68,22 @@ TEST(FillPermutations, RefusedInitialOrdersAndAStoppedRun) {
     std::string events;
     int count = 0;
     TFillMessage message;
-    EXPECT_FALSE(PermutationEvents(123, 6, Plain(), events, count, message, [](int n) { return n < 2; }));
+    std::vector<int> steps;
+    const TFillProgress stopAtTwo = [&](int n) {
+        steps.push_back(n);
+        return steps.size() < 2;
+    };
+    EXPECT_FALSE(PermutationEvents(123, 6, Plain(), events, count, message, stopAtTwo));
     EXPECT_TRUE(message.english.empty()) << "a cancel has no message";
     EXPECT_EQ(count, 2);
+    EXPECT_EQ(steps, (std::vector<int>{1, 1})) << "a permutation is one step";
+    // A typed item is its length and its separator, whatever it holds; one refused reports nothing.
+    steps.clear();
+    events.clear();
+    ASSERT_TRUE(ListEvents("12, 2x1;13;", Plain(), events, count, message,
+                           [&](int n) { return steps.push_back(n), true; }));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(steps, (std::vector<int>{3, 5}));
 }
 
 TEST(FillPermutations, NinePatternsAtTheLimitEndOrSayTheyAreTooMany) {
