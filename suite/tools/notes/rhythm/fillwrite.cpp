@@ -206,12 +206,15 @@ bool Fill::Run() {
     if (!LayOutFillEvents(events, O(18), length, 32767 - first + 1, measures, message, Slur(1) != 0))
         return Alert(message.english, message.german);
     const int last = first + int(measures.size()) - 1;
+    // One step per measure written: the events were laid out before anything is written, so that
+    // music the document cannot hold is refused with nothing changed.
     edit = FX_StartMassEdit(DocRegion, int(measures.size()), FX_VERSION);
     k.massEdit = edit;
     auto stop = [&] {
         k.massEdit = nullptr;
         return Cancelled();
     };
+    // Every measure the layout needs is there before the first is written.
     if (!EnsureMeasures(last, first)) {
         stop();
         return Alert("The measures for the patterns could not be created.",
