@@ -77,10 +77,25 @@ TEST_F(ExpressionCommands, ExpressionsMultipliesPositionsOrGivesEachStaffItsCopy
     for (const char* factor : {"half", "-2", "0.5x"}) {
         SCOPED_TRACE(factor);
         r = Muvora("run " + doc.string() + " 172 --select all --set 1=1 --set \"12=" + factor + "\"");
+        EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_NE(r.err.find("The factor for horizontal positions must be a number"), std::string::npos)
             << r.err;
         EXPECT_TRUE(ReadFile(doc) == original);
     }
+    // A product past the 16-bit position (2048 x 16 = 32768) is refused, naming the factor, where it
+    // was cut to 32767; the largest factor that fits is taken.
+    r = Muvora("run " + doc.string() + " 172 --select all --set 1=1 --set 12=16 --audit");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(
+        r.err.find("The factor 16 for horizontal positions would move an expression in measure 2 to EDU "
+                   "32768, outside the positions -32768 to 32767. Nothing was changed."),
+        std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("store:"), std::string::npos) << r.err;
+    EXPECT_TRUE(ReadFile(doc) == original);
+    r = Muvora("run " + doc.string() + " 172 --select all --set 12=15.99 -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(out, {"assign"}), "assign 1 1 1\nassign 2 1 2 at 16373\nassign 2 0 1 at 32747\n");
 }
 
 // Staff 1: p, f, p a measure apart; staff 2: f and p in one measure. The document's baseline above

@@ -103,6 +103,28 @@ TEST_F(LayoutCommands, MeasureWidthsFollowContentAndTheRestWidthAndCancelsAtAMea
     EXPECT_TRUE(ReadFile(doc) == original);
 }
 
+// A width scaled for a long time signature past what a measure specification holds (9999 x 400%
+// in 16/4) is refused, naming the option, before any width is set; where it fits it is taken.
+TEST_F(LayoutCommands, AMeasureWidthPastWhatAMeasureHoldsIsRefused) {
+    std::filesystem::remove_all(dir); // the fixture's own document is not used
+    Make("widthrange", "staff 1\nmeasure 1\nmeasure 2 time 16/4\nmeasure 3 time 4/4\nmusic 1 3\n C4:1\n");
+    const std::string original = ReadFile(doc);
+    Outcome r =
+        Muvora("run " + doc.string() + " \"Measure Widths...\" --select all --set 2=9999 --set 4=100");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("The width for empty measures, scaled for the time signature of measure 2, would be "
+                         "39996 EVPU, more than a measure can hold (32767). Nothing was changed."),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(ReadFile(doc) == original);
+    r = Muvora("run " + doc.string() + " \"Measure Widths...\" --select all --set 2=9999 --set 4=50 -o " +
+               out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(out, {"measure "}),
+              "measure 1 time 4/4 key C width 9999\nmeasure 2 time 16/4 key C width "
+              "24997\nmeasure 3 time 4/4 key C width 180\n");
+}
+
 TEST_F(LayoutCommands, BadSelectionsAndOptionsAreRefusedWithAMessage) {
     const std::string original = ReadFile(doc);
     struct Case {

@@ -77,6 +77,25 @@ TEST_F(LyricsRun, LongSyllablesOnBeatOneMoveRightByTheirExcessWidth) {
     EXPECT_NE(before, after);
 }
 
+// A syllable so wide (250 letters at 96 points: 16000 EVPU) that its scaled excess leaves the 16-bit
+// offset is refused, naming the factor, with the document as it was; where it wrapped to -29575.
+TEST_F(LyricsRun, AnExcessPastTheSyllableOffsetIsRefused) {
+    New("staff 1\nmeasure 1\nlyrics verse 1 \"^size(96)" + std::string(250, 'W') +
+        "\"\nmusic 1 1\n C4:1,ly=v1\n");
+    const std::string original = Read(doc);
+    std::string err;
+    EXPECT_EQ(Muvora("run " + doc.string() + " 105 --select all --set 2=300 --audit", &err), 1) << err;
+    EXPECT_NE(err.find("The factor 300 would move a syllable 16000 EVPU wide by 35961 EVPU, past the largest "
+                       "offset 32767. Nothing was changed."),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("did not run"), std::string::npos) << err;
+    EXPECT_EQ(err.find("store:"), std::string::npos) << err;
+    EXPECT_TRUE(Read(doc) == original);
+    EXPECT_EQ(Muvora("run " + doc.string() + " 105 --select all --set 2=100", &err), 0) << err;
+    EXPECT_NE(Score().find("C4:1,ly=v1.1/11987/0/0"), std::string::npos) << Score();
+}
+
 TEST_F(LyricsRun, MelismaSyllablesAreLeftAlignedWhenTheNextNoteHasNoneOfTheirLine) {
     New(kSong);
     const std::string original = Read(doc);

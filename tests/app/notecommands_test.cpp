@@ -142,6 +142,40 @@ TEST_F(SpecialModifications, APositionFactorScalesMeasureAttachedShapesOnly) {
     EXPECT_EQ(Lines(out, {"slur "}), "slur 1 1 1/1/1 1/1/2 notes\nslur 2 1 1/1/512 1/1/1536\n");
 }
 
+// A factor whose product leaves the 32-bit range a shape's end holds is refused before anything is
+// saved, naming the factor, even when an earlier shape would have fitted; the largest that fits is kept.
+TEST_F(SpecialModifications, APositionFactorPastTheRangeOfAPositionIsRefused) {
+    std::filesystem::remove_all(dir); // the fixture's own document is not used
+    Make("farshapes", "staff 1\nmeasure 1-2 flags 0x2000\nmusic 1 1\n C4:1 | D4:1\n"
+                      "shape 1 2 1/1/256 1/1/512\nslur 2 1 1/1/256 1/2/768\n");
+    const std::string original = ReadFile(doc);
+    struct Case {
+        const char *factor, *alert;
+    } const cases[] = {
+        {"100000000",
+         "The factor 100000000 for the EDU positions would move a smart shape in measure 1 to EDU "
+         "25600000000, past the largest position 2147483647. Nothing was changed."},
+        // The first shape fits; the slur's end in measure 2 does not.
+        {"3000000", "The factor 3000000 for the EDU positions would move a smart shape in measure 2 to EDU "
+                    "2304000000, past the largest position 2147483647."},
+    };
+    for (const Case& c : cases) {
+        const Outcome r =
+            Muvora("run " + doc.string() + " 165 --select all --page 2 --set 18=" + c.factor + " --audit");
+        EXPECT_EQ(r.status, 1) << c.factor << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.alert), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("kit calls: "), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("store:"), std::string::npos) << r.err;
+        EXPECT_TRUE(ReadFile(doc) == original) << c.factor;
+    }
+    // 768 x 2796202 = 2147483136: the largest end still fits.
+    const Outcome r =
+        Muvora("run " + doc.string() + " 165 --select all --page 2 --set 18=2796202 -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(out, {"slur ", "shape "}),
+              "shape 1 2 1/1/715827712 1/1/1431655424\nslur 2 1 1/1/715827712 1/2/2147483136\n");
+}
+
 // A factor that is no number leaves the positions alone; the page goes on with the type exchange.
 TEST_F(SpecialModifications, APositionFactorThatIsNoNumberLeavesThePositions) {
     Make("shapes", "staff 1\nmeasure 1-2 flags 0x2000\nshape 1 2 1/1/256 1/2/768\nmusic 1 1\n C4:1 | D4:1\n");

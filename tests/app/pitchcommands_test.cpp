@@ -84,6 +84,28 @@ TEST_F(PitchCommand, CustomChordStylesRenamesOnEachPage) {
     }
 }
 
+// Names pushed past the suffix's 16-bit positions by the font size and scaling (the sharp's blank
+// after six letters at size 100 and 500 %) fail the run, naming both, with the document as it was;
+// names that fit are written.
+TEST_F(PitchCommand, CustomChordStylesRefusesANamePastTheSuffixPositions) {
+    Make("chordfar", "staff 1\nmeasure 1-2\nmusic 1 1\n C4:1 | C4:1\nchord 1/1 0\nchord 1/2 0#\n");
+    const std::string original = ReadFile(doc);
+    const std::string command =
+        "run " + doc.string() + " \"Custom Chord Styles\" --page 2 --select all --set 2=DODODO --set 10=100";
+    Outcome r = Muvora(command + " --set 11=500 --audit");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("The chord names in font size 100 at a horizontal scaling of 500% would reach 33647 "
+                         "EVPU, past the largest position 32767 of a chord suffix. Nothing was changed."),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("store:"), std::string::npos) << r.err;
+    EXPECT_TRUE(ReadFile(doc) == original);
+    r = Muvora(command + " --set 11=450 -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(Records(out).find("'O'@25230,0,2,100,0 32@30281,0,2,100,64"), std::string::npos)
+        << Records(out);
+}
+
 // With normalised spelling in the document's chord preferences an alternate bass moved into the
 // suffix is respelt as a root is: E sharp is written F.
 TEST_F(PitchCommand, CustomChordStylesNormalisesTheBassWithTheRoot) {

@@ -236,6 +236,65 @@ TEST_F(RhythmCommands, FillWritesThePatternsFromTheModel) {
     EXPECT_NE(r.err.find("Number of permutations created: 1"), std::string::npos) << r.err;
 }
 
+// Tie emulation at each "}" works on the variation as it ended: its last note (not one written
+// later into the same measure) gets the slur pointing right, its own first note (not the first of
+// the measure) the one pointing left, and the note after a tie that became a slur is not tied to.
+// Every "}" writes its own repeat record, also two in one measure.
+TEST_F(RhythmCommands, FillTurnsTheTieLeavingEachVariationIntoSlurs) {
+    Make("filltieslurs", "staff 1\nmeasure 1-2\nmusic 1 1\n G4:4\n");
+    struct Case {
+        const char* name;
+        const char* set;
+        const char* music;   // from "music 1 1" up to the systems
+        const char* extras;  // measure, repeat and slur lines
+        const char* repeats; // the repeat records
+    } cases[] = {
+        // Events [123]{3,11,32,2}{t2,11,32,21t}{t1,11,32,22t}{,11,32,23} in eighths: the third
+        // variation ends on the G4:4 in measure 5; the fourth's split note ends that measure.
+        {"ThreeDigits", " --set 9=123 --set 10=1",
+         "music 1 1\n  G4:4. G4:8 G4:8 G4:4. |\n  G4:4 G4:4 G4:4,f2=0x20 G4:8 G4:8 |\n"
+         "  G4:4. G4:4 G4:4 G4:8,f2=0x20 |\n  G4:8,f2=0x20 G4:8 G4:8 G4:4. G4:4 |\n"
+         "  G4:4 G4:4,f2=0x20 G4:8 G4:8 G4~:4 |\n  ~G4:8 G4:4 G4:4 G4:4.\n",
+         "measure 1 time 4/4 key C flags2 0x8\nmeasure 2 time 4/4 key C flags 0x2000 flags2 0xC\n"
+         "measure 3 time 4/4 key C flags 0x2000 flags2 0x4\n"
+         "measure 4 time 4/4 key C flags 0x2000 flags2 0x8\n"
+         "measure 5 time 4/4 key C flags 0x2000 flags2 0xC\nmeasure 6 time 4/4 key C flags2 0x4\n"
+         "repeat 2 back 1\nrepeat 3 back 2\nrepeat 5 back 4\nrepeat 6 back 5\n"
+         "slur 1 15 1/3/13 1/3/13 notes flags=0x20208201 start=0,-11,16643 end=60,-11,16643\n"
+         "slur 2 15 1/2/7 1/2/7 notes flags=0x20208201 start=-40,-11,16643 end=0,-11,16643\n"
+         "slur 3 15 1/5/20 1/5/20 notes flags=0x20208201 start=0,-11,16643 end=60,-11,16643\n"
+         "slur 4 15 1/4/14 1/4/14 notes flags=0x20208201 start=-40,-11,16643 end=0,-11,16643\n",
+         "O\\x02BR {cmper=2 inci=0} 24 bytes=000002000100000000000000000000000000000000000000\n"
+         "O\\x02BR {cmper=3 inci=0} 24 bytes=000002000200000000000000000000000000000000000000\n"
+         "O\\x02BR {cmper=5 inci=0} 24 bytes=000002000400000000000000000000000000000000000000\n"
+         "O\\x02BR {cmper=6 inci=0} 24 bytes=000002000500000000000000000000000000000000000000\n"},
+        // Events [1]{3,1}{t2,11t}{t1,12t}{,13}: two variations end in each measure, the second and
+        // third tied onward, each with its pair of slurs.
+        {"TwoEndsInAMeasure", " --set 9=1",
+         "music 1 1\n  G4:4. G4:8 G4:4,f2=0x20 G4:8 G4:8,f2=0x20 |\n"
+         "  G4:8,f2=0x20 G4:8 G4:4,f2=0x20 G4:8 G4:4.\n",
+         "measure 1-2 time 4/4 key C flags 0x2000 flags2 0xC\nrepeat 1 back 1\nrepeat 2 back 2\n"
+         "slur 1 15 1/1/5 1/1/5 notes flags=0x20208201 start=0,-11,16643 end=60,-11,16643\n"
+         "slur 2 15 1/1/3 1/1/3 notes flags=0x20208201 start=-40,-11,16643 end=0,-11,16643\n"
+         "slur 3 15 1/2/8 1/2/8 notes flags=0x20208201 start=0,-11,16643 end=60,-11,16643\n"
+         "slur 4 15 1/2/6 1/2/6 notes flags=0x20208201 start=-40,-11,16643 end=0,-11,16643\n",
+         "O\\x02BR {cmper=1 inci=0} 24 bytes=000002000100000000000000000000000000000000000000\n"
+         "O\\x02BR {cmper=1 inci=1} 24 bytes=000002000100000000000000000000000000000000000000\n"
+         "O\\x02BR {cmper=2 inci=0} 24 bytes=000002000200000000000000000000000000000000000000\n"
+         "O\\x02BR {cmper=2 inci=1} 24 bytes=000002000200000000000000000000000000000000000000\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome r = Muvora("run " + doc.string() + " tool:49 --page 2 --select 1:1" + c.set +
+                                 " --set 15= --audit -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find("store:"), std::string::npos) << r.err;
+        EXPECT_EQ(Section(out, "music 1 1\n"), c.music);
+        EXPECT_EQ(Lines(out, {"measure ", "repeat ", "slur "}), c.extras);
+        EXPECT_EQ(Muvora("dump " + out.string() + " --tag O\\\\x02BR").out, c.repeats);
+    }
+}
+
 TEST_F(RhythmCommands, FillRefusesABadModelPatternsAndOrders) {
     Make("fillrefuses", "staff 1\nmeasure 1-2\nmusic 1 1\n C4:4 | C4:4 D4:4\n");
     const std::string original = ReadFile(doc);

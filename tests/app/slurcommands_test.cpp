@@ -92,6 +92,30 @@ TEST_F(SlurContours, RecalculatedFromTheWidthOrTheBeatChartTheSpacingUses) {
         "slur 2 15 1/2/5 1/2/7 notes c1=24,34,-24,34,16896 c2=24,34,-24,34,16896 c=24,34,-24,34,16896\n");
 }
 
+// A height factor that would carry the table's highest contour (4000 EVPU here) past the control
+// points' 16-bit offsets is refused, naming the factor, before any slur changes.
+TEST_F(SlurContours, AHeightFactorPastTheOffsetsRangeIsRefused) {
+    std::string json = ReadFile(doc);
+    const std::string heights = "3c00000000000000\"";
+    ASSERT_NE(json.find(heights), std::string::npos);
+    json.replace(json.find(heights), heights.size(), "a00f000000000000\"");
+    std::ofstream(doc) << json;
+    const std::string original = ReadFile(doc);
+    Outcome r = Muvora("run " + doc.string() + " 175 --select 1:1-2 --set 3=1 --set 5=0 --set 7=1000");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("The slur height factor 1000 would make the document's contour height 4000 EVPU "
+                         "40000 EVPU, past the largest offset 32767. Nothing was changed."),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(ReadFile(doc) == original);
+    r = Muvora("run " + doc.string() + " 175 --select 1:1-2 --set 3=1 --set 5=0 --set 7=800 -o " +
+               out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(Lines(out, {"slur"}).find("slur 1 15 1/1/1 1/1/3 notes c1=20,240,-20,240,16896"),
+              std::string::npos)
+        << Lines(out, {"slur"});
+}
+
 TEST_F(SlurCommands, CancelAndBadOptionsLeaveTheDocumentUnchanged) {
     const std::string original = ReadFile(doc);
     struct Case {

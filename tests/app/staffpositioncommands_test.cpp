@@ -112,6 +112,26 @@ TEST_F(StaffPositions, ScaleStretchesOrCompressesTheDistancesTowardTheBottomStaf
     }
 }
 
+// A damaged document's staff far below the others (no score text writes one that far): scaled
+// by 2000 % it would leave the 32-bit position, which is refused, naming the percentage, before any
+// system changes.
+TEST_F(StaffPositions, AScaledPositionPastThe32BitRangeIsRefused) {
+    std::string json = ReadFile(doc);
+    const std::string staff3 = "\"staff\":3,\"position\":-600}";
+    ASSERT_NE(json.find(staff3), std::string::npos);
+    json.replace(json.find(staff3), staff3.size(), "\"staff\":3,\"position\":-200000000}");
+    std::ofstream(doc) << json;
+    const std::string original = ReadFile(doc);
+    const Outcome r = Scale("all", "check 30=on; set 32=2000");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("The scaling percentage 2000 would move a staff of system 1 past the largest staff "
+                         "position. Nothing was changed."),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(ReadFile(doc) == original);
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 TEST_F(StaffPositions, ScaleLeavesSystemsWhoseStavesGiveNoDistance) {
     // Staff 2 alone, or both staves at 0: nothing to measure the target against.
     Make("staffpositions-flat", "staff 1\nstaff 2\nmeasure 1-4\n"

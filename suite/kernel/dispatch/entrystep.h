@@ -11,7 +11,7 @@
 enum class TEntryOutcome : int {
     Next,      // go on with the next entry
     StopFrame, // no further entry of this frame
-    EndRun,    // the frame is freed unsaved and the whole walk ends (a successful run)
+    EndRun,    // the frame is freed unsaved and the whole walk ends (a successful run unless `failed`)
 };
 
 struct TCompareEntries;
@@ -42,6 +42,9 @@ struct TEntryStep {
     bool found = false;
     // Set by a hook whose failure ends the whole walk (Smart Playback's rendering)
     bool endRun = false;
+    // Set by a hook that refused the run (after saying why): the walk ends, the run fails and its
+    // edit is rolled back
+    bool failed = false;
     TCompareEntries* compare = nullptr; // Compare Entries' walk, for its entry step
 
     EXENTRY& Entry() const { return frame->entries[index]; }

@@ -76,10 +76,10 @@ TEntryOutcome WalkFrame(TMiscKernel& k, TEntryStep& step) {
         const int32_t position = step.Entry().elldur;
         if (position < step.start || position > step.end) continue;
         const TEntryOutcome outcome = k.EntryHooks(step);
-        if (outcome == TEntryOutcome::EndRun) {
+        if (outcome == TEntryOutcome::EndRun || step.failed) {
             FX_FreeTGF(step.frame, FX_VERSION);
             step.frame = nullptr;
-            return outcome;
+            return TEntryOutcome::EndRun;
         }
         if (outcome == TEntryOutcome::StopFrame) break;
         if (k.deleteEntry && step.index >= 0 && step.index < step.frame->count) {
@@ -289,7 +289,7 @@ bool TMiscKernel::MainLoop(int param) {
                 const bool ended = WalkFrame(*this, step) == TEntryOutcome::EndRun;
                 trillMade = trillMade || step.trillMade;
                 found = found || step.found;
-                if (ended) return true;
+                if (ended) return !step.failed;
             }
         }
         if (tool == 32) results.EndOfMeasure(*this, m, found, region.end.measure);

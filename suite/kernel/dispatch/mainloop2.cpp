@@ -188,6 +188,7 @@ bool TMiscKernel::MainLoop2() {
                 if (tool == 15 && FinaleVersion >= 2010) {
                     const TLoop2Routine chords = Loop2Routine(tool);
                     if (chords && layer == firstShown) chords(*this, s);
+                    failed = failed || s.failed;
                     continue;
                 }
                 s.targetChanged = false;

@@ -37,9 +37,14 @@ bool DefinitionIsEnclosed(int number) {
     return def->Record() != nullptr && (def->Word(10) & 0x800) != 0;
 }
 
+double Scaled(int edu, double factor) {
+    return std::trunc(edu * factor);
+}
+
 int16_t ScaledPosition(int edu, double factor) {
-    const double scaled = std::trunc(edu * factor);
-    // A product past the 16-bit field would wrap into a wrong place: keep it inside the measure's range.
+    const double scaled = Scaled(edu, factor);
+    // A product past the 16-bit field would wrap into a wrong place (callers refuse such a factor
+    // first, with FindPositionPastRange): keep it inside the measure's range.
     if (scaled > 32767.0 || scaled < -32768.0) return scaled > 0 ? int16_t(32767) : int16_t(0);
     return static_cast<int16_t>(scaled);
 }
@@ -48,6 +53,23 @@ int KernelOption(const TMiscKernel* kernel, int k) {
     return kernel ? kernel->data[k - 1].val : 0;
 }
 } // namespace
+
+bool FindPositionPastRange(int firstMeasure, int lastMeasure, EREGION region, double factor, int& measure,
+                           double& scaled) {
+    for (int m = firstMeasure; m <= lastMeasure; ++m) {
+        if (!MeasureHasExpressions(m)) continue;
+        EDTScoreExpressionWrap e;
+        for (int inci = 0; e.fxload(m, inci); ++inci) {
+            if (!InRegion(m, e.edu, region, 0)) continue;
+            scaled = Scaled(e.edu, factor);
+            if (scaled > 32767.0 || scaled < -32768.0) {
+                measure = m;
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 TScoreExpression::TScoreExpression(int measure_, int inci, const EDTScoreExpression2009& rec,
                                    int placementNo_, const EDTSeparatePlacement& placement_, int staff_,

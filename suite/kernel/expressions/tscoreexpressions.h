@@ -54,6 +54,10 @@ class TScoreExpressions : public TExpressions {
               TMiscKernel* unused);
 };
 
+// The first assignment of the region in firstMeasure..lastMeasure whose EDU position, scaled by the
+// factor as Load scales it, leaves the 16-bit field that holds it: its measure and the scaled value.
+bool FindPositionPastRange(int firstMeasure, int lastMeasure, EREGION region, double factor, int& measure,
+                           double& scaled);
 // Deletes the score expressions of one staff (see TScoreExpressions::Load's delete mode).
 void ClearScoreExpressions(int firstMeasure, int lastMeasure, EREGION region, int staff, bool shared,
                            bool flag);

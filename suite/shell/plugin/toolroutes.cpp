@@ -164,10 +164,11 @@ bool IncipitsTool(TMiscKernel& k, int) {
 }
 bool Expressions(TMiscKernel& k, int) {
     k.LoadLists();
-    ConvertScoreExpressions(k, PSelRegion->start.measure, PSelRegion->end.measure, *PSelRegion, k.instruments,
-                            k.systems);
+    // A refused factor fails the run: the run would otherwise report the changes it did not make.
+    const bool done = ConvertScoreExpressions(k, PSelRegion->start.measure, PSelRegion->end.measure,
+                                              *PSelRegion, k.instruments, k.systems);
     k.DisposeOfLists();
-    return true; // its own result is not used
+    return done;
 }
 bool EnclosuresTool(TMiscKernel& k, int) {
     return Enclosures(k);

@@ -2,10 +2,15 @@
 // the distances of each system scaled) and Copy System Optimization (tool 16). A system's
 // optimisation is its own staff list, whose list number is the system number.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "commandglobals.h"
+#include "eu16string.h"
 #include "finaleversion.h"
 #include "fxcalls.h"
 #include "instruments.h"
@@ -77,44 +82,52 @@ struct Run {
         return false;
     }
 
-    // Page "Scale" on one system; `top`/`bottom` the selection's staves, 0 when all take part.
-    void Scale(int s, int topStaff, int bottomStaff) {
+    // Page "Scale" on one system; `top`/`bottom` the selection's staves, 0 when all take part. False,
+    // with nothing set, when a new position would leave the 32-bit field that holds it; with `write`
+    // off it only checks that.
+    bool Scale(int s, int topStaff, int bottomStaff, bool write) {
         TInstruments list;
-        if (!Load(list, s)) return;
+        if (!(write ? Load(list, s) : list.LoadSystem(uint16_t(s)) > 0)) return true;
         int first = 1, last = list.Size();
         if (topStaff) {
             first = list.InstToSlot(unsigned(topStaff));
             last = list.InstToSlot(unsigned(bottomStaff));
-            if (first == 0 || last == 0) return; // the selection's staves are not in this system
+            if (first == 0 || last == 0) return true; // the selection's staves are not in this system
             if (first > last) std::swap(first, last);
         }
         int top = list.staves[size_t(first - 1)].Position(), bottom = top;
         for (int slot = first; slot <= last; ++slot) {
             const int p = list.staves[size_t(slot - 1)].Position();
-            if (std::abs(p) < std::abs(top)) top = p;
-            if (std::abs(p) > std::abs(bottom)) bottom = p;
+            if (std::abs(int64_t(p)) < std::abs(int64_t(top))) top = p;
+            if (std::abs(int64_t(p)) > std::abs(int64_t(bottom))) bottom = p;
         }
         const bool given = On(options, 8);
-        if (bottom == 0) return;
+        if (bottom == 0) return true;
         // All staves at one position: no distance to scale toward a target.
-        if (bottom == top && !given) return;
+        if (bottom == top && !given) return true;
         const int target = bottom < 0 ? -std::abs(Option(options, 10)) : std::abs(Option(options, 10));
         const double percent =
-            given ? double(Option(options, 9)) : double(target - top) * 100.0 / (bottom - top);
-        if (!given && !(percent < 100 && On(options, 12)) && !(percent > 100 && On(options, 11))) return;
-        int lowest = given ? 0 : target;
+            given ? double(Option(options, 9)) : (double(target) - top) * 100.0 / (double(bottom) - top);
+        if (!given && !(percent < 100 && On(options, 12)) && !(percent > 100 && On(options, 11))) return true;
+        std::vector<std::pair<size_t, double>> moves;
+        double lowest = given ? 0 : target;
         for (int slot = first + 1; slot <= last; ++slot) {
-            TInstrRec& r = list.staves[size_t(slot - 1)];
-            const int p = top + int(std::trunc(double(r.Position() - top) * percent / 100.0));
-            r.SetPosition(p);
+            const double p =
+                top + std::trunc((double(list.staves[size_t(slot - 1)].Position()) - top) * percent / 100.0);
+            moves.emplace_back(size_t(slot - 1), p);
             lowest = std::min(lowest, p);
         }
         if (topStaff && On(options, 13))
-            for (int slot = last + 1; slot <= list.Size(); ++slot) {
-                TInstrRec& r = list.staves[size_t(slot - 1)];
-                r.SetPosition(r.Position() + lowest - bottom);
-            }
+            for (int slot = last + 1; slot <= list.Size(); ++slot)
+                moves.emplace_back(size_t(slot - 1),
+                                   double(list.staves[size_t(slot - 1)].Position()) + lowest - bottom);
+        for (const auto& [i, p] : moves)
+            if (!(p >= double(INT32_MIN) && p <= double(INT32_MAX))) return false;
+        if (!write) return true;
+        for (const auto& [i, p] : moves)
+            list.staves[i].SetPosition(int(p));
         list.SaveSystem(uint16_t(s));
+        return true;
     }
 
     // Page "Align" on the facing pair left/right; only systems inside from..to move.
@@ -198,8 +211,26 @@ bool SpaceStaves(TMiscKernel& kernel, TData const* options) {
             topStaff = list.SlotToInst(unsigned(region->start.slot));
             bottomStaff = list.SlotToInst(unsigned(region->end.slot));
         }
+        // Every system is checked before the first is changed.
         for (int s = from; s <= to; ++s)
-            run.Scale(s, topStaff, bottomStaff);
+            if (!run.Scale(s, topStaff, bottomStaff, false)) {
+                const bool given = On(options, 8);
+                const AnsiString system(s), value(Option(options, given ? 9 : 10));
+                _AlertMessage(
+                    nullptr,
+                    AnsiString(given ? "The scaling percentage " : "The bottom staff position ") + value +
+                        AnsiString(" would move a staff of system ") + system +
+                        AnsiString(" past the largest staff position. Nothing was changed."),
+                    AnsiString(
+                        eu16string(given ? L"Die Skalierung " : L"Die Position des untersten Systems ")) +
+                        value + AnsiString(eu16string(L" würde ein System der Zeile ")) + system +
+                        AnsiString(eu16string(L" über die größte Systemposition hinaus verschieben. Es wurde "
+                                              L"nichts verändert.")),
+                    0, 0);
+                return false;
+            }
+        for (int s = from; s <= to; ++s)
+            run.Scale(s, topStaff, bottomStaff, true);
     }
     if (run.unscaled > 0)
         Alert(L"Facing systems on a page whose scaling is 0 were left as they were.",

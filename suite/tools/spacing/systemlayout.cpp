@@ -2,9 +2,13 @@
 // measures, join, shift optimisations, and measure widths. None of these runs inside the kernel's
 // mass edit, so each runs as one journal level of its own: a failure undoes what it saved.
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "commandglobals.h"
+#include "eu16string.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
@@ -180,26 +184,49 @@ bool Layout(TMiscKernel& k, int n, int newSystems) {
 }
 
 // The width for a measure of this duration: the option's width at 4/4, scaled by p percent of the
-// duration's share; at most what the measure specification holds.
-int16_t ScaledWidth(int option, int p, int duration) {
+// duration's share (above 32767 for a long measure: more than the measure specification holds).
+int64_t ScaledWidth(int option, int p, int duration) {
     const int64_t width = int64_t(option) * (int64_t(p) * duration / 4096 + 100 - p) / 100;
-    return int16_t(std::clamp<int64_t>(width, 0, 32767));
+    return std::max<int64_t>(width, 0);
+}
+
+// A scaled width past what a measure specification holds is refused, naming the option: cutting it
+// would set a width the option did not ask for.
+bool WidthTooLarge(int option, int measure, int64_t width) {
+    const AnsiString m(measure), w(static_cast<long long>(width));
+    const bool empty = option == 2;
+    _AlertMessage(
+        0,
+        AnsiString(empty ? "The width for empty measures" : "The width for measures with only one note") +
+            AnsiString(", scaled for the time signature of measure ") + m + AnsiString(", would be ") + w +
+            AnsiString(" EVPU, more than a measure can hold (32767). Nothing was changed."),
+        AnsiString(
+            eu16string(empty ? L"Die Breite für leere Takte" : L"Die Breite für Takte mit nur einer Note")) +
+            AnsiString(eu16string(L" wäre, für die Taktart von Takt ")) + m + AnsiString(" skaliert, ") + w +
+            AnsiString(
+                eu16string(L" EVPU, mehr als ein Takt fassen kann (32767). Es wurde nichts verändert.")),
+        0, 0);
+    return false;
 }
 
 bool Widths(EREGION* region, const TData* options) {
     const int rests = options[0].val, empty = options[1].val, single = options[2].val, p = options[3].val;
     const int firstMeasure = region->start.measure, lastMeasure = region->end.measure;
     FXMassEditHandle edit = FX_StartMassEdit(region, lastMeasure - firstMeasure + 1, FX_VERSION);
-    bool cancelled = false;
+    // The widths are worked out for the whole region before the first is saved, so a width that
+    // cannot be held refuses the run with the document as it was.
+    std::vector<std::pair<int, EDTMultimeasureRest>> restWidths;
+    std::vector<std::pair<int, EDTMeasureSpec2014>> measureWidths;
     for (int m = firstMeasure; m <= lastMeasure; ++m) {
+        // Nothing is saved yet: a cancel or a refusal ends the edit with nothing to undo.
         if (edit && !FX_MassEditProgress(edit, 1, 0, m, -1, FX_VERSION)) {
-            cancelled = true;
-            break;
+            FX_EndMassEdit(edit, 0, FX_VERSION);
+            return false;
         }
         EDTMultimeasureRest rest;
         if (rests >= kMinimumWidth && fx_loadother(TAG_MULTIMEASURE_REST, m, 0, &rest, sizeof rest)) {
             rest.width = int16_t(rests);
-            fx_saveother(TAG_MULTIMEASURE_REST, m, 0, &rest, sizeof rest);
+            restWidths.emplace_back(m, rest);
         }
         EDTMeasureSpec2014 spec;
         if ((empty < kMinimumWidth && single < kMinimumWidth) || !fx_loadmeasurespec(short(m), spec))
@@ -215,18 +242,28 @@ bool Widths(EREGION* region, const TData* options) {
                 FX_FreeTGF(frame, FX_VERSION);
             }
         const int duration = FX_GetMeasureDuration(0, int16_t(m), FX_VERSION);
-        int16_t width = spec.width;
+        int option = 0;
         if (none && empty >= kMinimumWidth)
-            width = ScaledWidth(empty, p, duration);
+            option = 2;
         else if (one && !none && single >= kMinimumWidth)
-            width = ScaledWidth(single, p, duration);
+            option = 3;
+        if (option == 0) continue;
+        const int64_t width = ScaledWidth(options[option - 1].val, p, duration);
+        if (width > 32767) {
+            if (edit) FX_EndMassEdit(edit, 0, FX_VERSION);
+            return WidthTooLarge(option, m, width);
+        }
         if (width != spec.width) {
-            spec.width = width;
-            fx_savemeasurespec(short(m), spec);
+            spec.width = int16_t(width);
+            measureWidths.emplace_back(m, spec);
         }
     }
+    for (auto& [m, rest] : restWidths)
+        fx_saveother(TAG_MULTIMEASURE_REST, m, 0, &rest, sizeof rest);
+    for (auto& [m, spec] : measureWidths)
+        fx_savemeasurespec(short(m), spec);
     if (edit) FX_EndMassEdit(edit, 0, FX_VERSION);
-    return !cancelled;
+    return true;
 }
 
 } // namespace

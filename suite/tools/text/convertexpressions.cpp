@@ -1,12 +1,14 @@
 // The Expressions tool: measure texts become text expressions, score expressions' positions are
 // multiplied, and expressions shared by several staves become one per staff.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "recordhelpers.h"
 #include "edtscoreexpressionwrap.h"
+#include "eu16string.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
@@ -72,13 +74,13 @@ bool ConvertBlock(const TMiscKernel& k, const TMeasureUText& t, int staff, int m
 }
 } // namespace
 
-void ConvertScoreExpressions(TMiscKernel& kernel, int firstMeasure, int lastMeasure, EREGION region,
+bool ConvertScoreExpressions(TMiscKernel& kernel, int firstMeasure, int lastMeasure, EREGION region,
                              TInstruments* staves, TStaffSystems* systems) {
     double factor = 0;
     if (!ReadFactor(kernel.data[11].str, factor)) {
         _AlertMessage(0, L"The factor for horizontal positions must be a number of at least 0.",
                       L"Der Faktor für horizontale Positionen muss eine Zahl ab 0 sein.", 0, 0);
-        return;
+        return false;
     }
     int16_t fontRecord[6] = {};
     fx_loadglobal(MAKETAG('p', 'f', 'd', 'f'), 8, fontRecord, sizeof fontRecord);
@@ -102,9 +104,32 @@ void ConvertScoreExpressions(TMiscKernel& kernel, int firstMeasure, int lastMeas
             if (converted) SetMeasureFlag2(m, MS2_HAS_EXPRESSIONS);
         }
     }
+    // Checked once the text blocks are expressions, which are scaled too (a refusal undoes them with
+    // the run): a position past its 16-bit field would otherwise be cut to the field's end.
+    int measure = 0;
+    double scaled = 0;
+    if (factor != 0 && FindPositionPastRange(firstMeasure, lastMeasure, region, factor, measure, scaled)) {
+        char edu[32];
+        std::snprintf(edu, sizeof edu, "%.0f", scaled);
+        const AnsiString f = kernel.data[11].str.Trim(), m(measure), at(edu);
+        _AlertMessage(
+            0,
+            AnsiString("The factor ") + f +
+                AnsiString(" for horizontal positions would move an expression in measure ") + m +
+                AnsiString(" to EDU ") + at +
+                AnsiString(", outside the positions -32768 to 32767. Nothing was changed."),
+            AnsiString("Der Faktor ") + f +
+                AnsiString(eu16string(L" für horizontale Positionen würde einen Ausdruck in Takt ")) + m +
+                AnsiString(" auf EDU ") + at +
+                AnsiString(eu16string(L" verschieben, außerhalb der Positionen -32768 bis 32767. Es "
+                                      L"wurde nichts verändert.")),
+            0, 0);
+        return false;
+    }
     if (On(kernel, 1) || factor != 0) {
         TScoreExpressions list;
         list.Load(firstMeasure, lastMeasure, region, nullptr, 0, false, 0, 0, On(kernel, 1) != 0, false,
                   staves, false, On(kernel, 3) != 0, &kernel, factor, systems, false, false, 0, 0, false);
     }
+    return true;
 }

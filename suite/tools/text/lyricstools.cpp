@@ -2,15 +2,18 @@
 #include "lyricstools.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "edumath.h"
+#include "eu16string.h"
 #include "finaleversion.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "mainloop.h"
+#include "mvmsgs.h"
 #include "syllableaccess.h"
 #include "textservices.h"
 #include "tmisckernel.h"
@@ -23,6 +26,28 @@ int Opt(const TMiscKernel& k, int option) {
 }
 bool On(const TMiscKernel& k, int option) {
     return Opt(k, option) != 0;
+}
+
+// The excess width over option 1, scaled by option 2 percent and 12/16, as a syllable's offset; false
+// (after an alert naming option 2) when it leaves the 16-bit offset, which would wrap the syllable
+// to the far left.
+bool ScaledExcess(const TMiscKernel& k, int width, int16_t& offset) {
+    const int64_t v = int64_t(width - Opt(k, 1)) * Opt(k, 2) * 12 / 16 / 100;
+    if (v >= INT16_MIN && v <= INT16_MAX) {
+        offset = int16_t(v);
+        return true;
+    }
+    const AnsiString factor(Opt(k, 2)), w(width), moved(static_cast<long long>(v));
+    _AlertMessage(0,
+                  AnsiString("The factor ") + factor + AnsiString(" would move a syllable ") + w +
+                      AnsiString(" EVPU wide by ") + moved +
+                      AnsiString(" EVPU, past the largest offset 32767. Nothing was changed."),
+                  AnsiString("Der Faktor ") + factor + AnsiString(eu16string(L" würde eine ")) + w +
+                      AnsiString(" EVPU breite Silbe um ") + moved +
+                      AnsiString(eu16string(L" EVPU verschieben, über den größten Versatz 32767 hinaus. Es "
+                                            L"wurde nichts verändert.")),
+                  0, 0);
+    return false;
 }
 
 // The kinds in the order the tools visit them: verse, section, chorus.
@@ -62,7 +87,8 @@ bool AllIn(const std::string& text, const AnsiString& set) {
 
 } // namespace
 
-bool HandleBeatOneLyrics(TMiscKernel& k, EXENTRY& entry, unsigned int assignTag, unsigned int textTag) {
+bool HandleBeatOneLyrics(TMiscKernel& k, EXENTRY& entry, unsigned int assignTag, unsigned int textTag,
+                         bool* refused) {
     EDTLyric2011 lyric;
     bool changed = false;
     for (int inci = 0; LoadLyric(assignTag, entry, inci, lyric); ++inci) {
@@ -71,7 +97,10 @@ bool HandleBeatOneLyrics(TMiscKernel& k, EXENTRY& entry, unsigned int assignTag,
         if (!f.exists || IsSpaceHyphen(f)) continue;
         const int w = GetSyllableWidth(lyric, textTag);
         if (w <= Opt(k, 1) || !(lyric.hOffset == 0 || Opt(k, 3) == 1)) continue;
-        lyric.hOffset = int16_t((w - Opt(k, 1)) * Opt(k, 2) * 12 / 16 / 100);
+        if (!ScaledExcess(k, w, lyric.hOffset)) {
+            if (refused) *refused = true;
+            return false;
+        }
         changed = SaveLyric(assignTag, entry, inci, lyric) || changed;
     }
     return changed;
@@ -108,15 +137,17 @@ bool HandleSyllablesMain(TMiscKernel& k, TEntryStep& step, bool melisma, TNSPcha
     if (!hasNext || !(next.flags & EF_NOTE)) return false;
     // Only New Spacing changes the frame (the lyrics flag); the other settings are records of their own.
     bool changed = false;
-    for (int kind : kVisitOrder)
+    for (int kind : kVisitOrder) {
         changed = HandleSyllables(k, step.Entry(), next, kLyricAssignTags[kind], kLyricTextTags[kind],
-                                  melisma, spacing) ||
+                                  melisma, spacing, &step.failed) ||
                   changed;
+        if (step.failed) break;
+    }
     return changed;
 }
 
 bool HandleSyllables(TMiscKernel& k, EXENTRY& entry, const EXENTRY& next, unsigned int assignTag,
-                     unsigned int textTag, bool melisma, TNSPchanges* spacing) {
+                     unsigned int textTag, bool melisma, TNSPchanges* spacing, bool* refused) {
     EDTLyric2011 lyric;
     bool changed = false;
     for (int inci = 0; LoadLyric(assignTag, entry, inci, lyric); ++inci) {
@@ -165,8 +196,9 @@ bool HandleSyllables(TMiscKernel& k, EXENTRY& entry, const EXENTRY& next, unsign
             std::memcpy(settings + 8, &word, 2);
             fx_saveentrydetail(kSyllableSettingsTag, int(entry.entryNumber), inci, settings, sizeof settings);
             lyric.hOffset = int16_t(Opt(k, 2));
-        } else {
-            lyric.hOffset = int16_t((width - Opt(k, 1)) * Opt(k, 2) * 12 / 16 / 100);
+        } else if (!ScaledExcess(k, width, lyric.hOffset)) {
+            if (refused) *refused = true;
+            return false;
         }
         SaveLyric(assignTag, entry, inci, lyric);
     }
@@ -363,7 +395,9 @@ bool LyricsEntry(TMiscKernel& k, TEntryStep& step) {
         if (k.variant == 2) return HandleSyllablesMain(k, step, true, nullptr);
         if (entry.elldur != 0) return false;
         for (int kind : kVisitOrder)
-            HandleBeatOneLyrics(k, entry, kLyricAssignTags[kind], kLyricTextTags[kind]);
+            if (!HandleBeatOneLyrics(k, entry, kLyricAssignTags[kind], kLyricTextTags[kind], &step.failed) &&
+                step.failed)
+                break;
         return false;
     case 13:
         return HandleSyllablesMain(k, step, true, nullptr);

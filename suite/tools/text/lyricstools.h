@@ -10,12 +10,14 @@ struct TEntryStep;
 struct TNSPchanges;
 
 // Tool 5 variant 1: a syllable wider than option 1 moves right by its excess, scaled by option 2.
-bool HandleBeatOneLyrics(TMiscKernel& k, EXENTRY& entry, unsigned int assignTag, unsigned int textTag);
+// A move past the syllable's 16-bit offset is refused (after an alert): false, *refused set.
+bool HandleBeatOneLyrics(TMiscKernel& k, EXENTRY& entry, unsigned int assignTag, unsigned int textTag,
+                         bool* refused = nullptr);
 // Tools 5 variant 2 and 13: melisma syllables (the next note carries no syllable of the same line).
 // New Spacing (spacing: its change record) hides melisma syllables by clearing the entry's lyrics flag.
 bool HandleSyllablesMain(TMiscKernel& k, TEntryStep& step, bool melisma, TNSPchanges* spacing);
 bool HandleSyllables(TMiscKernel& k, EXENTRY& entry, const EXENTRY& next, unsigned int assignTag,
-                     unsigned int textTag, bool melisma, TNSPchanges* spacing);
+                     unsigned int textTag, bool melisma, TNSPchanges* spacing, bool* refused = nullptr);
 // Tool 17, pages 1, 2 and 4: shifts by note length, centered-syllable rules and dotted notes.
 bool ShiftLyrics(TMiscKernel& k, EXENTRY& entry, unsigned int assignTag, unsigned int textTag);
 // Tool 17, page 3: centered and left-aligned syllables that contain the option texts move by their shifts.

@@ -38,8 +38,8 @@ bool AlignDynamics(TMiscKernel& kernel, EREGION region, TData (&options)[kOption
 // driver has it inside the region, else (stale or unset) the region's first measure.
 int AlignStaffSpecMeasure(uint64_t currentMeasure, const EREGION& region);
 // The kernel's ConvertScoreExpressions: measure-attached expressions and text blocks of the range become
-// score expressions (tool 72).
-void ConvertScoreExpressions(TMiscKernel& kernel, int firstMeasure, int lastMeasure, EREGION region,
+// score expressions (tool 72); false when it refused its options.
+bool ConvertScoreExpressions(TMiscKernel& kernel, int firstMeasure, int lastMeasure, EREGION region,
                              TInstruments* staves, TStaffSystems* systems);
 // The kernel's CreateHairpins: hairpins from the dynamics of the region (tool 44).
 bool CreateHairpins(TMiscKernel& kernel);

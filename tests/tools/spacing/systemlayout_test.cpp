@@ -182,9 +182,18 @@ TEST_F(SystemLayout, MeasureWidthsByContentAndMeter) {
         EXPECT_EQ(Width(m), expected[m - 1]) << "measure " << m;
     EXPECT_NE(Spacing().find("mmrest 4 width 250 end 5"), std::string::npos) << Spacing();
 
-    options[2].val = 9999; // 9999 x 4 would overflow the width
-    EXPECT_TRUE(MeasureWidths(kernel, &region, options));
-    EXPECT_EQ(Width(5), 32767);
+    // 9999 x 4 would overflow the width: refused, naming the option, and no width is set.
+    options[2].val = 9999;
+    options[1].val = 300;
+    EXPECT_FALSE(MeasureWidths(kernel, &region, options));
+    EXPECT_EQ(Width(5), 720);
+    EXPECT_EQ(Width(4), 150) << "an earlier measure that fitted is not set either";
+    bool said = false;
+    for (const auto& a : alerts.Transcript())
+        said =
+            said || a.text.find("The width for measures with only one note, scaled for the time signature of "
+                                "measure 5, would be 39996 EVPU") != std::string::npos;
+    EXPECT_TRUE(said);
 }
 
 TEST_F(SystemLayout, FitMeasuresChecksItsRangeAndReportsTheFitting) {

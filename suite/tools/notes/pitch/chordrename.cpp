@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "eu16string.h"
 #include "findorcreate.h"
 #include "fontnames.h"
 #include "fxgeneric.h"
@@ -277,8 +278,8 @@ void Simplify(int& step, int& alt, int key, int transposedKey, bool isTransposed
 }
 
 bool RenameChordCore(TMiscKernel& k, short& root, short& suffix, short& bass, short& position,
-                     EDTStaffSpec2014& spec, int key, int transposedKey, bool& warned, int& offset,
-                     int size) {
+                     EDTStaffSpec2014& spec, int key, int transposedKey, bool& warned, int& offset, int size,
+                     bool* refused) {
     TElements elements;
     TSuffixInfo info;
     if ((root & kHasSuffix) && suffix != 0) {
@@ -302,10 +303,12 @@ bool RenameChordCore(TMiscKernel& k, short& root, short& suffix, short& bass, sh
     }
     const int font = FontNumber(k.data[8].str);
     TElements front;
+    int placed = 0; // the farthest position given to an element in front
     if (page == 2 && !k.data[degree + 1].str.IsEmpty()) {
         const AnsiString& text = k.data[degree + 1].str;
         for (int i = 1; i <= text.Length(); ++i) {
             const unsigned c = static_cast<unsigned char>(text[i]);
+            placed = std::max(placed, offset);
             front.push_back(Element(c, offset, font, k.data[9].val));
             offset += Advance(k, c, font);
         }
@@ -338,10 +341,35 @@ bool RenameChordCore(TMiscKernel& k, short& root, short& suffix, short& bass, sh
     const bool hideRoot = !front.empty();
     if (alt != 0 && !front.empty()) {
         offset += k.data[11].val;
+        placed = std::max(placed, offset);
         EDTChordSuffix2012 blank = Element(' ', offset, font, k.data[9].val);
         blank.flags = alt < 1 ? kFlatElement : kSharpElement;
         front.push_back(blank);
         offset += k.data[12].val;
+    }
+    // The elements' positions are 16-bit: a name the font size and scaling push past them is refused.
+    int farthest = placed;
+    if (!front.empty())
+        for (const EDTChordSuffix2012& e : elements)
+            farthest = std::max(farthest, e.field4 + offset + size * 5 / 10);
+    if (farthest > 32767) {
+        if (refused && !*refused) {
+            const AnsiString size(k.data[9].val), scaling(k.data[10].val), x(farthest);
+            _AlertMessage(
+                0,
+                AnsiString("The chord names in font size ") + size +
+                    AnsiString(" at a horizontal scaling of ") + scaling + AnsiString("% would reach ") + x +
+                    AnsiString(" EVPU, past the largest position 32767 of a chord suffix. Nothing was "
+                               "changed."),
+                AnsiString(eu16string(L"Die Akkordnamen in Schriftgröße ")) + size +
+                    AnsiString(" mit einer horizontalen Skalierung von ") + scaling +
+                    AnsiString(eu16string(L"% würden bis ")) + x +
+                    AnsiString(eu16string(L" EVPU reichen, über die größte Position 32767 eines "
+                                          L"Akkordsuffixes hinaus. Es wurde nichts verändert.")),
+                0, 0);
+        }
+        if (refused) *refused = true;
+        return false;
     }
     if (!front.empty())
         for (EDTChordSuffix2012& e : elements)
@@ -354,7 +382,8 @@ bool RenameChordCore(TMiscKernel& k, short& root, short& suffix, short& bass, sh
     return true;
 }
 
-bool RenameChords(TMiscKernel& k, int entry, EDTStaffSpec2014& spec, int key, int transposedKey) {
+bool RenameChords(TMiscKernel& k, int entry, EDTStaffSpec2014& spec, int key, int transposedKey,
+                  bool* refused) {
     const int size = k.data[9].val * k.data[10].val / 100;
     bool warned = false, changed = false;
     for (int inci = 0; inci < kMaxChords; ++inci) {
@@ -364,7 +393,7 @@ bool RenameChords(TMiscKernel& k, int entry, EDTStaffSpec2014& spec, int key, in
         // chord before would push this chord's name right by that chord's width.
         int offset = 0;
         if (!RenameChordCore(k, chord[0], chord[2], chord[1], chord[4], spec, key, transposedKey, warned,
-                             offset, size))
+                             offset, size, refused))
             continue;
         fx_saveentrydetail(kEntryChord, entry, inci, chord, sizeof chord);
         changed = true;
@@ -373,7 +402,7 @@ bool RenameChords(TMiscKernel& k, int entry, EDTStaffSpec2014& spec, int key, in
 }
 
 bool RenameChord2010s(TMiscKernel& k, int staff, int measure, EDTStaffSpec2014& spec, int key,
-                      int transposedKey) {
+                      int transposedKey, bool* refused) {
     const int size = k.data[9].val * k.data[10].val / 100;
     bool warned = false, changed = false;
     for (int inci = 0; inci < kMaxChords; ++inci) {
@@ -381,7 +410,7 @@ bool RenameChord2010s(TMiscKernel& k, int staff, int measure, EDTStaffSpec2014& 
         if (!fx_loaddetail(kMeasureChord, staff, measure, chord, sizeof chord, inci)) break;
         int offset = 0; // per chord, as above
         if (!RenameChordCore(k, chord[0], chord[2], chord[1], chord[4], spec, key, transposedKey, warned,
-                             offset, size))
+                             offset, size, refused))
             continue;
         fx_savedetail(kMeasureChord, staff, measure, chord, sizeof chord, inci);
         changed = true;
@@ -405,6 +434,9 @@ bool CustomChordStylesTool(TMiscKernel& k) {
 }
 
 bool RenameChordsStep(TMiscKernel& k, TLoop2Step& s) {
-    if (!s.frame) return RenameChord2010s(k, s.staff, s.measure, s.staffSpec, s.concertKey, s.displayedKey);
-    return RenameChords(k, int(s.Entry().entryNumber), s.staffSpec, s.concertKey, s.displayedKey);
+    // A refused name fails the run, which is rolled back: nothing more is renamed.
+    if (s.failed) return false;
+    if (!s.frame)
+        return RenameChord2010s(k, s.staff, s.measure, s.staffSpec, s.concertKey, s.displayedKey, &s.failed);
+    return RenameChords(k, int(s.Entry().entryNumber), s.staffSpec, s.concertKey, s.displayedKey, &s.failed);
 }

@@ -20,13 +20,16 @@ void Simplify(int& step, int& alteration, int key, int transposedKey, bool trans
 
 // One chord's words rewritten by the dialog page; true when the chord changed. `warned` keeps the
 // double-accidental message to once per call of the walk's routines; `offset` is the accumulator of
-// inserted element widths.
+// inserted element widths. A name whose elements would lie past their 16-bit positions is refused:
+// false, *refused set (after an alert, once).
 bool RenameChordCore(TMiscKernel& kernel, short& root, short& suffix, short& bass, short& position,
-                     EDTStaffSpec2014& spec, int key, int transposedKey, bool& warned, int& offset, int size);
+                     EDTStaffSpec2014& spec, int key, int transposedKey, bool& warned, int& offset, int size,
+                     bool* refused = nullptr);
 // The chords attached to the entry ('E\x02Ch'), and from 2010 on the measure's ('SDCh').
-bool RenameChords(TMiscKernel& kernel, int entry, EDTStaffSpec2014& spec, int key, int transposedKey);
+bool RenameChords(TMiscKernel& kernel, int entry, EDTStaffSpec2014& spec, int key, int transposedKey,
+                  bool* refused = nullptr);
 bool RenameChord2010s(TMiscKernel& kernel, int staff, int measure, EDTStaffSpec2014& spec, int key,
-                      int transposedKey);
+                      int transposedKey, bool* refused = nullptr);
 
 // Checks the interval texts of page 5, then walks the region with the context driver.
 bool CustomChordStylesTool(TMiscKernel& kernel);

@@ -19,13 +19,14 @@ TFillMessage TooMany() {
 
 // Counts a permutation just added and reports it; false when the events grew too large or the
 // report stopped (a cancel, without a message).
-bool Counted(const std::string& events, int& count, TFillMessage& message, const TFillProgress& progress) {
+bool Counted(const std::string& events, int& count, TFillMessage& message, const TFillProgress& progress,
+             int steps) {
     ++count;
     if (events.size() > kMaxEvents) {
         message = TooMany();
         return false;
     }
-    if (progress && !progress(count)) {
+    if (progress && !progress(steps)) {
         message = {};
         return false;
     }
@@ -37,7 +38,7 @@ bool Counted(const std::string& events, int& count, TFillMessage& message, const
 std::string RotatePatternText(std::string rot, int shift) {
     while (shift > 0) {
         const auto q = std::find_if(rot.begin(), rot.end(), IsNoteDigit);
-        if (q == rot.end()) break; // no note value to move
+        if (q == rot.end()) break; // no note value to move: searching on for one would never end
         const int v = *q - '0';
         if (v <= shift) {
             const size_t upTo = size_t(q - rot.begin()) + 1;
@@ -77,6 +78,7 @@ bool PermutationEvents(long long initial, int maxCount, const TFillSettings& s, 
     count = 0;
     const std::string start = std::to_string(initial);
     const int n = int(start.size());
+    // An order that names no permutation would write nothing and still report success: refused.
     if (initial < 1 || n > 9) {
         message = {"The initial order of patterns must name patterns 1 to 9 at most (for example 123456).",
                    "Die erste Reihenfolge darf höchstens die Patterns 1 bis 9 nennen (zum Beispiel 123456)."};
@@ -95,7 +97,7 @@ bool PermutationEvents(long long initial, int maxCount, const TFillSettings& s, 
     do {
         if (count >= maxCount) break;
         HandlePermutation(p, events, n, s);
-        if (!Counted(events, count, message, progress)) return false;
+        if (!Counted(events, count, message, progress, 1)) return false;
     } while (std::next_permutation(p.begin(), p.end()));
     return true;
 }
@@ -104,19 +106,24 @@ bool ListEvents(const std::string& list, const TFillSettings& s, std::string& ev
                 TFillMessage& message, const TFillProgress& progress) {
     count = 0;
     std::string item;
+    int length = 0; // the item as typed, other characters too
     auto take = [&] {
         const bool ok = !item.empty() && HandlePermutation(item, events, 0, s);
         item.clear();
-        return !ok || Counted(events, count, message, progress);
+        const int steps = length + 1;
+        length = 0;
+        return !ok || Counted(events, count, message, progress, steps);
     };
     for (char c : list) {
         if (c == ',' || c == ';') {
             if (!take()) return false;
-        } else if (c >= '0' && c <= '9') {
-            item += c;
+            continue;
         }
+        ++length;
+        if (c >= '0' && c <= '9') item += c;
     }
     if (!take()) return false;
+    // As for an initial order: a list without a permutation would write nothing, so it is refused.
     if (count == 0) {
         message = {"The list holds no permutation of the patterns (such as 123, 231).",
                    "Die Liste enthält keine Permutation der Patterns (etwa 123, 231)."};
@@ -126,7 +133,7 @@ bool ListEvents(const std::string& list, const TFillSettings& s, std::string& ev
 }
 
 bool LayOutFillEvents(const std::string& events, int base, int D, int maxMeasures,
-                      std::vector<TFillMeasure>& out, TFillMessage& message) {
+                      std::vector<TFillMeasure>& out, TFillMessage& message, bool tieSlurs) {
     out.assign(1, TFillMeasure{});
     if (base < 1 || D < 1) {
         message = {"The base unit and the measure must last at least one EDU.",
@@ -142,6 +149,7 @@ bool LayOutFillEvents(const std::string& events, int base, int D, int maxMeasure
         else
             anyNote = IsNoteDigit(events[i]);
     }
+    // Events without a note value would write labels and repeat signs over no music: refused.
     if (!anyNote) {
         message = {"The patterns hold no note values.", "Die Patterns enthalten keine Notenwerte."};
         return false;
@@ -149,6 +157,12 @@ bool LayOutFillEvents(const std::string& events, int base, int D, int maxMeasure
     int64_t p = 0;
     int vs = 0;
     bool restNext = false, tieNext = false;
+    // A tie that became a slur at a repeat end leads nowhere: the next note is not tied to (its
+    // "t" mark, which comes before that note, is still spent on it).
+    bool tieReplaced = false;
+    // The current variation's first entry and the one before it, taken at its first note value.
+    TFillPlace first, before;
+    bool variationStarted = false;
     // The entry written last, in any measure, by its place (the vectors grow).
     int lastMeasure = -1;
     auto lastEntry = [&]() -> TFillEntry* {
@@ -180,12 +194,22 @@ bool LayOutFillEvents(const std::string& events, int base, int D, int maxMeasure
             const int m = current();
             out[size_t(m)].repeatStart = true;
             vs = m;
+            first = before = TFillPlace{};
+            variationStarted = true;
         } else if (c == '}') {
             const int at = upcoming();
+            // A "}" before any music would end in the measure before the first: it stays in the first.
             const int me = std::max(0, (p < 1 || p >= D) ? at - 1 : at);
-            out[size_t(me)].repeatEnd = true;
-            out[size_t(me)].repeatBack = vs;
-            out[size_t(me)].tiedAtRepeatEnd = lastMeasure == me && lastEntry()->tieStart;
+            TFillRepeatEnd end;
+            end.back = vs;
+            // The tie is the one leaving the variation now; music written later into this measure
+            // must not take its place.
+            if (lastMeasure == me && lastEntry()->tieStart)
+                end.tiedLast = int(out[size_t(me)].entries.size()) - 1;
+            end.first = first;
+            end.before = before;
+            out[size_t(me)].repeatEnds.push_back(end);
+            tieReplaced = tieSlurs && end.tiedLast >= 0;
         } else if (c == 'R' || c == 'r') {
             restNext = true;
         } else if (c == 'T' || c == 't') {
@@ -194,8 +218,19 @@ bool LayOutFillEvents(const std::string& events, int base, int D, int maxMeasure
         } else if (IsNoteDigit(c)) {
             const bool rest = restNext;
             // A note after a tie mark is tied to, whatever came before the mark.
-            bool tiedFrom = tieNext && !rest;
-            restNext = tieNext = false;
+            bool tiedFrom = tieNext && !rest && !tieReplaced;
+            restNext = tieNext = tieReplaced = false;
+            if (variationStarted) {
+                // Its first piece is the entry about to be appended.
+                if (lastMeasure >= 0)
+                    before = {lastMeasure, int(out[size_t(lastMeasure)].entries.size()) - 1};
+                const int m = upcoming();
+                first = {m, m < int(out.size()) ? int(out[size_t(m)].entries.size()) : 0};
+                variationStarted = false;
+            }
+            // Split in EDU, as often as it takes: a rewritten digit (the remainder in whole base units)
+            // would lose the part of a unit that does not divide the measure, and one digit cannot hold
+            // a remainder of more than nine units.
             for (int64_t remaining = int64_t(base) * (c - '0'); remaining > 0;) {
                 const int m = current();
                 const int64_t piece = std::min<int64_t>(remaining, D - p);

@@ -32,8 +32,10 @@ bool HandlePermutation(const std::string& permutation, std::string& events, int 
 // does not fit whole is split and tied over. Music without a note value is not rotated.
 std::string RotatePatternText(std::string music, int shift);
 
-// Each accepted permutation is reported; false from the report stops (a cancel).
-using TFillProgress = std::function<bool(int accepted)>;
+// Each accepted permutation is reported with the progress steps it stands for (one per permutation
+// of an initial order; a typed item its length and separator); false from the report stops (a
+// cancel).
+using TFillProgress = std::function<bool(int steps)>;
 
 // The events of every permutation of the digits 1..n (n = the number of digits of initial) from the
 // first one not below initial, in numeric order, at most maxCount. False with a message for an
@@ -51,17 +53,31 @@ struct TFillEntry {
     bool tieStart = false, tieEnd = false;
 };
 
+// Where an entry of the layout lies: its measure's index and its place in that measure.
+struct TFillPlace {
+    int measure = -1, index = -1; // measure -1: no entry
+};
+
+// One "}": the repeat back to its variation's first measure and what the tie emulation there works
+// on, as it stood when the variation ended (later music in the same measure does not move it).
+struct TFillRepeatEnd {
+    int back = 0;      // index of the measure the repeat goes back to
+    int tiedLast = -1; // the variation's last entry, in this measure, when it was tied onward; else -1
+    TFillPlace first;  // the variation's first entry
+    TFillPlace before; // the entry written just before it
+};
+
 struct TFillMeasure {
     std::vector<TFillEntry> entries;
     std::vector<std::string> labels; // "[...]" texts attached at the measure's start
-    bool repeatStart = false, repeatEnd = false;
-    int repeatBack = 0;           // with repeatEnd: index of the measure its repeat goes back to
-    bool tiedAtRepeatEnd = false; // with repeatEnd: its last entry was tied onward when the repeat ended
+    bool repeatStart = false;
+    std::vector<TFillRepeatEnd> repeatEnds; // every "}" that ended in this measure, in order
 };
 
 // Lays the events out from the start of the first measure, every measure of measureDuration EDU;
 // an entry that does not fit is split at the barline (a note tied over, a rest into rests).
-// False with a message for a base unit or duration below 1, for events without any note value or
-// for more than maxMeasures measures.
+// With tieSlurs a tie leaving a variation at its "}" is to become a slur: the note after it is then
+// not tied to. False with a message for a base unit or duration below 1, for events without any
+// note value or for more than maxMeasures measures.
 bool LayOutFillEvents(const std::string& events, int base, int measureDuration, int maxMeasures,
-                      std::vector<TFillMeasure>& out, TFillMessage& message);
+                      std::vector<TFillMeasure>& out, TFillMessage& message, bool tieSlurs = false);

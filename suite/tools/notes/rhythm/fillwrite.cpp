@@ -44,8 +44,8 @@ struct Fill {
     bool Events(std::string& events);
     bool WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int position);
     bool WriteMeasure(int measure, int slot, const TFillMeasure& music);
-    void RepeatEnd(int end, int first, int slot, bool tied);
-    void UntieInto(int measure, int slot, const EXENTRY& lead);
+    void RepeatEnd(int measure, const TFillRepeatEnd& end, int first, int slot);
+    void UntieInto(int measure, int index, int slot, const EXENTRY& lead);
     bool Run();
 };
 
@@ -60,12 +60,10 @@ bool Fill::Events(std::string& events) {
     const std::string typed = Text(11);
     edit = FX_StartMassEdit(DocRegion, list ? int(typed.size()) : O(10), FX_VERSION);
     TFillMessage message;
-    size_t reported = 0;
-    const TFillProgress progress = [&](int) {
-        // A typed list reports its length in steps, a permutation one step each.
-        const int step = list ? int(events.size() - reported) : 1;
-        reported = events.size();
-        return FX_MassEditProgress(edit, std::max(step, 1), 0, 0, -1, FX_VERSION) != 0;
+    // A typed list reports its length in steps (an item its length and separator), a permutation one
+    // step each.
+    const TFillProgress progress = [&](int steps) {
+        return FX_MassEditProgress(edit, std::max(steps, 1), 0, 0, -1, FX_VERSION) != 0;
     };
     const bool ok = list ? ListEvents(typed, settings, events, count, message, progress)
                          : PermutationEvents(O(9), O(10), settings, events, count, message, progress);
@@ -88,6 +86,8 @@ bool Fill::WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int pos
         EXENTRY& copy = frame->entries[frame->count - 1];
         copy = model;
         copy.entryNumber = 0;
+        // The model's details and tuplets are not copied: flags saying the copy has them would point at
+        // records it does not have.
         copy.flags &= ~(EF_ALLDETAILS | EF_TUPLET);
         copy.flags2 &= uint16_t(~EF2_SMARTMARKS);
         index = frame->count - 1;
@@ -102,6 +102,7 @@ bool Fill::WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int pos
         ClearAllNotes(x);
     }
     for (int n = 0; n < NoteCount(x); ++n) {
+        // The layout's ties only: a tied model (or a reused entry) would otherwise tie every copy.
         x.notes[n].flags &= ~(NF_TIESTART | NF_TIEEND);
         if (e.tieStart) x.notes[n].flags |= NF_TIESTART;
         if (e.tieEnd) x.notes[n].flags |= NF_TIEEND;
@@ -124,44 +125,47 @@ bool Fill::WriteMeasure(int measure, int slot, const TFillMeasure& music) {
     return written;
 }
 
-// A variation's end: repeat signs, and with tie emulation a tie leaving it (and the one arriving
-// at its start) written as short slurs.
-void Fill::RepeatEnd(int end, int first, int slot, bool tied) {
-    SetMeasureFlag2(end, kRepeatEnd);
-    CreateBackwardRepeat(end, first);
+// A variation's end in `measure` (the layout's measures count from `first`): its repeat sign, and
+// with tie emulation the tie leaving it, and the ties arriving at its first note, written as short
+// slurs. The entries are the ones the variation ended with and started with, wherever they stand
+// in their measures: the first entry of the measure the repeat goes back to may belong to the
+// variation before, and the last one of this measure to the one after.
+void Fill::RepeatEnd(int measure, const TFillRepeatEnd& end, int first, int slot) {
+    SetMeasureFlag2(measure, kRepeatEnd);
+    CreateBackwardRepeat(measure, first + end.back);
     // Only a tie leaving the variation when it ended: one the next variation starts is a tie (until
     // that variation's leading tie becomes a slur).
-    if (!Slur(1) || !tied) return;
+    if (!Slur(1) || end.tiedLast < 0) return;
     const uint16_t list = PSelRegion->start.staffList;
-    EXTGF2005a* frame = FX_LoadTGF(list, int16_t(slot), int16_t(end), 0, 1, FX_VERSION);
+    EXTGF2005a* frame = FX_LoadTGF(list, int16_t(slot), int16_t(measure), 0, 1, FX_VERSION);
     if (!frame) return;
-    const bool converted = CheckConvertTrailingTieToSlur(frame, Slur(4), Slur(5));
+    const bool converted = ConvertTrailingTieToSlurAt(frame, end.tiedLast, Slur(4), Slur(5));
     if (converted) FX_SaveTGF(frame, FX_VERSION);
     FX_FreeTGF(frame, FX_VERSION);
-    if (!converted) return;
-    frame = FX_LoadTGF(list, int16_t(slot), int16_t(first), 0, 1, FX_VERSION);
+    if (!converted || end.first.measure < 0) return;
+    const int lead = first + end.first.measure;
+    frame = FX_LoadTGF(list, int16_t(slot), int16_t(lead), 0, 1, FX_VERSION);
     if (!frame) return;
-    const EXENTRY lead = frame->count > 0 ? frame->entries[0] : EXENTRY{};
-    const bool slurred = CheckConvertLeadingTieToSlur(frame, true, Slur(2), Slur(3));
+    const EXENTRY entry = end.first.index < frame->count ? frame->entries[end.first.index] : EXENTRY{};
+    const bool slurred = ConvertLeadingTieToSlurAt(frame, end.first.index, true, Slur(2), Slur(3));
     if (slurred) FX_SaveTGF(frame, FX_VERSION);
     FX_FreeTGF(frame, FX_VERSION);
-    if (slurred) UntieInto(first, slot, lead);
+    if (slurred && end.before.measure >= 0)
+        UntieInto(first + end.before.measure, end.before.index, slot, entry);
 }
 
-// The variation starting at `measure` had its leading tie ends (on `lead`, as it was) replaced by a
-// slur; the tie starts on the last note before it that led into them are cleared too. That tie comes
-// from the previous variation only because the rotated music begins with its own tied-over end:
-// the variation's first note continues its last one, which the slurs at the repeat signs show, so
-// keeping the tie would print an arc across the repeat barline into a note it does not join.
-void Fill::UntieInto(int measure, int slot, const EXENTRY& lead) {
-    // Only music this run wrote.
-    if (measure - 1 < PSelRegion->start.measure) return;
+// The variation's first note (`lead`, as it was) had its leading tie ends replaced by a slur; the tie
+// starts on the note before it (in `measure` at `index`) that led into them are cleared too. That tie
+// comes from the previous variation only because the rotated music begins with its own tied-over
+// end: the variation's first note continues its last one, which the slurs at the repeat signs show,
+// so keeping the tie would print an arc across the repeat barline into a note it does not join.
+void Fill::UntieInto(int measure, int index, int slot, const EXENTRY& lead) {
     EXTGF2005a* frame =
-        FX_LoadTGF(PSelRegion->start.staffList, int16_t(slot), int16_t(measure - 1), 0, 1, FX_VERSION);
+        FX_LoadTGF(PSelRegion->start.staffList, int16_t(slot), int16_t(measure), 0, 1, FX_VERSION);
     if (!frame) return;
     bool cleared = false;
-    if (frame->count > 0 && (frame->entries[frame->count - 1].flags & EF_NOTE)) {
-        EXENTRY& e = frame->entries[frame->count - 1];
+    if (index < frame->count && (frame->entries[index].flags & EF_NOTE)) {
+        EXENTRY& e = frame->entries[index];
         for (int n = 0; n < NoteCount(e); ++n)
             for (int t = 0; t < NoteCount(lead); ++t)
                 if ((e.notes[n].flags & NF_TIESTART) && (lead.notes[t].flags & NF_TIEEND) &&
@@ -191,6 +195,7 @@ bool Fill::Run() {
             "vervielfältigt wird.");
     const int staff = FX_SlotToInst(int16_t(slot), region.start.staffList, FX_VERSION);
     const int length = FX_GetMeasureDuration(int16_t(staff), int16_t(first), FX_VERSION);
+    // Entry durations are 16-bit: a longer measure could not hold one entry of its length.
     if (length > 0x7FFF)
         return Alert("The first measure is too long to be filled with patterns.",
                      "Der erste Takt ist zu lang, um mit Patterns gefüllt zu werden.");
@@ -198,15 +203,18 @@ bool Fill::Run() {
     if (!Events(events)) return false;
     std::vector<TFillMeasure> measures;
     TFillMessage message;
-    if (!LayOutFillEvents(events, O(18), length, 32767 - first + 1, measures, message))
+    if (!LayOutFillEvents(events, O(18), length, 32767 - first + 1, measures, message, Slur(1) != 0))
         return Alert(message.english, message.german);
     const int last = first + int(measures.size()) - 1;
+    // One step per measure written: the events were laid out before anything is written, so that
+    // music the document cannot hold is refused with nothing changed.
     edit = FX_StartMassEdit(DocRegion, int(measures.size()), FX_VERSION);
     k.massEdit = edit;
     auto stop = [&] {
         k.massEdit = nullptr;
         return Cancelled();
     };
+    // Every measure the layout needs is there before the first is written.
     if (!EnsureMeasures(last, first)) {
         stop();
         return Alert("The measures for the patterns could not be created.",
@@ -224,16 +232,17 @@ bool Fill::Run() {
             return Alert("The patterns could not be written into measure " + n + ".",
                          "Die Patterns konnten nicht in Takt " + n + " geschrieben werden.");
         }
-        // Each comment writes the specification back into `spec`, so it is read once per measure.
+        // Each comment writes the specification back into `spec`, so it is read once per measure. An empty
+        // font option means no labels, as its own label says.
         if (EDTMeasureSpec2014 spec;
             !font.empty() && !music.labels.empty() && fx_loadmeasurespec(short(m), spec))
             for (const std::string& label : music.labels)
                 AttachComment(m, staff, 0, O(17), AnsiString(label), AnsiString(font), O(16), spec, 0);
         if (music.repeatStart) SetMeasureFlag2(m, kRepeatStart);
+        // Each "}" as it came, once the music it ends is written: each its own repeat record.
+        for (const TFillRepeatEnd& end : music.repeatEnds)
+            RepeatEnd(m, end, first, slot);
     }
-    for (size_t i = 0; i < measures.size(); ++i)
-        if (measures[i].repeatEnd)
-            RepeatEnd(first + int(i), first + measures[i].repeatBack, slot, measures[i].tiedAtRepeatEnd);
     FX_RebarRegion(&region, 32, 1, 1, 1, FX_VERSION);
     if (count > 0) {
         const std::string n = std::to_string(count);

@@ -1,7 +1,12 @@
 // Special Modifications: search and modify, smart-shape changes and durations under tuplets.
 #include "specialmods.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cleantgf.h"
@@ -180,6 +185,8 @@ bool ForgeDurations(TMiscKernel& k, TEntryStep& step) {
     const bool note = (e.flags & EF_NOTE) != 0;
     if (note ? !(Option(k, 20) != 0 && (Option(k, 21) == 0 || BeamedOn(next))) : Option(k, 22) == 0)
         return changed;
+    // Only a tuplet the entry shows (its tuplet flag) is its own: updating a record left without the
+    // flag would change the notated duration under no tuplet.
     if (e.flags & EF_TUPLET)
         for (short inci = 0; inci < kTupletIncis; ++inci) {
             EDTTuplet2005 t{};
@@ -219,6 +226,30 @@ bool SearchAndModify(TMiscKernel& k, int param) {
     return k.MainLoop(param);
 }
 
+namespace {
+
+// A scaled position beyond what a shape's end can hold (a signed 32-bit EDU count) is refused, naming
+// the factor: converting it would wrap the shape to a position it never had.
+bool PositionOutOfRange(const AnsiString& factor, int measure, double scaled) {
+    char edu[32];
+    std::snprintf(edu, sizeof edu, "%.0f", scaled);
+    const AnsiString m(measure), max(INT32_MAX);
+    _AlertMessage(0,
+                  AnsiString("The factor ") + factor +
+                      AnsiString(" for the EDU positions would move a smart shape in measure ") + m +
+                      AnsiString(" to EDU ") + AnsiString(edu) + AnsiString(", past the largest position ") +
+                      max + AnsiString(". Nothing was changed."),
+                  AnsiString("Der Faktor ") + factor +
+                      AnsiString(eu16string(L" für die EDU-Positionen würde ein Zeichen in Takt ")) + m +
+                      AnsiString(" auf EDU ") + AnsiString(edu) +
+                      AnsiString(eu16string(L" verschieben, über die größte Position ")) + max +
+                      AnsiString(eu16string(L" hinaus. Es wurde nichts verändert.")),
+                  0, 0);
+    return false;
+}
+
+} // namespace
+
 bool ModifySmartShapes(TMiscKernel& k) {
     if (!PSelRegion) return false;
     const EREGION region = *PSelRegion;
@@ -238,13 +269,18 @@ bool ModifySmartShapes(TMiscKernel& k) {
             return false;
         }
     }
+    // Every change is worked out before the first is saved, so a position the record cannot hold
+    // refuses the run with the document as it was.
+    std::vector<std::pair<int, EDTSmartShapeNative>> changes;
+    std::set<int> taken;
     for (int m = region.start.measure; m <= region.end.measure; ++m) {
         if (k.massEdit && !FX_MassEditProgress(k.massEdit, 1, 0, m, -1, FX_VERSION)) return false;
         for (int inci = 0; inci < 10000; ++inci) {
             EDTSmartShapeMeasMarkNative mark;
             if (!fx_loadother(ot_smartshapemeasmark, m, inci, &mark, sizeof mark)) break;
             EDTSmartShapeNative shape;
-            if (!fx_loadsmartshape(mark.shapeNum, shape)) continue;
+            // A shape marked twice in its first measure is changed once, not scaled twice.
+            if (taken.count(mark.shapeNum) || !fx_loadsmartshape(mark.shapeNum, shape)) continue;
             const SSENDPT& start = shape.termSeg1.endPt;
             if (start.meas != m) continue;
             const int slot = FX_InstToSlot(start.inst, region.start.staffList, FX_VERSION);
@@ -258,12 +294,23 @@ bool ModifySmartShapes(TMiscKernel& k) {
                 changed = true;
             }
             if (!factorText.IsEmpty() && !shape.IsEntryBasedSmartShape()) {
-                for (SSENDPT* end : {&shape.termSeg1.endPt, &shape.termSeg2.endPt})
-                    if (int32_t(end->position) > 0) end->position = uint32_t(int32_t(end->position * factor));
+                for (SSENDPT* end : {&shape.termSeg1.endPt, &shape.termSeg2.endPt}) {
+                    const int32_t position = int32_t(end->position);
+                    if (position <= 0) continue;
+                    const double scaled = std::trunc(double(position) * factor);
+                    if (!(scaled <= double(INT32_MAX)))
+                        return PositionOutOfRange(factorText, end->meas, scaled);
+                    end->position = uint32_t(int32_t(scaled));
+                }
                 changed = true;
             }
-            if (changed) fx_savesmartshape(mark.shapeNum, shape);
+            if (changed) {
+                taken.insert(mark.shapeNum);
+                changes.emplace_back(mark.shapeNum, shape);
+            }
         }
     }
+    for (const auto& [number, shape] : changes)
+        fx_savesmartshape(number, shape);
     return true;
 }

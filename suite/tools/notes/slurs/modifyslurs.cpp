@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -59,7 +60,6 @@ bool WellFormedList(const AnsiString& list) {
 int Slot(int staff, int staffList) {
     return FX_InstToSlot(int16_t(staff), uint16_t(staffList), FX_VERSION);
 }
-
 
 using EndEntry = TSlurEnd;
 
@@ -480,6 +480,27 @@ bool ResetSlurs(TMiscKernel& k) {
         }
     const EREGION region = *PSelRegion;
     if (On(k, 3)) fx_loadother(kContourPrefs, -2, 0, k.slurContour.words, sizeof k.slurContour);
+    // A recalculated contour's height lies between the table's heights; scaled by option 7 it must
+    // fit the control points' 16-bit offsets, or the slur would be bent the other way.
+    if (On(k, 3) && (FinaleVersion < 2002 || !On(k, 5)))
+        for (int word : {2, 5, 8}) {
+            const int64_t height = int64_t(k.slurContour.words[word]) * Option(k, 7) / 100;
+            if (height >= -32768 && height <= 32767) continue;
+            const AnsiString factor(Option(k, 7)), h(k.slurContour.words[word]),
+                scaled(static_cast<long long>(height));
+            _AlertMessage(
+                0,
+                AnsiString("The slur height factor ") + factor +
+                    AnsiString(" would make the document's contour height ") + h + AnsiString(" EVPU ") +
+                    scaled + AnsiString(" EVPU, past the largest offset 32767. Nothing was changed."),
+                AnsiString(eu16string(L"Der Faktor für Bogenhöhen ")) + factor +
+                    AnsiString(eu16string(L" würde die Konturhöhe ")) + h +
+                    AnsiString(" EVPU des Dokuments zu ") + scaled +
+                    AnsiString(eu16string(L" EVPU machen, über den größten Versatz 32767 hinaus. Es wurde "
+                                          L"nichts verändert.")),
+                0, 0);
+            return false;
+        }
     LoadLayerPrefs();
     // A slur is marked in every measure it spans: each is treated once.
     std::vector<bool> handled(0x10000, false); // by shape number

@@ -38,9 +38,9 @@ bool MakeSlur(EXTGF2005a* frame, EXENTRY& e, int startX, int endX, int vertical)
 
 } // namespace
 
-bool CheckConvertTrailingTieToSlur(EXTGF2005a* frame, int length, int vertical) {
-    if (!frame || frame->count == 0) return false;
-    EXENTRY& e = frame->entries[frame->count - 1];
+bool ConvertTrailingTieToSlurAt(EXTGF2005a* frame, int index, int length, int vertical) {
+    if (!frame || index < 0 || index >= frame->count) return false;
+    EXENTRY& e = frame->entries[index];
     if (!(e.flags & EF_NOTE)) return false;
     bool tied = false;
     for (int n = 0; n < e.numNotes && n < EXENTRY_MAX_NOTES; ++n)
@@ -51,9 +51,9 @@ bool CheckConvertTrailingTieToSlur(EXTGF2005a* frame, int length, int vertical) 
     return tied && MakeSlur(frame, e, 0, length, vertical);
 }
 
-bool CheckConvertLeadingTieToSlur(EXTGF2005a* frame, bool force, int length, int vertical) {
-    if (!frame || frame->count == 0) return false;
-    EXENTRY& e = frame->entries[0];
+bool ConvertLeadingTieToSlurAt(EXTGF2005a* frame, int index, bool force, int length, int vertical) {
+    if (!frame || index < 0 || index >= frame->count) return false;
+    EXENTRY& e = frame->entries[index];
     if (!(e.flags & EF_NOTE)) return false;
     bool tied = false;
     for (int n = 0; n < e.numNotes && n < EXENTRY_MAX_NOTES; ++n)
@@ -62,4 +62,12 @@ bool CheckConvertLeadingTieToSlur(EXTGF2005a* frame, bool force, int length, int
             tied = true;
         }
     return tied && MakeSlur(frame, e, -length, 0, vertical);
+}
+
+bool CheckConvertTrailingTieToSlur(EXTGF2005a* frame, int length, int vertical) {
+    return frame && ConvertTrailingTieToSlurAt(frame, frame->count - 1, length, vertical);
+}
+
+bool CheckConvertLeadingTieToSlur(EXTGF2005a* frame, bool force, int length, int vertical) {
+    return ConvertLeadingTieToSlurAt(frame, 0, force, length, vertical);
 }

@@ -68,9 +68,22 @@ TEST(FillPermutations, RefusedInitialOrdersAndAStoppedRun) {
     std::string events;
     int count = 0;
     TFillMessage message;
-    EXPECT_FALSE(PermutationEvents(123, 6, Plain(), events, count, message, [](int n) { return n < 2; }));
+    std::vector<int> steps;
+    const TFillProgress stopAtTwo = [&](int n) {
+        steps.push_back(n);
+        return steps.size() < 2;
+    };
+    EXPECT_FALSE(PermutationEvents(123, 6, Plain(), events, count, message, stopAtTwo));
     EXPECT_TRUE(message.english.empty()) << "a cancel has no message";
     EXPECT_EQ(count, 2);
+    EXPECT_EQ(steps, (std::vector<int>{1, 1})) << "a permutation is one step";
+    // A typed item is its length and its separator, whatever it holds; one refused reports nothing.
+    steps.clear();
+    events.clear();
+    ASSERT_TRUE(ListEvents("12, 2x1;13;", Plain(), events, count, message,
+                           [&](int n) { return steps.push_back(n), true; }));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(steps, (std::vector<int>{3, 5}));
 }
 
 TEST(FillPermutations, NinePatternsAtTheLimitEndOrSayTheyAreTooMany) {
@@ -139,7 +152,8 @@ std::string Written(const std::vector<TFillMeasure>& measures) {
         for (const TFillEntry& e : me.entries)
             out += std::string(" ") + (e.tieEnd ? "~" : "") + (e.rest ? "r" : "n") +
                    std::to_string(e.duration) + (e.tieStart ? "~" : "");
-        if (me.repeatEnd) out += " }" + std::to_string(me.repeatBack);
+        for (const TFillRepeatEnd& end : me.repeatEnds)
+            out += " }" + std::to_string(end.back);
     }
     return out;
 }
@@ -168,6 +182,34 @@ TEST(FillLayout, EventsInMeasures) {
         TFillMessage message;
         ASSERT_TRUE(LayOutFillEvents(c.events, c.base, c.measure, 100, measures, message)) << c.events;
         EXPECT_EQ(Written(measures), c.written) << c.events;
+    }
+}
+
+// What each "}" keeps for its tie emulation, as it stood when its variation ended: two variations
+// end in each measure here, the second and third tied onward. With tie slurs the note after such a
+// tie is not tied to; without, the ties stay.
+TEST(FillLayout, EachRepeatEndKeepsTheEntriesItsVariationEndedAndStartedWith) {
+    const std::string events = "{3,1}{t2,11t}{t1,12t}{,13}";
+    auto place = [](const TFillPlace& p) {
+        return p.measure < 0 ? std::string("-") : std::to_string(p.measure) + "." + std::to_string(p.index);
+    };
+    struct Case {
+        bool tieSlurs;
+        const char* written;
+    } const cases[] = {
+        {true, " { n1536 n512~ ~n1024 n512 n512~ }0 }0 | { n512 n512 n1024~ n512 n1536 }1 }1"},
+        {false, " { n1536 n512~ ~n1024 n512 n512~ }0 }0 | { ~n512 n512 n1024~ ~n512 n1536 }1 }1"},
+    };
+    for (const Case& c : cases) {
+        std::vector<TFillMeasure> measures;
+        TFillMessage message;
+        ASSERT_TRUE(LayOutFillEvents(events, 512, 4096, 100, measures, message, c.tieSlurs));
+        EXPECT_EQ(Written(measures), c.written) << c.tieSlurs;
+        std::string ends;
+        for (const TFillMeasure& m : measures)
+            for (const TFillRepeatEnd& e : m.repeatEnds)
+                ends += " " + std::to_string(e.tiedLast) + "@" + place(e.first) + "/" + place(e.before);
+        EXPECT_EQ(ends, " -1@0.0/- 4@0.2/0.1 2@1.0/0.4 -1@1.3/1.2") << c.tieSlurs;
     }
 }
 
