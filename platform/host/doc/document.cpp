@@ -77,13 +77,14 @@ bool OpenDocument(const std::string& path, std::string& error) {
         error = "cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
-    // The text is read once into a string of its size, after the size is known to be allowed.
+    // The text is read once, into a string of its size and the reader's room after it, after the
+    // size is known to be allowed.
     std::streamoff size = in.tellg();
     if (size < 0 || uint64_t(size) > kMaxDocumentBytes) {
         error = path + ": larger than a document may be (" + std::to_string(kMaxDocumentBytes) + " bytes)";
         return false;
     }
-    std::string text(size_t(size), '\0');
+    std::string text(size_t(size) + kDocumentPadding, '\0');
     in.seekg(0);
     if (!in.read(text.data(), size)) {
         error = "cannot read " + path;
@@ -91,7 +92,7 @@ bool OpenDocument(const std::string& path, std::string& error) {
     }
     in.close();
     Store loaded;
-    if (!ReadDocumentText(text, loaded, error)) {
+    if (!ReadPaddedDocumentText(std::string_view(text.data(), size_t(size)), loaded, error)) {
         error = path + ": " + error;
         return false;
     }
