@@ -15,9 +15,12 @@
 #include <string>
 #include <string_view>
 
+#include "disk/atomicsave.h"
 #include "store/store.h"
 
 namespace host {
+
+using disk::TextSink;
 
 constexpr int kDocumentFormat = 1;
 constexpr size_t kMaxDocumentBytes = size_t(1) << 30;
@@ -26,6 +29,9 @@ constexpr size_t kMaxRecordBytes = size_t(16) << 20;
 constexpr size_t kDocumentPadding = 64;
 
 std::string DocumentText(const Store& store);
+// The same text, handed to `sink` a piece at a time as it is formatted; false as soon as the sink
+// refuses a piece (answers false).
+bool WriteDocumentText(const Store& store, const TextSink& sink);
 // Parses a document into `out`, replacing what it held; on failure `out` is untouched and `error`
 // says where: "line 3, column 17: ..." for malformed JSON, a second member of one name or a value
 // over the limit, "/records/2/key/cmper: ..." otherwise. It indexes the text, then builds the
