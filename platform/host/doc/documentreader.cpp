@@ -298,7 +298,9 @@ template <typename Path> Bytes ReadImage(RecordText& r, EXTAG tag, const TagInfo
     Bytes image(size_t(info.canonicalSize), 0);
     const auto& all = CanonicalFields(tag);
     auto next = all.begin(); // fields are written in layout order: try the one after the last first
-    for (const auto& [name, v] : r.fields) {
+    for (const auto& field : r.fields) {
+        std::string_view name = field.first;
+        const Scalar& v = field.second;
         auto f = next != all.end() && name == next->name
                      ? next
                      : std::find_if(all.begin(), all.end(), [&](const Field& x) { return name == x.name; });
