@@ -72,6 +72,22 @@ TEST_F(Documents, SavedFilesOpenAsTheSameStore) {
     fs::remove_all(fs::path(path).parent_path());
 }
 
+// A save hands the text on a piece at a time: a document of several pieces is the whole text.
+TEST_F(Documents, ASaveOfManyPiecesWritesTheWholeText) {
+    std::string path = TempDir() + "/large.json";
+    host::TheStore() = Sample();
+    for (uint32_t id = 1; id <= 5; ++id)
+        host::TheStore().Put(MAKETAG('p', 'f', 'b', 'g'), {id, 0, 0}, Bytes(300000, uint8_t(id)));
+    const host::Store saved = host::TheStore();
+    std::string error;
+    ASSERT_TRUE(host::SaveDocument(path, error)) << error;
+    EXPECT_EQ(Read(path), host::DocumentText(saved));
+    host::TheStore().Clear();
+    ASSERT_TRUE(host::OpenDocument(path, error)) << error;
+    EXPECT_TRUE(host::TheStore().SameRecords(saved));
+    fs::remove_all(fs::path(path).parent_path());
+}
+
 TEST_F(Documents, BadDocumentsAreRefusedWithTheirPlace) {
     std::string good = host::DocumentText(Sample());
     struct Case {
@@ -169,6 +185,10 @@ TEST_F(Documents, SecondMembersAndOverflowsAreRefusedAtTheirPlace) {
 // closely as the rest: a document loads only when the whole text is sound JSON.
 TEST_F(Documents, EveryValueIsCheckedWhereverItStands) {
     const std::string head = R"({"muvora": "document", "format": 1, "records": [)";
+    std::string many = R"({"x": {)"; // past the names an object keeps in a short list
+    for (int i = 0; i < 20; ++i)
+        many += "\"a" + std::to_string(i) + "\": 0, ";
+    many += R"("a3": 1}, "muvora": "document", "format": 1, "records": []})";
     struct Case {
         std::string text;
         std::string error;
@@ -181,6 +201,7 @@ TEST_F(Documents, EveryValueIsCheckedWhereverItStands) {
          "line 1, column 117: not a JSON number: '04'"},
         {head + R"(], "x": ["a\qb"]})", "line 1, column 58: a string with a bad escape: '\"a\\qb\"'"},
         {head + R"(], "a": 1, "\u0061": 2})", "line 1, column 60: a second member named \"a\""},
+        {many, "line 1, column 198: a second member named \"a3\""},
         {head + "]} x", "line 1, column 52: unexpected 'x' after the document"},
         {head + std::string("]}\0junk", 7), "line 1, column 51: unexpected '\\x00' after the document"},
         // Beyond 64 bits an integer is a number like 1.5: no field or key holds it.

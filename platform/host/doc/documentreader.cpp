@@ -8,6 +8,7 @@
 // depth and the length of single values. A failure names the line and column of its byte, counted
 // from the start of the text only then.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <locale.h>
@@ -178,25 +179,28 @@ struct Scalar {
 class MemberNames {
   public:
     void Clear() {
-        few_.clear();
+        count_ = 0;
         many_.clear();
     }
     // False when the name is there already.
     bool Add(std::string_view name) {
-        if (many_.empty()) {
-            if (std::find(few_.begin(), few_.end(), name) != few_.end()) return false;
-            few_.push_back(name);
-            if (few_.size() <= kFew) return true;
-            many_.insert(few_.begin(), few_.end());
-            few_.clear();
+        if (count_ < kFew) {
+            for (size_t i = 0; i < count_; ++i)
+                if (few_[i] == name) return false;
+            few_[count_++] = name;
             return true;
+        }
+        if (count_ == kFew) {
+            many_.insert(few_.begin(), few_.end());
+            ++count_;
         }
         return many_.insert(name).second;
     }
 
   private:
     static constexpr size_t kFew = 16;
-    std::vector<std::string_view> few_;
+    std::array<std::string_view, kFew> few_;
+    size_t count_ = 0;
     std::unordered_set<std::string_view> many_;
 };
 
