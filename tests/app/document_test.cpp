@@ -147,13 +147,25 @@ TEST_F(Documents, BadDocumentsAreRefusedWithTheirPlace) {
     }
 }
 
+// Texts the reader refuses with exactly this message, each leaving the store it was to fill as it was.
+struct Refusal {
+    std::string text;
+    std::string error;
+};
+template <size_t N> void ExpectRefused(const Refusal (&cases)[N]) {
+    for (const Refusal& c : cases) {
+        host::Store target = Sample();
+        std::string error;
+        EXPECT_FALSE(host::ReadDocumentText(c.text, target, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_TRUE(target.SameRecords(Sample())) << c.text;
+    }
+}
+
 // Each case's message is checked whole: the place is that of the second name or the bad value.
 TEST_F(Documents, SecondMembersAndOverflowsAreRefusedAtTheirPlace) {
     const std::string head = R"({"muvora": "document", "format": 1, "records": [)";
-    struct Case {
-        std::string text;
-        std::string error;
-    } cases[] = {
+    const Refusal cases[] = {
         {head + "], \"records\": []}", "line 1, column 52: a second member named \"records\""},
         {R"({"muvora": "document", "muvora": "document", "format": 1, "records": []})",
          "line 1, column 24: a second member named \"muvora\""},
@@ -172,13 +184,7 @@ TEST_F(Documents, SecondMembersAndOverflowsAreRefusedAtTheirPlace) {
          "not a document: line 1, column 34: number overflow parsing '1e400'"},
         {"{\"x\": " + std::string(100000, '['), "line 1, column 70: nested deeper than 64 levels"},
     };
-    for (const Case& c : cases) {
-        host::Store target = Sample();
-        std::string error;
-        EXPECT_FALSE(host::ReadDocumentText(c.text, target, error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
-        EXPECT_TRUE(target.SameRecords(Sample())) << c.text;
-    }
+    ExpectRefused(cases);
 }
 
 // Members the format does not know, and values a record does not use, are read and checked as
@@ -189,10 +195,7 @@ TEST_F(Documents, EveryValueIsCheckedWhereverItStands) {
     for (int i = 0; i < 20; ++i)
         many += "\"a" + std::to_string(i) + "\": 0, ";
     many += R"("a3": 1}, "muvora": "document", "format": 1, "records": []})";
-    struct Case {
-        std::string text;
-        std::string error;
-    } cases[] = {
+    const Refusal cases[] = {
         {R"({"x": [tru], "muvora": "document", "format": 1, "records": []})",
          "line 1, column 8: not a JSON value: 'tru'"},
         {R"({"x": {"y": [1e400]}, "muvora": "document", "format": 1, "records": []})",
@@ -211,13 +214,7 @@ TEST_F(Documents, EveryValueIsCheckedWhereverItStands) {
         {head + R"({"tag": "SOMS", "key": {"cmper": 1e0, "inci": 0}, "fields": {}}]})",
          "/records/0/key/cmper: expected an integer"},
     };
-    for (const Case& c : cases) {
-        host::Store target = Sample();
-        std::string error;
-        EXPECT_FALSE(host::ReadDocumentText(c.text, target, error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
-        EXPECT_TRUE(target.SameRecords(Sample())) << c.text;
-    }
+    ExpectRefused(cases);
 }
 
 // A record's members come in any order and its strings with any escapes: the store is the same.
