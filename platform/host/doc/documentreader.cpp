@@ -387,7 +387,7 @@ class Reader {
         }
     }
 
-    // The text of the value `v` starts, its trailing spaces trimmed, checked against the limit.
+    // The text of the value `v`, its trailing spaces trimmed, checked against the limit.
     std::string_view Token(od::value& v) {
         std::string_view t = v.raw_json_token();
         if (t.size() > kMaxValueText) throw Malformed{t.data(), ValueTooLong()};
