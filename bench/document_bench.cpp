@@ -1,8 +1,10 @@
 // Documents on disk over a generated score (benchscore.h) of 1,000,000 entries with --full (60 x
 // 1042 measures), 48,000 otherwise. DocumentLoad opens the saved file and reports MB/s and the peak
 // memory the open took over the file's size; then, on the same text in memory, the reader's time
-// over the time nlohmann-json alone takes to build its tree (read/dom, at most 1 is the aim).
-// DocumentSave reports MB/s of writing it.
+// over the time nlohmann-json alone takes to build its tree (read/dom, at most 0.4 is the aim).
+// DocumentSave reports MB/s of writing it, and its time over a plain write of as many bytes to a
+// file beside it, flushed to the disk the same way (save/write).
+#include <fcntl.h>
 #include <malloc.h>
 
 #include <cstdio>
@@ -70,11 +72,16 @@ void DocumentLoad(benchmark::State& state) {
         // The reader and nlohmann's tree on the same text in memory, each result dropped untimed.
         std::ifstream in(path, std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), {});
+        const size_t size = text.size();
+        text.resize(size + host::kDocumentPadding); // the reader's room, as an open gives it
         double read = 0, dom = 0;
         {
             host::Store store;
-            read = bench::BestSeconds(1, [&] { ok = host::ReadDocumentText(text, store, error); });
+            read = bench::BestSeconds(1, [&] {
+                ok = host::ReadPaddedDocumentText(std::string_view(text.data(), size), store, error);
+            });
         }
+        text.resize(size);
         malloc_trim(0);
         {
             nlohmann::json tree;
@@ -91,6 +98,25 @@ void DocumentLoad(benchmark::State& state) {
 }
 BENCHMARK(DocumentLoad)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Writing `bytes` bytes from memory to a new file at `path`, flushed to the disk, as a save does.
+double PlainWriteSeconds(const std::string& path, size_t bytes) {
+    std::string text(bytes, 'x');
+    double seconds = bench::BestSeconds(1, [&] {
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        for (size_t done = 0; fd >= 0 && done < bytes;) {
+            ssize_t n = write(fd, text.data() + done, bytes - done);
+            if (n <= 0) break;
+            done += size_t(n);
+        }
+        if (fd >= 0) {
+            fsync(fd);
+            close(fd);
+        }
+    });
+    std::filesystem::remove(path);
+    return seconds;
+}
+
 void DocumentSave(benchmark::State& state) {
     bench::MakeScore(Measures());
     std::string path = PathOf(), error;
@@ -102,7 +128,9 @@ void DocumentSave(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(save);
-        state.counters["MB/s"] = double(std::filesystem::file_size(path)) / save / 1e6;
+        const size_t bytes = std::filesystem::file_size(path);
+        state.counters["MB/s"] = double(bytes) / save / 1e6;
+        state.counters["save/write"] = save / PlainWriteSeconds(path + ".plain", bytes);
     }
     std::filesystem::remove(path);
     host::TheStore().Clear();

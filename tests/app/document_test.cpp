@@ -2,6 +2,7 @@
 // leaving the open document and any existing file as they were.
 #include "freshstore.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -71,6 +72,22 @@ TEST_F(Documents, SavedFilesOpenAsTheSameStore) {
     fs::remove_all(fs::path(path).parent_path());
 }
 
+// A save hands the text on a piece at a time: a document of several pieces is the whole text.
+TEST_F(Documents, ASaveOfManyPiecesWritesTheWholeText) {
+    std::string path = TempDir() + "/large.json";
+    host::TheStore() = Sample();
+    for (uint32_t id = 1; id <= 5; ++id)
+        host::TheStore().Put(MAKETAG('p', 'f', 'b', 'g'), {id, 0, 0}, Bytes(300000, uint8_t(id)));
+    const host::Store saved = host::TheStore();
+    std::string error;
+    ASSERT_TRUE(host::SaveDocument(path, error)) << error;
+    EXPECT_EQ(Read(path), host::DocumentText(saved));
+    host::TheStore().Clear();
+    ASSERT_TRUE(host::OpenDocument(path, error)) << error;
+    EXPECT_TRUE(host::TheStore().SameRecords(saved));
+    fs::remove_all(fs::path(path).parent_path());
+}
+
 TEST_F(Documents, BadDocumentsAreRefusedWithTheirPlace) {
     std::string good = host::DocumentText(Sample());
     struct Case {
@@ -130,13 +147,25 @@ TEST_F(Documents, BadDocumentsAreRefusedWithTheirPlace) {
     }
 }
 
+// Texts the reader refuses with exactly this message, each leaving the store it was to fill as it was.
+struct Refusal {
+    std::string text;
+    std::string error;
+};
+template <size_t N> void ExpectRefused(const Refusal (&cases)[N]) {
+    for (const Refusal& c : cases) {
+        host::Store target = Sample();
+        std::string error;
+        EXPECT_FALSE(host::ReadDocumentText(c.text, target, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_TRUE(target.SameRecords(Sample())) << c.text;
+    }
+}
+
 // Each case's message is checked whole: the place is that of the second name or the bad value.
 TEST_F(Documents, SecondMembersAndOverflowsAreRefusedAtTheirPlace) {
     const std::string head = R"({"muvora": "document", "format": 1, "records": [)";
-    struct Case {
-        std::string text;
-        std::string error;
-    } cases[] = {
+    const Refusal cases[] = {
         {head + "], \"records\": []}", "line 1, column 52: a second member named \"records\""},
         {R"({"muvora": "document", "muvora": "document", "format": 1, "records": []})",
          "line 1, column 24: a second member named \"muvora\""},
@@ -155,12 +184,103 @@ TEST_F(Documents, SecondMembersAndOverflowsAreRefusedAtTheirPlace) {
          "not a document: line 1, column 34: number overflow parsing '1e400'"},
         {"{\"x\": " + std::string(100000, '['), "line 1, column 70: nested deeper than 64 levels"},
     };
-    for (const Case& c : cases) {
-        host::Store target = Sample();
+    ExpectRefused(cases);
+}
+
+// Members the format does not know, and values a record does not use, are read and checked as
+// closely as the rest: a document loads only when the whole text is sound JSON.
+TEST_F(Documents, EveryValueIsCheckedWhereverItStands) {
+    const std::string head = R"({"muvora": "document", "format": 1, "records": [)";
+    std::string many = R"({"x": {)"; // past the names an object keeps in a short list
+    for (int i = 0; i < 20; ++i)
+        many += "\"a" + std::to_string(i) + "\": 0, ";
+    many += R"("a3": 1}, "muvora": "document", "format": 1, "records": []})";
+    const Refusal cases[] = {
+        {R"({"x": [tru], "muvora": "document", "format": 1, "records": []})",
+         "line 1, column 8: not a JSON value: 'tru'"},
+        {R"({"x": {"y": [1e400]}, "muvora": "document", "format": 1, "records": []})",
+         "not a document: line 1, column 14: number overflow parsing '1e400'"},
+        {head + R"({"tag": "SOMS", "key": {"cmper": 1, "inci": 0}, "fields": {"beats": 04}}]})",
+         "line 1, column 117: not a JSON number: '04'"},
+        {head + R"(], "x": ["a\qb"]})", "line 1, column 58: a string with a bad escape: '\"a\\qb\"'"},
+        {head + R"(], "a": 1, "\u0061": 2})", "line 1, column 60: a second member named \"a\""},
+        {many, "line 1, column 198: a second member named \"a3\""},
+        {head + "]} x", "line 1, column 52: unexpected 'x' after the document"},
+        {head + std::string("]}\0junk", 7), "line 1, column 51: unexpected '\\x00' after the document"},
+        // Beyond 64 bits an integer is a number like 1.5: no field or key holds it.
+        {head +
+             R"({"tag": "SOMS", "key": {"cmper": 1, "inci": 0}, "fields": {"beats": 18446744073709551616}}]})",
+         "/records/0/fields/beats: value does not fit the field"},
+        {head + R"({"tag": "SOMS", "key": {"cmper": 1e0, "inci": 0}, "fields": {}}]})",
+         "/records/0/key/cmper: expected an integer"},
+    };
+    ExpectRefused(cases);
+}
+
+// A record's members come in any order and its strings with any escapes: the store is the same.
+TEST_F(Documents, MembersInAnyOrderAndEscapedTextsLoadTheSameRecords) {
+    const std::string plain = R"({"muvora": "document", "format": 1, "records": [
+        {"tag": "SOMS", "key": {"cmper": 1, "inci": 0}, "fields": {"width": 240, "beats": 4}},
+        {"tag": "pfxx", "key": {"id": 7}, "bytes": "00ff"}]})";
+    const std::string shuffled = R"({"records": [
+        {"fields": {"beats": 4, "width": 240}, "key": {"inci": 0, "cmper": 1}, "tag": "SO\u004DS"},
+        {"bytes": "\u0030\u0030ff", "key": {"\u0069d": 7}, "tag": "pfxx"}], "format": 1, "muvora": "docu\u006dent"})";
+    host::Store a, b;
+    std::string error;
+    ASSERT_TRUE(host::ReadDocumentText(plain, a, error)) << error;
+    ASSERT_TRUE(host::ReadDocumentText(shuffled, b, error)) << error;
+    EXPECT_TRUE(a.SameRecords(b));
+    EXPECT_EQ(host::DocumentText(a), host::DocumentText(b));
+}
+
+// A quote lost early pairs every later quote the wrong way, so the text looks like a string left
+// open at its end: the refusal names the line where it went wrong.
+TEST_F(Documents, AFileDamagedEarlyIsRefusedWhereItWentWrong) {
+    const std::string records = "{\"muvora\": \"document\", \"format\": 1, \"records\": [\n"
+                                "  {\"tag\": \"pfxx\", \"key\": {\"id\": 1}, \"bytes\": \"00\"},\n"
+                                "  {\"tag\": \"pfxy\", \"key\": {\"id\": 1}, \"bytes\": \"00\"},\n"
+                                "  {\"tag\": \"pfxz\", \"key\": {\"id\": 1}, \"bytes\": \"00\"}\n]}\n";
+    struct Case {
+        std::string lose; // the first place of this text loses its quote
         std::string error;
-        EXPECT_FALSE(host::ReadDocumentText(c.text, target, error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
-        EXPECT_TRUE(target.SameRecords(Sample())) << c.text;
+    } cases[] = {
+        {"id\": 1}, \"bytes", "line 2, column 37: unexpected 'bytes\"'"},
+        {"pfxy\"", "line 3, column 19: unexpected 'key\"'"},
+        {"00\"}\n]", "line 4, column 50: a control character in a string: '\\x0A'"},
+    };
+    for (const Case& c : cases) {
+        std::string text = records;
+        size_t at = text.find(c.lose);
+        ASSERT_NE(at, std::string::npos) << c.lose;
+        text.erase(at + c.lose.find('"'), 1);
+        host::Store target;
+        std::string error;
+        EXPECT_FALSE(host::ReadDocumentText(text, target, error)) << text;
+        EXPECT_EQ(error, c.error) << text;
+    }
+}
+
+// A binary file, or a text with bytes that are not UTF-8, is refused with those bytes shown as
+// \xNN: the message never puts them on the terminal.
+TEST_F(Documents, BytesThatAreNotPrintableAreShownAsEscapes) {
+    const std::string head = R"({"muvora": "document", "format": 1, "records": [], "x": )";
+    struct Case {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "line 1, column 1: not UTF-8: '\\x89'"},
+        {"{\"muvora\": \x01\x02}", "line 1, column 12: unexpected '\\x01\\x02'"},
+        {head + "\"caf\xC3\xA9 \xFF\"}", "line 1, column 64: not UTF-8: '\\xFF'"},
+        {head + "\"a\x01z\"}", "line 1, column 59: a control character in a string: '\\x01'"},
+        {head + "[1, \xC3\xA9]}", "line 1, column 61: unexpected '\\xC3\\xA9'"},
+    };
+    for (const Case& c : cases) {
+        host::Store target;
+        std::string error;
+        EXPECT_FALSE(host::ReadDocumentText(c.text, target, error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(std::all_of(error.begin(), error.end(), [](char ch) { return ch >= 0x20 && ch < 0x7F; }))
+            << error;
     }
 }
 

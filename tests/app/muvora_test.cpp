@@ -1,6 +1,7 @@
 // The muvora program: subcommands, exit statuses 0/1/2, errors on stderr.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -132,6 +133,24 @@ TEST_F(Cli, ExitStatusesAndMessages) {
     EXPECT_EQ(Muvora("--version").out.rfind("muvora 3.", 0), 0u);
     EXPECT_FALSE(fs::exists(File("made.json")));
     EXPECT_TRUE(fs::is_directory(dir / "folder"));
+}
+
+// A binary file given as a document is refused with its bytes shown as \xNN, whichever command
+// reads it: nothing but printable text reaches the terminal.
+TEST_F(Cli, ABinaryFileIsRefusedInPrintableText) {
+    const std::string png = File("picture.png");
+    std::ofstream(png, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18);
+    for (const std::string& args :
+         {"dump " + png, "dump - <" + png, "run " + png + " 'Music/Respell Notes' --select all"}) {
+        Outcome r = Muvora(args);
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_NE(r.err.find("line 1, column 1: not UTF-8: '\\x89'"), std::string::npos) << args << "\n"
+                                                                                         << r.err;
+        EXPECT_TRUE(std::all_of(r.err.begin(), r.err.end(),
+                                [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7F); }))
+            << args << "\n"
+            << r.err;
+    }
 }
 
 TEST_F(Cli, ADashIsStandardInputOrOutput) {

@@ -157,6 +157,31 @@ TEST_F(AtomicSave, FailuresLeaveTheOldFileWhole) {
     EXPECT_EQ(Names(dir), std::vector<std::string>{"doc.json"});
 }
 
+// Contents written piece by piece as they are made: the pieces in order; a maker that stops or
+// throws part way leaves the old file whole and no temporary file.
+TEST_F(AtomicSave, ContentsMadeAPieceAtATimeAreWrittenOrLeaveNothing) {
+    using host::disk::TextSink;
+    std::string error;
+    ASSERT_TRUE(SaveFileAtomically(
+        At("doc.json"), [](const TextSink& sink) { return sink("one ") && sink("") && sink("two"); }, error))
+        << error;
+    EXPECT_EQ(Read(At("doc.json")), "one two");
+
+    EXPECT_FALSE(SaveFileAtomically(
+        At("doc.json"), [](const TextSink& sink) { return sink("half") && false; }, error));
+    EXPECT_EQ(error.rfind("cannot save " + At("doc.json") + ": ", 0), 0u) << error;
+    EXPECT_THROW(SaveFileAtomically(
+                     At("doc.json"),
+                     [](const TextSink& sink) -> bool {
+                         sink("half");
+                         throw std::bad_alloc();
+                     },
+                     error),
+                 std::bad_alloc);
+    EXPECT_EQ(Read(At("doc.json")), "one two");
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"doc.json"});
+}
+
 // A save cut off by SIGINT or SIGTERM removes its temporary file, then dies of the signal. The
 // signal is sent from inside the save's own write: a file-size limit makes the write raise
 // SIGXFSZ, whose handler sends the signal under test.

@@ -173,4 +173,27 @@ TEST(RecordFields, CoverEveryCanonicalByteOnce) {
     }
 }
 
+// Hex as documents hold records: every byte reads back, upper-case digits too, and any other
+// character in either place of a pair is refused.
+TEST_F(Layouts, HexReadsBackEveryByteAndRefusesEveryOtherCharacter) {
+    host::Bytes all(256), back;
+    for (int b = 0; b < 256; ++b)
+        all[b] = uint8_t(b);
+    ASSERT_TRUE(host::ParseHex(host::HexText(all), back));
+    EXPECT_EQ(back, all);
+    ASSERT_TRUE(host::ParseHex("0aFf9B", back));
+    EXPECT_EQ(back, (host::Bytes{0x0a, 0xff, 0x9b}));
+    const std::string digits = "0123456789abcdefABCDEF";
+    for (int c = 0; c < 256; ++c) {
+        if (digits.find(char(c)) != std::string::npos) continue;
+        for (std::string text :
+             {std::string{char(c), '0'}, std::string{'0', char(c)}, "00" + std::string{char(c), 'f'}}) {
+            back = {1};
+            EXPECT_FALSE(host::ParseHex(text, back)) << c;
+            EXPECT_EQ(back, host::Bytes{1}) << c; // untouched
+        }
+    }
+    EXPECT_FALSE(host::ParseHex("abc", back));
+}
+
 } // namespace

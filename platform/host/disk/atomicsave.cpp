@@ -175,6 +175,12 @@ std::string TempName(const std::string& name, long pid, unsigned long n) {
 }
 
 bool SaveFileAtomically(const std::string& path, std::string_view contents, std::string& error) {
+    return SaveFileAtomically(
+        path, [&](const TextSink& sink) { return sink(contents); }, error);
+}
+
+bool SaveFileAtomically(const std::string& path, const std::function<bool(const TextSink& sink)>& produce,
+                        std::string& error) {
     auto fail = [&](const std::string& why) {
         error = "cannot save " + path + ": " + why;
         return false;
@@ -207,7 +213,16 @@ bool SaveFileAtomically(const std::string& path, std::string_view contents, std:
 
     int failure = 0;
     if (fchmod(fd, exists ? (old.st_mode & 07777) : NewFileMode()) != 0) failure = errno;
-    if (!failure) WriteAll(fd, contents, failure);
+    if (!failure) {
+        try {
+            if (!produce([&](std::string_view piece) { return WriteAll(fd, piece, failure); }) && !failure)
+                failure = EIO;
+        } catch (...) {
+            close(fd);
+            unlink(temp.c_str());
+            throw;
+        }
+    }
     if (!failure && fsync(fd) != 0) failure = errno;
     if (close(fd) != 0 && !failure) failure = errno;
     if (!failure && rename(temp.c_str(), target->c_str()) != 0) failure = errno;

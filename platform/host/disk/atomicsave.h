@@ -2,6 +2,7 @@
 // temporary file beside the target, reach the disk, and are renamed over the target. Documents and
 // preference domains are both saved this way.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,12 @@ namespace host::disk {
 // temporary file is removed before the signal takes its course. False with "cannot save PATH: ..."
 // on any failure; the old file, if any, is then whole.
 bool SaveFileAtomically(const std::string& path, std::string_view contents, std::string& error);
+// The same with contents written as they are made: `produce` hands them to its sink piece by piece
+// and answers false once the sink refused one (the sink's false: the piece could not be written).
+// Whatever `produce` throws leaves no temporary file behind.
+using TextSink = std::function<bool(std::string_view piece)>;
+bool SaveFileAtomically(const std::string& path, const std::function<bool(const TextSink& sink)>& produce,
+                        std::string& error);
 
 // The temporary file's name for a file named `name`, written by process `pid` as its n-th save:
 // ".NAME.muvora-tmp-PID-N" (a long NAME is cut so the result fits a file name).

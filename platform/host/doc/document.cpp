@@ -3,11 +3,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "disk/atomicsave.h"
 #include "edits/edits.h"
@@ -16,59 +14,192 @@
 namespace host {
 namespace {
 
-using Json = nlohmann::ordered_json;
+// The text is formatted into one buffer and handed on each time it holds this much, so a save
+// never holds the whole text and the buffer stays in the cache.
+constexpr size_t kPiece = size_t(1) << 20;
 
-Json KeyJson(KeyForm form, const RecordKey& key) {
-    switch (form) {
-    case KeyForm::Other:
-        return {{"cmper", key.major}, {"inci", key.inci}};
-    case KeyForm::Detail:
-        return {{"cmper1", key.major}, {"cmper2", key.minor}, {"inci", key.inci}};
-    case KeyForm::EntryDetail:
-        return {{"entry", key.major}, {"inci", key.inci}};
-    case KeyForm::Global:
-        return {{"id", key.major}};
-    case KeyForm::StaffAt:
-        return {{"staff", key.major}, {"measure", key.minor}, {"edu", key.inci}};
+// A JSON string: quotes and backslashes escaped, control characters by their short escapes
+// or as \u00xx.
+void AppendString(std::string& out, std::string_view s) {
+    out += '"';
+    for (char c : s) {
+        char escape = 0;
+        switch (c) {
+        case '"':
+        case '\\':
+            escape = c;
+            break;
+        case '\b':
+            escape = 'b';
+            break;
+        case '\f':
+            escape = 'f';
+            break;
+        case '\n':
+            escape = 'n';
+            break;
+        case '\r':
+            escape = 'r';
+            break;
+        case '\t':
+            escape = 't';
+            break;
+        default:
+            break;
+        }
+        if (escape) {
+            out += '\\';
+            out += escape;
+        } else if (uint8_t(c) < 0x20) {
+            static const char digits[] = "0123456789abcdef";
+            out += "\\u00";
+            out += digits[uint8_t(c) >> 4];
+            out += digits[c & 15];
+        } else {
+            out += c;
+        }
     }
-    return Json::object();
+    out += '"';
 }
 
-Json RecordJson(EXTAG tag, const TagInfo& info, const RecordKey& key, const Bytes& image) {
-    Json r = {{"tag", TagText(tag)}, {"key", KeyJson(info.form, key)}};
-    if (info.canonicalSize > 0 && image.size() == size_t(info.canonicalSize)) {
-        Json fields = Json::object();
-        for (const Field& f : CanonicalFields(tag)) {
-            int64_t v = ReadField(image, f.offset, f.type);
-            if (v != 0 || IsNamedField(info, f)) fields[f.name] = v;
-        }
-        r["fields"] = std::move(fields);
-    } else {
-        r["bytes"] = HexText(image);
+class TextOut {
+  public:
+    explicit TextOut(const TextSink& sink) : sink_(sink) { text_.reserve(kPiece + 4096); }
+
+    void Put(std::string_view s) { text_.append(s); }
+    void Put(char c) { text_.push_back(c); }
+    void Number(int64_t v) {
+        char digits[24];
+        text_.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
     }
-    return r;
+    void Hex(const Bytes& bytes) {
+        static const char digits[] = "0123456789abcdef";
+        size_t at = text_.size();
+        text_.resize(at + 2 * bytes.size());
+        char* p = text_.data() + at;
+        for (uint8_t b : bytes) {
+            *p++ = digits[b >> 4];
+            *p++ = digits[b & 15];
+        }
+    }
+    // Hands the text on once a piece is full (every: whatever is left). False when the sink refused it.
+    bool Flush(bool every = false) {
+        if (text_.size() < (every ? 1 : kPiece)) return true;
+        bool ok = sink_(text_);
+        text_.clear();
+        return ok;
+    }
+
+  private:
+    const TextSink& sink_;
+    std::string text_;
+};
+
+void PutKey(TextOut& out, KeyForm form, const RecordKey& key) {
+    auto part = [&](const char* name, int64_t v, bool first = false) {
+        out.Put(first ? "{\"" : ",\"");
+        out.Put(name);
+        out.Put("\":");
+        out.Number(v);
+    };
+    switch (form) {
+    case KeyForm::Other:
+        part("cmper", key.major, true);
+        part("inci", key.inci);
+        break;
+    case KeyForm::Detail:
+        part("cmper1", key.major, true);
+        part("cmper2", key.minor);
+        part("inci", key.inci);
+        break;
+    case KeyForm::EntryDetail:
+        part("entry", key.major, true);
+        part("inci", key.inci);
+        break;
+    case KeyForm::Global:
+        part("id", key.major, true);
+        break;
+    case KeyForm::StaffAt:
+        part("staff", key.major, true);
+        part("measure", key.minor);
+        part("edu", key.inci);
+        break;
+    }
+    out.Put('}');
+}
+
+// What the writer needs of a tag, looked up once for all its records.
+struct TagWriting {
+    std::string tagText; // as a JSON string
+    TagInfo info;
+    const std::vector<Field>* fields = nullptr;
+    std::vector<bool> named; // by canonical field: a named field, written even when zero
+};
+
+void PutRecord(TextOut& out, const TagWriting& w, const RecordKey& key, const Bytes& image) {
+    out.Put("{\"tag\":");
+    out.Put(w.tagText);
+    out.Put(",\"key\":");
+    PutKey(out, w.info.form, key);
+    if (w.info.canonicalSize > 0 && image.size() == size_t(w.info.canonicalSize)) {
+        out.Put(",\"fields\":{");
+        bool first = true;
+        for (size_t i = 0; i < w.fields->size(); ++i) {
+            const Field& f = (*w.fields)[i];
+            int64_t v = ReadField(image, f.offset, f.type);
+            if (v == 0 && !w.named[i]) continue;
+            out.Put(first ? "\"" : ",\"");
+            first = false;
+            out.Put(f.name);
+            out.Put("\":");
+            out.Number(v);
+        }
+        out.Put("}}");
+    } else {
+        out.Put(",\"bytes\":\"");
+        out.Hex(image);
+        out.Put("\"}");
+    }
 }
 
 } // namespace
 
-std::string DocumentText(const Store& store) {
-    std::string text =
-        "{\"muvora\": \"document\", \"format\": " + std::to_string(kDocumentFormat) + ", \"records\": [";
+bool WriteDocumentText(const Store& store, const TextSink& sink) {
+    TextOut out(sink);
+    out.Put("{\"muvora\": \"document\", \"format\": ");
+    out.Number(kDocumentFormat);
+    out.Put(", \"records\": [");
     bool first = true;
     for (EXTAG tag : store.Tags()) {
-        TagInfo info = TagInfoOf(tag);
+        TagWriting w;
+        w.info = TagInfoOf(tag);
+        AppendString(w.tagText, TagText(tag));
+        w.fields = &CanonicalFields(tag);
+        for (const Field& f : *w.fields)
+            w.named.push_back(IsNamedField(w.info, f));
         for (const auto& [key, image] : store.Records(tag)) {
-            text += first ? "\n  " : ",\n  ";
+            out.Put(first ? "\n  " : ",\n  ");
             first = false;
-            text += RecordJson(tag, info, key, image).dump();
+            PutRecord(out, w, key, image);
+            if (!out.Flush()) return false;
         }
     }
-    text += "\n]}\n";
+    out.Put("\n]}\n");
+    return out.Flush(true);
+}
+
+std::string DocumentText(const Store& store) {
+    std::string text;
+    WriteDocumentText(store, [&](std::string_view piece) {
+        text += piece;
+        return true;
+    });
     return text;
 }
 
 bool SaveDocument(const std::string& path, std::string& error) {
-    return disk::SaveFileAtomically(path, DocumentText(TheStore()), error);
+    return disk::SaveFileAtomically(
+        path, [](const TextSink& sink) { return WriteDocumentText(TheStore(), sink); }, error);
 }
 
 bool OpenDocument(const std::string& path, std::string& error) {
@@ -77,13 +208,14 @@ bool OpenDocument(const std::string& path, std::string& error) {
         error = "cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
-    // The text is read once into a string of its size, after the size is known to be allowed.
+    // The text is read once, into a string of its size and the reader's room after it, after the
+    // size is known to be allowed.
     std::streamoff size = in.tellg();
     if (size < 0 || uint64_t(size) > kMaxDocumentBytes) {
         error = path + ": larger than a document may be (" + std::to_string(kMaxDocumentBytes) + " bytes)";
         return false;
     }
-    std::string text(size_t(size), '\0');
+    std::string text(size_t(size) + kDocumentPadding, '\0');
     in.seekg(0);
     if (!in.read(text.data(), size)) {
         error = "cannot read " + path;
@@ -91,7 +223,7 @@ bool OpenDocument(const std::string& path, std::string& error) {
     }
     in.close();
     Store loaded;
-    if (!ReadDocumentText(text, loaded, error)) {
+    if (!ReadPaddedDocumentText(std::string_view(text.data(), size_t(size)), loaded, error)) {
         error = path + ": " + error;
         return false;
     }

@@ -15,20 +15,31 @@
 #include <string>
 #include <string_view>
 
+#include "disk/atomicsave.h"
 #include "store/store.h"
 
 namespace host {
 
+using disk::TextSink;
+
 constexpr int kDocumentFormat = 1;
 constexpr size_t kMaxDocumentBytes = size_t(1) << 30;
 constexpr size_t kMaxRecordBytes = size_t(16) << 20;
+// The reader looks at up to this many bytes past a text's end, never using them.
+constexpr size_t kDocumentPadding = 64;
 
 std::string DocumentText(const Store& store);
+// The same text, handed to `sink` a piece at a time as it is formatted; false as soon as the sink
+// refuses a piece (answers false).
+bool WriteDocumentText(const Store& store, const TextSink& sink);
 // Parses a document into `out`, replacing what it held; on failure `out` is untouched and `error`
 // says where: "line 3, column 17: ..." for malformed JSON, a second member of one name or a value
-// over the limit, "/records/2/key/cmper: ..." otherwise. It reads the text as a stream, building
-// records as it goes (documentreader.cpp).
+// over the limit, "/records/2/key/cmper: ..." otherwise. It indexes the text, then builds the
+// records in one pass over it (documentreader.cpp). The text is copied once, to give it the room
+// the reader needs after it;
 bool ReadDocumentText(std::string_view text, Store& out, std::string& error);
+// a text followed by kDocumentPadding zero bytes (a string resized to hold them) is read in place.
+bool ReadPaddedDocumentText(std::string_view text, Store& out, std::string& error);
 
 // Writes the open document to `path` atomically (disk::SaveFileAtomically): only a regular file is
 // written, a link's target in its place; a failed save leaves any existing file whole.

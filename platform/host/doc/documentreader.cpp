@@ -1,10 +1,21 @@
-// Reading a document file as a stream: nlohmann-json's SAX parser hands over one value at a time,
-// each record is gathered as a small tree of its own, checked and put into the store, then
-// dropped; so a load holds the file text and the store, never a tree of the whole file.
+// Reading a document file: simdjson's on-demand parser indexes the text, then one walk in text order
+// takes every value once, building and checking each record as it closes and putting it into the
+// store; so a load holds the file text, its index and the store, never a tree of the whole file.
+//
+// The parser checks only what a walk asks of it, so the walk asks everything: every value is read,
+// members the format does not know included, so that a document loads only when it is sound JSON
+// throughout. Member names are checked for repeats here (the parser does not), and so are the
+// depth and the length of single values. A failure names the line and column of its byte, counted
+// from the start of the text only then.
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
-#include <nlohmann/json.hpp>
+#include <locale.h>
+#include <new>
+#include <simdjson.h>
 #include <span>
+#include <stdlib.h>
 #include <unordered_set>
 
 #include "doc/document.h"
@@ -13,40 +24,215 @@
 namespace host {
 namespace {
 
-using Json = nlohmann::ordered_json;
+namespace od = simdjson::ondemand;
+static_assert(kDocumentPadding >= simdjson::SIMDJSON_PADDING);
 
-// A failure at a JSON path.
+// A failure at a JSON path, found once the record or document it belongs to is whole.
 struct Failure {
     std::string path;
     std::string what;
 };
 
+// A text that is not sound JSON, or breaks a limit, at a byte of it: the load ends there.
+struct Malformed {
+    const char* at;
+    std::string what;
+    bool overflow = false; // a number too large for any value: "not a document: ..."
+};
+
 std::string Where(std::string_view text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
+    byte = std::min(byte, text.size());
+    size_t line = 1 + size_t(std::count(text.begin(), text.begin() + byte, '\n'));
+    size_t lineStart = text.substr(0, byte).rfind('\n');
+    size_t column = lineStart == std::string_view::npos ? byte + 1 : byte - lineStart;
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// `path()` spells out the JSON path, only when a failure needs it: most records have none.
-template <typename Path> int64_t Number(const Json& v, int64_t lo, int64_t hi, const Path& path) {
-    if (!v.is_number_integer()) throw Failure{path(), "expected an integer"};
-    int64_t n = v.is_number_unsigned()
-                    ? (v.get<uint64_t>() > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(v.get<uint64_t>()))
-                    : v.get<int64_t>();
-    if (n < lo || n > hi)
-        throw Failure{path(), "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")"};
-    return n;
+// Bytes as a message shows them: printable ASCII as it is, any other byte as \xNN, so that a
+// binary file never puts its bytes on the terminal.
+std::string Shown(std::string_view bytes) {
+    std::string shown;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F) {
+            shown += char(c);
+        } else {
+            static const char digits[] = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += digits[c >> 4];
+            shown += digits[c & 15];
+        }
+    }
+    return shown;
 }
 
-template <typename Path> RecordKey ReadKey(const Json& k, KeyForm form, const Path& path) {
-    if (!k.is_object()) throw Failure{path(), "expected an object"};
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The token that starts at `at`, as a message quotes it: up to the next separator, at most 16 bytes.
+std::string TokenAt(std::string_view text, size_t at) {
+    auto separator = [&](size_t i) { return IsSpace(text[i]) || std::strchr(",:[]{}", text[i]); };
+    size_t end = std::min(at + 1, text.size());
+    while (end < text.size() && end - at < 16 && !separator(at) && !separator(end))
+        ++end;
+    return "'" + Shown(text.substr(at, end - at)) + "'";
+}
+
+// A number's text by JSON's grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+bool IsNumberText(std::string_view s, bool& integer) {
+    size_t i = 0, n = s.size();
+    auto digits = [&] {
+        size_t from = i;
+        while (i < n && s[i] >= '0' && s[i] <= '9')
+            ++i;
+        return i > from;
+    };
+    integer = true;
+    if (i < n && s[i] == '-') ++i;
+    if (i < n && s[i] == '0') {
+        ++i;
+    } else if (!digits()) {
+        return false;
+    }
+    if (i < n && s[i] == '.') {
+        integer = false;
+        ++i;
+        if (!digits()) return false;
+    }
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        integer = false;
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+        if (!digits()) return false;
+    }
+    return i == n;
+}
+
+// Where the indexing pass refused the text, which it does not say: the first byte that is not
+// UTF-8, the first control character in a string, or else the quote of a string left open; `from`
+// is where the string holding it starts (else the byte itself).
+struct IndexFault {
+    simdjson::error_code what = simdjson::SUCCESS;
+    size_t at = 0, from = 0;
+};
+
+IndexFault FindIndexFault(std::string_view text) {
+    bool inString = false;
+    size_t opened = 0;
+    auto fault = [&](simdjson::error_code what, size_t i) {
+        return IndexFault{what, i, inString ? opened : i};
+    };
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = uint8_t(text[i]);
+        if (c >= 0x80) {
+            // The length of a well-formed sequence starting here, or 0.
+            size_t len = c >= 0xC2 && c <= 0xDF   ? 2
+                         : c >= 0xE0 && c <= 0xEF ? 3
+                         : c >= 0xF0 && c <= 0xF4 ? 4
+                                                  : 0;
+            bool ok = len > 0 && i + len <= text.size();
+            for (size_t k = 1; ok && k < len; ++k)
+                ok = (uint8_t(text[i + k]) & 0xC0) == 0x80;
+            if (ok && len >= 3) {
+                unsigned c1 = uint8_t(text[i + 1]);
+                ok = !(c == 0xE0 && c1 < 0xA0) && !(c == 0xED && c1 > 0x9F) && !(c == 0xF0 && c1 < 0x90) &&
+                     !(c == 0xF4 && c1 > 0x8F);
+            }
+            if (!ok) return fault(simdjson::UTF8_ERROR, i);
+            i += len;
+            continue;
+        }
+        // A backslash escapes the next character inside strings and out, as the indexing pass has it.
+        if (c == '\\') {
+            i += i + 1 < text.size() && uint8_t(text[i + 1]) < 0x80 ? 2 : 1;
+            continue;
+        }
+        if (inString) {
+            if (c < 0x20) return fault(simdjson::UNESCAPED_CHARS, i);
+            if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+            opened = i;
+        }
+        ++i;
+    }
+    if (inString) return {simdjson::UNCLOSED_STRING, opened, opened};
+    return {};
+}
+
+// A number as the document's checks see it: an integer (one beyond int64_t's range held as its
+// nearest end), or any other number.
+struct Number {
+    bool integer = false;
+    int64_t value = 0;
+};
+
+// A value as a record's checks see it: what kind of JSON value it was, and what it said.
+struct Scalar {
+    enum Kind : uint8_t { Integer, Text, Other } kind = Other;
+    int64_t value = 0;
+    std::string_view text; // of a string: points into the text or the parser's strings
+};
+
+// The member names of one open object: a short list while it is short, a hash set beyond. The
+// names point into the text or the parser's strings, which outlive the walk.
+class MemberNames {
+  public:
+    void Clear() {
+        count_ = 0;
+        many_.clear();
+    }
+    // False when the name is there already.
+    bool Add(std::string_view name) {
+        if (count_ < kFew) {
+            for (size_t i = 0; i < count_; ++i)
+                if (few_[i] == name) return false;
+            few_[count_++] = name;
+            return true;
+        }
+        if (count_ == kFew) {
+            many_.insert(few_.begin(), few_.end());
+            ++count_;
+        }
+        return many_.insert(name).second;
+    }
+
+  private:
+    static constexpr size_t kFew = 16;
+    std::array<std::string_view, kFew> few_;
+    size_t count_ = 0;
+    std::unordered_set<std::string_view> many_;
+};
+
+// One record as written, gathered while it is read and checked once it closes.
+struct RecordText {
+    std::string_view unknown; // the first member the format does not know
+    bool hasUnknown = false;
+    bool hasTag = false, hasKey = false, hasFields = false, hasBytes = false;
+    Scalar tag;
+    bool keyIsObject = false, fieldsIsObject = false, bytesIsString = false, bytesAreHex = false;
+    std::vector<std::pair<std::string_view, Scalar>> key, fields;
+    Bytes bytes;
+
+    void Clear() {
+        hasUnknown = hasTag = hasKey = hasFields = hasBytes = false;
+        keyIsObject = fieldsIsObject = bytesIsString = bytesAreHex = false;
+        key.clear();
+        fields.clear();
+        bytes.clear();
+    }
+};
+
+// `path()` spells out the JSON path, only when a failure needs it: most records have none.
+template <typename Path> int64_t InRange(const Scalar& v, int64_t lo, int64_t hi, const Path& path) {
+    if (v.kind != Scalar::Integer) throw Failure{path(), "expected an integer"};
+    if (v.value < lo || v.value > hi)
+        throw Failure{path(), "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")"};
+    return v.value;
+}
+
+template <typename Path> RecordKey ReadKey(const RecordText& r, KeyForm form, const Path& path) {
+    if (!r.keyIsObject) throw Failure{path(), "expected an object"};
     struct Part {
         const char* name;
         int64_t lo, hi;
@@ -72,17 +258,22 @@ template <typename Path> RecordKey ReadKey(const Json& k, KeyForm form, const Pa
     case KeyForm::StaffAt:
         throw Failure{path(), "records of this tag are a view and are not stored"};
     }
-    for (const auto& [name, v] : k.items()) {
-        bool known = false;
-        for (const Part& p : parts)
-            known = known || name == p.name;
-        if (!known) throw Failure{path() + "/" + name, "not a part of this tag's key"};
+    // The parts in the form's order, each found once: written in that order, each is the next one.
+    const Scalar* found[3] = {nullptr, nullptr, nullptr};
+    for (size_t m = 0; m < r.key.size(); ++m) {
+        std::string_view name = r.key[m].first;
+        size_t i = m < parts.size() && name == parts[m].name ? m : parts.size();
+        for (size_t k = 0; i == parts.size() && k < parts.size(); ++k)
+            if (name == parts[k].name) i = k;
+        if (i == parts.size())
+            throw Failure{path() + "/" + std::string(name), "not a part of this tag's key"};
+        found[i] = &r.key[m].second;
     }
     int64_t values[3] = {0, 0, 0};
     for (size_t i = 0; i < parts.size(); ++i) {
-        auto it = k.find(parts[i].name);
-        if (it == k.end()) throw Failure{path(), std::string("missing \"") + parts[i].name + "\""};
-        values[i] = Number(*it, parts[i].lo, parts[i].hi, [&] { return path() + "/" + parts[i].name; });
+        if (!found[i]) throw Failure{path(), std::string("missing \"") + parts[i].name + "\""};
+        values[i] =
+            InRange(*found[i], parts[i].lo, parts[i].hi, [&] { return path() + "/" + parts[i].name; });
     }
     switch (form) {
     case KeyForm::Other:
@@ -95,210 +286,427 @@ template <typename Path> RecordKey ReadKey(const Json& k, KeyForm form, const Pa
     }
 }
 
-// A record's "bytes", decoded as the parser hands the string over, so the hex is never copied.
-struct DecodedHex {
-    bool read = false, ok = false;
-    Bytes bytes;
-};
-
-template <typename Path>
-Bytes ReadImage(const Json& r, EXTAG tag, const TagInfo& info, const Path& path, DecodedHex& hex) {
-    auto fieldsAt = r.find("fields"), bytesAt = r.find("bytes");
-    bool hasFields = fieldsAt != r.end(), hasBytes = bytesAt != r.end();
-    if (hasFields == hasBytes) throw Failure{path(), "expected exactly one of \"fields\" and \"bytes\""};
-    Bytes image;
-    if (hasBytes) {
-        const Json& b = *bytesAt;
-        if (!b.is_string() || !hex.read || !hex.ok)
+template <typename Path> Bytes ReadImage(RecordText& r, EXTAG tag, const TagInfo& info, const Path& path) {
+    if (r.hasFields == r.hasBytes) throw Failure{path(), "expected exactly one of \"fields\" and \"bytes\""};
+    if (r.hasBytes) {
+        if (!r.bytesIsString || !r.bytesAreHex)
             throw Failure{path() + "/bytes", "expected a string of hex digit pairs"};
-        image = std::move(hex.bytes);
-        if (info.canonicalSize > 0 && image.size() != size_t(info.canonicalSize))
+        if (info.canonicalSize > 0 && r.bytes.size() != size_t(info.canonicalSize))
             throw Failure{path() + "/bytes",
                           "a record of this tag has " + std::to_string(info.canonicalSize) + " bytes"};
-        return image;
+        return std::move(r.bytes);
     }
     if (info.canonicalSize <= 0)
         throw Failure{path() + "/fields", "this tag has no named fields; use \"bytes\""};
-    const Json& fields = *fieldsAt;
-    if (!fields.is_object()) throw Failure{path() + "/fields", "expected an object"};
-    image.assign(size_t(info.canonicalSize), 0);
+    if (!r.fieldsIsObject) throw Failure{path() + "/fields", "expected an object"};
+    Bytes image(size_t(info.canonicalSize), 0);
     const auto& all = CanonicalFields(tag);
     auto next = all.begin(); // fields are written in layout order: try the one after the last first
-    for (const auto& item : fields.items()) {
-        const std::string& name = item.key();
-        const Json& v = item.value();
+    for (const auto& field : r.fields) {
+        std::string_view name = field.first;
+        const Scalar& v = field.second;
         auto f = next != all.end() && name == next->name
                      ? next
                      : std::find_if(all.begin(), all.end(), [&](const Field& x) { return name == x.name; });
         if (f != all.end()) next = std::next(f);
-        auto at = [&] { return path() + "/fields/" + name; };
+        auto at = [&] { return path() + "/fields/" + std::string(name); };
         if (f == all.end()) throw Failure{at(), "no such field"};
-        if (!v.is_number_integer() ||
-            !WriteField(image, f->offset, f->type, Number(v, INT64_MIN, INT64_MAX, at)))
+        if (v.kind != Scalar::Integer || !WriteField(image, f->offset, f->type, v.value))
             throw Failure{at(), "value does not fit the field"};
     }
     return image;
 }
 
-template <typename Path> void ReadRecord(const Json& r, const Path& path, DecodedHex& hex, Store& store) {
-    for (const auto& [name, v] : r.items())
-        if (name != "tag" && name != "key" && name != "fields" && name != "bytes")
-            throw Failure{path() + "/" + name, "unknown member"};
-    auto tagAt = r.find("tag");
-    if (tagAt == r.end() || !tagAt->is_string()) throw Failure{path() + "/tag", "expected a tag text"};
-    std::optional<EXTAG> tag = ParseTag(tagAt->get_ref<const std::string&>());
+template <typename Path> void CheckRecord(RecordText& r, const Path& path, Store& store) {
+    if (r.hasUnknown) throw Failure{path() + "/" + std::string(r.unknown), "unknown member"};
+    if (!r.hasTag || r.tag.kind != Scalar::Text) throw Failure{path() + "/tag", "expected a tag text"};
+    std::optional<EXTAG> tag = ParseTag(r.tag.text);
     if (!tag) throw Failure{path() + "/tag", "not a four-character tag"};
     TagInfo info = TagInfoOf(*tag);
-    auto keyAt = r.find("key");
-    if (keyAt == r.end()) throw Failure{path(), "missing \"key\""};
-    RecordKey key = ReadKey(*keyAt, info.form, [&] { return path() + "/key"; });
+    if (!r.hasKey) throw Failure{path(), "missing \"key\""};
+    RecordKey key = ReadKey(r, info.form, [&] { return path() + "/key"; });
     if (info.numberedFromOne && key.inci != 0) throw Failure{path() + "/key/inci", "must be 0 for this tag"};
-    if (!store.Add(*tag, key, ReadImage(r, *tag, info, path, hex)))
+    if (!store.Add(*tag, key, ReadImage(r, *tag, info, path)))
         throw Failure{path() + "/key", "a second record with this tag and key"};
 }
 
-// The member names of one open object: a short list while it is short, a hash set beyond.
-class MemberNames {
+// The walk over the parsed text. Depth counts the open objects and arrays, the document's own 1.
+class Reader {
   public:
-    void Clear() {
-        few_.clear();
-        many_.clear();
+    Reader(std::string_view text, od::document& doc, Store& store) : text_(text), doc_(doc), store_(store) {
+        names_.resize(kMaxDepth + 1); // never moved while a walk holds one
     }
-    // False when the name is there already.
-    bool Add(const std::string& name) {
-        if (many_.empty()) {
-            if (std::find(few_.begin(), few_.end(), name) != few_.end()) return false;
-            few_.push_back(name);
-            if (few_.size() <= kFew) return true;
-            many_.insert(few_.begin(), few_.end());
-            few_.clear();
-            return true;
+
+    // Where the text was found not to be sound JSON, or its size when it was.
+    size_t MalformedAt() const { return malformedAt_; }
+
+    // Reads the whole text; false with `error` set when it is not a document.
+    bool Read(std::string& error) {
+        try {
+            Walk();
+            return Finish(error);
+        } catch (const Malformed& m) {
+            size_t at = m.at ? size_t(m.at - text_.data()) : text_.size();
+            malformedAt_ = at;
+            error = (m.overflow ? "not a document: " : "") + Where(text_, at) + ": " + m.what;
+            return false;
         }
-        return many_.insert(name).second;
     }
 
   private:
-    static constexpr size_t kFew = 16;
-    std::vector<std::string> few_;
-    std::unordered_set<std::string> many_;
-};
-
-// Where the parser has got to, and where the last value it handed over ended, so that one value
-// (a long string or number) can be refused once it passes the limit, before the parser's buffer
-// for it grows further.
-struct Progress {
-    const char* at = nullptr;
-    const char* mark = nullptr;
-    const char* limit = nullptr; // where a value that starts at `mark` becomes too long
-};
-
-struct ValueTooLong {
-    const char* at;
-};
-
-[[noreturn, gnu::noinline]] void RefuseValue(const Progress& progress) {
-    throw ValueTooLong{progress.mark};
-}
-
-// The text as the parser reads it, one character at a time, telling Progress as it goes.
-class TrackedText {
-  public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    TrackedText(const char* p, Progress* progress) : p_(p), progress_(progress) {}
-    reference operator*() const { return *p_; }
-    TrackedText& operator++() {
-        progress_->at = ++p_;
-        if (p_ > progress_->limit) RefuseValue(*progress_);
-        return *this;
-    }
-    TrackedText operator++(int) {
-        TrackedText was = *this;
-        ++*this;
-        return was;
-    }
-    friend bool operator==(const TrackedText& a, const TrackedText& b) { return a.p_ == b.p_; }
-
+    // A document needs five levels; the limit keeps a pathological file from costing memory per level.
+    static constexpr int kMaxDepth = 64;
     // A record's bytes as hex, with room for the quotes and the spaces around.
     static constexpr size_t kMaxValueText = 2 * kMaxRecordBytes + 64;
 
-  private:
-    const char* p_;
-    Progress* progress_;
-};
-
-// The parser's events, turned into records. Depth 1 is the document's members, depth 2 the
-// elements of "records", depth 3 and on the inside of one record.
-class Reader {
-  public:
-    using number_integer_t = Json::number_integer_t;
-    using number_unsigned_t = Json::number_unsigned_t;
-    using number_float_t = Json::number_float_t;
-    using string_t = Json::string_t;
-    using binary_t = Json::binary_t;
-
-    Reader(std::string_view text, Store& store, Progress& progress)
-        : text_(text), store_(store), progress_(progress) {}
-
-    bool null() { return Value(nullptr); }
-    bool boolean(bool v) { return Value(v); }
-    bool number_integer(number_integer_t v) { return Value(v); }
-    bool number_unsigned(number_unsigned_t v) { return Value(v); }
-    bool number_float(number_float_t v, const string_t&) { return Value(v); }
-    // Copied, not moved: the parser's buffer keeps its size for the next string.
-    bool string(string_t& v) {
-        if (depth_ == 3 && InRecords() && levels_[2].node && levels_[2].name == "bytes") {
-            hex_.read = true;
-            hex_.ok = ParseHex(v, hex_.bytes);
-            return Value(string_t()); // the member stays, as a string, for the record's checks
-        }
-        return Value(static_cast<const string_t&>(v));
+    // Where the parser's iteration stopped: on a failure, the token it refused (past the end of
+    // the text: the text ended early).
+    const char* Stopped() {
+        const char* at = nullptr;
+        if (doc_.current_location().get(at) != simdjson::SUCCESS || at < text_.data() ||
+            at >= text_.data() + text_.size())
+            return nullptr;
+        return at;
     }
-    bool binary(binary_t&) { return Value(nullptr); } // text has none
-    bool start_object(size_t) { return Open(true); }
-    bool start_array(size_t) { return Open(false); }
-    bool end_object() { return Close(); }
-    bool end_array() { return Close(); }
 
-    bool key(string_t& name) {
-        Heard();
-        Level& level = levels_[depth_ - 1];
-        if (!level.names.Add(name)) {
-            error_ = Where(text_, NameStart()) + ": a second member named \"" + name + "\"";
+    [[noreturn]] void Fail(const char* at, simdjson::error_code code) {
+        if (code == simdjson::MEMALLOC) throw std::bad_alloc();
+        if (!at || at >= text_.data() + text_.size())
+            throw Malformed{nullptr, "the text ends inside a value"};
+        size_t offset = size_t(at - text_.data());
+        std::string token = TokenAt(text_, offset);
+        switch (code) {
+        case simdjson::STRING_ERROR:
+            throw Malformed{at, "a string with a bad escape: " + token};
+        case simdjson::T_ATOM_ERROR:
+        case simdjson::F_ATOM_ERROR:
+        case simdjson::N_ATOM_ERROR:
+            throw Malformed{at, "not a JSON value: " + token};
+        default:
+            throw Malformed{at, "unexpected " + token};
+        }
+    }
+
+    // The text of the value `v`, its trailing spaces trimmed, checked against the limit.
+    std::string_view Token(od::value& v) {
+        std::string_view t = v.raw_json_token();
+        if (t.size() > kMaxValueText) throw Malformed{t.data(), ValueTooLong()};
+        while (!t.empty() && IsSpace(t.back()))
+            t.remove_suffix(1);
+        return t;
+    }
+
+    static std::string ValueTooLong() {
+        return "a value longer than a record may be (" + std::to_string(kMaxRecordBytes) + " bytes, as hex)";
+    }
+
+    void Open(int depth, const char* at) {
+        if (depth >= kMaxDepth)
+            throw Malformed{at, "nested deeper than " + std::to_string(kMaxDepth) + " levels"};
+    }
+
+    // A string value: its text, unescaped only when it holds an escape.
+    std::string_view String(od::value& v) {
+        std::string_view t = Token(v);
+        if (t.size() < 2 || t.back() != '"') Fail(t.data(), simdjson::TAPE_ERROR);
+        std::string_view inner = t.substr(1, t.size() - 2);
+        if (inner.find('\\') == std::string_view::npos) {
+            od::raw_json_string raw;
+            if (auto e = v.get_raw_json_string().get(raw)) Fail(t.data(), e);
+            return inner;
+        }
+        std::string_view unescaped;
+        if (auto e = v.get_string().get(unescaped)) Fail(t.data(), e);
+        return unescaped;
+    }
+
+    // A number the parser refused: not a number at all, an integer beyond 64 bits (a number like
+    // any other unless it has no finite value), or a number too large for any value.
+    void RefusedNumber(std::string_view t) {
+        bool integer = false;
+        if (!IsNumberText(t, integer))
+            throw Malformed{t.data(),
+                            "not a JSON number: " + TokenAt(text_, size_t(t.data() - text_.data()))};
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+        if (std::isinf(strtod_l(std::string(t).c_str(), nullptr, c)))
+            throw Malformed{t.data(), "number overflow parsing '" + Shown(t) + "'", true};
+    }
+
+    Number NumberOf(od::value& v) {
+        std::string_view t = Token(v);
+        od::number n;
+        auto e = v.get_number().get(n);
+        if (!e) {
+            switch (n.get_number_type()) {
+            case od::number_type::signed_integer:
+                return {true, n.get_int64()};
+            case od::number_type::unsigned_integer:
+                return {true, n.get_uint64() > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(n.get_uint64())};
+            default:
+                return {};
+            }
+        }
+        RefusedNumber(t);
+        double ignored; // moves past it where the parser can read it; the walk skips it otherwise
+        if (v.get_double().get(ignored)) {
+        }
+        return {};
+    }
+
+    // Reads a value the format gives no meaning to, checking it as every value is checked.
+    void Skip(od::value& v, int depth) {
+        od::json_type type;
+        const char* at = v.raw_json_token().data();
+        if (auto e = v.type().get(type)) Fail(at, e);
+        switch (type) {
+        case od::json_type::object: {
+            Open(depth, at);
+            od::object object;
+            if (auto e = v.get_object().get(object)) Fail(at, e);
+            Members(object, [&](std::string_view, od::value& member) { Skip(member, depth + 1); });
+            break;
+        }
+        case od::json_type::array: {
+            Open(depth, at);
+            od::array array;
+            if (auto e = v.get_array().get(array)) Fail(at, e);
+            Elements(array, [&](od::value& element) { Skip(element, depth + 1); });
+            break;
+        }
+        case od::json_type::string:
+            String(v);
+            break;
+        case od::json_type::number:
+            NumberOf(v);
+            break;
+        case od::json_type::boolean: {
+            bool b;
+            if (v.get_bool().get(b)) Fail(at, simdjson::T_ATOM_ERROR);
+            break;
+        }
+        case od::json_type::null: {
+            bool null = false;
+            if (v.is_null().get(null) || !null) Fail(at, simdjson::N_ATOM_ERROR);
+            break;
+        }
+        }
+    }
+
+    Scalar ScalarOf(od::value& v, int depth) {
+        od::json_type type;
+        const char* at = v.raw_json_token().data();
+        if (auto e = v.type().get(type)) Fail(at, e);
+        Scalar s;
+        if (type == od::json_type::number) {
+            Number n = NumberOf(v);
+            if (n.integer) s = {Scalar::Integer, n.value, {}};
+        } else if (type == od::json_type::string) {
+            s = {Scalar::Text, 0, String(v)};
+        } else {
+            Skip(v, depth);
+        }
+        return s;
+    }
+
+    // The name of a member, unescaped only when it holds an escape, checked against the limit.
+    std::string_view Name(od::field& field) {
+        const char* raw = field.key().raw(); // just past the opening quote
+        const char* end = raw;
+        bool escaped = false;
+        while (*end != '"') {
+            if (*end == '\\') {
+                escaped = true;
+                ++end;
+            }
+            ++end;
+        }
+        if (size_t(end - raw) > kMaxValueText) throw Malformed{raw - 1, ValueTooLong()};
+        if (!escaped) return {raw, size_t(end - raw)};
+        std::string_view name;
+        if (auto e = field.unescaped_key().get(name)) Fail(raw - 1, e);
+        return name;
+    }
+
+    // Each member of an open object in turn, its name checked for a repeat.
+    template <typename OnMember> void Members(od::object& object, OnMember&& onMember) {
+        MemberNames& names = names_[open_++];
+        names.Clear();
+        for (auto item : object) {
+            if (item.error()) Fail(Stopped(), item.error());
+            od::field field = std::move(item.value_unsafe());
+            const char* quote = field.key().raw() - 1;
+            std::string_view name = Name(field);
+            if (!names.Add(name)) throw Malformed{quote, "a second member named \"" + Shown(name) + "\""};
+            onMember(name, field.value());
+        }
+        --open_;
+    }
+
+    template <typename OnElement> void Elements(od::array& array, OnElement&& onElement) {
+        for (auto item : array) {
+            if (item.error()) Fail(Stopped(), item.error());
+            od::value element = std::move(item.value_unsafe());
+            onElement(element);
+        }
+    }
+
+    void Walk() {
+        od::json_type type;
+        const char* start = Stopped();
+        if (auto e = doc_.type().get(type)) Fail(start, e);
+        if (type != od::json_type::object && type != od::json_type::array) {
+            SkipScalarDocument(start);
+        } else {
+            od::value root;
+            if (auto e = doc_.get_value().get(root)) Fail(start, e);
+            if (type == od::json_type::array) {
+                Skip(root, 0);
+            } else {
+                documentIsObject_ = true;
+                od::object object;
+                if (auto e = root.get_object().get(object)) Fail(start, e);
+                Members(object, [&](std::string_view name, od::value& v) { Member(name, v); });
+            }
+        }
+        if (const char* rest = Stopped())
+            throw Malformed{rest, "unexpected " + TokenAt(text_, size_t(rest - text_.data())) +
+                                      " after the document"};
+    }
+
+    // A document that is one scalar: read for its soundness, refused as not an object after.
+    void SkipScalarDocument(const char* at) {
+        od::json_type type;
+        if (auto e = doc_.type().get(type)) Fail(at, e);
+        simdjson::error_code e = simdjson::SUCCESS;
+        switch (type) {
+        case od::json_type::string: {
+            std::string_view s;
+            e = doc_.get_string().get(s);
+            break;
+        }
+        case od::json_type::number: {
+            std::string_view t;
+            if (doc_.raw_json_token().get(t)) Fail(at, simdjson::NUMBER_ERROR);
+            while (!t.empty() && IsSpace(t.back()))
+                t.remove_suffix(1);
+            double d;
+            if (doc_.get_double().get(d)) RefusedNumber(t);
+            break;
+        }
+        case od::json_type::boolean: {
+            bool b;
+            if (doc_.get_bool().get(b)) e = simdjson::T_ATOM_ERROR;
+            break;
+        }
+        case od::json_type::null: {
+            bool null = false;
+            if (doc_.is_null().get(null) || !null) e = simdjson::N_ATOM_ERROR;
+            break;
+        }
+        default:
+            break;
+        }
+        if (e) Fail(at, e);
+    }
+
+    // A member of the document.
+    void Member(std::string_view name, od::value& v) {
+        if (name == "muvora") {
+            muvora_ = ScalarOf(v, 1);
+        } else if (name == "format") {
+            format_ = ScalarOf(v, 1);
+        } else if (name == "records") {
+            od::json_type type;
+            const char* at = v.raw_json_token().data();
+            if (auto e = v.type().get(type)) Fail(at, e);
+            recordsIsArray_ = type == od::json_type::array;
+            if (!recordsIsArray_) return Skip(v, 1);
+            Open(1, at);
+            od::array records;
+            if (auto e = v.get_array().get(records)) Fail(at, e);
+            size_t index = 0;
+            Elements(records, [&](od::value& r) { Record(r, index++); });
+        } else {
+            Skip(v, 1);
+        }
+    }
+
+    // An element of "records": gathered, then checked and stored; after the first bad record the
+    // rest are only read.
+    void Record(od::value& v, size_t index) {
+        auto path = [index] { return "/records/" + std::to_string(index); };
+        od::json_type type;
+        const char* at = v.raw_json_token().data();
+        if (auto e = v.type().get(type)) Fail(at, e);
+        if (type != od::json_type::object) {
+            Skip(v, 2);
+            if (!recordFailure_) recordFailure_ = Failure{path(), "expected an object"};
+            return;
+        }
+        if (recordFailure_) return Skip(v, 2);
+        Open(2, at);
+        od::object object;
+        if (auto e = v.get_object().get(object)) Fail(at, e);
+        RecordText& r = record_;
+        r.Clear();
+        Members(object, [&](std::string_view name, od::value& member) {
+            if (name == "tag") {
+                r.hasTag = true;
+                r.tag = ScalarOf(member, 3);
+            } else if (name == "key") {
+                r.hasKey = true;
+                r.keyIsObject = Pairs(member, r.key);
+            } else if (name == "fields") {
+                r.hasFields = true;
+                r.fieldsIsObject = Pairs(member, r.fields);
+            } else if (name == "bytes") {
+                r.hasBytes = true;
+                od::json_type t;
+                const char* b = member.raw_json_token().data();
+                if (auto e = member.type().get(t)) Fail(b, e);
+                r.bytesIsString = t == od::json_type::string;
+                if (r.bytesIsString)
+                    r.bytesAreHex = ParseHex(String(member), r.bytes);
+                else
+                    Skip(member, 3);
+            } else {
+                if (!r.hasUnknown) r.unknown = name;
+                r.hasUnknown = true;
+                Skip(member, 3);
+            }
+        });
+        try {
+            CheckRecord(r, path, store_);
+        } catch (const Failure& f) {
+            recordFailure_ = f;
+        }
+    }
+
+    // The members of a record's "key" or "fields", when it is an object (false otherwise).
+    bool Pairs(od::value& v, std::vector<std::pair<std::string_view, Scalar>>& out) {
+        od::json_type type;
+        const char* at = v.raw_json_token().data();
+        if (auto e = v.type().get(type)) Fail(at, e);
+        if (type != od::json_type::object) {
+            Skip(v, 3);
             return false;
         }
-        level.name = std::move(name);
+        Open(3, at);
+        od::object object;
+        if (auto e = v.get_object().get(object)) Fail(at, e);
+        Members(object, [&](std::string_view name, od::value& member) {
+            out.emplace_back(name, ScalarOf(member, 4));
+        });
         return true;
     }
 
-    bool parse_error(size_t position, const std::string& token, const nlohmann::detail::exception& e) {
-        std::string what = e.what();
-        if (e.id / 100 == 4) {
-            // A number too large for any field, told where it starts.
-            size_t start = position >= token.size() ? position - token.size() : 0;
-            size_t bracket = what.find("] ");
-            error_ = "not a document: " + Where(text_, start) + ": " +
-                     (bracket == std::string::npos ? what : what.substr(bracket + 2));
-            return false;
-        }
-        // The parser's byte is one past the offending character.
-        size_t colon = what.find(": ");
-        error_ = Where(text_, position > 0 ? position - 1 : 0) + ": " +
-                 (colon == std::string::npos ? what : what.substr(colon + 2));
-        return false;
-    }
-
-    // After a parse that came to its end: the document's own checks, then the first bad record.
+    // After a walk that came to its end: the document's own checks, then the first bad record.
     bool Finish(std::string& error) {
         try {
             if (!documentIsObject_) throw Failure{"", "expected a document object"};
-            if (!muvora_.is_string() || muvora_.get_ref<const std::string&>() != "document")
+            if (muvora_.kind != Scalar::Text || muvora_.text != "document")
                 throw Failure{"/muvora", "not a muvora document"};
-            if (!format_.is_number_integer() || format_.get<int64_t>() != kDocumentFormat)
+            if (format_.kind != Scalar::Integer || format_.value != kDocumentFormat)
                 throw Failure{"/format",
                               "unsupported format (expected " + std::to_string(kDocumentFormat) + ")"};
             if (!recordsIsArray_) throw Failure{"/records", "expected an array"};
@@ -313,177 +721,89 @@ class Reader {
         return true;
     }
 
-    const std::string& Error() const { return error_; }
-
-  private:
-    // A document needs five levels; the limit keeps a pathological file from costing memory per level.
-    static constexpr size_t kMaxDepth = 64;
-
-    struct Level {
-        bool object = false;
-        MemberNames names;
-        std::string name; // the member being read, in an object
-        size_t elements = 0;
-        Json* node = nullptr; // the record's tree being built, null when not gathered
-    };
-
-    // Every event closes the gap that a single value may not exceed.
-    void Heard() {
-        progress_.mark = progress_.at;
-        progress_.limit = size_t(text_.data() + text_.size() - progress_.at) > TrackedText::kMaxValueText
-                              ? progress_.at + TrackedText::kMaxValueText
-                              : text_.data() + text_.size();
-    }
-
-    // The member name just read ends at the parser's place; it starts at the quote before it.
-    size_t NameStart() const {
-        size_t end = size_t(progress_.at - text_.data());
-        size_t i = end >= 2 ? end - 2 : 0;
-        while (i > 0 && !(text_[i] == '"' && text_[i - 1] != '\\'))
-            --i;
-        return i;
-    }
-
-    // Where a new value goes in the record being gathered (null: not gathered), and what it is:
-    // the document, a member of it, an element of "records", or part of a record.
-    Json* Place() {
-        if (depth_ < 3) return nullptr;
-        Level& parent = levels_[depth_ - 1];
-        if (!parent.node) return nullptr;
-        if (parent.object) {
-            // Names are known to be new (MemberNames), so append without the map's own search.
-            auto& members = static_cast<Json::object_t::Container&>(parent.node->get_ref<Json::object_t&>());
-            return &members.emplace_back(std::move(parent.name), Json()).second;
-        }
-        return &parent.node->emplace_back();
-    }
-
-    template <typename V> bool Value(V&& v) {
-        Heard();
-        if (depth_ == 0) return true; // a document that is not an object
-        if (depth_ == 1) {
-            const std::string& member = levels_[0].name;
-            if (member == "muvora") muvora_ = std::forward<V>(v);
-            if (member == "format") format_ = std::forward<V>(v);
-            return true;
-        }
-        if (depth_ == 2 && InRecords()) {
-            Fail(Failure{RecordPath(), "expected an object"});
-            ++levels_[1].elements;
-            return true;
-        }
-        if (Json* place = Place()) *place = std::forward<V>(v);
-        return true;
-    }
-
-    bool InRecords() const { return recordsLevel_ && levels_[0].name == "records"; }
-
-    std::string RecordPath() const { return "/records/" + std::to_string(levels_[1].elements); }
-
-    void Fail(Failure f) {
-        if (!recordFailure_) recordFailure_ = std::move(f);
-    }
-
-    bool Open(bool object) {
-        Heard();
-        if (depth_ >= kMaxDepth) {
-            error_ = Where(text_, size_t(progress_.at - text_.data()) - 1) + ": nested deeper than " +
-                     std::to_string(kMaxDepth) + " levels";
-            return false;
-        }
-        Json* node = nullptr;
-        if (depth_ == 0) {
-            documentIsObject_ = object;
-        } else if (depth_ == 1) {
-            if (levels_[0].name == "records") {
-                recordsIsArray_ = !object;
-                recordsLevel_ = !object;
-            }
-        } else if (depth_ == 2 && InRecords()) {
-            if (object && !recordFailure_) {
-                record_ = Json::object();
-                hex_.read = false;
-                node = &record_;
-            } else if (!object) {
-                Fail(Failure{RecordPath(), "expected an object"});
-            }
-        } else if (Json* place = Place()) {
-            *place = object ? Json::object() : Json::array();
-            node = place;
-        }
-        if (depth_ == levels_.size()) levels_.emplace_back();
-        Level& level = levels_[depth_++];
-        level.object = object;
-        level.names.Clear();
-        level.elements = 0;
-        level.node = node;
-        return true;
-    }
-
-    bool Close() {
-        Heard();
-        --depth_;
-        if (depth_ == 2 && InRecords()) {
-            if (levels_[2].node && !recordFailure_) {
-                try {
-                    ReadRecord(
-                        record_, [this] { return RecordPath(); }, hex_, store_);
-                } catch (const Failure& f) {
-                    Fail(f);
-                }
-            }
-            record_ = Json();
-            ++levels_[1].elements;
-        } else if (depth_ == 1 && levels_[0].name == "records") {
-            recordsLevel_ = false;
-        }
-        return true;
-    }
-
     std::string_view text_;
+    od::document& doc_;
     Store& store_;
-    Progress& progress_;
-    std::vector<Level> levels_;
-    size_t depth_ = 0;
-    bool documentIsObject_ = false, recordsIsArray_ = false, recordsLevel_ = false;
-    Json muvora_, format_, record_;
-    DecodedHex hex_;
+    std::vector<MemberNames> names_; // by depth, kept for their room
+    size_t open_ = 0;
+    bool documentIsObject_ = false, recordsIsArray_ = false;
+    Scalar muvora_, format_;
+    RecordText record_;
     std::optional<Failure> recordFailure_;
-    std::string error_;
+    size_t malformedAt_ = text_.size();
 };
+
+std::string IndexError(std::string_view text, simdjson::error_code code, const IndexFault& fault) {
+    switch (fault.what ? fault.what : code) {
+    case simdjson::EMPTY:
+        return Where(text, text.size()) + ": the text holds no JSON value";
+    case simdjson::UTF8_ERROR:
+        return Where(text, fault.at) + ": not UTF-8: '" + Shown(text.substr(fault.at, 1)) + "'";
+    case simdjson::UNESCAPED_CHARS:
+        return Where(text, fault.at) + ": a control character in a string: '" +
+               Shown(text.substr(fault.at, 1)) + "'";
+    case simdjson::UNCLOSED_STRING:
+        return Where(text, fault.at) + ": a string without its closing quote";
+    default:
+        return Where(text, 0) + ": not JSON (" + simdjson::error_message(code) + ")";
+    }
+}
+
+// A fault in the text before `end`, where the indexing pass refused the text, so that a file damaged
+// early (a quote lost, which pairs every later quote the wrong way) is refused where it went wrong.
+// The text up to `end` may itself be refused by the indexing pass: then up to where that is.
+std::optional<std::string> EarlierFault(std::string_view text, size_t end) {
+    for (int tries = 0; tries < 8 && end > 0; ++tries) {
+        std::string prefix(text.substr(0, end));
+        prefix.append(kDocumentPadding, '\0');
+        od::parser parser;
+        od::document doc;
+        if (parser.iterate(prefix.data(), end, prefix.size()).get(doc)) {
+            size_t before = FindIndexFault(text.substr(0, end)).from;
+            if (before >= end) break;
+            end = before;
+            continue;
+        }
+        Store store;
+        std::string error;
+        Reader reader(std::string_view(prefix.data(), end), doc, store);
+        if (reader.Read(error) || reader.MalformedAt() >= end) break;
+        return error;
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
-bool ReadDocumentText(std::string_view text, Store& out, std::string& error) {
+bool ReadPaddedDocumentText(std::string_view text, Store& out, std::string& error) {
     if (text.size() > kMaxDocumentBytes) {
         error = "line 1, column 1: larger than a document may be (" + std::to_string(kMaxDocumentBytes) +
                 " bytes)";
         return false;
     }
+    od::parser parser(kMaxDocumentBytes);
+    od::document doc;
+    if (auto e = parser.iterate(text.data(), text.size(), text.size() + kDocumentPadding).get(doc)) {
+        if (e == simdjson::MEMALLOC) throw std::bad_alloc();
+        IndexFault fault = e == simdjson::EMPTY ? IndexFault{} : FindIndexFault(text);
+        std::optional<std::string> earlier = EarlierFault(text, fault.from);
+        error = earlier ? *earlier : IndexError(text, e, fault);
+        return false;
+    }
     Store store;
-    Progress progress{text.data(), text.data(),
-                      text.data() + std::min(text.size(), TrackedText::kMaxValueText)};
-    Reader reader(text, store, progress);
-    bool parsed = false;
-    try {
-        parsed = Json::sax_parse(TrackedText(text.data(), &progress),
-                                 TrackedText(text.data() + text.size(), &progress), &reader);
-    } catch (const ValueTooLong& v) {
-        // The value starts after the separators that followed the last one.
-        size_t start = size_t(v.at - text.data());
-        while (start < text.size() && std::strchr(":, \t\r\n", text[start]))
-            ++start;
-        error = Where(text, start) + ": a value longer than a record may be (" +
-                std::to_string(kMaxRecordBytes) + " bytes, as hex)";
-        return false;
-    }
-    if (!parsed) {
-        error = reader.Error();
-        return false;
-    }
-    if (!reader.Finish(error)) return false;
+    Reader reader(text, doc, store);
+    if (!reader.Read(error)) return false;
     out = std::move(store);
     return true;
+}
+
+bool ReadDocumentText(std::string_view text, Store& out, std::string& error) {
+    if (text.size() > kMaxDocumentBytes) return ReadPaddedDocumentText(text, out, error);
+    std::string padded;
+    padded.reserve(text.size() + kDocumentPadding);
+    padded.append(text);
+    padded.append(kDocumentPadding, '\0');
+    return ReadPaddedDocumentText(std::string_view(padded.data(), text.size()), out, error);
 }
 
 } // namespace host

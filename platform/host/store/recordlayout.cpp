@@ -210,23 +210,21 @@ std::string HexText(const Bytes& bytes) {
     return text;
 }
 
-namespace {
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-} // namespace
-
+// Documents hold most of their records as hex: the digits are decoded and checked by arithmetic
+// alone, with one test at the end, so the loop has no branch and the compiler may vectorize it.
 bool ParseHex(std::string_view text, Bytes& out) {
     if (text.size() % 2) return false;
     Bytes bytes(text.size() / 2);
+    const auto* digits = reinterpret_cast<const unsigned char*>(text.data());
+    auto isHex = [](unsigned c) { return unsigned(c - '0' < 10u) | unsigned((c | 0x20u) - 'a' < 6u); };
+    auto value = [](unsigned c) { return (c & 0xFu) + 9u * (c >> 6); }; // for a hex digit
+    unsigned good = 1;
     for (size_t i = 0; i < bytes.size(); ++i) {
-        int hi = HexValue(text[2 * i]), lo = HexValue(text[2 * i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        bytes[i] = uint8_t(hi * 16 + lo);
+        unsigned hi = digits[2 * i], lo = digits[2 * i + 1];
+        good &= isHex(hi) & isHex(lo);
+        bytes[i] = uint8_t(value(hi) << 4 | value(lo));
     }
+    if (!good) return false;
     out = std::move(bytes);
     return true;
 }
