@@ -7,10 +7,12 @@
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "disk/atomicsave.h"
 #include "edits/edits.h"
+#include "frames/frameinvariants.h"
 #include "store/tagregistry.h"
 
 namespace host {
@@ -93,6 +95,12 @@ bool OpenDocument(const std::string& path, std::string& error) {
     Store loaded;
     if (!ReadDocumentText(text, loaded, error)) {
         error = path + ": " + error;
+        return false;
+    }
+    // Sound JSON may still hold entry records no run could work on: they are refused here, by the
+    // first fault, rather than blamed later on the command that meets them.
+    if (std::optional<std::string> fault = frames::FirstFrameFault(loaded)) {
+        error = path + ": unsound entry records: " + *fault;
         return false;
     }
     text = std::string(); // the file's text goes before the open document is replaced
