@@ -109,7 +109,7 @@ TTxtExprRec* TTextExpressions::Get(int i) {
 }
 
 void TTextExpressions::Load() {
-    usageCounted = hasEmpty = reloadNeeded = sorted = sortKeysPrepared = someSaved = false;
+    usageCounted = hasEmpty = reloadNeeded = sorted = sortKeysPrepared = someSaved = readFailed = false;
     records.clear();
     shortcuts.clear();
     titleChanged = !(FinaleWindowTitle == title);
@@ -131,6 +131,11 @@ void TTextExpressions::Load() {
         const int got = std::min(size, kBuffer);
         if (firstMissing != 0) {
             for (int m = firstMissing; m < n; ++m) {
+                // A number the old layout missed but the new one holds is a definition the host did
+                // not read, not a gap.
+                char probe[kBuffer];
+                int probeSize = kBuffer;
+                if (fx_loadtextexpression(short(m), probe, probeSize, kVersion2004)) readFailed = true;
                 auto gap = std::make_unique<TTxtExprRec>();
                 gap->number = int16_t(m);
                 std::memcpy(gap->specs2003, buffer, size_t(std::min(got, 14)));
@@ -164,6 +169,8 @@ void TTextExpressions::Load() {
         if (FinaleVersion >= 2004) {
             rec->empty = !rec->has2004;
             if (rec->empty) hasEmpty = true;
+            // Only a definition without text is one the new layout cannot give.
+            if (rec->empty && rec->text.Length() > 0) readFailed = true;
         }
         if (rec->FlagWord() & kEnclosedFlag) {
             if (!fx_loadother(TAG_ENCLOSURE, n, 0, &rec->enclosure, sizeof rec->enclosure)) {
