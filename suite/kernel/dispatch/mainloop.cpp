@@ -267,8 +267,11 @@ bool TMiscKernel::MainLoop(int param) {
             if (ReadsStaffSpec(*this)) fx_loadcurrstaffspec(step.staff, m, 0, step.staffSpec);
             // Join Rests and the extracted-parts tool work on a staff's layers together.
             if (tool == 25) {
-                if (DriverRoutines().joinRests)
-                    DriverRoutines().joinRests(*this, list, m, s, step.start, step.end);
+                if (DriverRoutines().joinRests &&
+                    !DriverRoutines().joinRests(*this, list, m, s, step.start, step.end)) {
+                    ShowLoadRefused();
+                    return false;
+                }
                 continue;
             }
             if (const TStaffRoutine routine = StaffRoutine(tool)) {
@@ -284,7 +287,12 @@ bool TMiscKernel::MainLoop(int param) {
             for (int layer = 0; layer < 4; ++layer) {
                 if (!MV_GetShowLayer(layer)) continue;
                 step.frame = FX_LoadTGF(list, int16_t(s), int16_t(m), int16_t(layer), 1, FX_VERSION);
-                if (!step.frame) continue;
+                // The host gives every cell of the region, an empty one too: one it did not give
+                // would be passed over as if it held nothing.
+                if (!step.frame) {
+                    ShowLoadRefused();
+                    return false;
+                }
                 step.layer = layer;
                 const bool ended = WalkFrame(*this, step) == TEntryOutcome::EndRun;
                 trillMade = trillMade || step.trillMade;

@@ -18,6 +18,7 @@
 #include "fxgeneric.h"
 #include "fxrecords.h"
 #include "mainloop.h"
+#include "mvmsgs.h"
 #include "padrests.h"
 #include "playbackhook.h"
 #include "random.h"
@@ -195,9 +196,12 @@ bool TMiscKernel::MainLoop2() {
                     s.targetFrame = FX_LoadTGF(list, int16_t(s.targetSlot), int16_t(m), 0, 1, FX_VERSION);
                 s.frame = FX_LoadTGF(list, int16_t(slot), int16_t(m), int16_t(layer), 1, FX_VERSION);
                 s.previousMeasure = EXENTRY{};
+                // A cell of the region the host did not give would be passed over as if it held
+                // nothing.
                 if (!s.frame) {
                     if (s.targetFrame) s.targetFrame = FX_FreeTGF(s.targetFrame, FX_VERSION);
-                    continue;
+                    ShowLoadRefused();
+                    return false;
                 }
                 s.changed = false;
                 if (tool == 49) {

@@ -68,6 +68,14 @@ int16_t ShortcutKind(const EDTShortcut& s) {
     return kind;
 }
 
+// A number the old layout misses but the new one holds is a definition the host did not read, not a
+// gap (nor the end of the definitions).
+bool HeldInNewLayout(int n) {
+    char buffer[kBuffer];
+    int size = kBuffer;
+    return fx_loadtextexpression(short(n), buffer, size, kVersion2004);
+}
+
 bool DefinitionLoads(int n) {
     char buffer[kBuffer];
     int size = kBuffer;
@@ -122,20 +130,18 @@ void TTextExpressions::Load() {
         char buffer[kBuffer] = {};
         int size = kBuffer;
         if (!fx_loadtextexpression(short(n), buffer, size, kVersion2003)) {
-            if (firstMissing == 0)
+            if (firstMissing == 0) {
                 firstMissing = n;
-            else if (n - firstMissing >= kMissingRun)
+                if (HeldInNewLayout(n)) readFailed = true;
+            } else if (n - firstMissing >= kMissingRun) {
                 break;
+            }
             continue;
         }
         const int got = std::min(size, kBuffer);
         if (firstMissing != 0) {
             for (int m = firstMissing; m < n; ++m) {
-                // A number the old layout missed but the new one holds is a definition the host did
-                // not read, not a gap.
-                char probe[kBuffer];
-                int probeSize = kBuffer;
-                if (fx_loadtextexpression(short(m), probe, probeSize, kVersion2004)) readFailed = true;
+                if (m > firstMissing && HeldInNewLayout(m)) readFailed = true;
                 auto gap = std::make_unique<TTxtExprRec>();
                 gap->number = int16_t(m);
                 std::memcpy(gap->specs2003, buffer, size_t(std::min(got, 14)));

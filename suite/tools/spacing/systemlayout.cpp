@@ -121,6 +121,10 @@ bool Split(TMiscKernel& k, int n, TStaffSystems& systems, bool redistribute) {
     if (redistribute) {
         k.TitleMsg("Redistributing Measures");
         TMeasures measures(&systems);
+        if (!measures.Complete()) {
+            ShowLoadRefused();
+            return false;
+        }
         measures.RedistributeMeasures(s, s + n - 1, true, true);
         k.TitleMsg("Updating Layout");
         UpdateLayout();
@@ -190,8 +194,8 @@ bool Widths(EREGION* region, const TData* options) {
     const int rests = options[0].val, empty = options[1].val, single = options[2].val, p = options[3].val;
     const int firstMeasure = region->start.measure, lastMeasure = region->end.measure;
     FXMassEditHandle edit = FX_StartMassEdit(region, lastMeasure - firstMeasure + 1, FX_VERSION);
-    bool cancelled = false;
-    for (int m = firstMeasure; m <= lastMeasure; ++m) {
+    bool cancelled = false, unread = false;
+    for (int m = firstMeasure; m <= lastMeasure && !unread; ++m) {
         if (edit && !FX_MassEditProgress(edit, 1, 0, m, -1, FX_VERSION)) {
             cancelled = true;
             break;
@@ -202,18 +206,25 @@ bool Widths(EREGION* region, const TData* options) {
             fx_saveother(TAG_MULTIMEASURE_REST, m, 0, &rest, sizeof rest);
         }
         EDTMeasureSpec2014 spec;
-        if ((empty < kMinimumWidth && single < kMinimumWidth) || !fx_loadmeasurespec(short(m), spec))
-            continue;
+        if (empty < kMinimumWidth && single < kMinimumWidth) continue;
+        // A measure of the region, or a layer of one of its staves, that does not load would be
+        // taken for an empty one.
+        if (!fx_loadmeasurespec(short(m), spec)) {
+            unread = true;
+            break;
+        }
         bool none = true, one = true;
-        for (int slot = region->start.slot; slot <= region->end.slot; ++slot)
-            for (int layer = 0; layer < 4; ++layer) {
+        for (int slot = region->start.slot; slot <= region->end.slot && !unread; ++slot)
+            for (int layer = 0; layer < 4 && !unread; ++layer) {
                 EXTGF2005a* frame = FX_LoadTGF(region->start.staffList, int16_t(slot), int16_t(m),
                                                int16_t(layer), 1, FX_VERSION);
-                if (!frame) continue;
+                unread = !frame;
+                if (!frame) break;
                 if (frame->count > 0) none = false;
                 if (frame->count > 1) one = false;
                 FX_FreeTGF(frame, FX_VERSION);
             }
+        if (unread) break;
         const int duration = FX_GetMeasureDuration(0, int16_t(m), FX_VERSION);
         int16_t width = spec.width;
         if (none && empty >= kMinimumWidth)
@@ -225,8 +236,9 @@ bool Widths(EREGION* region, const TData* options) {
             fx_savemeasurespec(short(m), spec);
         }
     }
-    if (edit) FX_EndMassEdit(edit, 0, FX_VERSION);
-    return !cancelled;
+    if (edit) FX_EndMassEdit(edit, unread ? 1 : 0, FX_VERSION);
+    if (unread) ShowLoadRefused();
+    return !cancelled && !unread;
 }
 
 } // namespace
@@ -252,6 +264,10 @@ bool FitMeasures(TMiscKernel& k) {
             return false;
         }
         TMeasures table(&systems);
+        if (!table.Complete()) {
+            ShowLoadRefused();
+            return false;
+        }
         const bool fitted = table.FitMeasures(first, last, n, DocRegion, false, true);
         UpdateLayout();
         return fitted;
