@@ -156,6 +156,7 @@ std::vector<std::string> Said(const std::string& err) {
 
 // The end of the text, for a report.
 std::string Tail(const std::string& text, size_t lines = 6) {
+    if (text.empty()) return text;
     size_t at = text.size();
     for (size_t i = 0; i <= lines && at != std::string::npos && at > 0; ++i)
         at = text.rfind('\n', at - 1);

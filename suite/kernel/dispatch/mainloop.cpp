@@ -212,6 +212,7 @@ TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
 
 bool TMiscKernel::MainLoop(int param) {
     if (!PSelRegion) return false;
+    recordUnread = false;
     const EREGION region = *PSelRegion;
     const uint16_t list = region.start.staffList;
     // Shift and Rests centre on the system's width factor.
@@ -241,16 +242,18 @@ bool TMiscKernel::MainLoop(int param) {
         if (!FX_MassEditProgress(massEdit, 1, 0, m, -1, FX_VERSION)) return false;
         const int scoreDuration = FX_GetMeasureDuration(0, int16_t(m), FX_VERSION);
         if (tool == 20) spacingMeasure = TSpacingMeasure{};
-        // The measure step runs on a loaded specification (it writes the buffer back); the walk goes
-        // on without one.
-        if (fx_loadmeasurespec(short(m), measureSpec)) {
-            if (tool == 63) {
-                compare.Measure(*this, m, m - region.start.measure);
-            } else {
-                bool done = false;
-                DoMeasureStuff(done, 0);
-                if (done) continue;
-            }
+        // The measure step runs on the loaded specification (it writes the buffer back); a measure of
+        // the region whose specification does not load cannot be worked on.
+        if (!fx_loadmeasurespec(short(m), measureSpec)) {
+            ShowLoadRefused();
+            return false;
+        }
+        if (tool == 63) {
+            compare.Measure(*this, m, m - region.start.measure);
+        } else {
+            bool done = false;
+            DoMeasureStuff(done, 0);
+            if (done) continue;
         }
         bool found = tool == 32 && FindExpressionInMeasure(*this, m, region);
         bool trillMade = false;
@@ -295,6 +298,10 @@ bool TMiscKernel::MainLoop(int param) {
                 }
                 step.layer = layer;
                 const bool ended = WalkFrame(*this, step) == TEntryOutcome::EndRun;
+                if (recordUnread) {
+                    ShowLoadRefused();
+                    return false;
+                }
                 trillMade = trillMade || step.trillMade;
                 found = found || step.found;
                 if (ended) return true;

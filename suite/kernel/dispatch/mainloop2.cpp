@@ -174,12 +174,13 @@ bool TMiscKernel::MainLoop2() {
                 }
                 HandlePartialMeasureSelection(m, s.staff, region, s.start, s.end, 0);
                 s.measureDuration = 0;
-                if (fx_loadmeasurespec(short(m), measureSpec)) {
-                    const int beats = measureSpec.beats, beat = measureSpec.beatDuration;
-                    s.measureDuration = beats * beat;
-                } else {
-                    measureSpec = EDTMeasureSpec2014{};
+                // A measure of the region whose specification does not load would be taken for one
+                // without beats.
+                if (!fx_loadmeasurespec(short(m), measureSpec)) {
+                    ShowLoadRefused();
+                    return false;
                 }
+                s.measureDuration = measureSpec.beats * measureSpec.beatDuration;
                 s.concertKey = int16_t(FX_GetKeySig(int16_t(m), int16_t(s.staff), 0, nullptr, FX_VERSION));
                 s.displayedKey = int16_t(
                     FX_GetKeySig(int16_t(m), int16_t(s.staff), transposed ? 1 : 0, nullptr, FX_VERSION));

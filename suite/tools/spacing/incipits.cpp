@@ -44,8 +44,8 @@ bool Selected(int measure) {
 int Incipits(TMiscKernel& k) {
     TStaffSystems systems(nullptr);
     TMeasures measures(&systems);
-    // Without all its measures the table would skip systems the document holds.
-    if (!measures.Complete()) {
+    // Without all its systems and measures the tool would skip systems the document holds.
+    if (!systems.Complete() || !measures.Complete()) {
         ShowLoadRefused();
         return 0;
     }
