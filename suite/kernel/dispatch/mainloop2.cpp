@@ -173,7 +173,6 @@ bool TMiscKernel::MainLoop2() {
                     break;
                 }
                 HandlePartialMeasureSelection(m, s.staff, region, s.start, s.end, 0);
-                s.measureDuration = 0;
                 // A measure of the region whose specification does not load would be taken for one
                 // without beats.
                 if (!fx_loadmeasurespec(short(m), measureSpec)) {
