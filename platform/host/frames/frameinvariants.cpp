@@ -78,7 +78,10 @@ std::vector<std::string> CheckFrameInvariants(const Store& store, bool details, 
     // Entries held by a cell that have no entry record: none in a sound store.
     std::unordered_map<uint32_t, RecordKey> unrecorded;
     std::vector<uint32_t> places;
-    for (const auto& [key, bytes] : store.Records(TAG_FRAME_CELL)) {
+    for (const Store::Record& cellRecord : store.Records(TAG_FRAME_CELL)) {
+        // Named, not bound: the lambdas below take them.
+        const RecordKey& key = cellRecord.first;
+        const Bytes& bytes = cellRecord.second;
         const auto add = [&](const std::string& what) { problems.push_back(CellName(key) + ": " + what); };
         if (key.inci < 0 || key.inci >= kMaxLayers) add("layer out of range (0 to 3)");
         EntryPlaces(bytes, places);
