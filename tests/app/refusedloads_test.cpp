@@ -1,6 +1,9 @@
-// muvora run with the host refusing each load a command makes on the sweep's score, one run a load: a
-// command that cannot go on without what did not load fails, says so and leaves the document as it
-// was; none reports success with the document unchanged where the plain run changes it.
+// muvora run with the host refusing each of the last loads a command makes on the sweep's score, one
+// run a load: a command that cannot go on without what did not load fails, says so and leaves the
+// document as it was; none reports success with the document unchanged where the plain run changes
+// it. The loads of a command's own work come last; what every command reads first (the expression
+// catalogue, the settings) the sweep in tests/sweep covers.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +14,8 @@
 #include "childrun.h"
 
 namespace {
+
+constexpr long long kLastLoads = 200;
 
 struct RefusedLoads : ChildRun {
     void SetUp() override {
@@ -65,8 +70,9 @@ TEST_F(RefusedLoads, ACommandThatCannotGoOnWithoutALoadFails) {
         const size_t at = err.find("kit calls: ");
         ASSERT_NE(at, std::string::npos) << err;
         ASSERT_EQ(std::sscanf(err.c_str() + at, "kit calls: %lld loads", &loads), 1) << err;
+        const long long first = std::max(1LL, loads - kLastLoads + 1);
         std::vector<Refused> runs(size_t(loads) + 1);
-        std::atomic<long long> next{1};
+        std::atomic<long long> next{first};
         std::vector<std::thread> workers;
         for (int t = 0; t < 6; ++t)
             workers.emplace_back([&] {
@@ -76,7 +82,7 @@ TEST_F(RefusedLoads, ACommandThatCannotGoOnWithoutALoadFails) {
         for (std::thread& w : workers)
             w.join();
         int failedSaying = 0;
-        for (long long n = 1; n <= loads; ++n) {
+        for (long long n = first; n <= loads; ++n) {
             const Refused& r = runs[size_t(n)];
             ASSERT_TRUE(r.status == 0 || r.status == 1) << n << "\n" << r.err;
             EXPECT_NE(r.err.find("kit call refused: "), std::string::npos) << n << "\n" << r.err;
