@@ -252,7 +252,6 @@ bool ParseRefusal(const std::string& text, host::CallClass& kind, long long& n, 
 void PrintAudit(const host::CallCounts& calls, const std::string& before, bool happened) {
     std::fprintf(stderr, "kit calls: %lld loads, %lld writes, %lld in all\n", calls.loads, calls.writes,
                  calls.all);
-    if (calls.refused) std::fprintf(stderr, "kit call refused: %s\n", calls.refused);
     for (const std::string& problem : host::frames::CheckFrameInvariants())
         std::fprintf(stderr, "store: %s\n", problem.c_str());
     if (!happened && host::DocumentText(host::TheStore()) != before)
@@ -436,6 +435,9 @@ int RunCommand(const Args& args) {
     host::ResetCallCounts();
     Stop(plugin, window, kOk);
     PrintTranscript(editsBefore);
+    // What the fault injection did, with or without the audit: the reason a run that needed the call
+    // failed.
+    if (calls.refused) std::fprintf(stderr, "kit call refused: %s\n", calls.refused);
     for (const std::string& shown : dialogs::Shown())
         if (!WriteOut(shown)) break;
     if (const int printed = FinishOutput(); printed != kOk) return printed;

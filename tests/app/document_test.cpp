@@ -3,6 +3,7 @@
 #include "freshstore.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "doc/document.h"
 #include "doc/dump.h"
 #include "doc/newdocument.h"
+#include "frames/framecell.h"
 #include "store/tagregistry.h"
 
 namespace {
@@ -32,7 +34,23 @@ host::Store Sample() {
     s.Put(MAKETAG('E', '\x03', 'T', 'P'), {UINT32_MAX, 0, 1}, Bytes(30, 0xFF));
     s.Put(MAKETAG('p', 'f', 'd', 'f'), {4, 0, 0}, {0, 0, 0, 1});
     s.Put(MAKETAG('t', 'x', '\\', '"'), {3, 0, 0}, {'a', 0, 'b', 0}); // a tag that needs escapes
-    s.Put(host::TAG_ENTRY, {70000, 0, 0}, Bytes(52, 7));
+    // A cell of two entries, the second of the largest number, chained as a sound document holds
+    // them; the entry records' other bytes set.
+    EXENTRY entries[2] = {};
+    entries[0].entryNumber = 70000;
+    entries[1].entryNumber = UINT32_MAX;
+    s.Put(host::frames::TAG_FRAME_CELL, {1, 1, 0}, host::frames::EncodeEntries(entries, 2));
+    for (int i = 0; i < 2; ++i) {
+        Bytes record(52, 7);
+        const uint32_t prev = i == 1 ? entries[0].entryNumber : 0, next = i == 0 ? entries[1].entryNumber : 0;
+        const uint16_t staff = 1, measure = 1, layer = 1;
+        std::memcpy(record.data() + 4, &prev, 4);
+        std::memcpy(record.data() + 8, &next, 4);
+        std::memcpy(record.data() + 12, &staff, 2);
+        std::memcpy(record.data() + 14, &measure, 2);
+        std::memcpy(record.data() + 16, &layer, 2);
+        s.Put(host::TAG_ENTRY, {entries[i].entryNumber, 0, 0}, record);
+    }
     return s;
 }
 

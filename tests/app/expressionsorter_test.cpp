@@ -182,6 +182,34 @@ TEST_F(SorterCommand, RefusalsAndCancelsChangeNothing) {
     EXPECT_EQ(Lines(out, {"expression", "assign"}), gap);
 }
 
+// A definition the host does not read (its N-th load refused) is no empty expression: the sort cannot
+// go on without it, so the run fails and says why, without the warning about empty expressions.
+TEST_F(SorterCommand, ADefinitionThatDidNotLoadFailsTheRun) {
+    const std::string before = Lines(doc, {"expression", "assign", "palette"});
+    for (int n = 1; n <= 12; ++n) {
+        SCOPED_TRACE("--refuse load:" + std::to_string(n));
+        const Outcome r = Sort("press Go", " --refuse load:" + std::to_string(n));
+        EXPECT_EQ(r.err.find("WARNING: There are empty text expressions"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("kit call refused: FX_LoadEData\n"), std::string::npos) << r.err;
+        // The first definition's two layouts are loads 2 and 3.
+        if (n == 2 || n == 3) {
+            EXPECT_EQ(r.status, 1);
+        }
+        if (r.status == 0) continue;
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("alert style 48: The document could not be read: it did not give a record this "
+                             "command needs. Nothing was changed. -> ok"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("muvora: Miscellaneous/Text Expression Sorter... did not run; the document is "
+                             "unchanged\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_EQ(Lines(doc, {"expression", "assign", "palette"}), before);
+    }
+}
+
 // The rows of every list the run's dialogs printed, one string a dialog.
 std::vector<std::string> ListRows(const std::string& shown) {
     std::vector<std::string> lists;

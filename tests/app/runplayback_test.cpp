@@ -90,9 +90,19 @@ TEST_F(RunPlayback, NothingToPlayOrACancelLeavesTheFileAsItWas) {
               std::string::npos)
         << err;
     EXPECT_EQ(ReadWholeFile(doc), original);
-    EXPECT_EQ(Muvora("run " + doc.string() + " 167 --select all --set 8=1", nullptr, &err), 0);
-    EXPECT_NE(err.find("Nothing done"), std::string::npos) << err;
-    EXPECT_EQ(Dump(doc).find("dtME"), std::string::npos);
+    // A Go that finds nothing to play says so and fails: the file stays as it was.
+    for (const char* item : {"1=1", "8=1", "12=1"}) {
+        EXPECT_EQ(Muvora("run " + doc.string() + " \"Modify/Playback...\" --select all --set " + item,
+                         nullptr, &err),
+                  1)
+            << item;
+        EXPECT_NE(err.find(": Nothing done (no Smart Shapes or Articulations found"), std::string::npos)
+            << err;
+        EXPECT_NE(err.find("muvora: Modify/Playback... did not run; the document is unchanged\n"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(ReadWholeFile(doc), original) << item;
+    }
 
     std::ofstream(doc) << original;
     AddCrescendo();
@@ -215,10 +225,11 @@ TEST_F(RunTrillPlayback, ALineWithoutItsEndEntryLeavesTheMusicAlone) {
     const std::string before = Score(doc);
     std::string err;
     ASSERT_EQ(
-        Muvora("run " + doc.string() + " 167 --select all --set 12=1 -o " + out.string(), nullptr, &err), 0)
+        Muvora("run " + doc.string() + " 167 --select all --set 12=1 -o " + out.string(), nullptr, &err), 1)
         << err;
     EXPECT_NE(err.find("Nothing done"), std::string::npos) << err;
-    EXPECT_EQ(Score(out), before);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(Score(doc), before);
 }
 
 } // namespace

@@ -582,9 +582,11 @@ TEST_F(EntryFrames, InvariantCheckerReportsBrokenRecords) {
             if (p.find(text) != std::string::npos) return true;
         return false;
     };
-    EXPECT_TRUE(has("entry 1 held by two cells"));
-    EXPECT_TRUE(has("entry 2 chained out of order"));
-    EXPECT_TRUE(has("entry record 3 in no cell"));
+    EXPECT_TRUE(has("dtGF {cmper1 1, cmper2 1, inci 1} (staff 1 measure 1 layer 1): entry 1 held by two "
+                    "cells (also by dtGF {cmper1 1, cmper2 1, inci 0} (staff 1 measure 1 layer 0))"));
+    EXPECT_TRUE(
+        has("eteE {entry 2}: entry 2 chained out of order (previous 7, next 0; its cell gives 1 and 0)"));
+    EXPECT_TRUE(has("eteE {entry 3}: entry record 3 in no cell"));
 }
 
 TEST_F(EntryFrames, MaxLayersIsFour) {

@@ -4,9 +4,11 @@
 // and sampled past the cap; the short form takes the first, the middle and the last). Each run must
 // end (no crash, no sanitizer report, no endless loop: a bound on its kit calls and on its time), leave
 // sound entry frames, leave the document as it was when it reports failure, and, when it reports
-// success after a refused write, say so in its alerts or have written what the plain run wrote. The
-// class rerun runs each command twice in a row instead, the second time on the first run's document,
-// and finds second runs that stack byte-identical copies of the records the first run added.
+// success after a refused write, say so in its alerts or have written what the plain run wrote, and
+// not report success after a refused load with the document left as it was where the plain run
+// changes it. The class rerun runs each command twice in a row instead, the second time on the first
+// run's document, and finds second runs that stack byte-identical copies of the records the first
+// run added.
 //
 //   fault_sweep --muvora PATH --score SCORE.txt [--full] [--class load|write|any|rerun]...
 //               [--command PATH|CODE]... [--jobs N] [--cap N] [--samples N] [--timeout SECONDS]
@@ -156,6 +158,7 @@ std::vector<std::string> Said(const std::string& err) {
 
 // The end of the text, for a report.
 std::string Tail(const std::string& text, size_t lines = 6) {
+    if (text.empty()) return text;
     size_t at = text.size();
     for (size_t i = 0; i <= lines && at != std::string::npos && at > 0; ++i)
         at = text.rfind('\n', at - 1);
@@ -226,6 +229,7 @@ std::vector<std::string> StackedCopies(const std::string& base, const std::strin
 struct Sweep {
     Settings s;
     fs::path work, base;
+    std::string baseText; // the score's document as built
     std::mutex lock;
     std::map<std::string, long long> runs; // by class
     std::vector<std::string> faults;
@@ -299,6 +303,19 @@ struct Sweep {
         return p;
     }
 
+    // A run that reports success after a refused load, yet leaves the document as it was where the
+    // plain run changes it, did not do its work and says it did: a load it cannot go on without must
+    // fail the run.
+    void SuccessWithoutItsWork(const Plain& p, const std::string& kind, const Exit& e, const fs::path& out,
+                               const std::string& name) {
+        if (kind != "load" || e.status != 0 || p.exit.status != 0 || p.document == baseText) return;
+        if (Read(out) == baseText)
+            Fault(name +
+                  ": it reported success after a refused load and left the document as it was, where the "
+                  "plain run changes it\n" +
+                  Tail(e.err));
+    }
+
     void RefusedRun(const Plain& p, const std::string& kind, long long n, long long serial) {
         const fs::path dir = work / ("run-" + std::to_string(serial)), out = dir / "out.json";
         std::vector<std::string> args = RunArgs(p.command, p.extra, out);
@@ -326,6 +343,7 @@ struct Sweep {
                       ": it reported success and wrote another document than the plain run, without a "
                       "word of the refused write\n" +
                       Tail(e.err));
+            SuccessWithoutItsWork(p, kind, e, out, name);
         }
         fs::remove_all(dir);
     }
@@ -373,6 +391,7 @@ struct Sweep {
             std::fprintf(stderr, "fault_sweep: the score does not build:\n%s", made.err.c_str());
             return 2;
         }
+        baseText = Read(base);
         if (s.commands.empty()) {
             Exit menu = Spawn(s, {"menu"}, work / "menu");
             std::istringstream lines(menu.out);

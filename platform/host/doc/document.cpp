@@ -6,9 +6,12 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <sstream>
 
 #include "disk/atomicsave.h"
 #include "edits/edits.h"
+#include "frames/frameinvariants.h"
 #include "store/tagregistry.h"
 
 namespace host {
@@ -225,6 +228,12 @@ bool OpenDocument(const std::string& path, std::string& error) {
     Store loaded;
     if (!ReadPaddedDocumentText(std::string_view(text.data(), size_t(size)), loaded, error)) {
         error = path + ": " + error;
+        return false;
+    }
+    // Sound JSON may still hold entry records no run could work on: they are refused here, by the
+    // first fault, rather than blamed later on the command that meets them.
+    if (std::optional<std::string> fault = frames::FirstFrameFault(loaded)) {
+        error = path + ": unsound entry records: " + *fault;
         return false;
     }
     text = std::string(); // the file's text goes before the open document is replaced

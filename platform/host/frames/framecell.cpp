@@ -233,10 +233,9 @@ bool HoldsNumbersOf(const Bytes* image, const EXENTRY* entries, int count) {
     return std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end();
 }
 
-namespace {
 EntryLinks LinksOf(const Bytes& image) {
     uint8_t r[kEntryRecordSize] = {};
-    std::memcpy(r, image.data(), std::min(image.size(), sizeof r));
+    if (!image.empty()) std::memcpy(r, image.data(), std::min(image.size(), sizeof r));
     EntryLinks links;
     links.prev = Get<uint32_t>(r + 4);
     links.next = Get<uint32_t>(r + 8);
@@ -245,6 +244,8 @@ EntryLinks LinksOf(const Bytes& image) {
         links.owner = CellKey{Get<uint16_t>(r + 12), Get<uint16_t>(r + 14), layer - 1};
     return links;
 }
+
+namespace {
 
 // The bytes +4..+17 of an entry record as `links` sets them.
 void LinkBytes(const EntryLinks& links, uint8_t (&out)[14]) {

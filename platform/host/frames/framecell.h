@@ -123,6 +123,8 @@ struct EntryLinks {
     std::optional<CellKey> owner;
 };
 std::optional<EntryLinks> ReadEntryRecord(uint32_t number);
+// The links and owner an entry record's image holds (a short image read as if padded with zeros).
+EntryLinks LinksOf(const std::vector<uint8_t>& image);
 // Writes the links and owner, keeping the record's other bytes; no write when nothing changes.
 void WriteEntryRecord(uint32_t number, const EntryLinks& links);
 void EraseEntryRecord(uint32_t number);

@@ -8,8 +8,8 @@ class TMiscKernel;
 
 struct TDriverRoutines {
     // Join Rests (tool 25): the staff's layers in one measure of the region and its EDU window; the
-    // routine loads, saves and frees the frames itself.
-    void (*joinRests)(TMiscKernel& kernel, int staffList, int measure, int slot, int start,
+    // routine loads, saves and frees the frames itself; false when a layer of the cell did not load.
+    bool (*joinRests)(TMiscKernel& kernel, int staffList, int measure, int slot, int start,
                       int end) = nullptr;
     // The Rests tool's minimising (tool 66, item 4): the entry in hand with the one after it, in the
     // frame in memory; true when the frame changed.

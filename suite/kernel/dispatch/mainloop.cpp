@@ -212,6 +212,7 @@ TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
 
 bool TMiscKernel::MainLoop(int param) {
     if (!PSelRegion) return false;
+    recordUnread = false;
     const EREGION region = *PSelRegion;
     const uint16_t list = region.start.staffList;
     // Shift and Rests centre on the system's width factor.
@@ -241,16 +242,18 @@ bool TMiscKernel::MainLoop(int param) {
         if (!FX_MassEditProgress(massEdit, 1, 0, m, -1, FX_VERSION)) return false;
         const int scoreDuration = FX_GetMeasureDuration(0, int16_t(m), FX_VERSION);
         if (tool == 20) spacingMeasure = TSpacingMeasure{};
-        // The measure step runs on a loaded specification (it writes the buffer back); the walk goes
-        // on without one.
-        if (fx_loadmeasurespec(short(m), measureSpec)) {
-            if (tool == 63) {
-                compare.Measure(*this, m, m - region.start.measure);
-            } else {
-                bool done = false;
-                DoMeasureStuff(done, 0);
-                if (done) continue;
-            }
+        // The measure step runs on the loaded specification (it writes the buffer back); a measure of
+        // the region whose specification does not load cannot be worked on.
+        if (!fx_loadmeasurespec(short(m), measureSpec)) {
+            ShowLoadRefused();
+            return false;
+        }
+        if (tool == 63) {
+            compare.Measure(*this, m, m - region.start.measure);
+        } else {
+            bool done = false;
+            DoMeasureStuff(done, 0);
+            if (done) continue;
         }
         bool found = tool == 32 && FindExpressionInMeasure(*this, m, region);
         bool trillMade = false;
@@ -267,8 +270,11 @@ bool TMiscKernel::MainLoop(int param) {
             if (ReadsStaffSpec(*this)) fx_loadcurrstaffspec(step.staff, m, 0, step.staffSpec);
             // Join Rests and the extracted-parts tool work on a staff's layers together.
             if (tool == 25) {
-                if (DriverRoutines().joinRests)
-                    DriverRoutines().joinRests(*this, list, m, s, step.start, step.end);
+                if (DriverRoutines().joinRests &&
+                    !DriverRoutines().joinRests(*this, list, m, s, step.start, step.end)) {
+                    ShowLoadRefused();
+                    return false;
+                }
                 continue;
             }
             if (const TStaffRoutine routine = StaffRoutine(tool)) {
@@ -284,9 +290,18 @@ bool TMiscKernel::MainLoop(int param) {
             for (int layer = 0; layer < 4; ++layer) {
                 if (!MV_GetShowLayer(layer)) continue;
                 step.frame = FX_LoadTGF(list, int16_t(s), int16_t(m), int16_t(layer), 1, FX_VERSION);
-                if (!step.frame) continue;
+                // The host gives every cell of the region, an empty one too: one it did not give
+                // would be passed over as if it held nothing.
+                if (!step.frame) {
+                    ShowLoadRefused();
+                    return false;
+                }
                 step.layer = layer;
                 const bool ended = WalkFrame(*this, step) == TEntryOutcome::EndRun;
+                if (recordUnread) {
+                    ShowLoadRefused();
+                    return false;
+                }
                 trillMade = trillMade || step.trillMade;
                 found = found || step.found;
                 if (ended) return !step.failed;

@@ -18,6 +18,7 @@
 #include "fxgeneric.h"
 #include "fxrecords.h"
 #include "mainloop.h"
+#include "mvmsgs.h"
 #include "padrests.h"
 #include "playbackhook.h"
 #include "random.h"
@@ -172,13 +173,13 @@ bool TMiscKernel::MainLoop2() {
                     break;
                 }
                 HandlePartialMeasureSelection(m, s.staff, region, s.start, s.end, 0);
-                s.measureDuration = 0;
-                if (fx_loadmeasurespec(short(m), measureSpec)) {
-                    const int beats = measureSpec.beats, beat = measureSpec.beatDuration;
-                    s.measureDuration = beats * beat;
-                } else {
-                    measureSpec = EDTMeasureSpec2014{};
+                // A measure of the region whose specification does not load would be taken for one
+                // without beats.
+                if (!fx_loadmeasurespec(short(m), measureSpec)) {
+                    ShowLoadRefused();
+                    return false;
                 }
+                s.measureDuration = measureSpec.beats * measureSpec.beatDuration;
                 s.concertKey = int16_t(FX_GetKeySig(int16_t(m), int16_t(s.staff), 0, nullptr, FX_VERSION));
                 s.displayedKey = int16_t(
                     FX_GetKeySig(int16_t(m), int16_t(s.staff), transposed ? 1 : 0, nullptr, FX_VERSION));
@@ -196,9 +197,12 @@ bool TMiscKernel::MainLoop2() {
                     s.targetFrame = FX_LoadTGF(list, int16_t(s.targetSlot), int16_t(m), 0, 1, FX_VERSION);
                 s.frame = FX_LoadTGF(list, int16_t(slot), int16_t(m), int16_t(layer), 1, FX_VERSION);
                 s.previousMeasure = EXENTRY{};
+                // A cell of the region the host did not give would be passed over as if it held
+                // nothing.
                 if (!s.frame) {
                     if (s.targetFrame) s.targetFrame = FX_FreeTGF(s.targetFrame, FX_VERSION);
-                    continue;
+                    ShowLoadRefused();
+                    return false;
                 }
                 s.changed = false;
                 if (tool == 49) {

@@ -68,6 +68,14 @@ int16_t ShortcutKind(const EDTShortcut& s) {
     return kind;
 }
 
+// A number the old layout misses but the new one holds is a definition the host did not read, not a
+// gap (nor the end of the definitions).
+bool HeldInNewLayout(int n) {
+    char buffer[kBuffer];
+    int size = kBuffer;
+    return fx_loadtextexpression(short(n), buffer, size, kVersion2004);
+}
+
 bool DefinitionLoads(int n) {
     char buffer[kBuffer];
     int size = kBuffer;
@@ -109,7 +117,7 @@ TTxtExprRec* TTextExpressions::Get(int i) {
 }
 
 void TTextExpressions::Load() {
-    usageCounted = hasEmpty = reloadNeeded = sorted = sortKeysPrepared = someSaved = false;
+    usageCounted = hasEmpty = reloadNeeded = sorted = sortKeysPrepared = someSaved = readFailed = false;
     records.clear();
     shortcuts.clear();
     titleChanged = !(FinaleWindowTitle == title);
@@ -122,15 +130,18 @@ void TTextExpressions::Load() {
         char buffer[kBuffer] = {};
         int size = kBuffer;
         if (!fx_loadtextexpression(short(n), buffer, size, kVersion2003)) {
-            if (firstMissing == 0)
+            if (firstMissing == 0) {
                 firstMissing = n;
-            else if (n - firstMissing >= kMissingRun)
+                if (HeldInNewLayout(n)) readFailed = true;
+            } else if (n - firstMissing >= kMissingRun) {
                 break;
+            }
             continue;
         }
         const int got = std::min(size, kBuffer);
         if (firstMissing != 0) {
             for (int m = firstMissing; m < n; ++m) {
+                if (m > firstMissing && HeldInNewLayout(m)) readFailed = true;
                 auto gap = std::make_unique<TTxtExprRec>();
                 gap->number = int16_t(m);
                 std::memcpy(gap->specs2003, buffer, size_t(std::min(got, 14)));
@@ -164,6 +175,8 @@ void TTextExpressions::Load() {
         if (FinaleVersion >= 2004) {
             rec->empty = !rec->has2004;
             if (rec->empty) hasEmpty = true;
+            // Only a definition without text is one the new layout cannot give.
+            if (rec->empty && rec->text.Length() > 0) readFailed = true;
         }
         if (rec->FlagWord() & kEnclosedFlag) {
             if (!fx_loadother(TAG_ENCLOSURE, n, 0, &rec->enclosure, sizeof rec->enclosure)) {

@@ -105,6 +105,9 @@ class TTextExpressions {
     bool usageCounted = false, hasEmpty = false, reloadNeeded = false, sorted = false, titleChanged = false,
          sortKeysPrepared = false, someSaved = false;
     bool loaded = false; // read at least once since the suite started
+    // A definition the document holds did not load in one of its layouts (the host failed to read
+    // it): its record is empty like a placeholder, but it is no empty expression.
+    bool readFailed = false;
 
   private:
     // The walk of both: progress per measure; true when cancelled.

@@ -158,7 +158,9 @@ bool TInstruments::NewStaff(int afterSlot, bool copyNeighbour, bool clearWord12)
         if (added.name.empty()) added.name = DefaultStaffName(staff);
     }
     n = Size();
-    int at = std::max(afterSlot, 0);
+    const int at = std::max(afterSlot, 0);
+    // A list that reloads shorter than it was (the host did not give all of it) has no place there.
+    if (at > n) return false;
 
     if (copyNeighbour && at < n) {
         int d = DEFAULT_STAFF_DISTANCE;

@@ -33,6 +33,10 @@ bool MeasureExists(int measure) {
 
 } // namespace
 
+bool TStaffSystems::Complete() const {
+    return !MeasureExists(systems.empty() ? 1 : systems.back().nextMeasure);
+}
+
 void TStaffSystems::Reload(const TPages* pages) {
     for (int restarts = 0;; ++restarts) {
         minValue = 100000;

@@ -23,6 +23,9 @@ class TStaffSystems {
     // over (a bounded number of times). With pages, widths are computed for the statistics.
     void Reload(const TPages* pages);
     int Count() const { return int(systems.size()); }
+    // Whether the systems reach the document's last measure: a system the host did not give cuts the
+    // list short, and its measures would look as if they belonged to the system before.
+    bool Complete() const;
     // Page width less the page's and the system's horizontal margins; 0 when unknown.
     int GetWidthOfSystem(int system, const TPages& pages) const;
     bool SaveSystem(int system) const;

@@ -280,8 +280,8 @@ constexpr EntryRoute kEntryRoutes[] = {
     {69, ReplacePitchesEntry}, {82, TransposeEntry},
 };
 // The drivers' hooks of the note tools.
-void JoinRestsHook(TMiscKernel&, int, int measure, int slot, int start, int end) {
-    JoinRests(measure, slot, start, end);
+bool JoinRestsHook(TMiscKernel&, int, int measure, int slot, int start, int end) {
+    return JoinRests(measure, slot, start, end);
 }
 
 // The driver passes no staff: the slot's staff in the region's list.

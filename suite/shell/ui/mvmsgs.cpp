@@ -208,6 +208,16 @@ void ShowStoreRefused() {
         0, 0);
 }
 
+void ShowLoadRefused() {
+    _AlertMessage(
+        nullptr,
+        L"The document could not be read: it did not give a record this command needs. Nothing was "
+        L"changed.",
+        L"Das Dokument konnte nicht gelesen werden: Es hat einen Datensatz, den dieser Befehl braucht, "
+        L"nicht geliefert. Es wurde nichts geändert.",
+        0, 0);
+}
+
 void ShowGeneralErrorWide() {
     std::string english(kGeneralErrorEnglish);
     english.replace(english.find("Brannick"), 8, kSupportAddress);

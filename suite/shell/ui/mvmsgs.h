@@ -66,3 +66,5 @@ void ShowGeneralError();
 void ShowGeneralErrorWide();
 // The host refused to store what a command wrote; the command's run was rolled back.
 void ShowStoreRefused();
+// A record the command needs and the document holds did not load; the command stops, changing nothing.
+void ShowLoadRefused();

@@ -352,7 +352,8 @@ void KeepHumanPlaybackOff(const EREGION& region) {
     }
 }
 
-// Mode 1: glissandi, trill lines and hairpins of the region. False when cancelled or declined.
+// Mode 1: glissandi, trill lines and hairpins of the region. False when cancelled, declined or when
+// it found nothing to play.
 bool ApplyEffects(TMiscKernel& k, EREGION region) {
     TData* o = k.data;
     if ((Option(o, 8) && Option(o, 9) > 30) || (Option(o, 1) && !Option(o, 3) && Option(o, 7) > 30))
@@ -411,7 +412,8 @@ bool ApplyEffects(TMiscKernel& k, EREGION region) {
         return false;
     }
     const bool changed = k.playbackWritten || hairpins || special;
-    if (!changed)
+    // A Go that wrote nothing did not happen: the run fails after saying so.
+    if (!changed) {
         _AlertMessage(
             0,
             AnsiString("Nothing done (no Smart Shapes or Articulations found for selected Smart Playback "
@@ -419,8 +421,11 @@ bool ApplyEffects(TMiscKernel& k, EREGION region) {
             AnsiString("Nichts getan (keine Intelligenten Zeichen oder Artikulationszeichen entsprechend "
                        "der Smart Playback-Einstellungen gefunden, oder keine freien Ebenen)"),
             0, 0);
+        k.clearedLayers.clear();
+        return false;
+    }
     k.clearedLayers.clear();
-    if (changed && Option(o, 21)) KeepHumanPlaybackOff(region);
+    if (Option(o, 21)) KeepHumanPlaybackOff(region);
     return true;
 }
 

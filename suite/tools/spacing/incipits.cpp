@@ -44,6 +44,11 @@ bool Selected(int measure) {
 int Incipits(TMiscKernel& k) {
     TStaffSystems systems(nullptr);
     TMeasures measures(&systems);
+    // Without all its systems and measures the tool would skip systems the document holds.
+    if (!systems.Complete() || !measures.Complete()) {
+        ShowLoadRefused();
+        return 0;
+    }
     int unscaled = 0;
     for (int s = 1; s <= systems.Count(); ++s) {
         const int first = systems.First(s), last = systems.End(s) - 1;
@@ -61,7 +66,8 @@ int Incipits(TMiscKernel& k) {
                 L"Seitenlayout konnte nicht ermittelt werden. Bitte schauen Sie nach einer neueren Version "
                 L"des Halvren Plug-Ins.",
                 0, 0);
-            break;
+            // The run did not do its work: it fails, and the systems changed before are rolled back.
+            return 0;
         }
         const int l = MusicLeftMargin(s, first, info.leftMargin);
         const int p = info.pageWidth, pl = info.pageLeftMargin, pr = info.pageRightMargin,

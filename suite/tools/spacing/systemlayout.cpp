@@ -125,6 +125,10 @@ bool Split(TMiscKernel& k, int n, TStaffSystems& systems, bool redistribute) {
     if (redistribute) {
         k.TitleMsg("Redistributing Measures");
         TMeasures measures(&systems);
+        if (!measures.Complete()) {
+            ShowLoadRefused();
+            return false;
+        }
         measures.RedistributeMeasures(s, s + n - 1, true, true);
         k.TitleMsg("Updating Layout");
         UpdateLayout();
@@ -217,7 +221,8 @@ bool Widths(EREGION* region, const TData* options) {
     // cannot be held refuses the run with the document as it was.
     std::vector<std::pair<int, EDTMultimeasureRest>> restWidths;
     std::vector<std::pair<int, EDTMeasureSpec2014>> measureWidths;
-    for (int m = firstMeasure; m <= lastMeasure; ++m) {
+    bool unread = false;
+    for (int m = firstMeasure; m <= lastMeasure && !unread; ++m) {
         // Nothing is saved yet: a cancel or a refusal ends the edit with nothing to undo.
         if (edit && !FX_MassEditProgress(edit, 1, 0, m, -1, FX_VERSION)) {
             FX_EndMassEdit(edit, 0, FX_VERSION);
@@ -229,18 +234,25 @@ bool Widths(EREGION* region, const TData* options) {
             restWidths.emplace_back(m, rest);
         }
         EDTMeasureSpec2014 spec;
-        if ((empty < kMinimumWidth && single < kMinimumWidth) || !fx_loadmeasurespec(short(m), spec))
-            continue;
+        if (empty < kMinimumWidth && single < kMinimumWidth) continue;
+        // A measure of the region, or a layer of one of its staves, that does not load would be
+        // taken for an empty one.
+        if (!fx_loadmeasurespec(short(m), spec)) {
+            unread = true;
+            break;
+        }
         bool none = true, one = true;
-        for (int slot = region->start.slot; slot <= region->end.slot; ++slot)
-            for (int layer = 0; layer < 4; ++layer) {
+        for (int slot = region->start.slot; slot <= region->end.slot && !unread; ++slot)
+            for (int layer = 0; layer < 4 && !unread; ++layer) {
                 EXTGF2005a* frame = FX_LoadTGF(region->start.staffList, int16_t(slot), int16_t(m),
                                                int16_t(layer), 1, FX_VERSION);
-                if (!frame) continue;
+                unread = !frame;
+                if (!frame) break;
                 if (frame->count > 0) none = false;
                 if (frame->count > 1) one = false;
                 FX_FreeTGF(frame, FX_VERSION);
             }
+        if (unread) break;
         const int duration = FX_GetMeasureDuration(0, int16_t(m), FX_VERSION);
         int option = 0;
         if (none && empty >= kMinimumWidth)
@@ -257,6 +269,11 @@ bool Widths(EREGION* region, const TData* options) {
             spec.width = int16_t(width);
             measureWidths.emplace_back(m, spec);
         }
+    }
+    if (unread) {
+        if (edit) FX_EndMassEdit(edit, 0, FX_VERSION);
+        ShowLoadRefused();
+        return false;
     }
     for (auto& [m, rest] : restWidths)
         fx_saveother(TAG_MULTIMEASURE_REST, m, 0, &rest, sizeof rest);
@@ -289,6 +306,10 @@ bool FitMeasures(TMiscKernel& k) {
             return false;
         }
         TMeasures table(&systems);
+        if (!table.Complete()) {
+            ShowLoadRefused();
+            return false;
+        }
         const bool fitted = table.FitMeasures(first, last, n, DocRegion, false, true);
         UpdateLayout();
         return fitted;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "commandglobals.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
@@ -110,6 +111,11 @@ int TMeasures::GroupBefore(int end) const {
     while (start > 1 && Covered(start))
         --start;
     return end - start;
+}
+
+bool TMeasures::Complete() const {
+    return specs.size() >= size_t(std::max<int>(DocRegion->end.measure, 0)) ||
+           specs.size() >= size_t(kMaxMeasures);
 }
 
 int TMeasures::AddMeasureWidths(int system, int startOffset, int endOffset) const {

@@ -28,6 +28,9 @@ class TMeasures {
     TStaffSystems* systems = nullptr;
 
     explicit TMeasures(TStaffSystems* systems);
+    // Whether the table reaches the document's last measure: a measure the host did not give cuts
+    // it short, and the measures after it would look absent.
+    bool Complete() const;
 
     // Measures first..last into n systems; false after an alert when the systems cannot be made.
     bool FitMeasures(int first, int last, int n, const EREGION* region, bool splitFlag, bool progress);

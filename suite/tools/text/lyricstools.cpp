@@ -205,7 +205,7 @@ bool HandleSyllables(TMiscKernel& k, EXENTRY& entry, const EXENTRY& next, unsign
     return changed;
 }
 
-bool ShiftLyrics(TMiscKernel& k, EXENTRY& entry, unsigned int assignTag, unsigned int textTag) {
+bool ShiftLyrics(TMiscKernel& k, EXENTRY& entry, unsigned int assignTag, unsigned int textTag, bool* found) {
     if (Opt(k, 5) < Opt(k, 4)) k.data[4].val = Opt(k, 4);
     const int low = Opt(k, 4), high = Opt(k, 5), range = high - low;
     const int written = entry.duration;
@@ -217,6 +217,7 @@ bool ShiftLyrics(TMiscKernel& k, EXENTRY& entry, unsigned int assignTag, unsigne
     EDTLyric2011 lyric;
     bool changed = false;
     for (int inci = 0; LoadLyric(assignTag, entry, inci, lyric); ++inci) {
+        if (found) *found = true;
         if (lyric.hOffset == 0 || Opt(k, 22) == 1) {
             bool reset = false, applied = false;
             if (value >= low && !(onlyCentered && alignment != 0 && alignment != 1)) {
@@ -410,14 +411,22 @@ bool LyricsEntry(TMiscKernel& k, TEntryStep& step) {
             DetectWXAlignment();
             if (!k.systems) k.systems = new TStaffSystems(nullptr);
         }
+        // An entry flagged as carrying lyrics has an assignment of some kind: when none loads, the
+        // host did not give it, and the run cannot leave it unshifted as if it had none.
+        bool found = false;
         for (int kind : kVisitOrder) {
+            if (!On(k, kindOption[kind]) || k.page == 3) {
+                EDTLyric2011 lyric;
+                found = found || LoadLyric(kLyricAssignTags[kind], entry, 0, lyric);
+            }
             if (!On(k, kindOption[kind])) continue;
             if (k.page == 3)
                 ShiftLyricsOther(k, step.measure, entry, kLyricAssignTags[kind], kLyricTextTags[kind],
                                  *k.systems);
             else
-                ShiftLyrics(k, entry, kLyricAssignTags[kind], kLyricTextTags[kind]);
+                ShiftLyrics(k, entry, kLyricAssignTags[kind], kLyricTextTags[kind], &found);
         }
+        if ((entry.flags & EF_LYRIC) && !found) k.recordUnread = true;
         return false;
     }
     case 32:

@@ -18,8 +18,10 @@ bool HandleBeatOneLyrics(TMiscKernel& k, EXENTRY& entry, unsigned int assignTag,
 bool HandleSyllablesMain(TMiscKernel& k, TEntryStep& step, bool melisma, TNSPchanges* spacing);
 bool HandleSyllables(TMiscKernel& k, EXENTRY& entry, const EXENTRY& next, unsigned int assignTag,
                      unsigned int textTag, bool melisma, TNSPchanges* spacing, bool* refused = nullptr);
-// Tool 17, pages 1, 2 and 4: shifts by note length, centered-syllable rules and dotted notes.
-bool ShiftLyrics(TMiscKernel& k, EXENTRY& entry, unsigned int assignTag, unsigned int textTag);
+// Tool 17, pages 1, 2 and 4: shifts by note length, centered-syllable rules and dotted notes; `found`
+// (when given) is set when the entry has an assignment of the tag.
+bool ShiftLyrics(TMiscKernel& k, EXENTRY& entry, unsigned int assignTag, unsigned int textTag,
+                 bool* found = nullptr);
 // Tool 17, page 3: centered and left-aligned syllables that contain the option texts move by their shifts.
 bool ShiftLyricsOther(TMiscKernel& k, int measure, EXENTRY& entry, unsigned int assignTag,
                       unsigned int textTag, const TStaffSystems& systems);

@@ -190,6 +190,11 @@ int16_t TTextExpressions::Engine(bool save, bool deleteUnused, bool noSort) {
               L"Bitte wählen Sie zuerst im Menu 'Ansicht' an, dass alle Systeme angezeigt werden.");
         return 0;
     }
+    // Sorting without a definition the host did not read would renumber around it.
+    if (save && readFailed) {
+        ShowLoadRefused();
+        return 0;
+    }
     if (save && hasEmpty) {
         Alert(
             L"WARNING: There are empty text expressions which can't be loaded. Please insert at least one "

@@ -4,6 +4,7 @@
 
 #include "../../suite_host/fakekit.h"
 #include "scorefixture.h"
+#include "store/kitcalls.h"
 #include "suiteglobals.h"
 
 #include <dlfcn.h>
@@ -244,6 +245,24 @@ TEST_F(StaffListTest, NewStaffCopiesTheNeighbourAndOpensOneStaffDistance) {
     int16_t addedName = added.fullName, neighbourName = neighbour.fullName, word12 = added.word12;
     EXPECT_NE(addedName, neighbourName); // a copy of its own
     EXPECT_EQ(word12, 0);
+}
+
+// Whichever load the host refuses, a new staff goes into the list or the call fails: a list that
+// came back shorter from the host is no place to insert it.
+TEST_F(StaffListTest, NewStaffWithALoadRefusedFailsOrAddsTheStaff) {
+    for (long long n = 1; n <= 40; ++n) {
+        SCOPED_TRACE("load " + std::to_string(n) + " refused");
+        host::TheStore().Clear();
+        fixture::PutStaff(1, u"Oboe");
+        fixture::PutStaff(2, u"Horn");
+        TInstruments list = Loaded(0, {{1, 0}, {2, -300}});
+        host::ResetCallCounts();
+        host::RefuseAt(host::CallClass::Load, n);
+        if (list.NewStaff(2, true, false)) {
+            EXPECT_EQ(list.Size(), 3);
+        }
+        host::ResetCallCounts();
+    }
 }
 
 TEST_F(StaffListTest, NewStaffPlacement) {

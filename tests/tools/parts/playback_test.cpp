@@ -262,7 +262,7 @@ TEST_F(PlaybackTest, GoThatChangedNothingAddsNoMarkers) {
     Select(1, 1, 1, 1);
     kernel.data[20].val = 1;
     const std::string before = host::scoretext::Dump();
-    EXPECT_TRUE(Playback(kernel, 1));
+    EXPECT_FALSE(Playback(kernel, 1));
     EXPECT_TRUE(Said("Nothing done"));
     EXPECT_EQ(host::scoretext::Dump(), before);
 }
@@ -332,7 +332,7 @@ TEST_F(PlaybackTest, GoWithoutShapesSaysNothingWasDone) {
     Build("staff 1\nmeasure 1\nmusic 1 1\nC4:1\n");
     Select(1, 1, 1, 1);
     const std::string before = host::scoretext::Dump();
-    EXPECT_TRUE(Playback(kernel, 1));
+    EXPECT_FALSE(Playback(kernel, 1));
     EXPECT_TRUE(Said("Nothing done"));
     EXPECT_EQ(host::scoretext::Dump(), before);
 }
@@ -390,7 +390,7 @@ TEST_F(PlaybackTest, ATrillWithoutAFreeLayerEndsTheWalk) {
     Articulate(0, 0xE566);
     Articulate(0, 0xE566, 2);
     alerts.Text("click No to cancel the operation", host::alerts::No);
-    EXPECT_TRUE(Playback(kernel, 1));
+    EXPECT_FALSE(Playback(kernel, 1)) << "nothing was written";
     GUsingStandardMusicFontLayout = keep;
     EXPECT_TRUE(Said("No more empty layers. Operation canceled."));
     EXPECT_EQ(Entries(1, 1, 3), "D5:4096");

@@ -2,6 +2,7 @@
 #include "entryframes.h"
 #include "restsjoining.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -61,11 +62,15 @@ bool TieIntoRest(EXENTRY& entry, EXENTRY& rest) {
 
 } // namespace
 
-void JoinRests(int measure, int slot, int fromEDU, int toEDU) {
-    if (!PSelRegion) return;
+bool JoinRests(int measure, int slot, int fromEDU, int toEDU) {
+    if (!PSelRegion) return true;
     const uint16_t list = PSelRegion->start.staffList;
     EXTGF2005a* frames[FRAME_LAYERS] = {};
     const int filled = LoadFourPTGFs(list, measure, slot, frames);
+    if (std::find(std::begin(frames), std::end(frames), nullptr) != std::end(frames)) {
+        FreeFourPTGFs(frames);
+        return false;
+    }
     bool fixed = false;
     if (filled >= 2) {
         const NoRestNoteRecords guard;
@@ -96,6 +101,7 @@ void JoinRests(int measure, int slot, int fromEDU, int toEDU) {
         if (fixed) SaveFourPTGFs(frames);
     }
     FreeFourPTGFs(frames);
+    return true;
 }
 
 int AddDots(int value, int dots) {

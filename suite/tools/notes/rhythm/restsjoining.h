@@ -9,8 +9,9 @@ class TMiscKernel;
 
 // Fixes the rests that layers 0-3 of the slot share in the measure (their positions within
 // [fromEDU, toEDU]) at one place, so they print on top of each other; loads, saves and frees the
-// frames itself. The staff list comes from the run's region.
-void JoinRests(int measure, int slot, int fromEDU, int toEDU);
+// frames itself. The staff list comes from the run's region. False when a layer of the cell did not
+// load (the host gives an empty frame for a layer without entries): nothing is changed then.
+bool JoinRests(int measure, int slot, int fromEDU, int toEDU);
 
 // The dotted duration: value plus value/2, value/4, ... once per dot.
 int AddDots(int value, int dots);
