@@ -90,6 +90,8 @@ TEST_F(CueNotes, ASecondRunAndAWrongSelectionChangeNothingAndACancelKeepsTheDocu
     Outcome again = Muvora("run " + doc.string() + " " + kCues + " --select 1:1-2" + kToViolin);
     EXPECT_NE(again.err.find("Cue notes can only be entered in an empty layer."), std::string::npos)
         << again.err;
+    EXPECT_EQ(again.status, 1) << again.err;
+    EXPECT_NE(again.err.find("did not run; the document is unchanged"), std::string::npos) << again.err;
     EXPECT_EQ(ReadFile(doc), once);
     // The label's definition is found again by a run into another layer.
     Outcome layer3 = Muvora("run " + doc.string() + " " + kCues +
@@ -104,6 +106,7 @@ TEST_F(CueNotes, ASecondRunAndAWrongSelectionChangeNothingAndACancelKeepsTheDocu
     Outcome two = Muvora("run " + doc.string() + " " + kCues + " --select 1-2:1" + kToViolin);
     EXPECT_NE(two.err.find("Please select one staff as source for the the cue notes"), std::string::npos)
         << two.err;
+    EXPECT_EQ(two.status, 1) << two.err;
     EXPECT_EQ(ReadFile(doc), original);
     Outcome cancel = Muvora("run " + doc.string() + " " + kCues + " --select 1:1-2 --cancel-at 1" +
                             kToViolin + " -o " + out.string());

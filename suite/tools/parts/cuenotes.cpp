@@ -504,6 +504,7 @@ bool AddCueNotes(TMiscKernel& k) {
         const int staff = FX_SlotToInst(int16_t(row), 0, FX_VERSION);
         if (!r.AddDestination(FX_InstToSlot(int16_t(staff), ListOf(*DocRegion), FX_VERSION) - 1)) break;
     }
-    CreateCueNotes(&r);
-    return true;
+    // A layer that is not empty is refused with a message and nothing changed: the run did not
+    // happen, so it must not end as a success.
+    return CreateCueNotes(&r);
 }
