@@ -60,6 +60,37 @@ TEST_F(RhythmCommands, RotateMusicMovesTheEndToTheStart) {
         << "the copies' measures were made, with the repeat signs";
 }
 
+// The copies may reach the last possible measure, 32767, but not pass it; a rotation in place
+// writes no copy at all.
+TEST_F(RhythmCommands, RotateMusicCopiesReachTheLastPossibleMeasure) {
+    Make("rotatelast", "staff 1\nmeasure 1-32767\nmusic 1 32766\n C4:2 D4:2\nmusic 1 32767\n E4:2 F4:2\n");
+    const std::string original = ReadFile(doc);
+    struct Case {
+        const char* select;
+        const char* set;
+        const char* log; // the last line of the transcript
+    } cases[] = {
+        {"1:32767", " --set 26=1", "host rebar: slots 1-1 measures 32767-32767 arguments 4 0 1 0\n"},
+        {"1:32766", " --set 26=2", "host rebar: slots 1-1 measures 32767-32767 arguments 4 0 1 0\n"},
+        {"1:32766", " --set 26=1 --set 27=1",
+         "host rebar: slots 1-1 measures 32767-32767 arguments 4 0 1 0\n"},
+        {"1:32766", " --set 26=2 --set 27=1", "the copies would lie past the last possible measure"},
+        {"1:32767", " --set 26=1 --set 27=1", "the copies would lie past the last possible measure"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.select) + c.set);
+        const Outcome r =
+            Muvora("run " + doc.string() + " \"Modify/Shift...\" --page 6 --set 23=1024 --select " +
+                   c.select + c.set + " -o " + out.string());
+        const bool refused = std::string(c.log).find("past the last") != std::string::npos;
+        EXPECT_EQ(r.status, refused ? 1 : 0) << r.err;
+        EXPECT_NE(r.err.find(c.log), std::string::npos) << r.err;
+        if (refused) {
+            EXPECT_TRUE(ReadFile(doc) == original);
+        }
+    }
+}
+
 TEST_F(RhythmCommands, RotateMusicRefusesBadSettingsAndTuplets) {
     Make("rotaterefuses", "staff 1\nmeasure 1\nmusic 1 1\n C4:4 [3/8:2/4 D4:8 E4:8 F4:8]\n");
     const std::string original = ReadFile(doc);

@@ -84,6 +84,7 @@ bool TMiscKernel::HasSlurBeatChart() const {
 int TMiscKernel::CalcPosition(int edu, int measure) {
     const int d = FX_GetMeasureDuration(0, int16_t(measure), FX_VERSION);
     const int width = measureSpec.width;
+    // A chart loaded for another measure says nothing of this one: the width scales instead.
     if (!HasSlurBeatChart() || chartMeasure != measure) return d != 0 ? int(int64_t(width) * edu / d) : 0;
     for (int j = 1; j <= chartCount; ++j) {
         const int pos = beatChart[j].edu;
@@ -139,6 +140,7 @@ bool TMiscKernel::IsSlurAbove(const EDTOldSmartShape& shape, bool stemUp1, bool 
     // bend a fixed shape the wrong way.
     if (shape.shapeType == 0 || shape.shapeType == 8) return false;
     if (shape.shapeType == 1 || shape.shapeType == 9) return true;
+    // A layer outside the four has no preferences to read: its stems count as free.
     const uint16_t prefs = layer >= 0 && layer < FRAME_LAYERS ? LayerPrefs[layer].flags : 0;
     if ((prefs & LP_FREEZE) && (!(prefs & LP_ONLYOTHERS) || otherLayersHoldNotes))
         return (prefs & LP_FREEZEUP) != 0;
@@ -155,6 +157,7 @@ TSlurEnd FindSlurEnd(const SSENDPT& end, int staffList, int slot, int key, int s
     TSlurEnd e;
     e.slot = slot;
     e.measure = end.meas;
+    // Slot 0 is a staff the list does not hold: there is no entry to find on it.
     e.found =
         slot > 0 && FindEntry(staffList, slot, end.meas, int(end.position), e.entry, &e.layer, &e.otherLayers,
                               false, &e.stemUp, end.inst, key, &e.beamed, 0, transposed, shownKey);

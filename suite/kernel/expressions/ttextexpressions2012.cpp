@@ -34,6 +34,7 @@ bool Contains(const eu16string& text, const char16_t* part) {
 
 } // namespace
 
+// A record shorter than the layout has no such word: it reads as 0 rather than past the buffer.
 uint16_t TTxtExprRec2012::Word(int offset) const {
     if (!data || offset < 0 || offset + 2 > size) return 0;
     uint16_t v;
@@ -59,6 +60,7 @@ bool TTxtExprRec2012::Save() {
             tb.rawText = -1;
         }
         eu16string units = text;
+        // Without its text block the record would name no text, or a block that is not there.
         if (!fx_puttextblock2004(block, tb, units.c_str(), TAG_RAWTEXT_BLOCK)) return false;
         SetWord(0, uint16_t(block));
         dirty = false;
@@ -83,6 +85,7 @@ bool TTxtExprRec2012::isDynamics() const {
     uint8_t category[kCategorySize] = {};
     if (!fx_loadother(TAG_CATEGORY, number, 0, category, kCategorySize)) return false;
     dynamicsCategory = number;
+    // A name filling the record has no terminator of its own: the read must stop at its end.
     category[kCategorySize - 2] = category[kCategorySize - 1] = 0;
     const eu16string name = UnitsAt(category, kCategorySize, 2);
     dynamics = Contains(name, u"ynami") ||
@@ -117,6 +120,7 @@ int TTextExpressions2012::Load() {
     mustLoad = false;
     for (int n = 1; n <= kMaxDefinitions; ++n) {
         int size = 0;
+        // A size of 0 or less names no record to allocate: the cache ends there as at a gap.
         if (!fx_loadtextexpression(short(n), nullptr, size, kVersion) || size <= 0) break;
         auto rec = std::make_unique<TTxtExprRec2012>();
         rec->data = std::make_unique<uint8_t[]>(size_t(size));
@@ -124,6 +128,8 @@ int TTextExpressions2012::Load() {
         int got = size;
         if (!fx_loadtextexpression(short(n), reinterpret_cast<char*>(rec->data.get()), got, kVersion)) break;
         rec->number = uint16_t(n);
+        // The size is what the buffer holds, should the second answer differ from the first: the
+        // description and the words are read within it.
         rec->size = std::min(size, got);
         rec->description = UnitsAt(rec->data.get(), rec->size, kDescription);
         EDTTextBlock2004 tb;
@@ -183,6 +189,7 @@ void TTextExpressions2012::LoadShortcuts() {
         shortcuts.push_back(s);
         int16_t kind;
         std::memcpy(&kind, s.reserved2, 2);
+        // Definition 0 or less would reach the shared empty record, which every miss hands out.
         if (kind == 1 && s.item >= 1 && s.item <= Count()) Get(s.item - 1)->shortcut = uint8_t(k);
     }
 }

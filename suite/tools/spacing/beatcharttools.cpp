@@ -186,6 +186,7 @@ bool RemoveExtraneousBChandles(TMiscKernel& k) {
         bool inOrder = eduSpan >= 0 && posSpan >= 0 && eduBefore >= 0 && posBefore >= 0;
         if (useAuto) inOrder = inOrder && autoSpan > 0 && autoBefore >= 0;
         if (inOrder) {
+            // In 64 bits: 1000 times a long EDU distance would wrap in 32.
             const int64_t eduFrac = eduSpan == 0 ? 32767 : 1000 * eduBefore / eduSpan;
             const int64_t posFrac = posSpan == 0 ? 32767 : 1000 * posBefore / posSpan;
             const int64_t autoFrac = useAuto ? 1000 * autoBefore / autoSpan : eduFrac;
@@ -214,6 +215,7 @@ bool ExpandSpacing(TMiscKernel& k, int amount) {
     while (a + 1 <= n && k.beatChart[a + 1].edu <= from)
         ++a;
     int b = a;
+    // Index 0 stands for the barline at EDU 0: slot 0 holds the header, whose EDU is the total.
     while (b <= n && (b == 0 ? 0 : int64_t(k.beatChart[b].edu)) < to)
         ++b;
     if (Option(k, 2) == 0) {
@@ -320,6 +322,7 @@ bool CalcRatios(TMiscKernel& k) {
             return false;
         }
         k.ratios[size_t(i)] = e ? Div(Mul(L, 1000), e) : 0;
+        // An element of no duration has no logarithm (the float's -infinity has no integer).
         k.eduLog2[size_t(i)] = e > 0 ? IntLog2(e) : 0;
     }
     IgnoreRatiosWithSmallDenominator(k, k.ratios);
@@ -396,7 +399,8 @@ void DoMeasureStuff(TMiscKernel& k, bool& done, int pass) {
     }
     const int measure = int(int64_t(k.curMeasure));
     k.LoadBeatChart(measure);
-    // A chart of its header alone has no handle to move: every tool leaves it as it is.
+    // A chart of its header alone has no handle to move: every tool leaves it as it is (slot 1 then
+    // still holds another measure's handle, which the leading-space tool would read and move).
     if (!k.beatChartLoaded || k.chartCount == 0) {
         if (k.beatChartLoaded && IsChartTool(k.tool)) done = true;
         if (pass == 0) fx_savemeasurespec(short(measure), k.measureSpec);

@@ -62,6 +62,8 @@ void CopySystemAttributes(EDTStaffSystemSpec2005& to, const EDTStaffSystemSpec20
 
 TMeasures::TMeasures(TStaffSystems* list) : systems(list) {
     EDTMeasureSpec2014 spec;
+    // Measure numbers are 16-bit: past 32767 a load would ask for measure -32768 and on. A covered
+    // measure is added only once its specification loads, so the three lists stay in step.
     for (int m = 1; m <= kMaxMeasures && m < 0x8000 && fx_loadmeasurespec(short(m), spec); ++m) {
         specs.push_back(spec);
         EDTMultimeasureRest rest;
@@ -166,6 +168,7 @@ bool TMeasures::FitRange(int first, int last, int n, const EREGION* region, bool
     }
     int start = list.GetSystemOfMeasure(first);
     int sN = list.GetSystemOfMeasure(last);
+    // Without a caller's region the range is taken to go on: the measures after it keep their system.
     const bool regionGoesOn = !region || region->end.measure > last;
     if (regionGoesOn && last + 1 < list.End(sN)) {
         if (!list.SplitSystem(sN, 2, splitFlag, last + 1, false)) {
@@ -207,6 +210,8 @@ bool TMeasures::FitRange(int first, int last, int n, const EREGION* region, bool
     }
     const int lastSys = start + n - 1;
     // Surplus systems: their measures go, one boundary group at a time, to the narrowest system.
+    // Until the last system reaches the range's end, not a fixed count of measures: a group with a
+    // multimeasure rest moves several at once, and a fixed count would carry measures past the range.
     for (int guard = 0; list.End(lastSys) <= last && guard <= last - first + 1; ++guard) {
         int best = start, bestWidth = INT_MAX;
         for (int s = start; s <= lastSys; ++s) {
@@ -254,7 +259,9 @@ bool TMeasures::RedistributeMeasures(int f, int l, bool lock, bool progress) {
     int64_t best = LLONG_MAX, previous = -1;
     int stalls = 0;
     bool anyMoved = false;
-    // A cycle is a layout seen on one of the last three passes (the systems' first measures).
+    // A cycle is a layout seen on one of the last three passes (the systems' first measures). The
+    // moves made are no test: the same move on two passes in a row is progress, not a cycle, and
+    // stopping there would leave the widths half evened out.
     std::vector<std::vector<int16_t>> recent;
     auto layout = [&] {
         std::vector<int16_t> firsts;
@@ -279,6 +286,8 @@ bool TMeasures::RedistributeMeasures(int f, int l, bool lock, bool progress) {
             };
             const int up = GroupAfter(list.First(t)), down = GroupBefore(list.End(s));
             bool done = false;
+            // Each move leaves the giving system a measure of its own: a group running past its end
+            // (a rest across a boundary) would put its first measure after its last.
             if (list.End(t) - list.First(t) > up &&
                 takes(AddMeasureWidths(s, 0, up), AddMeasureWidths(t, up, 0))) {
                 System(list, s).nextMeasure = int16_t(list.End(s) + up);
@@ -291,6 +300,8 @@ bool TMeasures::RedistributeMeasures(int f, int l, bool lock, bool progress) {
                 done = true;
             } else if (t + 1 <= l) {
                 const int u = t + 1;
+                // Each system passes on a whole group, as the two-way moves do, so that no move parts a
+                // multimeasure rest from its covered measures; none may leave a system empty.
                 const int64_t oldThree = oldDev + dev(AddMeasureWidths(u, 0, 0));
                 const int upU = GroupAfter(list.First(u));
                 const int64_t fs = AddMeasureWidths(s, 0, up), ft = AddMeasureWidths(t, up, upU),

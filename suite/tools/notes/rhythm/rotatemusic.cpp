@@ -17,7 +17,9 @@
 namespace {
 
 constexpr int kMaxRotations = 100;
-constexpr int kMaxAmount = 0x7FFF * 4096; // far beyond any region
+// Far beyond any region; a larger amount would only cycle a short region's music round and round
+// for as long as the amount lasts, one load and save per entry.
+constexpr int kMaxAmount = 0x7FFF * 4096;
 
 struct Rotation {
     explicit Rotation(TMiscKernel& kernel) : k(kernel) {}
@@ -61,7 +63,9 @@ bool Rotation::Layer(const EREGION& region, int slot, int layer) {
         if (length <= remaining) {
             FX_DeleteEXENTRY_PreservingEnharmonics(frame, short(index), 1);
         } else {
-            // Split at the cut: the part moved to the front is a new entry tied from the end.
+            // Split at the cut: the part moved to the front is a new entry tied from the end. Its
+            // detail flags are cleared, as the details stay with the old entry's number, and a rest
+            // takes no ties.
             EXENTRY& kept = frame->entries[index];
             kept.duration = int16_t(length - remaining);
             kept.actdur = length - remaining;
@@ -114,6 +118,8 @@ bool Rotation::Rotate(EREGION region, int target, int stride) {
     const int n = region.end.measure - region.start.measure + 1;
     for (int r = 0; r < rotations; ++r) {
         if (r >= 1 || copies) {
+            // The copy may lie past the document's last measure: those measures are added first, or
+            // its music would go to measures that do not exist and be lost.
             if (!EnsureMeasures(target + n - 1, region.end.measure))
                 return Alert(L"The measures for the copy could not be created.",
                              L"Die Takte für die Kopie konnten nicht angelegt werden.");
@@ -140,6 +146,9 @@ bool Rotation::Run() {
     rotations = k.data[25].val;
     copies = k.data[26].val != 0;
     sections = k.data[27].val != 0;
+    // Refused with a message: an amount of 0 would fail without a word, a negative amount or a count
+    // below 1 would do nothing and report success, and rebar values past 16 bits would reach the
+    // host cut short.
     if (amount < 1 || amount > kMaxAmount)
         return Alert(L"Rotate music: give the rotation amount in EDU (1 or more).",
                      L"Musik rotieren: Bitte den Betrag der Rotation in EDU angeben (1 oder mehr).");
@@ -152,8 +161,9 @@ bool Rotation::Run() {
             L"Musik rotieren: Die Einstellungen für die Neutaktierung müssen -32768 bis 32767 sein.");
     const EREGION region = *PSelRegion;
     const int n = region.end.measure - region.start.measure + 1;
-    // Every copy must fit the document's measure numbers.
-    if (int64_t(region.end.measure) + int64_t(n) * (rotations + (copies ? 1 : 0)) > 32767)
+    // Every copy must fit the document's measure numbers: one copy for each rotation after the
+    // first, and one for the first too when every rotation is copied.
+    if (int64_t(region.end.measure) + int64_t(n) * (rotations - (copies ? 0 : 1)) > 32767)
         return Alert(L"Rotate music: the copies would lie past the last possible measure.",
                      L"Musik rotieren: Die Kopien lägen hinter dem letzten möglichen Takt.");
     if (!sections) return Rotate(region, region.end.measure + 1, n);
@@ -161,6 +171,8 @@ bool Rotation::Run() {
         int e = m;
         for (EDTMeasureSpec2014 spec; e <= region.end.measure; ++e)
             if (fx_loadmeasurespec(short(e), spec) && (spec.flags2 & kRepeatEnd)) break;
+        // A last section without a repeat ends with the region, not a measure after it: the music
+        // past the selection is not the user's to rotate.
         e = std::min<int>(e, region.end.measure);
         if (copies) {
             if (!EnsureMeasures(e + n, region.end.measure))
