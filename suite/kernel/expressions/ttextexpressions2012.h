@@ -39,7 +39,9 @@ struct TTxtExprRec2012 {
     eu16string TextNoCarets() const;
 
   private:
-    // The category whose name was last read, and whether it names dynamics.
+    // The category whose name was last read, and whether it names dynamics: the align tools ask
+    // this of every expression, and no tool renames a category while the catalogue that holds
+    // this record is loaded (it is loaded anew for each run).
     mutable int dynamicsCategory = -1;
     mutable bool dynamics = false;
 };
