@@ -232,4 +232,23 @@ TEST_F(RunTrillPlayback, ALineWithoutItsEndEntryLeavesTheMusicAlone) {
     EXPECT_EQ(Score(doc), before);
 }
 
+// Every layer holding music and the user declining to overwrite the last: the line cannot be
+// played, the run is rolled back and says it did not run.
+TEST_F(RunTrillPlayback, ALineWithNoFreeLayerFailsTheRun) {
+    Start("trillnolayer",
+          "staff 1\nmeasure 1-2\nmusic 1 1\n r:2 r:4 D5:4,id=3 | E5:8,id=4 F5:8,id=5 r:4 r:2\n"
+          "music 1 1 layer 2\n C4:1 | C4:1\nmusic 1 1 layer 3\n E4:1 | E4:1\n"
+          "music 1 1 layer 4\n G4:1 | G4:1\nshape 1 14 1/1/3 1/2/5 notes\n");
+    const std::string before = Score(doc);
+    std::string err;
+    ASSERT_EQ(Muvora("run " + doc.string() + " 167 --select all --set 12=1 --answer no -o " + out.string(),
+                     nullptr, &err),
+              1)
+        << err;
+    EXPECT_NE(err.find("No more empty layers. Operation canceled."), std::string::npos) << err;
+    EXPECT_NE(err.find("did not run; the document is unchanged"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(Score(doc), before);
+}
+
 } // namespace

@@ -395,10 +395,12 @@ bool ApplyEffects(TMiscKernel& k, EREGION region) {
             go = SmShPlayGlissTrill(k, *shape, o, true);
         else if (Option(o, 8) && (type == 2 || type == 3))
             hairpins = PlayHairpins(*shape, o) || hairpins;
+        // A line that could not be played (no free layer, a question declined) rolls the run back
+        // whole, so the run must not end as a success.
         if (!go) {
             FX_EndMassEdit(edit, 1, FX_VERSION);
             k.clearedLayers.clear();
-            return true;
+            return false;
         }
     }
     if (edit) FX_EndMassEdit(edit, 0, FX_VERSION);
