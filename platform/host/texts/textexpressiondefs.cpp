@@ -92,7 +92,7 @@ Plain PlainOf(const std::u16string& raw) {
         style.font.effects = uint16_t(Word(*f, 4));
     }
     Plain p;
-    std::u16string text = raw;
+    const std::u16string& text = raw;
     const auto* units = reinterpret_cast<const uint16_t*>(text.c_str());
     bool leading = true;
     size_t i = 0;
