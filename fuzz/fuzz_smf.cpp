@@ -11,6 +11,12 @@
 #include "fuzzdocument.h"
 #include "tmidiread.h"
 #include "tmisckernel.h"
+// Every marker of a file runs the same conversion code again (a definition and a frame written
+// each), so with hit counts each input holding a few more markers than the last is kept: the
+// corpus fills with ever longer lists of markers that reach no new code, and a 15-minute run
+// averaged a tenth of the inputs a second for the same import code reached. Only the code an input
+// reaches counts here; -use_counters=1 counts hits again.
+#define MUVORA_FUZZ_OPTION "-use_counters=0"
 #include "fuzzoptions.h"
 
 namespace {

@@ -92,7 +92,7 @@ Plain PlainOf(const std::u16string& raw) {
         style.font.effects = uint16_t(Word(*f, 4));
     }
     Plain p;
-    std::u16string text = raw;
+    const std::u16string& text = raw;
     const auto* units = reinterpret_cast<const uint16_t*>(text.c_str());
     bool leading = true;
     size_t i = 0;
@@ -209,15 +209,20 @@ std::u16string Ascii(const std::string& s) {
 // The raw text a 2003 header and plain text stand for.
 std::u16string RawFor(uint16_t fontWord, int16_t effects, const std::u16string& text) {
     std::u16string raw;
+    // Appended piece by piece: every definition a tool makes in the old layout comes this way.
+    const auto command = [&raw](const char16_t* name, const std::u16string& argument) {
+        raw.append(name).append(argument).push_back(u')');
+    };
     const std::u16string name = fonts::FontName(fontWord & 0xFF);
+    raw.reserve(name.size() + 2 * text.size() + 32);
     // A font the table has no name for keeps its number.
     if (!name.empty())
-        raw += u"^font(" + name + u")";
+        command(u"^font(", name);
     else
-        raw += u"^fontid(" + Ascii(std::to_string(fontWord & 0xFF)) + u")";
+        command(u"^fontid(", Ascii(std::to_string(fontWord & 0xFF)));
     const int size = int16_t(fontWord) / 256;
-    if (size > 0) raw += u"^size(" + Ascii(std::to_string(size)) + u")";
-    if (effects != 0) raw += u"^nfx(" + Ascii(std::to_string(effects)) + u")";
+    if (size > 0) command(u"^size(", Ascii(std::to_string(size)));
+    if (effects != 0) command(u"^nfx(", Ascii(std::to_string(effects)));
     for (char16_t c : text) {
         raw.push_back(c);
         if (c == u'^') raw.push_back(u'^');

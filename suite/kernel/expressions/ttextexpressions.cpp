@@ -76,10 +76,11 @@ bool HeldInNewLayout(int n) {
     return fx_loadtextexpression(short(n), buffer, size, kVersion2004);
 }
 
-bool DefinitionLoads(int n) {
-    char buffer[kBuffer];
-    int size = kBuffer;
-    return n >= 1 && fx_loadtextexpression(short(n), buffer, size, kVersion2003);
+// Whether definition n is there: asked in the current layout without a buffer, which the host hands
+// over as stored, where the 2003 layout would have it build the plain text from the text block.
+bool DefinitionExists(int n) {
+    int size = 0;
+    return n >= 1 && fx_loadtextexpression(short(n), nullptr, size, FX_VERSION);
 }
 
 } // namespace
@@ -204,7 +205,7 @@ void TTextExpressions::LazyLoad() {
     if (!reload) {
         const TTxtExprRec* last = records.back().get();
         if (last->newNumber > 0 && last->number != Count()) last = Get(last->newNumber - 1);
-        reload = last->number != Count() || !DefinitionLoads(Count()) || DefinitionLoads(Count() + 1);
+        reload = last->number != Count() || !DefinitionExists(Count()) || DefinitionExists(Count() + 1);
     }
     if (!reload && FinaleWindowTitle == title) return;
     Load();
@@ -212,9 +213,13 @@ void TTextExpressions::LazyLoad() {
 }
 
 TTxtExprRec* TTextExpressions::New() {
+    return Append(uint16_t(TimesNewRoman() + (kTimesSize << 8)));
+}
+
+TTxtExprRec* TTextExpressions::Append(uint16_t fontWord) {
     auto rec = std::make_unique<TTxtExprRec>();
     rec->number = rec->newNumber = int16_t(Count() + 1);
-    rec->SetWord(0, uint16_t(TimesNewRoman() + (kTimesSize << 8)));
+    rec->SetWord(0, fontWord);
     records.push_back(std::move(rec));
     return records.back().get();
 }
@@ -238,10 +243,10 @@ int TTextExpressions::GetDy(AnsiString text, const char* fontName, int size, int
         if (w2 != 0 && int16_t(r.Word(2)) != int16_t(w2)) continue;
         return r.number;
     }
-    TTxtExprRec* rec = New();
+    // Its own font word from the start: New's font lookup would only be overwritten.
+    TTxtExprRec* rec = Append(uint16_t((fontNumber & 0xFF) + (size << 8)));
     rec->text = text;
     rec->unicodeText = AnsiToeu16string(text);
-    rec->SetWord(0, uint16_t((fontNumber & 0xFF) + (size << 8)));
     rec->SetWord(1, uint16_t(efx));
     rec->SetWord(5, uint16_t(flags));
     rec->SetWord(2, uint16_t(w2));

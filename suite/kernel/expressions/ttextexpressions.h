@@ -110,6 +110,8 @@ class TTextExpressions {
     bool readFailed = false;
 
   private:
+    // A fresh record numbered Count() + 1 with this font word, appended.
+    TTxtExprRec* Append(uint16_t fontWord);
     // The walk of both: progress per measure; true when cancelled.
     static bool WalkAssignments(FXMassEditHandle edit, const EREGION& region,
                                 const std::function<bool(EDTScoreExpression2009&)>& visit);

@@ -301,8 +301,12 @@ void TMidiRead::MergeTrack() {
     if (trackStart < 0) return;
     const auto byTick = [](const LEventRec& a, const LEventRec& b) { return a.tick < b.tick; };
     const auto start = queue.begin() + trackStart;
-    std::stable_sort(start, queue.end(), byTick);
-    std::inplace_merge(queue.begin(), start, queue.end(), byTick);
+    // A track's records mostly come in tick order, and a track mostly starts where the earlier
+    // ones end: then nothing moves, and the sort and merge would only copy every record through
+    // a buffer of their own.
+    if (!std::is_sorted(start, queue.end(), byTick)) std::stable_sort(start, queue.end(), byTick);
+    if (start != queue.begin() && start != queue.end() && byTick(*start, *(start - 1)))
+        std::inplace_merge(queue.begin(), start, queue.end(), byTick);
     trackStart = -1;
 }
 

@@ -308,18 +308,43 @@ TEST(TMidiRead, EnqueueKeepsTickOrderAndArrivalOrder) {
     EXPECT_EQ(got, (std::vector<std::pair<int64_t, int>>{{3, 3}, {5, 0}, {7, 5}, {10, 1}, {10, 2}, {10, 4}}));
 }
 
-// A later track's records go between the earlier tracks' by tick, after those of the same tick.
+// A later track's records go between the earlier tracks' by tick, after those of the same tick; a
+// track's own records by tick too, when an offbeat meter moved the track back.
 TEST(TMidiRead, TracksMergeByTickAndThenByArrival) {
     const std::string t1 = Marker(0, "a0") + Marker(100, "a100") + Marker(0, "b100") + Marker(200, "a300");
     const std::string t2 =
         Marker(100, "c100") + Marker(150, "c250") + Marker(50, "c300") + Marker(100, "c400");
     const std::string t3 = Marker(0, "d0") + Marker(250, "d250");
-    Reading r(Header(1, 3, 100) + Track(t1) + Track(t2) + Track(t3));
-    ASSERT_TRUE(r.ok);
-    std::string got;
-    for (const auto& e : r.reader.queue)
-        if (!e.marker.IsEmpty()) got += (got.empty() ? "" : " ") + e.marker.std_str();
-    EXPECT_EQ(got, "a0 d0 a100 b100 c100 c250 d250 a300 c300 c400");
+    // At 480 ticks a quarter the meter at tick 100 moves back to 0: "b10" lands before "a50".
+    const std::string backwards = Marker(50, "a50") + TimeSig(50, 3, 2) + Marker(10, "b10");
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* order;
+    } const cases[] = {
+        {"interleaved", Header(1, 3, 100) + Track(t1) + Track(t2) + Track(t3),
+         "a0 d0 a100 b100 c100 c250 d250 a300 c300 c400"},
+        {"later tracks after the earlier",
+         Header(1, 3, 100) + Track(t1) + Track(Marker(300, "c300")) + Track(Marker(400, "d400")),
+         "a0 a100 b100 a300 c300 d400"},
+        {"a track that starts where the earlier ends",
+         Header(1, 2, 100) + Track(Marker(0, "a0")) + Track(Marker(0, "c0")), "a0 c0"},
+        {"a track moved back by its meter", Header(1, 1, 480) + Track(backwards), "b10 a50"},
+        {"a moved track after another", Header(1, 2, 480) + Track(Marker(20, "x20")) + Track(backwards),
+         "b10 x20 a50"},
+    };
+    for (const Case& c : cases) {
+        Reading r(c.file);
+        ASSERT_TRUE(r.ok) << c.name;
+        std::string got;
+        int64_t tick = -1;
+        for (const auto& e : r.reader.queue) {
+            EXPECT_GE(e.tick, tick) << c.name;
+            tick = e.tick;
+            if (!e.marker.IsEmpty()) got += (got.empty() ? "" : " ") + e.marker.std_str();
+        }
+        EXPECT_EQ(got, c.order) << c.name;
+    }
 }
 
 TEST(TMidiRead, ClearEventAndNumberTexts) {
