@@ -319,8 +319,10 @@ bool TMidiRead::LoadTrack(int track, bool useDocumentTimeSignatures) {
 bool TMidiRead::ReadTrack(int track, bool useDocumentTimeSignatures) {
     for (;;) {
         if (position + 8 > length) {
+            // A header whose count is too high is a known fault of some writers, and the tracks
+            // the file holds are whole: they are read, with a warning, as unknown chunks are passed
+            // over, rather than the file refused. A header naming 65535 ends the walk here.
             Warn("The file holds fewer tracks than its header names.");
-            // Those it holds are all there are: a header naming 65535 ends the walk here.
             tracks = std::min(tracks, track - 1);
             return true;
         }
