@@ -6,6 +6,9 @@
 #include "fxrecords.h"
 
 #include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr EXTAG kScoreExpression = MAKETAG('S', 'O', 'D', 'Y');
@@ -35,14 +38,48 @@ bool fx_addstaffexpression(int measure, int staff, int edu, int word3, int, EDTS
     return true;
 }
 
-bool AddExpressionAssignment(int measure, const EDTScoreExpression2009& assignment, EXTAG tag) {
+namespace {
+using TAssignments = std::vector<EDTScoreExpression2009>;
+
+// The assignments kept while a TAssignmentsHeld lives, by tag and measure.
+int heldScopes = 0;
+std::map<std::pair<EXTAG, int>, TAssignments> heldAssignments;
+
+TAssignments ReadAssignments(int measure, EXTAG tag) {
+    TAssignments list;
     for (int inci = 0;; ++inci) {
         EDTScoreExpression2009 held;
         if (!fx_loadother(tag, measure, inci, &held, sizeof held)) break;
-        if (std::memcmp(&held, &assignment, sizeof held) == 0) return true;
+        list.push_back(held);
     }
+    return list;
+}
+} // namespace
+
+TAssignmentsHeld::TAssignmentsHeld() {
+    ++heldScopes;
+}
+
+TAssignmentsHeld::~TAssignmentsHeld() {
+    if (--heldScopes == 0) heldAssignments.clear();
+}
+
+bool AddExpressionAssignment(int measure, const EDTScoreExpression2009& assignment, EXTAG tag) {
+    TAssignments read;
+    TAssignments* list = &read;
+    if (heldScopes > 0) {
+        const auto [at, first] = heldAssignments.try_emplace({tag, measure});
+        list = &at->second;
+        if (first) *list = ReadAssignments(measure, tag);
+    } else {
+        read = ReadAssignments(measure, tag);
+    }
+    for (const EDTScoreExpression2009& held : *list)
+        if (std::memcmp(&held, &assignment, sizeof held) == 0) return true;
     int cmper = measure, inci = -1;
-    return fx_createother(tag, cmper, inci, &assignment, sizeof assignment);
+    if (!fx_createother(tag, cmper, inci, &assignment, sizeof assignment)) return false;
+    if (heldScopes > 0) list->push_back(assignment);
+    return true;
 }
 
 namespace {

@@ -17,6 +17,17 @@ bool fx_addstaffexpression(int measure, int staff, int edu, int word3, int ignor
 bool AddExpressionAssignment(int measure, const EDTScoreExpression2009& assignment,
                              EXTAG tag = MAKETAG('S', 'O', 'D', 'Y'));
 
+// While one lives, AddExpressionAssignment reads each measure's assignments once and keeps them with
+// those it adds, where it would read them all again at every add: for a tool that adds many
+// assignments to a measure and changes them in no other way meanwhile.
+class TAssignmentsHeld {
+  public:
+    TAssignmentsHeld();
+    ~TAssignmentsHeld();
+    TAssignmentsHeld(const TAssignmentsHeld&) = delete;
+    TAssignmentsHeld& operator=(const TAssignmentsHeld&) = delete;
+};
+
 // Sets (or clears) bits of the measure specification's first or second flag word, writing it back
 // only when it changes; false without the measure.
 bool SetMeasureFlag(int measure, uint16_t bits, bool on = true);

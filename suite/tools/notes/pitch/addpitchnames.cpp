@@ -266,6 +266,8 @@ bool AddPitchNames(TMiscKernel& k) {
     r.lyrics = k.data[6].val == 1;
     if (r.lyrics) r.verse = FirstEmptyVerse();
     int namedMeasure = 0;
+    // Every note's name is an assignment of its measure: the measure's are read once, not per name.
+    const TAssignmentsHeld held;
     return WalkRegionFrames(region, k.massEdit, [&](TFrameStep& f) {
         k.curMeasure = uint64_t(f.measure);
         if (f.measure != namedMeasure)
