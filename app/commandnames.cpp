@@ -130,7 +130,7 @@ int ToolCodeOf(int code) {
 
 std::vector<SuiteCommand> SuiteCommands() {
     // Some labels depend on the host's version: name the commands as the host's menu lists them.
-    FinaleExtensionVersion(FX_VERSION);
+    HostExtensionVersion(FX_VERSION);
     std::vector<SuiteCommand> out;
     std::string submenu[2];
     for (int r = 0; r < kExtensionSlots; ++r) {

@@ -8,7 +8,7 @@
 #include "benchrun.h"
 #include "benchscore.h"
 #include "commandglobals.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "frames/entryframes.h"
 #include "fxcalls.h"
 #include "fxrecords.h"
@@ -72,7 +72,7 @@ template <typename Pass> void Run(benchmark::State& state, int tool, Pass pass) 
         state.SkipWithError("the score did not build");
         return;
     }
-    FinaleVersion = 2014;
+    HostYear = 2014;
     transposed = false;
     EREGION region = bench::WholeRegion(kStaves, measures);
     PSelRegion = &region;

@@ -11,7 +11,7 @@
 #include "analyze.h"
 #include "chordrename.h"
 #include "findorcreate.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxgeneric.h"
 #include "replacepitches.h"
 #include "scoretext/scoretext.h"
@@ -153,8 +153,8 @@ void ChordStylesAmongSuffixes(benchmark::State& state) {
         int number = 0xFFFF;
         fx_savechordsuffix(number, v);
     }
-    const int keepVersion = FinaleVersion;
-    FinaleVersion = 2014;
+    const int keepVersion = HostYear;
+    HostYear = 2014;
     EREGION region = bench::WholeRegion(1, 1);
     PSelRegion = &region;
     TMiscKernel kernel;
@@ -178,7 +178,7 @@ void ChordStylesAmongSuffixes(benchmark::State& state) {
             break;
         }
     }
-    FinaleVersion = keepVersion;
+    HostYear = keepVersion;
     PSelRegion = nullptr;
     state.SetItemsProcessed(state.iterations() * chords);
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "commandglobals.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "finetuneslurs.h"
 #include "frames/entryframes.h"
 #include "macos/prefsdomain.h"
@@ -69,7 +69,7 @@ struct Document {
         region.start = {0, 1, 1, 0};
         region.end = {0, 1, int16_t(kMeasures), 0x7FFFFFFF};
         PSelRegion = &region;
-        FinaleVersion = 2014;
+        HostYear = 2014;
         transposed = false;
     }
     void Restore() {

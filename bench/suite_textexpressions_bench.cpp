@@ -9,7 +9,7 @@
 #include "commandglobals.h"
 #include "edits/edits.h"
 #include "exprsort.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "pdk_records_expressions.h"
 #include "pdk_records_specs.h"
 #include "store/store.h"
@@ -39,7 +39,7 @@ void Build(int definitions, int measures, int perMeasure) {
     host::ResetEdits();
     host::Store& s = host::TheStore();
     s.Clear();
-    FinaleVersion = 2014;
+    HostYear = 2014;
     const char16_t* fonts[] = {u"^font(Times)^size(12)", u"^font(Arial)^size(10)",
                                u"^font(Maestro)^size(24)"};
     for (int n = 1; n <= definitions; ++n) {

@@ -26,10 +26,10 @@
 
 // Undo edits and mass edits.
 #define PDK_CALLS_EDITS(X)                                                                                   \
-    X(FX_StartFinaleEdit, int32_t, (const char* title, uint32_t version))                                    \
-    X(FX_StartFinaleEdit_UTF16, int32_t, (const uint16_t* title, uint32_t version))                          \
-    X(FX_EndFinaleEdit, fxresult, (uint32_t version))                                                        \
-    X(FX_CancelFinaleEdit, fxresult, (uint32_t version))                                                     \
+    X(FX_StartHostEdit, int32_t, (const char* title, uint32_t version))                                    \
+    X(FX_StartHostEdit_UTF16, int32_t, (const uint16_t* title, uint32_t version))                          \
+    X(FX_EndHostEdit, fxresult, (uint32_t version))                                                        \
+    X(FX_CancelHostEdit, fxresult, (uint32_t version))                                                     \
     X(FX_StartMassEdit, FXMassEditHandle, (const EREGION* region, int32_t steps, uint32_t version))          \
     X(FX_MassEditProgress, fxresult,                                                                         \
       (FXMassEditHandle handle, int32_t steps, int32_t staff, int32_t measure, int32_t extra,                \
@@ -193,7 +193,7 @@
 #define PDK_CALLS_DOCWINDOW(X)                                                                               \
     X(FX_GetWindowCount, int32_t, (uint32_t version))                                                        \
     X(FX_GetCurrentWindowInfo, fxresult, (EXDocWindow25 * info, uint32_t version))                           \
-    X(FX_GetCurrentEnigmaDocument, int32_t, (uint32_t version))
+    X(FX_GetCurrentHostDocument, int32_t, (uint32_t version))
 
 // Dialog items (headless dialogs): every item has a text, an integer value, enabled and shown
 // flags. ItemVal and CntlVal read and write the value whatever the kind (a check box's state, a
@@ -305,7 +305,7 @@
 // null text, font or record, or a scale not above 0.
 #define PDK_CALLS_METRICS(X)                                                                                 \
     X(FX_GetTextMetrics_UTF16, fxresult,                                                                     \
-      (const uint16_t* text, const EEnigmaFont* font, ETextMetrics* out, double scale, uint32_t version))
+      (const uint16_t* text, const EHostFont* font, ETextMetrics* out, double scale, uint32_t version))
 
 // Entry metrics: the geometry of entry `entry` (its number) in the measure on the staff, and of the
 // measure on the staff (either record pointer may be null). Nonzero when filled; 0 when no layer of

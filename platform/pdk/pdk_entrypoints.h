@@ -9,37 +9,37 @@
 
 extern "C" {
 // The host's version word; the plug-in returns it unchanged.
-uint32_t FinaleExtensionVersion(uint32_t version);
+uint32_t HostExtensionVersion(uint32_t version);
 // Initialises the plug-in; *ok = 1 and result 1 on success.
-uint32_t FinaleExtensionInit(OpaqueCocoaWindow* window, uint32_t* ok);
+uint32_t HostExtensionInit(OpaqueCocoaWindow* window, uint32_t* ok);
 // The 8-bit form of the enumeration (record of unknown size): 0 = no items through it.
-int16_t FinaleExtensionEnumerate(OpaqueCocoaWindow* window, int16_t index, void* record);
+int16_t HostExtensionEnumerate(OpaqueCocoaWindow* window, int16_t index, void* record);
 // Fills the record (an FXEnumRecord) of item index and returns 1; 0 when index is past the last item.
-int16_t FinaleExtensionEnumerate_UTF16(OpaqueCocoaWindow* window, int16_t index, uint16_t* record);
+int16_t HostExtensionEnumerate_UTF16(OpaqueCocoaWindow* window, int16_t index, uint16_t* record);
 // Whether item index is enabled (nonzero).
-int16_t FinaleExtensionGetMenuStatus(int16_t index);
+int16_t HostExtensionGetMenuStatus(int16_t index);
 // Runs item index on the selection (null when nothing is selected) and the document's region.
-int16_t FinaleExtensionInvoke(OpaqueCocoaWindow* window, int16_t index, EREGION* selection,
+int16_t HostExtensionInvoke(OpaqueCocoaWindow* window, int16_t index, EREGION* selection,
                               EREGION* document);
 // Shuts the plug-in down.
-void FinaleExtensionTerminate(OpaqueCocoaWindow* window);
+void HostExtensionTerminate(OpaqueCocoaWindow* window);
 }
 
 namespace pdk {
 
-using ExtensionVersionFn = decltype(&FinaleExtensionVersion);
-using ExtensionInitFn = decltype(&FinaleExtensionInit);
-using ExtensionEnumerateFn = decltype(&FinaleExtensionEnumerate);
-using ExtensionEnumerateUTF16Fn = decltype(&FinaleExtensionEnumerate_UTF16);
-using ExtensionGetMenuStatusFn = decltype(&FinaleExtensionGetMenuStatus);
-using ExtensionInvokeFn = decltype(&FinaleExtensionInvoke);
-using ExtensionTerminateFn = decltype(&FinaleExtensionTerminate);
+using ExtensionVersionFn = decltype(&HostExtensionVersion);
+using ExtensionInitFn = decltype(&HostExtensionInit);
+using ExtensionEnumerateFn = decltype(&HostExtensionEnumerate);
+using ExtensionEnumerateUTF16Fn = decltype(&HostExtensionEnumerate_UTF16);
+using ExtensionGetMenuStatusFn = decltype(&HostExtensionGetMenuStatus);
+using ExtensionInvokeFn = decltype(&HostExtensionInvoke);
+using ExtensionTerminateFn = decltype(&HostExtensionTerminate);
 
 // The names the host looks up, in the order of the declarations above.
 inline constexpr const char* kEntryPointNames[] = {
-    "FinaleExtensionVersion",         "FinaleExtensionInit",          "FinaleExtensionEnumerate",
-    "FinaleExtensionEnumerate_UTF16", "FinaleExtensionGetMenuStatus", "FinaleExtensionInvoke",
-    "FinaleExtensionTerminate",
+    "HostExtensionVersion",         "HostExtensionInit",          "HostExtensionEnumerate",
+    "HostExtensionEnumerate_UTF16", "HostExtensionGetMenuStatus", "HostExtensionInvoke",
+    "HostExtensionTerminate",
 };
 
 } // namespace pdk

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-using EXTAG = uint32_t;   // four-character Enigma tag, most significant byte first
+using EXTAG = uint32_t;   // four-character record tag, most significant byte first
 using fxresult = int16_t; // 16-bit host result, nonzero = success
 
 // Every kit call ends with this version word; lower words ask for older layouts.

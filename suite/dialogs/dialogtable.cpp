@@ -292,7 +292,7 @@ constinit ddef Dialog[DialogTools][DialogItems] = {
         check(U"Special preparation for complementary rhythms", U"Spezielle Vorbereitung für Komplementärrhythmen", 0, 0),
         check(U"Leave space for note-attached glissandi", U"Platz für notenbezogene Glissandi lassen", 1, 0),
         check(U"Handle punctuation marks after word extensions (set up in WX plug-in)", U"Satzzeichen nach Textlängenstrichen behandeln (Einstellung im WX-Plug-In)", 0, 0),
-        check(U"/Special Notes/Have Finale's Note Spacing ignore grace notes", U"/Spezielle Noten/Vorschlagsnoten bei Finales Notenausrichtung ignorieren", 0, 0),
+        check(U"/Special Notes/Have the host's Note Spacing ignore grace notes", U"/Spezielle Noten/Vorschlagsnoten beim Notenausrichten des Programms ignorieren", 0, 0),
         check(U"Reposition grace notes", U"Vorschlagsnoten neu positionieren", 1, 1010),
         evpu(U"Position slashed flagged grace notes at (0=don't)", U"Gestrichene Vorschlagsnoten mit Fähnchen positionieren bei (0=nicht)", -1000, 1000, -35, -35, 2011),
         evpu(U"Position unslashed flagged grace notes at (0=don't)", U"Ungestrichene Vorschlagsnoten mit Fähnchen positionieren bei (0=nicht)", -1000, 1000, -35, -35, 2011),
@@ -401,13 +401,13 @@ constinit ddef Dialog[DialogTools][DialogItems] = {
         check(U"Can create new staves?", U"Kann Systeme hinzufügen?", 1, 0),
         check(U"Leave orig. staves alone?", U"Originale erhalten?", 0, 0),
         number(U"Maximum number of parts per original staff", U"Maximale Anzahl Stimmen pro System", 0, 12, 2, 2, 0),
-        check(U"Finale program opt. set to 'Show def'd measure numbers'", U"Finales steht auf 'Definierte Taktzahlen anzeigen'", 1, 0),
+        check(U"Host program opt. set to 'Show def'd measure numbers'", U"Programmoption steht auf 'Definierte Taktzahlen anzeigen'", 1, 0),
         check(U"Copy clefs?", U"Schlüssel übernehmen?", 1, 0),
         check(U"Prefer to double bottom notes?", U"Ggf. tiefste Töne doppeln?", 1, 0),
     },
     // 28 More
     {
-        check(U"Please note:\n'Maintain voice order' only applies when the score employs Finale's\nv1/v2 mechanism. Maintaining the order may lead to errors when\nthe voices do not consistently follow the parts. Normally OFF.\n'Optimize rests' and 'Clear empty measures' may delete fermatas\nand tempo marks unless these are entered as MEASURE-ATTACHED\n(staff) expressions using a staff list with the options set to\n'always show on top staff'.\nMaintain voice order", U"Hinweise:\nDas 'Beibehalten der Stimmenfolge' bezieht sich nur auf Takte, in\ndenen Finales V1/V2-Mehrstimmigkeit verwendet wird. Es\nkann zu Fehlern führen, wenn V1 und V2 nicht genau dem Stimmen-\nverlauf folgen. Normalerweise ist diese Option daher AUS.\nDie Optionen 'Pausen optimieren' und 'Leere Takte löschen' können\nFermaten und Tempoangaben löschen, wenn diese nicht als Globale\nVortragsangaben mit Stimmenliste und Option 'Immer zeigen:'\nOberstes System' eingegeben worden sind.\nStimmenfolge innerhalb der Ebenen beibehalten", 0, 0),
+        check(U"Please note:\n'Maintain voice order' only applies when the score employs the host's\nv1/v2 mechanism. Maintaining the order may lead to errors when\nthe voices do not consistently follow the parts. Normally OFF.\n'Optimize rests' and 'Clear empty measures' may delete fermatas\nand tempo marks unless these are entered as MEASURE-ATTACHED\n(staff) expressions using a staff list with the options set to\n'always show on top staff'.\nMaintain voice order", U"Hinweise:\nDas 'Beibehalten der Stimmenfolge' bezieht sich nur auf Takte, in\ndenen die V1/V2-Mehrstimmigkeit des Programms verwendet wird. Es\nkann zu Fehlern führen, wenn V1 und V2 nicht genau dem Stimmen-\nverlauf folgen. Normalerweise ist diese Option daher AUS.\nDie Optionen 'Pausen optimieren' und 'Leere Takte löschen' können\nFermaten und Tempoangaben löschen, wenn diese nicht als Globale\nVortragsangaben mit Stimmenliste und Option 'Immer zeigen:'\nOberstes System' eingegeben worden sind.\nStimmenfolge innerhalb der Ebenen beibehalten", 0, 0),
         check(U"Maintain layer order", U"Ebenenfolge beibehalten", 1, 0),
         check(U"Allow mid-measure voice changes", U"Stimmenwechsel im Takt erlauben", 1, 0),
         check(U"Clear horizontal note displacements:", U"Horizontale Notenverschiebungen löschen", 1, 0),
@@ -471,7 +471,7 @@ constinit ddef Dialog[DialogTools][DialogItems] = {
     {},
     // 34 Fit Measures
     {
-        check(U"This plug-in will distribute the specified measure range into a number\nof systems. Note that Finale's Update Layout options need to be set to\n'Maintain Fit Measure Groupings.'\nUse mass mover selection?", U"Dieser Plug-In verteilt die angegebenen Takte innerhalb der\ngewünschten Anzahl Systeme. Finales Update-Layout Optionen sollten\nauf 'fixierte Taktgruppen beibehalten' stehen.'\nMarkierte Takte verwenden?", 1, 0),
+        check(U"This plug-in will distribute the specified measure range into a number\nof systems. Note that the host's Update Layout options need to be set to\n'Maintain Fit Measure Groupings.'\nUse mass mover selection?", U"Dieser Plug-In verteilt die angegebenen Takte innerhalb der\ngewünschten Anzahl Systeme. Die Update-Layout Optionen des Programms sollten\nauf 'fixierte Taktgruppen beibehalten' stehen.'\nMarkierte Takte verwenden?", 1, 0),
         number(U"Fit measures from", U"Takte einpassen von", 1, 32767, 1, 1, -1001),
         number(U"to", U"bis", 1, 32767, 1, 1, -1001),
         number(U"into how many systems:", U"in wieviele Zeilen:", 1, 9999, 1, 1, 0),
@@ -491,7 +491,7 @@ constinit ddef Dialog[DialogTools][DialogItems] = {
         check(U"Can create new staves?", U"Kann Systeme hinzufügen?", 1, 0),
         check(U"Leave orig. staves alone?", U"Originale erhalten?", 0, 0),
         number(U"Maximum number of parts per original staff", U"Maximale Anzahl Stimmen pro System", 0, 12, 2, 2, 0),
-        check(U"Finale program opt. set to 'Show def'd measure numbers'", U"Finales steht auf 'Definierte Taktzahlen anzeigen'", 1, 0),
+        check(U"Host program opt. set to 'Show def'd measure numbers'", U"Programmoption steht auf 'Definierte Taktzahlen anzeigen'", 1, 0),
         check(U"Copy clefs?", U"Schlüssel übernehmen?", 1, 0),
         check(U"Prefer to double bottom notes?", U"Ggf. tiefste Töne doppeln?", 1, 0),
     },
@@ -505,7 +505,7 @@ constinit ddef Dialog[DialogTools][DialogItems] = {
     },
     // 37 Export to spreadsheet
     {
-        text(U"The exported table is stored as a comma separated table\nwhich can be imported into spreadsheet applications.\nThe file will be stored in your main Finale folder.\nFilename", U"Dateiname", U"export.txt", 0),
+        text(U"The exported table is stored as a comma separated table\nwhich can be imported into spreadsheet applications.\nThe file will be stored in your main host program folder.\nFilename", U"Dateiname", U"export.txt", 0),
         number(U"Number of decimal digits (0-3):", U"Anzahl Dezimalstellen (0-3):", 0, 3, 2, 2, 0),
         text(U"Column separator:", U"Spaltentrennzeichen:", U",L", 0),
         text(U"Decimal point character:", U"Dezimaltrennzeichen:", U".", 0),
@@ -633,7 +633,7 @@ constinit ddef Dialog[DialogTools][DialogItems] = {
     },
     // 50 Print multiple files
     {
-        shortNumber(U"This plug-in prints the selected files to Finale's currently active printer.\nYou can cancel the operation by closing this dialog! If Finale \nissues an error message, you may have to move this window\nso that you get to see the message.\nCopies:", U"Dieser Plug-In druckt die gewählten Dateien auf Finales aktuellem Drucker.\nSie können den Vorgang abbrechen, indem Sie dieses Fenster schließen! Falls Finale \neine Fehlermeldung ausgibt, müssen Sie dieses Fenster eventuell verschieben,\num die Meldung zu sehen.\nExemplare:", 1, 100, 1, 1, 0),
+        shortNumber(U"This plug-in prints the selected files to the host's currently active printer.\nYou can cancel the operation by closing this dialog! If the host \nissues an error message, you may have to move this window\nso that you get to see the message.\nCopies:", U"Dieser Plug-In druckt die gewählten Dateien auf dem aktuellen Drucker des Programms.\nSie können den Vorgang abbrechen, indem Sie dieses Fenster schließen! Falls das Programm \neine Fehlermeldung ausgibt, müssen Sie dieses Fenster eventuell verschieben,\num die Meldung zu sehen.\nExemplare:", 1, 100, 1, 1, 0),
         shortNumber(U"Pause after:", U"Pause nach:", 0, 100, 0, 0, 0),
         text(U"Path:", U"Pfad:", nullptr, 0),
         listOf(U"Please select the files for printing:", U"Bitte wählen Sie die zu druckenden Dateien aus:", kindFileList),
@@ -1052,7 +1052,7 @@ constinit ddef Dialog[DialogTools][DialogItems] = {
         check(U"Resolve unnecessary ties", U"Unnötige Überbindungen auflösen", 1, 0),
         check(U"Merge notes from V2 where appropriate", U"Stimme 2 mit Stimme 1 verschmelzen wo möglich", 1, 0),
         check(U"Expand V1 note values by moving accomp. into V2", U"V1 verlängern, indem Begleitung nacht V2 verschoben wird", 0, 0),
-        check(U"Use Finale's logic to reduce entries", U"Rhythmus vereinfachen", 0, 0),
+        check(U"Use the host's logic to reduce entries", U"Rhythmus vereinfachen", 0, 0),
         number(U"/Intervals/Max. simultaneous interval in upper staff (8=octave)", U"/Intervalle/Größtes gegriffenes Intervall im oberen System (8=Oktave)", 1, 40, 8, 8, 0),
         number(U"Max. simultaneous interval in lower staff", U"Größtes gegriffenes Intervall im unteren System", 1, 40, 8, 8, 0),
         number(U"Max. leap in upper staff", U"Größter Sprung im oberen System", 1, 40, 8, 8, 0),
@@ -1093,7 +1093,7 @@ constinit ddef Dialog[DialogTools][DialogItems] = {
     },
     // 85 Cross-Staff
     {
-        shortNumber(U"You can also invoke this tool using the hotkeys Alt-Up/Down,\nwith the last used dialog settings in effect. Please note that it\ncan only move complete entries (notes/chords) to an adjacent\nstaff. If you would like to split chords, please use Finale's\nNote Mover Tool instead.\nVertical Beam Adjustment", U"Sie können dieses Werkzeug auch mit den Tasten Alt-Auf/Ab aufrufen,\nmit den zuletzt benutzten Einstellungen. Bitte beachten Sie, dass es\nnur ganze Einträge (Noten/Akkorde) in ein benachbartes System\nverschieben kann. Wenn Sie Akkorde teilen möchten, benutzen Sie bitte\nFinales Werkzeug 'Noten verschieben'.\nVertikale Balkenverschiebung", -1000, 1000, 0, 0, 0),
+        shortNumber(U"You can also invoke this tool using the hotkeys Alt-Up/Down,\nwith the last used dialog settings in effect. Please note that it\ncan only move complete entries (notes/chords) to an adjacent\nstaff. If you would like to split chords, please use the host's\nNote Mover Tool instead.\nVertical Beam Adjustment", U"Sie können dieses Werkzeug auch mit den Tasten Alt-Auf/Ab aufrufen,\nmit den zuletzt benutzten Einstellungen. Bitte beachten Sie, dass es\nnur ganze Einträge (Noten/Akkorde) in ein benachbartes System\nverschieben kann. Wenn Sie Akkorde teilen möchten, benutzen Sie bitte\ndas Werkzeug 'Noten verschieben' des Programms.\nVertikale Balkenverschiebung", -1000, 1000, 0, 0, 0),
         check(U"Fill empty destination measures with invisible whole rests", U"Leere Zieltakte mit unsichtbaren ganzen Pausen füllen", 1, 0),
         check(U"Remove existing cross-staff data", U"Bestehende Systemwechsel-Daten entfernen", 1, 0),
         check(U"Single Notes", U"Einzelne Noten", 1, 0),

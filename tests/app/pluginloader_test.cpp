@@ -44,7 +44,7 @@ TEST_F(Loader, RefusesWhatIsNoPlugIn) {
     std::filesystem::create_directories(copy.parent_path());
     std::filesystem::copy_file(SuitePath(), copy, std::filesystem::copy_options::overwrite_existing);
     for (const Case& c :
-         {Case{HostPath(), "lacks the entry point(s) FinaleExtensionVersion, FinaleExtensionInit"},
+         {Case{HostPath(), "lacks the entry point(s) HostExtensionVersion, HostExtensionInit"},
           Case{"/nonexistent/libnothing.so", "cannot load the plug-in"},
           Case{copy.string(), "is refused: another copy of it is loaded already"}}) {
         Plugin p;
@@ -61,7 +61,7 @@ TEST_F(Loader, StartsTheSuiteAndListsItsCommandsInThePlugInMenu) {
     std::string error;
     ASSERT_TRUE(p.Open(SuitePath(), error)) << error;
     ASSERT_TRUE(p.Start(nullptr, error)) << error;
-    EXPECT_EQ(FinaleVersion, 2025); // the host always tells its version
+    EXPECT_EQ(HostYear, 2025); // the host always tells its version
     ASSERT_EQ(p.Commands().size(), 75u);
     EXPECT_EQ(p.Commands()[1].name, u"MV Harmonics...");
     EXPECT_EQ(p.Commands()[1].shortName, u"Harmonics...");

@@ -457,7 +457,7 @@ TEST_F(Run, ARefusedKitCallFailsTheRunOrLeavesASoundDocument) {
     }
     Outcome r = Muvora(respell + " --audit --refuse any:" + std::to_string(all) + " -o " + out.string());
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("kit call refused: FX_EndFinaleEdit\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("kit call refused: FX_EndHostEdit\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.rfind("undo edit: MV Respell Notes\n", 0), 0u) << "the edit closed\n" << r.err;
     EXPECT_EQ(r.err.find("store: "), std::string::npos) << r.err;
     EXPECT_EQ(Score(out), Score(ran)) << "the run's work is kept";

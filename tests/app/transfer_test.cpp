@@ -196,8 +196,8 @@ TEST_F(Transfer, ExpressionsAndTheirMetatoolsGoByTheirTexts) {
                                          "expression 2 \"rit.\"\nassign 3 1 2\n";
     ASSERT_EQ(Muvora("new " + source.string() + " --from " + (dir / "source.txt").string()).status, 0);
     ASSERT_EQ(Muvora("new " + target.string() + " --from " + (dir / "target.txt").string()).status, 0);
-    AddPageTexts(source, {"INTRO", "Intro", "coda", "Finale"});
-    ASSERT_EQ(PageTexts(source), "INTRO\nIntro\ncoda\nFinale\n");
+    AddPageTexts(source, {"INTRO", "Intro", "coda", "Outro"});
+    ASSERT_EQ(PageTexts(source), "INTRO\nIntro\ncoda\nOutro\n");
     ASSERT_EQ(PageTexts(target), "");
     const std::string sourceBefore = ReadFile(source), targetBefore = ReadFile(target);
     const std::string targetExpressions = "expression 1 \"cresc.\"\nexpression 2 \"rit.\"\n",
@@ -222,7 +222,7 @@ TEST_F(Transfer, ExpressionsAndTheirMetatoolsGoByTheirTexts) {
         {"tab 'Objects'; check 21=on; set 23='intro, Coda'; region 1-2", "region 2-4", "", targetExpressions,
          targetAssignments, "INTRO\nIntro\ncoda\n"},
         {"tab 'Objects'; check 21=on; region 1-2", "region 2-4", "", targetExpressions, targetAssignments,
-         "INTRO\nIntro\ncoda\nFinale\n"},
+         "INTRO\nIntro\ncoda\nOutro\n"},
     };
     for (const Case& c : cases) {
         std::filesystem::copy_file(dir / "target.json", dir / "t.json",

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "freshstore.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "macprefs.h"
 #include "dialogresource.h"
 #include "miscdialog.h"
@@ -39,7 +39,7 @@ struct OptionsDialogTest : FreshStore {
         for (AnsiString& s : MacConfig.slot)
             s = AnsiString();
         language = 0;
-        FinaleVersion = 2014;
+        HostYear = 2014;
         OptionsDialogRunner = {};
         NextOkDialogHandle = nullptr;
         NextOkDialogData = nullptr;

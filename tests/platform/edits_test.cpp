@@ -71,14 +71,14 @@ TEST_F(Edits, ACancelledMassEditLeavesTheStoreAsItWas) {
         std::mt19937 rng(seed);
         Fill(rng, 60);
         host::Store before = host::TheStore();
-        ASSERT_NE(FX_StartFinaleEdit("Edit", FX_VERSION), 0);
+        ASSERT_NE(FX_StartHostEdit("Edit", FX_VERSION), 0);
         FXMassEditHandle h = FX_StartMassEdit(nullptr, 10, FX_VERSION);
         ASSERT_NE(h, nullptr);
         Fill(rng, 80);
         ASSERT_TRUE(FX_EndMassEdit(h, 1, FX_VERSION));
         EXPECT_TRUE(host::TheStore().SameRecords(before)) << "seed " << seed;
         EXPECT_EQ(host::TheStore().MeasureCount(), before.MeasureCount()) << "seed " << seed;
-        ASSERT_TRUE(FX_EndFinaleEdit(FX_VERSION));
+        ASSERT_TRUE(FX_EndHostEdit(FX_VERSION));
     }
 }
 
@@ -133,7 +133,7 @@ TEST_F(Edits, CommittedLevelsMergeIntoTheUndoEdit) {
     std::mt19937 rng(7);
     Fill(rng, 40);
     host::Store start = host::TheStore();
-    FX_StartFinaleEdit("Outer", FX_VERSION);
+    FX_StartHostEdit("Outer", FX_VERSION);
     FXMassEditHandle a = FX_StartMassEdit(nullptr, 1, FX_VERSION);
     Fill(rng, 30);
     FXMassEditHandle b = FX_StartMassEdit(nullptr, 1, FX_VERSION);
@@ -141,7 +141,7 @@ TEST_F(Edits, CommittedLevelsMergeIntoTheUndoEdit) {
     FX_EndMassEdit(b, 0, FX_VERSION);
     FX_EndMassEdit(a, 0, FX_VERSION);
     EXPECT_FALSE(host::TheStore().SameRecords(start));
-    ASSERT_TRUE(FX_CancelFinaleEdit(FX_VERSION));
+    ASSERT_TRUE(FX_CancelHostEdit(FX_VERSION));
     EXPECT_TRUE(host::TheStore().SameRecords(start));
     EXPECT_EQ(host::TheStore().Depth(), 0u);
     EXPECT_TRUE(host::CommittedEdits().empty());
@@ -149,25 +149,25 @@ TEST_F(Edits, CommittedLevelsMergeIntoTheUndoEdit) {
 
 TEST_F(Edits, UndoEditsAreNamedCountedAndLogged) {
     const uint16_t title[] = {'N', 0x00E4, 'h', 'e', 0};
-    EXPECT_EQ(FX_StartFinaleEdit("Transpose \x8A", FX_VERSION), 1); // Mac OS Roman a-umlaut
-    EXPECT_EQ(FX_StartFinaleEdit_UTF16(title, FX_VERSION), 2);
+    EXPECT_EQ(FX_StartHostEdit("Transpose \x8A", FX_VERSION), 1); // Mac OS Roman a-umlaut
+    EXPECT_EQ(FX_StartHostEdit_UTF16(title, FX_VERSION), 2);
     EXPECT_EQ(host::UndoDepth(), 2);
-    EXPECT_TRUE(FX_EndFinaleEdit(FX_VERSION));
-    FX_StartFinaleEdit(nullptr, FX_VERSION);
-    EXPECT_TRUE(FX_CancelFinaleEdit(FX_VERSION));
-    EXPECT_TRUE(FX_EndFinaleEdit(FX_VERSION));
+    EXPECT_TRUE(FX_EndHostEdit(FX_VERSION));
+    FX_StartHostEdit(nullptr, FX_VERSION);
+    EXPECT_TRUE(FX_CancelHostEdit(FX_VERSION));
+    EXPECT_TRUE(FX_EndHostEdit(FX_VERSION));
     EXPECT_EQ(host::UndoDepth(), 0);
-    EXPECT_FALSE(FX_EndFinaleEdit(FX_VERSION));
-    EXPECT_FALSE(FX_CancelFinaleEdit(FX_VERSION));
+    EXPECT_FALSE(FX_EndHostEdit(FX_VERSION));
+    EXPECT_FALSE(FX_CancelHostEdit(FX_VERSION));
     EXPECT_EQ(host::CommittedEdits(), (std::vector<std::string>{"N\u00e4he", "Transpose \u00e4"}));
 }
 
 TEST_F(Edits, EndingAnEditClosesTheEditsInsideIt) {
     ASSERT_TRUE(SaveBytes(MAKETAG('S', 'O', 'D', 'Y'), OtherKey(1, 0), {1}));
     host::Store start = host::TheStore();
-    FX_StartFinaleEdit("Run", FX_VERSION);
+    FX_StartHostEdit("Run", FX_VERSION);
     FXMassEditHandle h = FX_StartMassEdit(nullptr, 1, FX_VERSION);
-    FX_StartFinaleEdit("Inner", FX_VERSION);
+    FX_StartHostEdit("Inner", FX_VERSION);
     ASSERT_TRUE(SaveBytes(MAKETAG('S', 'O', 'D', 'Y'), OtherKey(2, 0), {2}));
     ASSERT_TRUE(FX_EndMassEdit(h, 1, FX_VERSION)); // takes the inner undo edit along
     EXPECT_TRUE(host::TheStore().SameRecords(start));
@@ -177,7 +177,7 @@ TEST_F(Edits, EndingAnEditClosesTheEditsInsideIt) {
     EXPECT_FALSE(FX_EndMassEdit(reinterpret_cast<FXMassEditHandle>(uintptr_t(0xDEAD)), 0, FX_VERSION));
     FX_StartMassEdit(nullptr, 1, FX_VERSION);
     ASSERT_TRUE(SaveBytes(MAKETAG('S', 'O', 'D', 'Y'), OtherKey(3, 0), {3}));
-    ASSERT_TRUE(FX_EndFinaleEdit(FX_VERSION)); // commits the open mass edit with it
+    ASSERT_TRUE(FX_EndHostEdit(FX_VERSION)); // commits the open mass edit with it
     EXPECT_EQ(host::MassEditDepth(), 0);
     EXPECT_EQ(host::TheStore().Size(), 2u);
 }
@@ -185,7 +185,7 @@ TEST_F(Edits, EndingAnEditClosesTheEditsInsideIt) {
 TEST_F(Edits, TheScriptCancelsAtTheNthProgressCall) {
     std::vector<host::ProgressReport> shown;
     host::SetProgressSink([&](const host::ProgressReport& r) { shown.push_back(r); });
-    FX_StartFinaleEdit("Respell", FX_VERSION);
+    FX_StartHostEdit("Respell", FX_VERSION);
     host::CancelAtProgress(3);
     FXMassEditHandle h = FX_StartMassEdit(nullptr, 5, FX_VERSION);
     std::vector<int> answers;

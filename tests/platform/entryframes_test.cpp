@@ -525,17 +525,17 @@ struct FrameWork {
         case 8:
             if (opened.size() < 3) {
                 opened.push_back(host::TheStore());
-                FX_StartFinaleEdit("Step", FX_VERSION);
+                FX_StartHostEdit("Step", FX_VERSION);
             }
             break;
         case 9:
             if (opened.empty()) break;
             if (Pick(2)) {
-                ASSERT_TRUE(FX_CancelFinaleEdit(FX_VERSION));
+                ASSERT_TRUE(FX_CancelHostEdit(FX_VERSION));
                 EXPECT_TRUE(host::TheStore().SameRecords(opened.back()))
                     << "an undo edit " << opened.size() << " deep";
             } else {
-                ASSERT_TRUE(FX_EndFinaleEdit(FX_VERSION));
+                ASSERT_TRUE(FX_EndHostEdit(FX_VERSION));
             }
             opened.pop_back();
             break;

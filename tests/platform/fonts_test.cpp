@@ -69,7 +69,7 @@ TEST_F(Fonts, TheParserReadsOneCommandAndMovesOn) {
     struct Case {
         const char16_t* text;
         size_t consumed;
-        EEnigmaFont style; // after the command, from zeros
+        EHostFont style; // after the command, from zeros
     };
     const Case cases[] = {
         {u"^font(Arial)x", 12, {2, 0, 0}},

@@ -498,21 +498,21 @@ TEST_F(Store, AWithdrawnCallReturnsZero) {
              return long(FX_PreviousEData(kExpr, &k, nullptr, nullptr, FX_VERSION));
          }},
         {"FX_GetMeasureDuration", [&] { return long(FX_GetMeasureDuration(0, 1, FX_VERSION)); }},
-        {"FX_StartFinaleEdit", [&] { return long(FX_StartFinaleEdit("x", FX_VERSION)); }},
-        {"FX_StartFinaleEdit_UTF16",
+        {"FX_StartHostEdit", [&] { return long(FX_StartHostEdit("x", FX_VERSION)); }},
+        {"FX_StartHostEdit_UTF16",
          [&] {
              const uint16_t t[] = {'x', 0};
-             return long(FX_StartFinaleEdit_UTF16(t, FX_VERSION));
+             return long(FX_StartHostEdit_UTF16(t, FX_VERSION));
          }},
-        {"FX_EndFinaleEdit",
+        {"FX_EndHostEdit",
          [&] {
              host::StartUndoEdit("open");
-             return long(FX_EndFinaleEdit(FX_VERSION));
+             return long(FX_EndHostEdit(FX_VERSION));
          }},
-        {"FX_CancelFinaleEdit",
+        {"FX_CancelHostEdit",
          [&] {
              host::StartUndoEdit("open");
-             return long(FX_CancelFinaleEdit(FX_VERSION));
+             return long(FX_CancelHostEdit(FX_VERSION));
          }},
         {"FX_StartMassEdit", [&] { return long(FX_StartMassEdit(&region, 5, FX_VERSION) != nullptr); }},
         {"FX_MassEditProgress",

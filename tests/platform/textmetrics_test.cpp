@@ -23,7 +23,7 @@ struct TextMetrics : testing::Test {
 TEST_F(TextMetrics, AdvanceFollowsTheCharacterTableSizeEffectsAndScale) {
     struct Case {
         const char16_t* text;
-        EEnigmaFont font;
+        EHostFont font;
         double scale;
         double advance; // second group
         double top, bottom;
@@ -57,7 +57,7 @@ TEST_F(TextMetrics, PinnedRecordsWinForExactlyTheirTextAndFont) {
         pinned.m[i] = i + 0.5;
     host::metrics::PinTextMetrics(u"#", {0, 24, 0}, pinned);
     ETextMetrics m;
-    const EEnigmaFont same{0, 24, 0}, bigger{0, 25, 0};
+    const EHostFont same{0, 24, 0}, bigger{0, 25, 0};
     ASSERT_TRUE(FX_GetTextMetrics_UTF16(U(u"#"), &same, &m, 75, FX_VERSION));
     EXPECT_DOUBLE_EQ(m.m[5], 5.5);
     ASSERT_TRUE(FX_GetTextMetrics_UTF16(U(u"#"), &bigger, &m, 100, FX_VERSION));
@@ -65,7 +65,7 @@ TEST_F(TextMetrics, PinnedRecordsWinForExactlyTheirTextAndFont) {
 }
 
 TEST_F(TextMetrics, BadArgumentsAreRefusedAndLeaveTheRecord) {
-    const EEnigmaFont f{1, 12, 0};
+    const EHostFont f{1, 12, 0};
     ETextMetrics m;
     m.m[5] = 7;
     EXPECT_FALSE(FX_GetTextMetrics_UTF16(nullptr, &f, &m, 100, FX_VERSION));

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "extensions.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "installeventhook.h"
 #include "people/clock.h"
 #include "people/dialogs.h"
@@ -25,8 +25,8 @@ inline void ResetSuiteLifecycle() {
     KeyMonitor = nullptr;
     ResetExtensions();
     language = 0;
-    FinVersion = 0;
-    FinaleVersion = 1998;
+    HostVersionWord = 0;
+    HostYear = 1998;
 }
 
 struct FreshLifecycle : testing::Test {

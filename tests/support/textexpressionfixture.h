@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "freshstore.h"
 #include "pdk_records_expressions.h"
 #include "pdk_records_specs.h"
@@ -32,13 +32,13 @@ constexpr uint32_t kCurrent = 0x19000000;
 // An empty document on a 2014 host, with scripted alerts.
 struct ExpressionTest : FreshStore {
     ScriptedAlerts alerts;
-    int keptYear = FinaleVersion;
+    int keptYear = HostYear;
     void SetUp() override {
         FreshStore::SetUp();
-        FinaleVersion = 2014;
+        HostYear = 2014;
     }
     void TearDown() override {
-        FinaleVersion = keptYear;
+        HostYear = keptYear;
         FreshStore::TearDown();
     }
 };

@@ -87,8 +87,8 @@ extern "C" int32_t FX_GetWindowCount(uint32_t version) {
     return Count();
 }
 
-extern "C" int32_t FX_GetCurrentEnigmaDocument(uint32_t) {
-    HOST_KIT_CALL(FX_GetCurrentEnigmaDocument);
+extern "C" int32_t FX_GetCurrentHostDocument(uint32_t) {
+    HOST_KIT_CALL(FX_GetCurrentHostDocument);
     const auto& open = state().open;
     return open.empty() ? 0 : open.back().number;
 }

@@ -12,26 +12,26 @@ std::string Utf8(const std::u16string& text) {
 }
 } // namespace
 
-extern "C" int32_t FX_StartFinaleEdit(const char* title, uint32_t version) {
-    HOST_KIT_CALL(FX_StartFinaleEdit);
+extern "C" int32_t FX_StartHostEdit(const char* title, uint32_t version) {
+    HOST_KIT_CALL(FX_StartHostEdit);
     return host::StartUndoEdit(title ? Utf8(host::Utf16FromMacRoman(title)) : std::string());
 }
 
-extern "C" int32_t FX_StartFinaleEdit_UTF16(const uint16_t* title, uint32_t version) {
-    HOST_KIT_CALL(FX_StartFinaleEdit_UTF16);
+extern "C" int32_t FX_StartHostEdit_UTF16(const uint16_t* title, uint32_t version) {
+    HOST_KIT_CALL(FX_StartHostEdit_UTF16);
     std::u16string text;
     for (const uint16_t* p = title; p && *p; ++p)
         text += char16_t(*p);
     return host::StartUndoEdit(Utf8(text));
 }
 
-extern "C" fxresult FX_EndFinaleEdit(uint32_t version) {
-    HOST_KIT_CALL(FX_EndFinaleEdit);
+extern "C" fxresult FX_EndHostEdit(uint32_t version) {
+    HOST_KIT_CALL(FX_EndHostEdit);
     return host::EndUndoEdit() ? 1 : 0;
 }
 
-extern "C" fxresult FX_CancelFinaleEdit(uint32_t version) {
-    HOST_KIT_CALL(FX_CancelFinaleEdit);
+extern "C" fxresult FX_CancelHostEdit(uint32_t version) {
+    HOST_KIT_CALL(FX_CancelHostEdit);
     return host::CancelUndoEdit() ? 1 : 0;
 }
 

@@ -8,10 +8,9 @@
 
 namespace {
 
-constexpr const char16_t* kStandardLayoutFonts[] = {
-    u"Bravura",         u"Bravura Text",   u"Petaluma",        u"Petaluma Text", u"Leland",
-    u"Leland Text",     u"Finale Maestro", u"Finale Broadway", u"Finale Jazz",   u"Finale Ash",
-    u"Finale Engraver", u"Finale Legacy",  u"Sebastian",       u"Gootville",     u"Leipzig"};
+constexpr const char16_t* kStandardLayoutFonts[] = {u"Bravura",       u"Bravura Text", u"Petaluma",
+                                                    u"Petaluma Text", u"Leland",       u"Leland Text",
+                                                    u"Sebastian",     u"Gootville",    u"Leipzig"};
 
 } // namespace
 

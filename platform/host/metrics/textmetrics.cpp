@@ -18,7 +18,7 @@ std::map<PinKey, ETextMetrics>& Pins() {
     return pins;
 }
 
-PinKey KeyOf(std::u16string_view text, const EEnigmaFont& font) {
+PinKey KeyOf(std::u16string_view text, const EHostFont& font) {
     return {std::u16string(text), int(font.font), int(font.size), int(font.effects)};
 }
 
@@ -41,7 +41,7 @@ bool IsLowSurrogate(char16_t c) {
 
 } // namespace
 
-ETextMetrics MeasureText(std::u16string_view text, const EEnigmaFont& font, double scale) {
+ETextMetrics MeasureText(std::u16string_view text, const EHostFont& font, double scale) {
     if (auto it = Pins().find(KeyOf(text, font)); it != Pins().end()) return it->second;
     const bool mono = fonts::FontName(font.font) == u"Courier";
     double units = 0;
@@ -65,7 +65,7 @@ ETextMetrics MeasureText(std::u16string_view text, const EEnigmaFont& font, doub
     return m;
 }
 
-void PinTextMetrics(std::u16string_view text, const EEnigmaFont& font, const ETextMetrics& m) {
+void PinTextMetrics(std::u16string_view text, const EHostFont& font, const ETextMetrics& m) {
     Pins()[KeyOf(text, font)] = m;
 }
 
@@ -75,7 +75,7 @@ void ClearPinnedTextMetrics() {
 
 } // namespace host::metrics
 
-extern "C" fxresult FX_GetTextMetrics_UTF16(const uint16_t* text, const EEnigmaFont* font, ETextMetrics* out,
+extern "C" fxresult FX_GetTextMetrics_UTF16(const uint16_t* text, const EHostFont* font, ETextMetrics* out,
                                             double scale, uint32_t) {
     HOST_KIT_CALL(FX_GetTextMetrics_UTF16);
     if (!text || !font || !out || !(scale > 0)) return 0;

@@ -17,10 +17,10 @@
 namespace host::metrics {
 
 // The metrics of `text` in the font at the scale in percent (the first group at 100).
-ETextMetrics MeasureText(std::u16string_view text, const EEnigmaFont& font, double scale);
+ETextMetrics MeasureText(std::u16string_view text, const EHostFont& font, double scale);
 
 // From now on the text in exactly this font, size and effects measures as `m`, at any scale.
-void PinTextMetrics(std::u16string_view text, const EEnigmaFont& font, const ETextMetrics& m);
+void PinTextMetrics(std::u16string_view text, const EHostFont& font, const ETextMetrics& m);
 // Forgets every pinned record.
 void ClearPinnedTextMetrics();
 

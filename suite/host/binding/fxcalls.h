@@ -6,10 +6,10 @@
 #include "fxbinding.h"
 
 // Names the suite defines itself, not taken from the binding.
-#define PDK_OWN_FX_StartFinaleEdit ~,
-#define PDK_OWN_FX_StartFinaleEdit_UTF16 ~,
-#define PDK_OWN_FX_EndFinaleEdit ~,
-#define PDK_OWN_FX_CancelFinaleEdit ~,
+#define PDK_OWN_FX_StartHostEdit ~,
+#define PDK_OWN_FX_StartHostEdit_UTF16 ~,
+#define PDK_OWN_FX_EndHostEdit ~,
+#define PDK_OWN_FX_CancelHostEdit ~,
 #define PDK_OWN_FX_UpdateLayout ~,
 #define PDK_OWN_FX_SaveTGF ~,
 #define PDK_OWN_FX_InsertEXENTRY ~,
@@ -24,10 +24,10 @@ PDK_ALL_CALLS(PDK_USING_CALL)
 #undef PDK_USING_CALL
 #undef PDK_PICK_SECOND_EXPANDED
 #undef PDK_PICK_SECOND
-#undef PDK_OWN_FX_StartFinaleEdit
-#undef PDK_OWN_FX_StartFinaleEdit_UTF16
-#undef PDK_OWN_FX_EndFinaleEdit
-#undef PDK_OWN_FX_CancelFinaleEdit
+#undef PDK_OWN_FX_StartHostEdit
+#undef PDK_OWN_FX_StartHostEdit_UTF16
+#undef PDK_OWN_FX_EndHostEdit
+#undef PDK_OWN_FX_CancelHostEdit
 #undef PDK_OWN_FX_UpdateLayout
 #undef PDK_OWN_FX_SaveTGF
 #undef PDK_OWN_FX_InsertEXENTRY

@@ -27,10 +27,10 @@ bool FXUtilEnumerateIndString(short id, FXT_MENUSTRING_PACKET* packet) {
     return true;
 }
 
-const char* GetEnigmaUnitNameFromResource(int unit) {
+const char* GetHostUnitNameFromResource(int unit) {
     return GetResourceCString((unsigned long)(kUnitNames + unit));
 }
 
-const unsigned short* GetEnigmaUnitNameFromResource_UTF16(int unit) {
+const unsigned short* GetHostUnitNameFromResource_UTF16(int unit) {
     return GetResourceCString_UTF16((unsigned long)(kUnitNames + unit));
 }

@@ -7,5 +7,5 @@ bool FXUtilEnumerateIndString(short id, FXT_MENUSTRING_PACKET* packet);
 
 // The name of a measurement unit (resource string 21000 + unit), in the buffers of
 // GetResourceCString and GetResourceCString_UTF16.
-const char* GetEnigmaUnitNameFromResource(int unit);
-const unsigned short* GetEnigmaUnitNameFromResource_UTF16(int unit);
+const char* GetHostUnitNameFromResource(int unit);
+const unsigned short* GetHostUnitNameFromResource_UTF16(int unit);

@@ -1,7 +1,7 @@
 // One layout value changed in its record.
 #include "hvx_changelayout.h"
 
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
 #include "hvx_items.h"
@@ -68,7 +68,7 @@ short pHVX_ChangeLayoutInfo(short item, int value, short target, HVX_LAYOUTCHANG
     };
     switch (it.record) {
     case 's': {
-        if (FinaleVersion < 2001) return HVX_OK;
+        if (HostYear < 2001) return HVX_OK;
         EDTStaffSystemSpec2005 spec;
         if (!fx_loadstaffsystemspec(target, spec)) return HVX_RECORD_MISSING;
         change(&spec);

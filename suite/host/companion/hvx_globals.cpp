@@ -46,7 +46,7 @@ short pHVX_ULWhenNeeded() {
 short pHVX_UserLanguage() {
     return std::clamp<short>(Setting(3), 0, LAST_LANGUAGE);
 }
-short pHVX_ReturnFocusToFinale() {
+short pHVX_ReturnFocusToHost() {
     return Setting(4);
 }
 short pHVX_NonFocusCollapse() {
@@ -62,7 +62,7 @@ void SetULWhenNeeded(short v) {
 void SetUserLanguage(short v) {
     HalvrenGlobals[3] = std::clamp<short>(v, 0, LAST_LANGUAGE);
 }
-void SetReturnFocusToFinale(short v) {
+void SetReturnFocusToHost(short v) {
     HalvrenGlobals[4] = v;
 }
 void SetNonFocusCollapse(short v) {

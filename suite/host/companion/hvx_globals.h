@@ -29,12 +29,12 @@ short pHALVREN_GetGlobals(HVX_HALVRENGLOBALS* out);
 short pHVX_Allow2ndMonitor();
 short pHVX_ULWhenNeeded();
 short pHVX_UserLanguage(); // 0..12
-short pHVX_ReturnFocusToFinale();
+short pHVX_ReturnFocusToHost();
 short pHVX_NonFocusCollapse();
 void SetAllow2ndMonitor(short v);
 void SetULWhenNeeded(short v);
 void SetUserLanguage(short v); // clamped to 0..12
-void SetReturnFocusToFinale(short v);
+void SetReturnFocusToHost(short v);
 void SetNonFocusCollapse(short v);
 void SetGlobalDefaults();
 // Kept for callers; they do nothing.

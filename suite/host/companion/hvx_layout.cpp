@@ -1,7 +1,7 @@
 // The layout record of a staff system, from the host's records.
 #include "hvx_layout.h"
 
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
 #include "updatelayout.h"
@@ -129,18 +129,18 @@ void HVXFillLayoutInfo(const HVXLayoutSources& from, HVX_LAYOUTINFO& info) {
     int32_t X = highest - lowest, T = from.topOffset, A = info.above, B = info.below, P = sys.percent;
     int32_t Z = sys.word22 / 4;
     info.staffExtent = X;
-    if (!info.flag1 && (FinaleVersion < 2002 || Z == STANDARD_STAFF)) {
-        if (FinaleVersion < 2001) {
+    if (!info.flag1 && (HostYear < 2002 || Z == STANDARD_STAFF)) {
+        if (HostYear < 2001) {
             info.height = X + A + B;
         } else {
             info.height = X + T + A + B;
             info.above = A + T;
         }
-    } else if (FinaleVersion < 2001) {
+    } else if (HostYear < 2001) {
         info.height = ((X + A + B) * P) / 100;
     } else {
         int32_t h = ((X + T + B) * P) / 100;
-        if (FinaleVersion >= 2002) h = (h * Z + 768) / 1536;
+        if (HostYear >= 2002) h = (h * Z + 768) / 1536;
         info.height = h + A;
     }
     info.firstVisible = firstId;
@@ -174,7 +174,7 @@ short pHVX_GetLayoutInfo(short system, HVX_LAYOUTINFO* info, short withPage) {
     EDTInstrumentUsed slot;
     if (!fx_loadIU(from.staffList, 0, slot)) return HVX_SLOT_MISSING;
     from.topOffset = HVXTopOffset(slot);
-    if (FinaleVersion >= 2001) {
+    if (HostYear >= 2001) {
         EDTMeasureSpec2014 measure;
         if (!fx_loadmeasurespec(from.system.firstMeasure, measure)) return HVX_RECORD_MISSING;
         from.measureFlag = (measure.word20 & 0x800) != 0;

@@ -1,7 +1,7 @@
 // Record access of the companion library.
 #include "hvx_records.h"
 
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "rawtext.h"
@@ -122,7 +122,7 @@ short pHVX_LoadStaffSystemSpec(short system, void* rec, int size, int version) {
 }
 
 short pHVX_SaveStaffSystemSpec(short system, void* rec, int size, int version) {
-    if (!rec || FinaleVersion < 2001 || uint32_t(version) < 0x6000200u ||
+    if (!rec || HostYear < 2001 || uint32_t(version) < 0x6000200u ||
         size != int(sizeof(EDTStaffSystemSpec)))
         return 0;
     // The old layout is written to the system's own record, so a later load sees the change.

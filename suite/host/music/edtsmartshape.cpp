@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 
@@ -31,7 +31,7 @@ void EraseMarksOf(Owner owner, unsigned short shape, Erase erase) {
 } // namespace
 
 void EDTSmartShapeNative::SwapWords() {
-    if (FinVersion >= kCurrentWordOrderFrom) return;
+    if (HostVersionWord >= kCurrentWordOrderFrom) return;
     flags = SwapHalves(flags);
     termSeg1.endPt.SwapWords();
     termSeg2.endPt.SwapWords();

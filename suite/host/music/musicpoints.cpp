@@ -42,7 +42,7 @@ void FX_SetCurERegion(EREGION* region, uint32_t version) {
     FX_SetCurERegionMac(region, version);
 }
 
-bool FinaleVersionOK(int) {
+bool HostYearOK(int) {
     return true;
 }
 

@@ -11,6 +11,6 @@ bool TranslateMusicPointToGlobalStaffList(EMUSICPOINT& p);
 bool TranslateRegionToGlobalStaffList(EREGION& r);
 // Makes the region the host's current selection.
 void FX_SetCurERegion(EREGION* region, uint32_t version);
-bool FinaleVersionOK(int);
+bool HostYearOK(int);
 // Non-null and not a pointer whose four low-order bytes are all alike (a filled, never-set value).
 bool ValidPointer(void* p);

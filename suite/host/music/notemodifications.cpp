@@ -1,7 +1,7 @@
 // Search, save and add of the per-note alteration records.
 #include "notemodifications.h"
 
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 
@@ -47,7 +47,7 @@ bool DeleteNoteRecords(unsigned int tag, int entry) {
 }
 
 bool OldHost() {
-    return FinaleVersion < 2001;
+    return HostYear < 2001;
 }
 int OldLayoutVersion() {
     return OldHost() ? kDefault : FX_VERSION_2000;

@@ -1,7 +1,7 @@
 // Deleting and copying staff-style assignments over a measure range.
 #include "staffstyles.h"
 
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxgeneric.h"
 #include "pdk_records_details.h"
 
@@ -35,7 +35,7 @@ void ClearStaffStylesRadically(int staff, int firstMeasure, int lastMeasure) {
 }
 
 void CopyStaffStyles(int fromStaff, int toStaff, int firstMeasure, int lastMeasure) {
-    if (FinaleVersion < 2000) return;
+    if (HostYear < 2000) return;
     // Clearing the target first would wipe the very assignments to be copied.
     if (fromStaff == toStaff) return;
     ClearStaffStylesRadically(toStaff, firstMeasure, lastMeasure);

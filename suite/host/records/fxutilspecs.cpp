@@ -2,7 +2,7 @@
 #include "fxutilspecs.h"
 
 #include "fxcalls.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxgeneric.h"
 
 namespace {
@@ -93,7 +93,7 @@ short FXUtilCountIUSlots(short staffList) {
 
 bool GetUsing2004AccidentalLogic() {
     constexpr EXTAG kAccidentalLogic = MAKETAG('o', 't', '2', '2');
-    if (FinaleVersion < 2004) return false;
+    if (HostYear < 2004) return false;
     int16_t rec[6] = {};
     return fx_loadother(kAccidentalLogic, -2, 0, rec, sizeof rec) && rec[0] != 0;
 }

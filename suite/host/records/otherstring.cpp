@@ -1,7 +1,7 @@
 // Strings in records.
 #include "otherstring.h"
 
-#include "enigmaotarray.h"
+#include "otarray.h"
 #include "fxcalls.h"
 #include "fxstring.h"
 #include "rawtext.h"
@@ -15,16 +15,16 @@ bool fx_saveotherstring(unsigned int tag, int cmper, int inci, const char* text)
     size_t length = std::strlen(text);
     if (length > 32767) return false;
     EDataID key = OtherRecordKey(cmper, inci);
-    return EnigmaOtArray_Save(tag, &key, short(length), 1, const_cast<char*>(text));
+    return OtArray_Save(tag, &key, short(length), 1, const_cast<char*>(text));
 }
 
 bool fx_loadotherstring(unsigned int tag, int cmper, int inci, char*& text) {
     EDataID key = OtherRecordKey(cmper, inci);
-    int count = EnigmaOtArray_GetSize(tag, &key, 1, true);
+    int count = OtArray_GetSize(tag, &key, 1, true);
     text = static_cast<char*>(std::malloc(size_t(count) + 1));
     if (!text) return false;
     text[count] = 0;
-    if (count <= 32767 && EnigmaOtArray_Load(tag, &key, short(count), 1, text)) return true;
+    if (count <= 32767 && OtArray_Load(tag, &key, short(count), 1, text)) return true;
     std::free(text);
     text = nullptr;
     return false;

@@ -25,7 +25,7 @@ int CExpressionText::Next() {
     return Load(short(key.other.cmper), FX_VERSION);
 }
 
-bool CExpressionText::GetFontInfo(EEnigmaFont* out, short index) {
+bool CExpressionText::GetFontInfo(EHostFont* out, short index) {
     if (CUTextObject::GetFontInfo(out, index)) return true;
     if (index != 0 || !out) return false;
     // A document without the record has no font to give.

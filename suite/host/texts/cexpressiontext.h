@@ -12,5 +12,5 @@ class CExpressionText : public CUTextObject {
     // Reads raw text {id, 0}; the object's number becomes id.
     int Load(short id, unsigned int version) override;
     // The font of the text's font command; for index 0 without one, the default font record 15.
-    bool GetFontInfo(EEnigmaFont* out, short index) override;
+    bool GetFontInfo(EHostFont* out, short index) override;
 };

@@ -104,7 +104,7 @@ template <typename Char> int StaffName(short staff, Char* out, int size) {
     return 0;
 }
 
-uint16_t FontWord(const EEnigmaFont& font) {
+uint16_t FontWord(const EHostFont& font) {
     return uint16_t((font.font & 255) | (font.size & 255) << 8);
 }
 
@@ -133,7 +133,7 @@ short FXUtilCreateTextBlock(const char* text) {
     tb.word8 = 100;
     tb.byte14 = 8;
     tb.byte15 = 24;
-    tb.textType = ExtractEnigmaTag(TAG_RAWTEXT_BLOCK);
+    tb.textType = ExtractRecordTag(TAG_RAWTEXT_BLOCK);
     EDataID blockKey = OtherRecordKey(0xFFFF, 0);
     if (!FX_CreateEData(TAG_TEXTBLOCK, &blockKey, &tb, sizeof tb, FX_VERSION)) return -1;
     return short(blockKey.other.cmper);
@@ -155,12 +155,12 @@ int FXUtilGetStaffName(short staff, short, char* out, int size) {
     return StaffName(staff, out, size);
 }
 
-short FXUtilCreateTextExpression(const char* text, const EEnigmaFont* font) {
+short FXUtilCreateTextExpression(const char* text, const EHostFont* font) {
     if (!text) return 0;
     size_t length = std::strlen(text);
     // The record's size must fit the kit's 32-bit size.
     if (length > size_t(INT32_MAX) - OLD_TEXTEXPRESSION_HEAD - 1) return 0;
-    EEnigmaFont f = font ? *font : EEnigmaFont{};
+    EHostFont f = font ? *font : EHostFont{};
     std::string record(OLD_TEXTEXPRESSION_HEAD + length + 1, '\0');
     uint16_t head[2] = {FontWord(f), f.effects};
     std::memcpy(record.data(), head, sizeof head);
@@ -171,7 +171,7 @@ short FXUtilCreateTextExpression(const char* text, const EEnigmaFont* font) {
     return short(key.other.cmper);
 }
 
-bool TestTextExpression(const char* text, const EEnigmaFont* font, const EDataID& key, char* buffer,
+bool TestTextExpression(const char* text, const EHostFont* font, const EDataID& key, char* buffer,
                         int size) {
     if (!text || !buffer) return false;
     size_t length = std::strlen(text);
@@ -188,7 +188,7 @@ bool TestTextExpression(const char* text, const EEnigmaFont* font, const EDataID
     return head[0] == FontWord(*font) && head[1] == font->effects;
 }
 
-short FXUtilFindTextExpression(const char* text, const EEnigmaFont* font) {
+short FXUtilFindTextExpression(const char* text, const EHostFont* font) {
     if (!text) return 0;
     std::string buffer(std::strlen(text) + OLD_TEXTEXPRESSION_HEAD + 1, '\0');
     EDataID key = OtherRecordKey(1, 0);

@@ -34,10 +34,10 @@ int FXUtilGetStaffName(short staff, short unused, char* out, int size);
 // eight zero bytes, then the text with its zero.
 constexpr int OLD_TEXTEXPRESSION_HEAD = 12;
 // The new definition's number (chosen by the host), 0 on failure. A null font gives font 0.
-short FXUtilCreateTextExpression(const char* text, const EEnigmaFont* font);
+short FXUtilCreateTextExpression(const char* text, const EHostFont* font);
 // The first definition holding exactly the text (and, when a font is given, its font word and
 // effects); 0 when none does.
-short FXUtilFindTextExpression(const char* text, const EEnigmaFont* font);
+short FXUtilFindTextExpression(const char* text, const EHostFont* font);
 // Whether the definition at key, loaded into buffer (size bytes), matches as above.
-bool TestTextExpression(const char* text, const EEnigmaFont* font, const EDataID& key, char* buffer,
+bool TestTextExpression(const char* text, const EHostFont* font, const EDataID& key, char* buffer,
                         int size);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "textencoding.h"
 
@@ -71,7 +71,7 @@ bool doesJsonExist(const eu16string& base, const unsigned short (&font)[512]) {
 }
 
 bool IsSMuFL() {
-    if (FinVersion >= kLayoutAnsweringHost) return FX_IsSMuFLFont(0, FX_VERSION) != 0;
+    if (HostVersionWord >= kLayoutAnsweringHost) return FX_IsSMuFLFont(0, FX_VERSION) != 0;
     unsigned short name[512] = {};
     if (!FX_FontNumToName_UTF16(0, name, 512, FX_VERSION)) return false;
     const eu16string user = UserDataFolder();
@@ -80,6 +80,6 @@ bool IsSMuFL() {
 }
 
 bool UsingStandardMusicFontLayout() {
-    if (FinVersion < kLayoutAwareHost) return false;
+    if (HostVersionWord < kLayoutAwareHost) return false;
     return IsSMuFL();
 }

@@ -82,6 +82,6 @@ bool SaveOrCreateNumbered(unsigned int tag, short& number, const void* data, int
     return ok;
 }
 
-unsigned short ExtractEnigmaTag(unsigned int tag) {
+unsigned short ExtractRecordTag(unsigned int tag) {
     return (unsigned short)(tag & 0xFFFF);
 }

@@ -40,7 +40,7 @@ bool SaveOrCreateNumbered(unsigned int tag, short& number, const void* data, int
                           unsigned int version);
 
 // The text type of a 2004 text block for a raw-text tag: its last two characters.
-unsigned short ExtractEnigmaTag(unsigned int tag);
+unsigned short ExtractRecordTag(unsigned int tag);
 // The raw-text tag of a 2004 text block's text type: 'tx' followed by the type.
 constexpr unsigned int RawTextTagOfType(unsigned short type) {
     return (unsigned int)('t') << 24 | (unsigned int)('x') << 16 | type;

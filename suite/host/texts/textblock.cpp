@@ -81,7 +81,7 @@ bool fx_puttextblock(short& block, EDTTextBlock& tb, const char* text) {
 }
 
 bool fx_puttextblock2004(short& block, EDTTextBlock2004& tb, const char* text, unsigned int tag) {
-    if (tb.textType == 0) tb.textType = ExtractEnigmaTag(tag);
+    if (tb.textType == 0) tb.textType = ExtractRecordTag(tag);
     StoreRawText(tb, text, RawTextTagOfType(tb.textType));
     return StoreBlock(block, tb, FX_VERSION_TEXTBLOCK_2004);
 }
@@ -92,7 +92,7 @@ bool fx_puttextblock2004(short& block, EDTTextBlock2004& tb, const char* text) {
 }
 
 bool fx_puttextblock2004(short& block, EDTTextBlock2004& tb, const unsigned short* text, unsigned int tag) {
-    if (tb.textType == 0) tb.textType = ExtractEnigmaTag(tag);
+    if (tb.textType == 0) tb.textType = ExtractRecordTag(tag);
     StoreRawText(tb, text, RawTextTagOfType(tb.textType));
     return StoreBlock(block, tb, FX_VERSION);
 }

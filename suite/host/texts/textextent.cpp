@@ -44,8 +44,8 @@ int StaffScaling(const EMeasureMetrics& mm) {
     return s == 0 ? 10000 : s;
 }
 
-EEnigmaFont FontOf(int font, int size, int efx) {
-    EEnigmaFont f;
+EHostFont FontOf(int font, int size, int efx) {
+    EHostFont f;
     f.font = uint16_t(font);
     f.size = uint16_t(size);
     f.effects = uint16_t(efx);
@@ -173,7 +173,7 @@ int MVGetCharWidth(unsigned int ch, int font, int size) {
         return FixedWidth(ch, f, size);
     }
     const eu16string text(ch);
-    const EEnigmaFont f = FontOf(font, size, 0);
+    const EHostFont f = FontOf(font, size, 0);
     ETextMetrics m;
     if (!FX_GetTextMetrics_UTF16(text.c_str(), &f, &m, 100.0, FX_VERSION)) return 0;
     return int(std::lround(m.m[5]));
@@ -246,7 +246,7 @@ void MVGetTextExtent(const EMeasureMetrics& mm, const AnsiString& text, int font
 bool MVGetTextExtent(const EMeasureMetrics& mm, const eu16string& text, int font, int size, int efx,
                      TExtent& ink, TExtent& box, bool scaled) {
     ink.width = 0;
-    const EEnigmaFont f = FontOf(font, size, efx);
+    const EHostFont f = FontOf(font, size, efx);
     ETextMetrics m;
     const double scale = scaled ? StaffScaling(mm) / 100.0 : 100.0;
     if (!FX_GetTextMetrics_UTF16(text.c_str(), &f, &m, scale, FX_VERSION)) return false;

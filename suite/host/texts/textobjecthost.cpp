@@ -58,7 +58,7 @@ template <class Ch> int ReplaceArray(uint32_t tag, uint16_t number, const Ch* te
 }
 
 template <class Ch, class Parser>
-bool ParseFrom(const Ch* text, size_t at, Ch caret, EEnigmaFont* out, Parser parse) {
+bool ParseFrom(const Ch* text, size_t at, Ch caret, EHostFont* out, Parser parse) {
     ETextStyle style;
     const Ch* p = text + at;
     while (*p == caret) {
@@ -92,12 +92,12 @@ int ReplaceRawTextArray(uint32_t tag, uint16_t number, const char* text) {
     return ReplaceArray(tag, number, text, kVersion8);
 }
 
-bool ParseFontCommands(const unsigned short* text, size_t at, unsigned short caret, EEnigmaFont* out) {
+bool ParseFontCommands(const unsigned short* text, size_t at, unsigned short caret, EHostFont* out) {
     return ParseFrom(text, at, caret, out, [](const unsigned short* p, ETextStyle* s) {
         return FX_ParseCaretCommand_UTF16(p, TAG_RAWTEXT_BLOCK, 0, s, FX_VERSION);
     });
 }
-bool ParseFontCommands(const char* text, size_t at, char caret, EEnigmaFont* out) {
+bool ParseFontCommands(const char* text, size_t at, char caret, EHostFont* out) {
     return ParseFrom(text, at, caret, out, [](const char* p, ETextStyle* s) {
         return FX_ParseCaretCommand(p, TAG_RAWTEXT_BLOCK, 0, s, kVersion8);
     });

@@ -19,8 +19,8 @@ int ReplaceRawTextArray(uint32_t tag, uint16_t number, const unsigned short* tex
 int ReplaceRawTextArray(uint32_t tag, uint16_t number, const char* text);
 // From the caret at text[at], hands each consecutive caret command to the host's parser and copies
 // the style's font when a character that is no caret is reached; false when the parser refuses.
-bool ParseFontCommands(const unsigned short* text, size_t at, unsigned short caret, EEnigmaFont* out);
-bool ParseFontCommands(const char* text, size_t at, char caret, EEnigmaFont* out);
+bool ParseFontCommands(const unsigned short* text, size_t at, unsigned short caret, EHostFont* out);
+bool ParseFontCommands(const char* text, size_t at, char caret, EHostFont* out);
 
 // The version word of the raw texts of each form, the room for a font name, and the host's name
 // of a font number (empty when it has none).

@@ -76,14 +76,14 @@ template <class Ch> Ch* TTextObjectOf<Ch>::GetTextNoFontInfo() const {
     return NewTextCopy(WithoutFontCommandsOf(text, caret, open, close));
 }
 
-template <class Ch> bool TTextObjectOf<Ch>::GetFontInfo(EEnigmaFont* out, short index) {
+template <class Ch> bool TTextObjectOf<Ch>::GetFontInfo(EHostFont* out, short index) {
     const size_t at = FontCommandPlace(text, caret, index);
     if (at == TextOf<Ch>::npos) return false;
     return ParseFontCommands(text, at, caret, out);
 }
 
 template <class Ch>
-bool TTextObjectOf<Ch>::SetFontInfo(const EEnigmaFont* font, short index, const Ch* name) {
+bool TTextObjectOf<Ch>::SetFontInfo(const EHostFont* font, short index, const Ch* name) {
     if (index != 0 || !font) return false;
     TextOf<Ch> fontName;
     if (name)

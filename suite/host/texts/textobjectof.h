@@ -20,7 +20,7 @@ template <class Ch> class TTextObjectOf : public CEData {
     int Load(short block, unsigned int version) override;
     // The font of the (index + 1)-th font command: the style the host's parser makes of the run of
     // caret commands there. False when there is none.
-    virtual bool GetFontInfo(EEnigmaFont* out, short index);
+    virtual bool GetFontInfo(EHostFont* out, short index);
 
     // The block at the current version word, its raw text at the form's.
     int LoadTextObject(short block);
@@ -33,7 +33,7 @@ template <class Ch> class TTextObjectOf : public CEData {
     bool SetText(const Ch* text);
     // Only for index 0: the text becomes "^font(name)^size(n)^nfx(n)" followed by the text without
     // its font commands; the name is the host's for the font number when none is given.
-    bool SetFontInfo(const EEnigmaFont* font, short index, const Ch* name = nullptr);
+    bool SetFontInfo(const EHostFont* font, short index, const Ch* name = nullptr);
     // Just after the first caret + token + open character in text, or null.
     const Ch* FindToken(const Ch* token, const Ch* text) const;
 

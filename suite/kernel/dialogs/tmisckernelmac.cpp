@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dialoglayout.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "listbox.h"
 #include "mvmsgs.h"
@@ -120,7 +120,7 @@ void TMiscKernelMac::InitDialog(OpaqueCocoaWindow* dialog, bool again) {
 }
 
 void TMiscKernelMac::PrepareVariables() {
-    UseStaticLabels = FinaleVersion >= 2003 || (FinaleVersion == 2002 && modeless);
+    UseStaticLabels = HostYear >= 2003 || (HostYear == 2002 && modeless);
     if (reinit && (page < 1 || page > tabCount)) page = 1;
     if (!reinit) {
         hasEVPUItems = false;

@@ -16,8 +16,8 @@
 #include "commandglobals.h"
 #include "dialoglayout.h"
 #include "fielddeps.h"
-#include "finalefilechanged.h"
-#include "finaleversion.h"
+#include "hostfilechanged.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "listbox.h"
 #include "macabout.h"
@@ -326,7 +326,7 @@ void TMiscKernelMacBase::CheckVisibilities(int k) {
                     }
                     if (IsCheckItem(i))
                         FX_SetDlgItemVal(window, int16_t(3 * i + 6), 0, checked[i - 1], FX_VERSION);
-                } else if (unitShown && FinaleVersion >= 2002) {
+                } else if (unitShown && HostYear >= 2002) {
                     FX_ShowHideDlgItem(window, int16_t(96 + i), 0, FX_VERSION);
                     FX_ShowHideDlgItem(window, int16_t(126 + i), 1, FX_VERSION);
                     FX_EnableDlgItem(window, int16_t(126 + i), 0, FX_VERSION);
@@ -436,7 +436,7 @@ bool TMiscKernelMacBase::WM_InitDialog(OpaqueCocoaWindow* dialog) {
         if (IsCheckItem(k) || Dialog[tool][k - 1].min == kindRadio2) CheckVisibilities(k);
     if (!cocoaDialog) Border(dialog);
     InitButtons();
-    FinaleFileChanged(documentName);
+    HostFileChanged(documentName);
     return true;
 }
 
@@ -606,7 +606,7 @@ void TMiscKernelMacBase::WM_Activate(OpaqueCocoaWindow* dialog, bool active) {
         return;
     }
     if (!windowActive && listItem != 0 && (instruments || groups)) {
-        if (FinaleFileChanged(documentName) || (instruments && instruments->CheckUpdate(-1)) ||
+        if (HostFileChanged(documentName) || (instruments && instruments->CheckUpdate(-1)) ||
             (groups && instruments && groups->CheckUpdate(*instruments)))
             UpdateListBox(dialog, true);
         Border(dialog);

@@ -9,7 +9,7 @@
 #include "commandqueue.h"
 #include "detectscoreorpart.h"
 #include "eu16string.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "getduration.h"
 #include "mvmsgs.h"
@@ -202,7 +202,7 @@ bool ResetTool(TMiscKernel& k) {
 // asked first, unless the run overrides it or deletes tremolos.
 bool TremoloPlaybackAgreed(const TMiscKernel& k) {
     const auto humanPlaybackOn = DriverRoutines().humanPlaybackOn;
-    if (FinaleVersion < 2004 || k.data[7].val != 1 || k.data[6].val != 0 || k.data[10].val != 0 ||
+    if (HostYear < 2004 || k.data[7].val != 1 || k.data[6].val != 0 || k.data[10].val != 0 ||
         !humanPlaybackOn || !humanPlaybackOn(0))
         return true;
     const wchar_t* text =

@@ -7,8 +7,8 @@
 #include "commandqueue.h"
 #include "ddef.h"
 #include "detectscoreorpart.h"
-#include "finaleedit.h"
-#include "finaleversion.h"
+#include "hostedit.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "issmufl.h"
 #include "mvmsgs.h"
@@ -31,15 +31,15 @@ bool RunByEngine(int tool) {
 
 // Accidentals works with the host's selection tool in hand and the host's own accidental update.
 void PrepareAccidentals() {
-    if (FinaleVersion >= 2014)
+    if (HostYear >= 2014)
         ExecuteHostCommand(HostCommand('T', 'O', 'S', 'e'));
-    else if (FinaleVersion >= 2008)
+    else if (HostYear >= 2008)
         ExecuteHostCommand(HostCommand('T', 'O', 'E', 'd'));
     else
         ExecuteOldMenuItem(550, 10);
     EREGION current = Immediate_SelRegion.start.measure != 0 ? Immediate_SelRegion : Immediate_DocRegion;
     FX_SetCurERegionMac(&current, FX_VERSION);
-    if (FinaleVersion >= 2008)
+    if (HostYear >= 2008)
         ExecuteHostCommand(HostCommand('M', 'U', 'T', 'i'));
     else
         ExecuteOldMenuItem(212, 3);
@@ -60,8 +60,8 @@ int TMiscKernel::Engine(int runTool, int runVariant, int param, bool startUndo, 
     routineFailed = false;
     tool = runTool;
     variant = runVariant;
-    if (runTool == 41 && FinaleVersion >= 2004) PrepareAccidentals();
-    if (startUndo && runTool != 50 && runTool != 89) DoStartFinaleEdit(runTool, runVariant);
+    if (runTool == 41 && HostYear >= 2004) PrepareAccidentals();
+    if (startUndo && runTool != 50 && runTool != 89) DoStartHostEdit(runTool, runVariant);
     if (runTool == 21) {
         // "Show all messages and questions?" forgets every don't-show-again choice.
         if (data[6].val != 0) {
@@ -84,18 +84,18 @@ int TMiscKernel::Engine(int runTool, int runVariant, int param, bool startUndo, 
         restart = false;
         refreshChart = 0;
     }
-    if (startUndo && FinaleEditDepth >= 1 && !restart) {
+    if (startUndo && HostEditDepth >= 1 && !restart) {
         if (storeRefused)
-            FX_CancelFinaleEdit(FX_VERSION);
+            FX_CancelHostEdit(FX_VERSION);
         else
-            FX_EndFinaleEdit(FX_VERSION);
+            FX_EndHostEdit(FX_VERSION);
     }
     if (removedHandles > 0) AlertMessage(0, kRemovedHandlesMessage, 0, removedHandles, false);
     if (restart) return Engine(runTool, runVariant, param, startUndo, false);
     if (refreshChart != 0 && refreshMeasure >= 1 && !(runTool == kBeatChartTool && runVariant != 1)) {
         const int keptVariant = variant;
         refreshChart = 0;
-        if (startUndo) DoStartFinaleEdit(kBeatChartTool, 2);
+        if (startUndo) DoStartHostEdit(kBeatChartTool, 2);
         EREGION r = Immediate_SelRegion;
         const EREGION kept = r;
         if (r.start.measure == 0) {
@@ -108,7 +108,7 @@ int TMiscKernel::Engine(int runTool, int runVariant, int param, bool startUndo, 
             Engine(kBeatChartTool, v, param, false, false);
         }
         variant = keptVariant;
-        if (startUndo && FinaleEditDepth >= 1) FX_EndFinaleEdit(FX_VERSION);
+        if (startUndo && HostEditDepth >= 1) FX_EndHostEdit(FX_VERSION);
         if (kept.start.measure != 0) {
             EREGION back = kept;
             FX_SetCurERegionMac(&back, FX_VERSION);
@@ -117,12 +117,12 @@ int TMiscKernel::Engine(int runTool, int runVariant, int param, bool startUndo, 
     return result;
 }
 
-void TMiscKernel::DoStartFinaleEdit(int runTool, int runVariant) {
+void TMiscKernel::DoStartHostEdit(int runTool, int runVariant) {
     const eu16string title = ToolTitle(runTool, runVariant);
-    if (FinaleEditDepth != 0) return;
+    if (HostEditDepth != 0) return;
     std::vector<uint16_t> units(title.data(), title.data() + title.size());
     units.push_back(0);
-    FX_StartFinaleEdit_UTF16(units.data(), FX_VERSION);
+    FX_StartHostEdit_UTF16(units.data(), FX_VERSION);
 }
 
 void TMiscKernel::PrepareData() {

@@ -5,7 +5,7 @@
 #include "commandglobals.h"
 #include "commandqueue.h"
 #include "eu16string.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "musicpoints.h"
 #include "mvdialogutils.h"
@@ -27,20 +27,20 @@ struct OldItem {
 
 // The host's Copy by host year.
 OldItem CopyItem() {
-    if (FinaleVersion < 2004) return {kCopyMenu, 6};
-    if (FinaleVersion < 2006) return {kCopyMenu, 9};
-    if (FinaleVersion < 2008) return {kCopyMenu, 7};
+    if (HostYear < 2004) return {kCopyMenu, 6};
+    if (HostYear < 2006) return {kCopyMenu, 9};
+    if (HostYear < 2008) return {kCopyMenu, 7};
     return {kCopyMenu, 10};
 }
 
 // The host's Clear Selection and Paste by host year (before 2014).
 OldItem ClearItem() {
-    return FinaleVersion < 2004 ? OldItem{403, 1} : OldItem{404, 5};
+    return HostYear < 2004 ? OldItem{403, 1} : OldItem{404, 5};
 }
 OldItem PasteItem() {
-    if (FinaleVersion < 2004) return {kCopyMenu, 8};
-    if (FinaleVersion < 2006) return {kCopyMenu, 14};
-    if (FinaleVersion < 2008) return {kCopyMenu, 13};
+    if (HostYear < 2004) return {kCopyMenu, 8};
+    if (HostYear < 2006) return {kCopyMenu, 14};
+    if (HostYear < 2008) return {kCopyMenu, 13};
     return {kCopyMenu, 16};
 }
 
@@ -63,7 +63,7 @@ void TMiscKernel::FX_SelectRegion(EMUSICPOINT* from, int lastMeasure, bool, int 
 void TMiscKernel::FX_Copy(EMUSICPOINT* from, int lastMeasure, EMUSICPOINT*, bool, int, bool flag2) {
     if (!from || from->slot < 1) return;
     FX_SelectRegion(from, lastMeasure, flag2, 0);
-    if (FinaleVersion >= 2014) {
+    if (HostYear >= 2014) {
         NextMenuID = 0;
         NextMenuItem = HostCommand('c', 'o', 'p', 'y');
         return;
@@ -78,13 +78,13 @@ void TMiscKernel::FX_Paste(EMUSICPOINT* from, int lastMeasure, EMUSICPOINT* to, 
     if (!to || to->slot < 1) return;
     FX_SelectRegion(to, lastMeasure, flag2, 0);
     const bool paste = from && from->slot >= 1 && !noPaste;
-    if (FinaleVersion >= 2014) {
+    if (HostYear >= 2014) {
         NextMenuID = SecondNextMenuID = 0;
         NextMenuItem = HostCommand('M', 'E', 'C', 'l');
         SecondNextMenuItem = HostCommand('p', 'a', 's', 't');
         return;
     }
-    if (FinaleVersion >= 2000) {
+    if (HostYear >= 2000) {
         const OldItem clear = ClearItem();
         NextMenuID = clear.menu;
         NextMenuItem = clear.item;

@@ -13,7 +13,7 @@
 #include "createslurs.h"
 #include "crossstaff.h"
 #include "entryframes.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
@@ -186,7 +186,7 @@ bool TMiscKernel::MainLoop2() {
                 s.swapKey = transposed ? s.displayedKey : s.concertKey;
                 // Chord renaming on hosts from 2010 works on the measure's chords, not its frame: once
                 // per staff and measure, in the first shown layer's pass.
-                if (tool == 15 && FinaleVersion >= 2010) {
+                if (tool == 15 && HostYear >= 2010) {
                     const TLoop2Routine chords = Loop2Routine(tool);
                     if (chords && layer == firstShown) chords(*this, s);
                     failed = failed || s.failed;

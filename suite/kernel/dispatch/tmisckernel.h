@@ -79,7 +79,7 @@ class TMiscKernel {
     // the button that started the run (1 Go). Nonzero when the tool ran.
     int Engine(int tool, int variant, int param, bool startUndo, bool rereadRegions);
     // Opens the host undo edit titled after the tool, unless one is open.
-    void DoStartFinaleEdit(int tool, int variant);
+    void DoStartHostEdit(int tool, int variant);
     // Pitch-name options become the host's MIDI key numbers.
     void PrepareData();
     // Document facts refreshed before every run.
@@ -257,8 +257,8 @@ class TMiscKernel {
     long refusedStoresBefore = 0; // the stores the host had refused when the run's work began
 
     // Chord tools
-    EEnigmaFont chordFont;
-    EEnigmaFont suffixFont;
+    EHostFont chordFont;
+    EHostFont suffixFont;
     uint8_t chordPrefs[12] = {}; // 'pfcp'
 
     // Re-spacing after the run

@@ -2,7 +2,7 @@
 #include "recordhelpers.h"
 #include "createslurs.h"
 
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
@@ -71,7 +71,7 @@ bool CreateSlursEntry(TMiscKernel& k, TLoop2Step& s) {
     }
     EDTOldSmartShape shape = SlurRecord(k, s, first, last, inset, height);
     if (Option(k, 2)) k.ResetSlurContour(shape, s.slot, s.slot, s.staffList, false, 100, 100);
-    if (FinaleVersion >= 2002 && Option(k, 3)) MakeEngraverSlur(shape);
+    if (HostYear >= 2002 && Option(k, 3)) MakeEngraverSlur(shape);
     int number = 0;
     switch (AddEntryShape(shape, number)) {
     case TEntryShape::Refused:

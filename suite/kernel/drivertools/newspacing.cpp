@@ -7,7 +7,7 @@
 #include "commandglobals.h"
 #include "detectscoreorpart.h"
 #include "entryframes.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "edumath.h"
@@ -134,7 +134,7 @@ bool NewSpacingEntry(TMiscKernel& k, TEntryStep& s, TSpacingMeasure& measure,
         record.slot = s.slot;
         record.layer = s.layer;
         record.index = s.index;
-        if (FinaleVersion < 2002) {
+        if (HostYear < 2002) {
             record.entryDeleted = true;
             record.entry = entry;
             entry.flags2 &= uint16_t(~EF2_SMARTMARKS);

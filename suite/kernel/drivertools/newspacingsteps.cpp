@@ -6,8 +6,8 @@
 #include "commandglobals.h"
 #include "commandqueue.h"
 #include "detectscoreorpart.h"
-#include "finalefilechanged.h"
-#include "finaleversion.h"
+#include "hostfilechanged.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "mvmsgs.h"
 #include "selregion.h"
@@ -45,14 +45,14 @@ const char* Label(const char* english, const char* german) {
 
 // The host's selection tool, then its note spacing, by host year.
 void HostNoteSpacing() {
-    if (FinaleVersion < 2008) {
+    if (HostYear < 2008) {
         ExecuteOldMenuItem(550, 11);
         ExecuteOldMenuItem(550, 10);
         ExecuteOldMenuItem(213, 2);
         return;
     }
     ExecuteHostCommand(HostCommand('T', 'O', 'M', 's'));
-    ExecuteHostCommand(FinaleVersion < 2014 ? HostCommand('T', 'O', 'E', 'd')
+    ExecuteHostCommand(HostYear < 2014 ? HostCommand('T', 'O', 'E', 'd')
                                             : HostCommand('T', 'O', 'S', 'e'));
     ExecuteHostCommand(HostCommand('M', 'S', 'p', 'N'));
 }
@@ -70,9 +70,9 @@ void SelectWithoutComplementaryStaff(TMiscKernel& k) {
 }
 
 bool BeforeStep1(TMiscKernel& k) {
-    useintegratedNoteSpacing = FinaleVersion >= 2004;
+    useintegratedNoteSpacing = HostYear >= 2004;
     if (!useintegratedNoteSpacing) k.SetOKButtonLabel(Label("Step 1", "Schritt 1"), false);
-    FinaleFileChanged(k.documentName);
+    HostFileChanged(k.documentName);
     if (!useintegratedNoteSpacing) AlertMessage(0, kStartedMessage, 0, 0, false);
     k.savedRegion = *PSelRegion;
     k.spacingChanges.clear();
@@ -103,12 +103,12 @@ bool BeforeStep1(TMiscKernel& k) {
 }
 
 void BeforeStep2(TMiscKernel& k) {
-    if (FinaleFileChanged(k.documentName)) {
+    if (HostFileChanged(k.documentName)) {
         _AlertMessage(
             0,
-            L"WARNING: you have switched to a different Finale file although New Spacing has not "
+            L"WARNING: you have switched to a different document although New Spacing has not "
             L"completed. Please return to the original file!",
-            L"WARNUNG: Sie sind zu einer andere Finale-Datei gewechselt, obwohl das Neue Ausrichten "
+            L"WARNUNG: Sie sind zu einer anderen Datei gewechselt, obwohl das Neue Ausrichten "
             L"noch nicht abgeschlossen ist. Bitte kehren Sie zur ursprünglichen Datei zurück!",
             0, 0);
         return;

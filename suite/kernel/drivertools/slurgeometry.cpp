@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "entryframes.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
@@ -62,7 +62,7 @@ void MakeEngraverSlur(EDTOldSmartShape& shape) {
 }
 
 bool GetGlobalEngraverSlurs() {
-    if (FinaleVersion < 2002) return false;
+    if (HostYear < 2002) return false;
     uint16_t prefs[6] = {};
     return fx_loadother(kEngraverPrefs, -2, 0, prefs, sizeof prefs) && prefs[5] != 0;
 }

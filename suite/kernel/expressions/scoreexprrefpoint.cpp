@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
@@ -69,7 +69,7 @@ void ReadExprBaselines(int staff, int measure, int32_t* above, int32_t* below, c
     const int32_t start = defaults ? -48 : 0;
     if (above) *above = start;
     if (below) *below = start;
-    if (FinaleVersion < 2004) return;
+    if (HostYear < 2004) return;
     const int system = systems ? GetSystemOfMeasure(systems, measure) : 0;
     for (auto [tag, out] : {std::pair{kBaselineAbove, above}, std::pair{kBaselineBelow, below}}) {
         if (!out) continue;
@@ -160,15 +160,15 @@ int32_t GetNoteBasedScoreExpressionRefPoint(const uint8_t* rec, int size, bool l
 
 int32_t GetScoreExpressionVerticalRefPoint(int staff, int measure, int eduPos, int definition,
                                            const TStaffSystems* systems) {
-    if (FinaleVersion < 2004) return 0;
-    if (FinaleVersion < 2012) {
+    if (HostYear < 2004) return 0;
+    if (HostYear < 2012) {
         std::vector<uint8_t> buffer(720);
         int size = int(buffer.size());
         if (!fx_loadtextexpression(short(definition), reinterpret_cast<char*>(buffer.data()), size,
                                    kVersion2004))
             return 0;
         size = std::clamp(size, 0, int(buffer.size()));
-        return FromDefinition(buffer.data(), size, true, FinaleVersion >= 2009, staff, measure, eduPos,
+        return FromDefinition(buffer.data(), size, true, HostYear >= 2009, staff, measure, eduPos,
                               systems);
     }
     int size = 0;

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "commandglobals.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fontnames.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
-#include "finalefilechanged.h"
+#include "hostfilechanged.h"
 #include "pdk_records_specs.h"
 #include "rawtext.h"
 #include "textblock.h"
@@ -121,8 +121,8 @@ void TTextExpressions::Load() {
     usageCounted = hasEmpty = reloadNeeded = sorted = sortKeysPrepared = someSaved = readFailed = false;
     records.clear();
     shortcuts.clear();
-    titleChanged = !(FinaleWindowTitle == title);
-    title = FinaleWindowTitle;
+    titleChanged = !(HostWindowTitle == title);
+    title = HostWindowTitle;
     loaded = true;
     highest = 0;
     const int times = TimesNewRoman();
@@ -173,7 +173,7 @@ void TTextExpressions::Load() {
             rec->rawText = AnsiString(fx_gettextblock2004(block, false, &rec->textBlock));
             rec->unicodeText = eu16string(fx_gettextblock2004_utf16(block, false, &rec->textBlock));
         }
-        if (FinaleVersion >= 2004) {
+        if (HostYear >= 2004) {
             rec->empty = !rec->has2004;
             if (rec->empty) hasEmpty = true;
             // Only a definition without text is one the new layout cannot give.
@@ -207,7 +207,7 @@ void TTextExpressions::LazyLoad() {
         if (last->newNumber > 0 && last->number != Count()) last = Get(last->newNumber - 1);
         reload = last->number != Count() || !DefinitionExists(Count()) || DefinitionExists(Count() + 1);
     }
-    if (!reload && FinaleWindowTitle == title) return;
+    if (!reload && HostWindowTitle == title) return;
     Load();
     usageCounted = false;
 }

@@ -2,7 +2,7 @@
 #include "combinerests.h"
 
 #include "edumath.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxrecords.h"
 #include "layeroptimization.h"
 
@@ -56,7 +56,7 @@ bool CombineRests(EXTGF2005a& frame, int index, EDTMeasureSpec& spec, bool clear
         a.actdur += b.actdur;
         if (clearFirstFlags) {
             a.flags &= ~(EF_LYRIC | EF_ARTIC);
-            if (FinaleVersion < 2009) a.flags2 &= uint16_t(~EF2_DYNAMICS);
+            if (HostYear < 2009) a.flags2 &= uint16_t(~EF2_DYNAMICS);
         }
         FX_DeleteEXENTRY_PreservingEnharmonics(&frame, short(index + 1), 1);
     } else {

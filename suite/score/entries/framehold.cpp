@@ -2,7 +2,7 @@
 #include "framehold.h"
 
 #include "fxcalls.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxgeneric.h"
 
 #include <cstddef>
@@ -57,7 +57,7 @@ bool TFrameHold::Save(int staff, int measure) const {
 }
 
 void RemoveFramePickupRec(int measure, EREGION region) {
-    if (FinaleVersion < 2004) return;
+    if (HostYear < 2004) return;
     const int layers = FX_GetMaxLayers(FX_VERSION);
     for (int slot = 1; slot <= region.end.slot; ++slot) {
         const int staff = FX_SlotToInst(int16_t(slot), region.start.staffList, FX_VERSION);

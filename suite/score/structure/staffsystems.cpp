@@ -1,7 +1,7 @@
 // Staff systems: reloading with layout updates, statistics, widths, measure lookups, locks, splits.
 #include "staffsystems.h"
 
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
@@ -117,7 +117,7 @@ int GetSystemOfMeasure(const TStaffSystems* systems, int measure) {
 
 int TStaffSystems::CountEntries(int staffList, int slot, int system) const {
     if (system < 1 || system > Count()) return 0;
-    uint32_t freeVersion = FinVersion < 0x0A010000 ? 0x0A000000 : FX_VERSION;
+    uint32_t freeVersion = HostVersionWord < 0x0A010000 ? 0x0A000000 : FX_VERSION;
     int layers = FX_GetMaxLayers(FX_VERSION), notes = 0;
     for (int m = First(system); m < End(system); ++m) {
         for (int layer = 0; layer < layers; ++layer) {
@@ -223,7 +223,7 @@ bool TStaffSystems::GetLayoutInfo(short system, HVX_LAYOUTINFO* info, bool withP
     from.system = systems[size_t(system - 1)];
     from.staffList = staves.listId;
     from.topOffset = HVXTopOffset(staves.staves.front().rec);
-    if (FinaleVersion >= 2001) {
+    if (HostYear >= 2001) {
         EDTMeasureSpec old;
         if (!fx_loadotherwithversion(SOMS, from.system.firstMeasure, 0, &old, sizeof old,
                                      MEASURE_SPEC_OLD_VERSION))

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "finaleedit.h"
-#include "finaleversion.h"
+#include "hostedit.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "hvx_keys.h"
 #include "mvmsgs.h"
@@ -79,17 +79,17 @@ void RunQueue() {
     for (int i = 0; i < 2 && SimulateMenuItem == 0 && (NextMenuItem != 0 || SecondNextMenuItem != 0); ++i)
         ShiftSimulationQueue();
     while (SimulateMenuItem != 0) {
-        if (FinaleEditDepth > 0) FX_EndAllFinaleEdit();
+        if (HostEditDepth > 0) FX_EndAllHostEdit();
         const int item = SimulateMenuItem;
         if (SimulateMenuNum == kCopyMenu || item == HostCommand('c', 'o', 'p', 'y') ||
             item == HostCommand('p', 'a', 's', 't')) {
             // The music is copied and pasted with the host's selection tool in hand.
-            if (FinaleVersion < 2008) {
+            if (HostYear < 2008) {
                 ExecuteOldMenuItem(kOldMenuTools, 11);
                 ExecuteOldMenuItem(kOldMenuTools, 10);
             } else {
                 ExecuteHostCommand(HostCommand('T', 'O', 'M', 's'));
-                ExecuteHostCommand(FinaleVersion < 2014 ? HostCommand('T', 'O', 'E', 'd')
+                ExecuteHostCommand(HostYear < 2014 ? HostCommand('T', 'O', 'E', 'd')
                                                         : HostCommand('T', 'O', 'S', 'e'));
             }
         }
@@ -102,7 +102,7 @@ void RunQueue() {
 }
 
 void TakeStep() {
-    if (FinaleEditDepth == 0) FX_StartFinaleEdit("MV Smart Explosion", FX_VERSION);
+    if (HostEditDepth == 0) FX_StartHostEdit("MV Smart Explosion", FX_VERSION);
     const long refused = pdk::RefusedStores();
     const bool more = PartDistribution->NextStep();
     if (pdk::RefusedStores() != refused) {
@@ -114,7 +114,7 @@ void TakeStep() {
     } else if (!more) {
         EndPartDistribution();
     }
-    FX_EndAllFinaleEdit();
+    FX_EndAllHostEdit();
 }
 
 // Leaves the loop, also when a step throws: no edit stays open.
@@ -122,7 +122,7 @@ struct SteppingScope {
     SteppingScope() { stepping = true; }
     ~SteppingScope() {
         stepping = false;
-        FX_EndAllFinaleEdit();
+        FX_EndAllHostEdit();
     }
 };
 
@@ -133,7 +133,7 @@ void EndPartDistribution(bool failed) {
     if (failed || PartDistribution->Failed()) {
         // The step's undo edit holds what the failed step changed (and, in the job's first step,
         // the staves it added); what it queued would act on changes that are gone.
-        if (FinaleEditDepth > 0) FX_CancelFinaleEdit(FX_VERSION);
+        if (HostEditDepth > 0) FX_CancelHostEdit(FX_VERSION);
         ClearSimulationQueue();
         jobFailed = true;
         PartDistribution->Stopped();

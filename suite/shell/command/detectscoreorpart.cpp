@@ -1,7 +1,7 @@
 // Score or part.
 #include "detectscoreorpart.h"
 
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 
 int CurrentPartID = 0;
@@ -13,7 +13,7 @@ constexpr uint32_t kPartsFrom = 0x0C010000;
 }
 
 void DetectScoreOrPart() {
-    if (FinVersion >= kPartsFrom) {
+    if (HostVersionWord >= kPartsFrom) {
         CurrentPartID = FX_GetCurrentPartID(FX_VERSION);
         inscore = CurrentPartID == 0;
         inpart = !inscore;

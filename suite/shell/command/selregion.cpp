@@ -8,7 +8,7 @@
 #include "commandqueue.h"
 #include "fxcalls.h"
 #include "eu16string.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "mvmsgs.h"
 
 EREGION* SelRegion(bool allowWhole, int question) {
@@ -32,14 +32,14 @@ EREGION* SelRegion(bool allowWhole, int question) {
     return PSelRegion;
 }
 
-bool MinFinale(int year) {
-    if (FinaleVersion >= year) return true;
+bool MinHostYear(int year) {
+    if (HostYear >= year) return true;
     // Ad-hoc texts are 8-bit, in the system encoding.
     const std::wstring y = std::to_wstring(year);
     const AnsiString english(
-        eu16string((L"This function is currently available for Finale " + y + L" and above.").c_str()));
+        eu16string((L"This function is currently available for host version " + y + L" and above.").c_str()));
     const AnsiString german(
-        eu16string((L"Diese Funktion benötigt zur Zeit mindestens Finale " + y + L".").c_str()));
+        eu16string((L"Diese Funktion benötigt zur Zeit mindestens die Programmversion " + y + L".").c_str()));
     _AlertMessage(0, english, german, 0, 0);
     return false;
 }

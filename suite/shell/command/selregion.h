@@ -12,7 +12,7 @@ constexpr int kWholeDocumentQuestion = 11;
 EREGION* SelRegion(bool allowWhole, int question);
 
 // False, after telling the user, when the host is older than the year.
-bool MinFinale(int year);
+bool MinHostYear(int year);
 
 // With `when` at least 1: makes the region the host's selection, redraws it and empties the head
 // of the host-command queue; otherwise nothing.

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "namesunicode.h"
 #include "suiteglobals.h"
 
@@ -118,7 +118,7 @@ const wchar_t* ExtensionLabel(int record, int lang) {
     if (rec.code == 0) return nullptr;
     if (!rec.name[lang] || !rec.name[lang][0]) {
         const int variant = rec.code / 100, tool = rec.code % 100;
-        if (rec.code == 205 && FinVersion >= kLeftAlignMelismaFrom)
+        if (rec.code == 205 && HostVersionWord >= kLeftAlignMelismaFrom)
             rec.name[lang] = NamesUnicode[lang][1][13];
         else if (variant >= 1 && variant <= 2)
             rec.name[lang] = NamesUnicode[lang][variant][tool];

@@ -76,7 +76,7 @@ void KeepSelection(const MacKeyEvent& e) {
 
 // A press of a hot key is taken only when there is a document with a selection to work on.
 bool CanRunHotKey() {
-    if (FX_GetWindowCount(FX_VERSION) < 1 || FX_GetCurrentEnigmaDocument(FX_VERSION) == 0) return false;
+    if (FX_GetWindowCount(FX_VERSION) < 1 || FX_GetCurrentHostDocument(FX_VERSION) == 0) return false;
     EREGION current{}, selected{}, document{};
     FX_GetCurERegions(&current, &selected, &document, FX_VERSION);
     return selected.start.measure != 0;

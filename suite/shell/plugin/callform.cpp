@@ -4,7 +4,7 @@
 #include "commandqueue.h"
 #include "eu16string.h"
 #include "extensions.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "macabout.h"
 #include "miscdialog.h"
@@ -62,7 +62,7 @@ int RunCode(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skipOpt
 } // namespace
 
 int CodeToRun(int code) {
-    return FinVersion >= 0x04000000 && code == 205 ? 113 : code;
+    return HostVersionWord >= 0x04000000 && code == 205 ? 113 : code;
 }
 
 int ToolCodeToRun(int code) {
@@ -79,11 +79,11 @@ bool callform(OpaqueCocoaWindow* window, int code, bool defaultsOnly, bool skipO
             record = i;
             break;
         }
-    if (FinaleVersion >= 2001 && (code == 151 || code == 152)) {
-        Alert(L"This command is no longer needed in this version of Finale. Please lock the systems and then "
+    if (HostYear >= 2001 && (code == 151 || code == 152)) {
+        Alert(L"This command is no longer needed in this version of the host. Please lock the systems and then "
               L"use the measure tool to delete or insert measures into a system, or the page layout tool to "
               L"delete or insert whole systems including their measures.",
-              L"Dieser Befehl wird bei dieser Finale-Version nicht mehr benötigt.");
+              L"Dieser Befehl wird bei dieser Programmversion nicht mehr benötigt.");
         return false;
     }
     if (record < 0 || record >= kInPlugInsSlots || InPlugIns[record] != 0) return false;

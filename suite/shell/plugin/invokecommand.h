@@ -6,7 +6,7 @@
 #include "pdk_types.h"
 #include "tdata.h"
 
-// FinaleExtensionInvoke with preset options: with a preset the command runs without its dialog on
+// HostExtensionInvoke with preset options: with a preset the command runs without its dialog on
 // those thirty values, and the user's saved options stay as they are. 1 when the run returned 1.
 int16_t InvokeCommand(OpaqueCocoaWindow* window, int16_t index, EREGION* selection, EREGION* document,
                       TData (*preset)[kOptionValues]);

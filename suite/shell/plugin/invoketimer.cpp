@@ -35,7 +35,7 @@ void InvokeMuvoraItem(int n) {
     if (n < 1) n = 1;
     EREGION selected{}, document{};
     GetRegions(&selected, &document);
-    if (FinaleExtensionInvoke(nullptr, int16_t(n - 1), selected.start.measure ? &selected : nullptr,
+    if (HostExtensionInvoke(nullptr, int16_t(n - 1), selected.start.measure ? &selected : nullptr,
                               &document))
         FX_RedrawMusic(&document, FX_VERSION);
 }

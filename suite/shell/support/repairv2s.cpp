@@ -17,7 +17,7 @@ namespace {
 const char kMismatchEnglish[] =
     "Error using Selection tool to copy and paste music. Please verify as follows: (1) 3rd-last option in "
     "the dialog box set correctly?  (2) 'Show active layer only' must be OFF (View menu), (3) is there a "
-    "pickup defined in Finale's music options? (4) if these are not the cause, try selecting the staff "
+    "pickup defined in the host's music options? (4) if these are not the cause, try selecting the staff "
     "with the Selection tool rather than from the staff list in the dialog. You should also undo any "
     "changes that this plug-in has made. The error was detected in measure %1.";
 const char kMismatchGerman[] =

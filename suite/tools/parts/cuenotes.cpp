@@ -8,7 +8,7 @@
 #include "commandglobals.h"
 #include "createtextexpression.h"
 #include "eu16string.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
@@ -259,7 +259,7 @@ struct Run {
         const int destStaff = StaffOfSlot(slot);
         if (r.clefs) CopyClefs(sourceStaff, destStaff, first, last);
         if (r.measureShapes) CopyMASmartShapes(sourceStaff, destStaff, first, last);
-        if (r.chords && FinaleVersion >= 2010) Copy2010Chords(sourceStaff, destStaff, first, last);
+        if (r.chords && HostYear >= 2010) Copy2010Chords(sourceStaff, destStaff, first, last);
         const int sourceSlot = PSelRegion->start.slot;
         const uint16_t sourceList = ListOf(*PSelRegion);
         for (int m = first; m <= last && !progress.Canceled(); ++m) {

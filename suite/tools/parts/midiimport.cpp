@@ -199,7 +199,7 @@ bool TMidiRead::DoConversion(TData options[kOptionValues], int staff, TMiscKerne
         }
         if (r.ticksPerBeat) ticksPerBeat = r.ticksPerBeat;
         if (!fx_loadmeasurespec(short(r.measure), spec)) {
-            Alert("Not enough measures in Finale document.");
+            Alert("Not enough measures in the document.");
             return true;
         }
         if (pass == 1) {

@@ -9,8 +9,8 @@
 #include "commandqueue.h"
 #include "fxgeneric.h"
 #include "copyscoreexpressions.h"
-#include "finaleedit.h"
-#include "finaleversion.h"
+#include "hostedit.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "fxrecords.h"
 #include "mvmsgs.h"
@@ -50,20 +50,20 @@ bool SamePoint(const EMUSICPOINT& a, const EMUSICPOINT& b) {
 
 // The host commands that take up the selection tool, by host year, at the head of the queue.
 void QueueSelectionTool() {
-    if (FinaleVersion >= 2014) {
+    if (HostYear >= 2014) {
         SimulateMenuNum = 0;
         SimulateMenuItem = HostCommand('T', 'O', 'S', 'e');
         return;
     }
-    if (FinaleVersion >= 2008) {
+    if (HostYear >= 2008) {
         SimulateMenuNum = 0;
         SimulateMenuItem = HostCommand('T', 'O', 'E', 'd');
         return;
     }
     SimulateMenuNum = 550;
-    SimulateMenuItem = FinVersion >= 0x05000006 ? 10 : 9;
-    if (FinaleVersion < 2006) {
-        NextMenuID = FinaleVersion >= 2000 && FinaleVersion < 2004 ? 402 : 404;
+    SimulateMenuItem = HostVersionWord >= 0x05000006 ? 10 : 9;
+    if (HostYear < 2006) {
+        NextMenuID = HostYear >= 2000 && HostYear < 2004 ? 402 : 404;
         NextMenuItem = NextMenuID == 402 ? 5 : 8;
     }
 }
@@ -232,9 +232,9 @@ void TPartDistribution::AlignTarget(int staff) {
     if (kernel)
         kernel->TitleMsg("Adjusting dynamics ... measures " + AnsiString(r.firstMeasure) + " to " +
                          AnsiString(r.lastMeasure));
-    if (FinaleVersion >= 2004) {
-        if (FinaleEditDepth > 0) FX_EndFinaleEdit(FX_VERSION);
-        FX_StartFinaleEdit("MV Align Dynamics", FX_VERSION);
+    if (HostYear >= 2004) {
+        if (HostEditDepth > 0) FX_EndHostEdit(FX_VERSION);
+        FX_StartHostEdit("MV Align Dynamics", FX_VERSION);
     }
     EREGION a = groupRegion;
     a.start.slot = a.end.slot = int16_t(firstSlot + keptStaffCount + partIndex);
@@ -465,7 +465,7 @@ bool DistributePartsJob(TMiscKernel& kernel) {
         }
     }
     if (result) {
-        if (FinaleVersion < 2004) AlertMessage(0, kStartMessage, 0, 0, false);
+        if (HostYear < 2004) AlertMessage(0, kStartMessage, 0, 0, false);
         result = job->NextStep();
     }
     if (result) return true;

@@ -15,7 +15,7 @@
 #include "smartshapes.h"
 #include "commandglobals.h"
 #include "eu16string.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
@@ -358,7 +358,7 @@ bool ApplyEffects(TMiscKernel& k, EREGION region) {
     TData* o = k.data;
     if ((Option(o, 8) && Option(o, 9) > 30) || (Option(o, 1) && !Option(o, 3) && Option(o, 7) > 30))
         if (!AQuestion(nullptr, 20, 0, 0, false, false, nullptr, 0)) return false;
-    if (FinaleVersion >= 2004 && !Option(o, 21) &&
+    if (HostYear >= 2004 && !Option(o, 21) &&
         ((Option(o, 12) && IsHumanPlaybackOnFor(0)) || (Option(o, 1) && IsHumanPlaybackOnFor(1)) ||
          (Option(o, 8) && IsHumanPlaybackOnFor(2))) &&
         !_Question(
@@ -511,7 +511,7 @@ bool Playback(TMiscKernel& kernel, int mode) {
     kernel.playbackWritten = false;
     if (mode == 3) {
         FX_Playback(region.start.measure, region.end.measure, 0, region.start.staffList, FX_VERSION);
-        if (FinaleVersion >= 2003) FX_SetCurERegion(&region, FX_VERSION);
+        if (HostYear >= 2003) FX_SetCurERegion(&region, FX_VERSION);
         return false; // nothing to keep
     }
     if (mode == 2) return RemoveEffects(kernel, region);

@@ -156,7 +156,7 @@ void TMidiRead::Enqueue(const LEventRec& record) {
     queue.insert(at, record);
 }
 
-int TMidiRead::GetTPMFromFinaleTimeSigs(int measure, int ticksPerBeat, int fallback, int div) {
+int TMidiRead::GetTPMFromHostTimeSigs(int measure, int ticksPerBeat, int fallback, int div) {
     int beats = 0, beatDuration = 0;
     if (!document->MeasureLength(measure, beats, beatDuration)) return fallback;
     return Clamp32(int64_t(beats) * beatDuration * div / 1024);
@@ -279,7 +279,7 @@ int TMidiRead::MeasureTPM(int measure, int track, bool useDocument, bool trackHa
             int beats = 0, beatDuration = 0;
             const bool found = document->MeasureLength(measure, beats, beatDuration);
             documentMeasure = {measure, found,
-                               found ? GetTPMFromFinaleTimeSigs(measure, ticksPerBeat, 0, division) : 0};
+                               found ? GetTPMFromHostTimeSigs(measure, ticksPerBeat, 0, division) : 0};
         }
         if (documentMeasure.found) tpm = documentMeasure.ticks;
         // The document's measures are 1 to its last: past it none has a meter.

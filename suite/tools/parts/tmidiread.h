@@ -58,7 +58,7 @@ class TMidiRead {
     void Enqueue(const LEventRec& record);
     static void ClearEvent(LEventRec& record, int ticksPerBeat, int64_t tick, int measure,
                            int64_t tickInMeasure);
-    int GetTPMFromFinaleTimeSigs(int measure, int ticksPerBeat, int fallback, int division);
+    int GetTPMFromHostTimeSigs(int measure, int ticksPerBeat, int fallback, int division);
     // The length the queued records give the measure, else fallback; `next` (when given) becomes
     // the first later measure they give one (INT_MAX when none), up to which the length holds.
     int GetTPMFromPreviousTrack(int measure, int ticksPerBeat, int fallback, int* next = nullptr);

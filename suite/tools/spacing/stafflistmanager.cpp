@@ -8,7 +8,7 @@
 #include "commandglobals.h"
 #include "ddef.h"
 #include "docwindowqueries.h"
-#include "finaleedit.h"
+#include "hostedit.h"
 #include "fxcalls.h"
 #include "instname.h"
 #include "macprefs.h"
@@ -639,7 +639,7 @@ bool SLMDialogProc(OpaqueCocoaWindow* window, unsigned int message, long wparam,
     if (message == kDlgMsgInit) {
         delete Kernel;
         Kernel = new TSLMKernel(window);
-        FX_StartFinaleEdit("MV Staff List Manager", FX_VERSION);
+        FX_StartHostEdit("MV Staff List Manager", FX_VERSION);
         Kernel->MacInitDialog();
         return true;
     }
@@ -686,7 +686,7 @@ int StaffListManager(OpaqueCocoaWindow* window) {
     // The runs of the tools inside count as one: this dialog's, which changed the document or not.
     const bool stored = Kernel && (Kernel->stored || Kernel->accepted);
     DialogRuns.started = DialogRuns.succeeded = stored ? 1 : 0;
-    if (opened && FinaleEditDepth > 0) FX_EndFinaleEdit(FX_VERSION);
+    if (opened && HostEditDepth > 0) FX_EndHostEdit(FX_VERSION);
     delete Kernel;
     Kernel = nullptr;
     return opened ? 1 : 0;

@@ -11,7 +11,7 @@
 
 #include "commandglobals.h"
 #include "eu16string.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "instruments.h"
 #include "mvmsgs.h"
@@ -45,7 +45,7 @@ bool InRange(int value, int low, int high) {
 // The system's vertical offset on its page; older hosts keep it in the first word.
 int TopOffset(const TStaffSystems& systems, int s) {
     const EDTStaffSystemSpec2005& spec = systems.systems[size_t(s - 1)];
-    return FinaleVersion >= 2001 ? spec.word20 : spec.word0;
+    return HostYear >= 2001 ? spec.word20 : spec.word0;
 }
 
 // Moves the staff at index i down by `by` EVPU, with every staff below it when `below`.

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "commandglobals.h"
-#include "finaleedit.h"
-#include "finaleversion.h"
+#include "hostedit.h"
+#include "hostyear.h"
 #include "fontnames.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
@@ -105,7 +105,7 @@ bool Retained(const TPageTextU& t, const std::vector<std::string>& words) {
 bool Copy(TMiscKernel& k) {
     const int start = PSelRegion->start.measure, end = PSelRegion->end.measure;
     std::fill(std::begin(k.transferLoaded), std::end(k.transferLoaded), false);
-    if (FinaleVersion >= 2003) {
+    if (HostYear >= 2003) {
         for (const Pref& p : kPrefs)
             if (On(k, p.option))
                 k.transferLoaded[p.flag] = fx_loadglobal(p.tag, p.id, p.bytes(k.transferPrefs), p.size);
@@ -394,7 +394,7 @@ bool Paste(TMiscKernel& k) {
     if (wrote) {
         // The paste's edit is closed before the message, so what it wrote is committed when the
         // user reads it.
-        FX_EndFinaleEdit(FX_VERSION);
+        FX_EndHostEdit(FX_VERSION);
         HardRedraw();
     }
     return true;

@@ -76,7 +76,7 @@ uint16_t FindTextExpression(const unsigned short* text, uint16_t fontSize, uint1
             if (uint16_t(WordAt(def.data(), 10)) == playback) return uint16_t(n);
             continue;
         }
-        EEnigmaFont font;
+        EHostFont font;
         if (!t.GetFontInfo(&font, 0)) continue;
         if (font.font != (fontSize & 0xFF) || font.size != (fontSize >> 8) || font.effects != efx) continue;
         if (needWord2 && WordAt(def.data(), 4) != 30) continue;

@@ -7,7 +7,7 @@
 
 #include "createtextexpression.h"
 #include "eu16string.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
@@ -60,13 +60,13 @@ bool DeleteAssignment(int measure, int inci) {
 } // namespace
 
 bool IsHumanPlaybackOnFor(int kind) {
-    if (FinaleVersion < 2004) return false;
+    if (HostYear < 2004) return false;
     uint8_t rec[kPlaybackRecordSize] = {};
     if (!fx_loadother(TAG_HUMAN_PLAYBACK, 1, 0, rec, kPlaybackRecordSize)) return true;
     int16_t off;
     std::memcpy(&off, rec + 12, 2);
     if (off == 1) return false;
-    if (FinaleVersion == 2004) return true;
+    if (HostYear == 2004) return true;
     if (kind != 0) return true;
     uint16_t flags;
     std::memcpy(&flags, rec, 2);

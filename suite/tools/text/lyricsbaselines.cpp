@@ -7,7 +7,7 @@
 
 #include "cleantgf.h"
 #include "commandglobals.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "selregion.h"
@@ -259,12 +259,12 @@ void CentreBetweenStaves(const TMiscKernel& k, const StaffScan& scan, int staff,
 
 unsigned int BaselineTag(int kind, int number) {
     static constexpr char kLetters[3] = {'v', 'c', 's'};
-    if (FinaleVersion < 2006) return 0x64748000u + 0x1000u * unsigned(kind) + unsigned(number);
-    return MAKETAG('d', 't', FinaleVersion == 2006 ? 'B' : 'b', kLetters[kind]);
+    if (HostYear < 2006) return 0x64748000u + 0x1000u * unsigned(kind) + unsigned(number);
+    return MAKETAG('d', 't', HostYear == 2006 ? 'B' : 'b', kLetters[kind]);
 }
 
 int BaselineInci(int number) {
-    return FinaleVersion < 2006 ? 0 : number - 1;
+    return HostYear < 2006 ? 0 : number - 1;
 }
 
 int LyricsBaselines(TMiscKernel& k) {

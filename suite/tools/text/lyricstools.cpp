@@ -9,7 +9,7 @@
 
 #include "edumath.h"
 #include "eu16string.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "mainloop.h"
@@ -187,7 +187,7 @@ bool HandleSyllables(TMiscKernel& k, EXENTRY& entry, const EXENTRY& next, unsign
         if (!(lyric.hOffset == 0 || Opt(k, 3) == 1)) continue;
         const int width = GetSyllableWidth(lyric, textTag);
         if (width < Opt(k, 1)) continue;
-        if (FinVersion >= 0x4000000) {
+        if (HostVersionWord >= 0x4000000) {
             uint8_t settings[kSyllableSettingsSize] = {};
             fx_loadentrydetail(kSyllableSettingsTag, int(entry.entryNumber), inci, settings, sizeof settings);
             uint16_t word = 0;

@@ -10,8 +10,8 @@
 #include "commandglobals.h"
 #include "ddef.h"
 #include "detectscoreorpart.h"
-#include "enigmaotarray.h"
-#include "finaleversion.h"
+#include "otarray.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
@@ -113,7 +113,7 @@ void TTextExpressions::Sort(bool noSort) {
     // Blank records are slots of an earlier renumbering map, not definitions.
     while (!records.empty() && records.back()->number == 0)
         records.pop_back();
-    ExprSorter.hostYear = FinaleVersion;
+    ExprSorter.hostYear = HostYear;
     ExprSorter.records.clear();
     for (const auto& r : records)
         ExprSorter.records.push_back(SortRecOf(*r));
@@ -161,7 +161,7 @@ void TTextExpressions::SaveDisplayOrder() {
     if (m < 0) return;
     std::vector<DisplayEntry> entries(static_cast<size_t>(m));
     const EDataID list = OtherRecordKey(2, 0);
-    if (m > 0 && !EnigmaOtArray_Load(TAG_DISPLAY_ORDER, &list, m, sizeof(DisplayEntry), entries.data()))
+    if (m > 0 && !OtArray_Load(TAG_DISPLAY_ORDER, &list, m, sizeof(DisplayEntry), entries.data()))
         return;
     int shapes = 0;
     for (const DisplayEntry& e : entries) {
@@ -174,7 +174,7 @@ void TTextExpressions::SaveDisplayOrder() {
     for (int i = 1; i <= shapes; ++i)
         order.push_back({uint16_t(i), kShapeExpressionKind});
     if (order.size() > size_t(INT16_MAX)) return;
-    if (!EnigmaOtArray_Save(TAG_DISPLAY_ORDER, &list, short(order.size()), sizeof(DisplayEntry),
+    if (!OtArray_Save(TAG_DISPLAY_ORDER, &list, short(order.size()), sizeof(DisplayEntry),
                             order.data()))
         return;
     // The count word says how many entries there are.

@@ -10,7 +10,7 @@
 #include "commandglobals.h"
 #include "commands/hostcommands.h"
 #include "detectscoreorpart.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "ddef.h"
 #include "doc/document.h"
 #include "doc/selection.h"
@@ -190,8 +190,8 @@ TEST_F(Dispatch, ARunWithoutItsMassEditDoesNotStart) {
 }
 
 TEST_F(Dispatch, TheRunKnowsWhetherTheScoreOrAPartIsInFront) {
-    const uint32_t keep = FinVersion;
-    FinVersion = 0x19000000;
+    const uint32_t keep = HostVersionWord;
+    HostVersionWord = 0x19000000;
     for (int part : {3, 0}) {
         host::commands::SetCurrentPart(part);
         kernel.BasicInit();
@@ -199,7 +199,7 @@ TEST_F(Dispatch, TheRunKnowsWhetherTheScoreOrAPartIsInFront) {
         EXPECT_EQ(inscore, part == 0);
         EXPECT_EQ(inpart, part != 0);
     }
-    FinVersion = keep;
+    HostVersionWord = keep;
 }
 
 } // namespace

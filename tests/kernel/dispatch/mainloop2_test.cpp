@@ -8,7 +8,7 @@
 #include "../../score/scorefixture.h"
 #include "commandglobals.h"
 #include "edits/edits.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "frames/entryframes.h"
 #include "frames/shownlayers.h"
 #include "mainloop2.h"
@@ -200,14 +200,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, FillTest, testing::ValuesIn(kFill),
 
 TEST_F(MainLoop2Test, ChordRenamingFromHostYear2010LoadsNoFrame) {
     Build("staff 1\nmeasure 1\nmusic 1 1\n C4:1,id=1\n");
-    const int year = FinaleVersion;
+    const int year = HostYear;
     for (const auto& [host, visits] : {std::pair{2009, 1u}, std::pair{2010, 0u}}) {
-        FinaleVersion = host;
+        HostYear = host;
         kernel.visits.clear();
         EXPECT_TRUE(Run(Region(1, 1, 0, 1, 1, kAll), 15));
         EXPECT_EQ(kernel.visits.size(), visits) << host;
     }
-    FinaleVersion = year;
+    HostYear = year;
 }
 
 // The playback pass alters durations of every entry except a legato one (its first note tied on).

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "driverfixture.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "store/store.h"
 
 namespace {
@@ -34,8 +34,8 @@ TEST_P(ToolCancelTest, RestoresTheStore) {
         music +=
             std::string(m > 1 ? " | " : "") + "C#4:8,grace [3:2/8 =C5:8 =D5:8 =E5:8] F#4:4,f=0x8000 G4:1,x=4";
     Build("staff 1\nstaff 2\nmeasure 1-45 time 8/4\nmusic 1 1\n" + music + "\n");
-    const int savedVersion = FinaleVersion;
-    FinaleVersion = 2014;
+    const int savedVersion = HostYear;
+    HostYear = 2014;
     Options(c.tool, {}, c.page);
     for (const auto& [item, value] : c.options)
         kernel.data[item - 1].val = value;
@@ -47,7 +47,7 @@ TEST_P(ToolCancelTest, RestoresTheStore) {
     EXPECT_TRUE(host::TheStore().SameRecords(before));
     // Not cancelled, the same run does change the store.
     EXPECT_TRUE(c.second ? RunMainLoop2() : RunMainLoop());
-    FinaleVersion = savedVersion;
+    HostYear = savedVersion;
     EXPECT_FALSE(host::TheStore().SameRecords(before));
 }
 

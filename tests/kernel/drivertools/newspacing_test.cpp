@@ -6,23 +6,23 @@
 
 #include "driverfixture.h"
 #include "detectscoreorpart.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "notemodifications.h"
 #include "store/store.h"
 
 namespace {
 
 struct NewSpacingTest : DriverTest {
-    int savedVersion = FinaleVersion;
+    int savedVersion = HostYear;
     bool savedInScore = inscore;
     void TearDown() override {
-        FinaleVersion = savedVersion;
+        HostYear = savedVersion;
         inscore = savedInScore;
         DriverTest::TearDown();
     }
     void Prepare(const std::string& music, int year, std::initializer_list<std::pair<int, int>> options) {
         Build("staff 1\nstaff 2\nmeasure 1-2\nmusic 1 1\n" + music + "\nmusic 2 1\nC4:1 | C4:1\n");
-        FinaleVersion = year;
+        HostYear = year;
         Options(20, {});
         for (const auto& [item, value] : options)
             kernel.data[item - 1].val = value;
@@ -139,7 +139,7 @@ TEST_P(ComplementaryTest, Rhythm) {
     const RhythmCase& c = GetParam();
     Build(std::string("staff 1\nstaff 2\nstaff 3\nmeasure 1\nmusic 1 1\n") + c.staff1 +
           "\nmusic 2 1\nC4:2 C4:2\n");
-    FinaleVersion = 2014;
+    HostYear = 2014;
     inscore = true;
     Options(20, {{7, 1}});
     for (const auto& [item, value] : c.options)
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComplementaryTest, testing::ValuesIn(kRhythmCase
 
 TEST_F(NewSpacingTest, FirstComplementaryAccidentalMakesRoomForBeatOne) {
     Build("staff 1\nstaff 2\nmeasure 1\nmusic 1 1\nF#4:2 G4:2\n");
-    FinaleVersion = 2014;
+    HostYear = 2014;
     inscore = true;
     Options(20, {{7, 1}, {20, 1}, {21, 0}, {22, 5}});
     kernel.rhythmStep = -1000;

@@ -12,7 +12,7 @@
 #include "detectscoreorpart.h"
 #include "doc/selection.h"
 #include "driverfixture.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "frames/framecell.h"
 #include "pdk_records_spacing.h"
 #include "smartshapes.h"
@@ -21,12 +21,12 @@
 namespace {
 
 struct NewSpacingCommand : DriverTest {
-    int savedVersion = FinaleVersion;
+    int savedVersion = HostYear;
     bool savedAsk = selregioncanask;
     void SetUp() override {
         DriverTest::SetUp();
         host::commands::Reset();
-        FinaleVersion = 2027;
+        HostYear = 2027;
         selregioncanask = true;
         // Grace note, hidden note, and a glissando from F4 to A4.
         Build("staff 1\nstaff 2\nmeasure 1-2\nmusic 1 1\n C5:8,grace D5:4 E5:4,f=0x8000 F4:4 A4:4 | G5:1\n"
@@ -36,7 +36,7 @@ struct NewSpacingCommand : DriverTest {
         Options(20, {{10, 1}, {14, 1}, {8, 1}, {16, 0}, {7, 0}});
     }
     void TearDown() override {
-        FinaleVersion = savedVersion;
+        HostYear = savedVersion;
         selregioncanask = savedAsk;
         host::selection::Clear();
         host::commands::Reset();
@@ -172,7 +172,7 @@ TEST_F(NewSpacingCommand, ARunThatEndsBeforeItsPassLeavesNoEditOpenAndNothingCha
 }
 
 TEST_F(NewSpacingCommand, OldHostsQueueTheSpacingAndWaitForTheOK) {
-    FinaleVersion = 2001;
+    HostYear = 2001;
     kernel.Engine(20, 1, 1, true, true);
     EXPECT_TRUE(kernel.spacingStep2) << "step 2 waits";
     EXPECT_EQ(Commands(), (std::vector<std::string>{"MSpB"})) << "the queue ran after step 1";

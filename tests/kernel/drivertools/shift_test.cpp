@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "driverfixture.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "notemodifications.h"
 #include "smartshapes.h"
 
@@ -186,15 +186,15 @@ TEST_F(DriverTest, ShiftTakesTheDocumentsAccidentalSpacing) {
 // With the host's 2004 accidental logic the host places the accidentals: only the adjustments are
 // written, without the widths and the document's gaps.
 TEST_F(DriverTest, ShiftLeavesThePlacementToThe2004AccidentalLogic) {
-    const int keepYear = FinaleVersion;
-    FinaleVersion = 2014; // the logic came with the host of 2004
+    const int keepYear = HostYear;
+    HostYear = 2014; // the logic came with the host of 2004
     Build("staff 1\nmeasure 1\nmusic 1 1\nEb4+Cb5:1\n");
     const int16_t logic[6] = {1};
     ASSERT_TRUE(fx_saveother(MAKETAG('o', 't', '2', '2'), -2, 0, logic, sizeof logic));
     Options(57, {{12, 1}, {14, 16}, {15, 24}, {16, 20}, {17, 40}, {18, 30}}, 3);
     Select(1, 1, 1, 1);
     const bool walked = RunMainLoop();
-    FinaleVersion = keepYear;
+    HostYear = keepYear;
     ASSERT_TRUE(walked);
     EXPECT_EQ(AcciOffsets(), "0,0") << "without it: -64,-32";
 }

@@ -8,7 +8,7 @@
 
 #include "chartfixture.h"
 #include "entryframes.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxgeneric.h"
 #include "store/kitcalls.h"
 #include "transposedview.h"
@@ -140,15 +140,15 @@ TEST(SlurEngraver, SetsTheStyleAndClearsTheControlPointsOnly) {
 
 TEST_F(SlurGeometryTest, EngraverSlursOfTheDocument) {
     Build("staff 1\nmeasure 1\n");
-    const int year = FinaleVersion;
-    FinaleVersion = 2014;
+    const int year = HostYear;
+    HostYear = 2014;
     EXPECT_FALSE(GetGlobalEngraverSlurs());
     uint16_t prefs[6] = {0, 0, 0, 0, 0, 1};
     ASSERT_TRUE(fx_saveother(MAKETAG('o', 't', '5', '1'), -2, 0, prefs, sizeof prefs));
     EXPECT_TRUE(GetGlobalEngraverSlurs());
-    FinaleVersion = 2001;
+    HostYear = 2001;
     EXPECT_FALSE(GetGlobalEngraverSlurs());
-    FinaleVersion = year;
+    HostYear = year;
 }
 
 struct ResetContourTest : SlurGeometryTest {

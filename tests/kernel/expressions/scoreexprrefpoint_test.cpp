@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "driverfixture.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "metrics/entrymetrics.h"
 
 namespace {
 
 struct RefPoint : DriverTest {
-    int savedVersion = FinaleVersion;
+    int savedVersion = HostYear;
     uint32_t entry = 0;
     void SetUp() override {
         DriverTest::SetUp();
@@ -39,7 +39,7 @@ struct RefPoint : DriverTest {
     }
     void TearDown() override {
         host::metrics::ClearPinnedEntryMetrics();
-        FinaleVersion = savedVersion;
+        HostYear = savedVersion;
         DriverTest::TearDown();
     }
     static void Baseline(char side, int system, int staff, int32_t value) {
@@ -75,20 +75,20 @@ TEST_F(RefPoint, ByTypeEntryAndHostYear) {
         Definition(c.type);
         for (int year : {2003, 2006, 2010, 2012, 2014}) {
             SCOPED_TRACE(::testing::Message() << "type " << c.type << ", host " << year);
-            FinaleVersion = year;
+            HostYear = year;
             const int entryAt = year < 2004 ? 0 : year < 2009 ? c.old : c.withEntry;
             const int none = year < 2004 ? 0 : year < 2009 ? c.old : c.withoutEntry;
             EXPECT_EQ(GetScoreExpressionVerticalRefPoint(1, 1, 0, 1, nullptr), entryAt);
             EXPECT_EQ(GetScoreExpressionVerticalRefPoint(1, 2, 4096, 1, nullptr), none) << "no entry there";
         }
     }
-    FinaleVersion = 2014;
+    HostYear = 2014;
     EXPECT_EQ(GetScoreExpressionVerticalRefPoint(1, 1, 0, 9, nullptr), 0)
         << "a definition that does not load";
 }
 
 TEST_F(RefPoint, BaselinesSumTheDocumentsTheStaffsAndTheSystems) {
-    FinaleVersion = 2014;
+    HostYear = 2014;
     int32_t above = 0, below = 0;
     ReadExprBaselines(1, 1, &above, &below, nullptr, true);
     EXPECT_EQ(above, -18);
@@ -102,14 +102,14 @@ TEST_F(RefPoint, BaselinesSumTheDocumentsTheStaffsAndTheSystems) {
     EXPECT_EQ(above, 82);
     ReadExprBaselines(1, 1, &above, nullptr, nullptr, true);
     EXPECT_EQ(above, -18) << "without systems the system's record is not read";
-    FinaleVersion = 2003;
+    HostYear = 2003;
     ReadExprBaselines(1, 1, &above, &below, &systems, true);
     EXPECT_EQ(above, -48);
     EXPECT_EQ(below, -48);
 }
 
 TEST_F(RefPoint, ScalingAndTruncation) {
-    FinaleVersion = 2014;
+    HostYear = 2014;
     uint8_t rec[40] = {};
     const int16_t offsets[] = {0, 0, 0, 5, 3}; // bytes 24..32
     EEntryMetrics em;

@@ -11,7 +11,7 @@
 
 #include "driverfixture.h"
 #include "edtscoreexpressionwrap.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "instruments.h"
 #include "staffsystems.h"
 #include "ttextexpressions2012.h"
@@ -32,11 +32,11 @@ using Row = std::tuple<int, int, int, int, int>;
 struct ExpressionWalker : DriverTest {
     void SetUp() override {
         DriverTest::SetUp();
-        savedVersion = FinaleVersion;
-        FinaleVersion = 2014;
+        savedVersion = HostYear;
+        HostYear = 2014;
     }
     void TearDown() override {
-        FinaleVersion = savedVersion;
+        HostYear = savedVersion;
         PSelRegion = nullptr;
         DriverTest::TearDown();
     }

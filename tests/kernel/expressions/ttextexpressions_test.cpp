@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "scriptedalerts.h"
 #include "textexpressionfixture.h"
 

@@ -2,7 +2,7 @@
 #include "framehold.h"
 
 #include "../../suite_host/fakekit.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxgeneric.h"
 #include "scorefixture.h"
 #include "scoretext/scoretext.h"
@@ -35,10 +35,10 @@ struct FrameHoldTest : ScoreTest {
     void SetUp() override {
         ScoreTest::SetUp();
         ASSERT_TRUE(host::scoretext::BuildFromText("staff 1\nstaff 2\nmeasure 1-2\n", nullptr));
-        savedVersion = FinaleVersion;
+        savedVersion = HostYear;
     }
     void TearDown() override {
-        FinaleVersion = savedVersion;
+        HostYear = savedVersion;
         ScoreTest::TearDown();
     }
     static void PutFrameRecord(int frame, int16_t word10) {
@@ -96,7 +96,7 @@ TEST_F(FrameHoldTest, RemoveFramePickupRec) {
         PutFrameRecord(3, 2048);
         PutFrameRecord(4, 0);
         PutFrameRecord(5, 2048);
-        FinaleVersion = c.version;
+        HostYear = c.version;
         RemoveFramePickupRec(2, Region(1, 2, 0, c.lastSlot, 2, 0));
         EXPECT_EQ(FrameRecords(), c.left);
     }

@@ -2,7 +2,7 @@
 #include "hvx_layout.h"
 
 #include "../../suite_host/fakekit.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "scorefixture.h"
 #include "staffsystems.h"
 
@@ -15,7 +15,7 @@ namespace {
 struct LayoutInfoTest : ScoreTest {
     void SetUp() override {
         ScoreTest::SetUp();
-        FinaleVersion = 2025;
+        HostYear = 2025;
         fixture::PutMeasures(8);
         EDTMeasureSpec2014 first;
         std::memcpy(&first, host::TheStore().Find(host::TAG_MEASURE_SPEC, {1, 0, 0})->data(), sizeof first);
@@ -40,7 +40,7 @@ struct LayoutInfoTest : ScoreTest {
         fixture::PutPages({1});
     }
     void TearDown() override {
-        FinaleVersion = 1998;
+        HostYear = 1998;
         ScoreTest::TearDown();
     }
     template <typename Fn> void System(uint32_t k, Fn change) {
@@ -113,7 +113,7 @@ TEST_F(LayoutInfoTest, HeightByHostYearAndScaling) {
         {1998, SYSTEM_FLAG1, 384, 50, 240, 100, 0},
     };
     for (const Case& c : cases) {
-        FinaleVersion = c.year;
+        HostYear = c.year;
         System(1, [&](EDTStaffSystemSpec2005& s) {
             s.flags = c.flags;
             s.word22 = c.staffSize;

@@ -3,7 +3,7 @@
 #include "staffsystems.h"
 
 #include "../../suite_host/fakekit.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "scorefixture.h"
 
 #include <dlfcn.h>
@@ -44,7 +44,7 @@ struct StaffSystemsTest : ScoreTest {
     }
     void TearDown() override {
         GAvoidUpdateLayout = false;
-        FinaleVersion = 1998;
+        HostYear = 1998;
         ScoreTest::TearDown();
     }
     FakeKit kit;

@@ -15,7 +15,7 @@
 #include "doc/selection.h"
 #include "edits/edits.h"
 #include "extensions.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "frames/entryframes.h"
 #include "frames/framecell.h"
 #include "frames/shownlayers.h"
@@ -31,7 +31,7 @@
 #include "toolroutines.h"
 #include "transposedview.h"
 
-extern int FinaleEditDepth;
+extern int HostEditDepth;
 
 namespace {
 
@@ -122,11 +122,11 @@ struct Queue : FreshLifecycle {
         host::keystate::Reset();
         host::ShowAllLayers();
         transposed = false;
-        FinaleVersion = 2027;
+        HostYear = 2027;
         for (TData& d : Options)
             d = TData{};
         std::vector<uint16_t> record(sizeof(FXEnumRecord) / 2 + 8);
-        for (int i = 0; FinaleExtensionEnumerate_UTF16(nullptr, int16_t(i), record.data()); ++i) {
+        for (int i = 0; HostExtensionEnumerate_UTF16(nullptr, int16_t(i), record.data()); ++i) {
         }
         SetToolRoutine(kFixtureTool, StandIn);
         host::scoretext::ParseError error;
@@ -163,7 +163,7 @@ struct Queue : FreshLifecycle {
         act = what;
         const int index = Index();
         EREGION selection = host::selection::Selected(), document = host::selection::DocumentRegion();
-        return FinaleExtensionInvoke(nullptr, int16_t(index), selection.start.measure ? &selection : nullptr,
+        return HostExtensionInvoke(nullptr, int16_t(index), selection.start.measure ? &selection : nullptr,
                                      &document);
     }
     static std::string Cell(int staff, int measure) {
@@ -193,7 +193,7 @@ TEST_F(Queue, CopyThenPasteMovesTheMusicAfterTheToolsReturn) {
     const std::vector<std::string> committed(host::CommittedEdits().begin() + long(edits),
                                              host::CommittedEdits().end());
     EXPECT_EQ(committed, (std::vector<std::string>{"MV Join Two Staff Systems", "Clear", "Paste"}));
-    EXPECT_EQ(FinaleEditDepth, 0);
+    EXPECT_EQ(HostEditDepth, 0);
     EXPECT_EQ(host::UndoDepth(), 0);
 }
 
@@ -215,7 +215,7 @@ TEST_F(Queue, PasteFormsByHostYear) {
     // find its music.
     for (const Case& c : cases) {
         const size_t from = Commands().size();
-        FinaleVersion = c.year;
+        HostYear = c.year;
         Run(c.act);
         const std::vector<std::string> all = Commands();
         EXPECT_EQ(std::vector<std::string>(all.begin() + long(from), all.end()), c.commands) << c.year;
@@ -250,7 +250,7 @@ TEST_F(Queue, TheJobsStepsRunInALoopWithTheirQueuedCommandsBetween) {
     const std::vector<std::string> commands = Commands();
     ASSERT_GE(commands.size(), 3u);
     EXPECT_EQ(commands[2], "copy");
-    EXPECT_EQ(FinaleEditDepth, 0);
+    EXPECT_EQ(HostEditDepth, 0);
     EXPECT_EQ(host::UndoDepth(), 0);
 }
 
@@ -274,7 +274,7 @@ TEST_F(Queue, AJobThatFailsInALaterStepFailsTheRun) {
         ASSERT_TRUE(fx_loadmeasurespec(1, spec));
         EXPECT_NE(spec.width, kFailedWidth);
         EXPECT_EQ(Cell(2, 2), Cell(1, 1)) << "the copy and paste of the earlier steps stay";
-        EXPECT_EQ(FinaleEditDepth, 0);
+        EXPECT_EQ(HostEditDepth, 0);
         EXPECT_EQ(host::UndoDepth(), 0);
         EXPECT_FALSE(TakePartDistributionFailure()) << "the run took the failure";
     }
@@ -333,7 +333,7 @@ TEST_F(Queue, AToolThatKeepsRestartingIsStoppedAfterTenRestarts) {
     ASSERT_EQ(alerts.Transcript().size(), 1u);
     EXPECT_EQ(alerts.Transcript()[0].text,
               "The command kept starting itself again and was stopped after 10 further runs.");
-    EXPECT_EQ(FinaleEditDepth, 0);
+    EXPECT_EQ(HostEditDepth, 0);
 }
 
 } // namespace

@@ -16,7 +16,7 @@
 #include "edits/edits.h"
 #include "extensions.h"
 #include "macprefs.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "frames/entryframes.h"
 #include "frames/shownlayers.h"
 #include "freshlifecycle.h"
@@ -32,7 +32,7 @@
 #include "transposedview.h"
 
 // The suite's count of its open undo edits (its header clashes with the host's declarations).
-extern int FinaleEditDepth;
+extern int HostEditDepth;
 
 namespace {
 
@@ -48,12 +48,12 @@ struct Road : FreshLifecycle {
         host::selection::Clear();
         host::ShowAllLayers();
         transposed = false;
-        FinaleVersion = 2027;
+        HostYear = 2027;
         MacConfig = TMacConfig{};
         for (TData& d : Options)
             d = TData{};
         std::vector<uint16_t> record(sizeof(FXEnumRecord) / 2 + 8);
-        for (int i = 0; FinaleExtensionEnumerate_UTF16(nullptr, int16_t(i), record.data()); ++i) {
+        for (int i = 0; HostExtensionEnumerate_UTF16(nullptr, int16_t(i), record.data()); ++i) {
         }
     }
     void TearDown() override {
@@ -78,7 +78,7 @@ struct Road : FreshLifecycle {
     // The host invokes the item with its selection (none when nothing is selected).
     int16_t Invoke(int code) {
         EREGION selection = host::selection::Selected(), document = host::selection::DocumentRegion();
-        return FinaleExtensionInvoke(nullptr, int16_t(IndexOf(code)),
+        return HostExtensionInvoke(nullptr, int16_t(IndexOf(code)),
                                      selection.start.measure ? &selection : nullptr, &document);
     }
     // The Option key skips the dialogs of the tools that allow it.
@@ -113,7 +113,7 @@ TEST_F(Road, RespellNotesRunsAsOneUndoEditNamedAfterTheTool) {
     EXPECT_EQ(host::CommittedEdits(), std::vector<std::string>{"MV Respell Notes"});
     EXPECT_EQ(host::UndoDepth(), 0);
     EXPECT_EQ(host::MassEditDepth(), 0);
-    EXPECT_EQ(FinaleEditDepth, 0);
+    EXPECT_EQ(HostEditDepth, 0);
     EXPECT_TRUE(alerts.Transcript().empty());
     EXPECT_NE(before, after);
 }
@@ -246,7 +246,7 @@ TEST_F(Road, AnExceptionShowsTheGeneralErrorClosesEveryEditAndFreesTheCommand) {
         EXPECT_EQ(alerts.Transcript().back().text.rfind("Well, a small error has occurred.", 0), 0u);
         EXPECT_EQ(host::UndoDepth(), 0);
         EXPECT_EQ(host::MassEditDepth(), 0);
-        EXPECT_EQ(FinaleEditDepth, 0);
+        EXPECT_EQ(HostEditDepth, 0);
         for (int n : InPlugIns)
             EXPECT_EQ(n, 0);
         for (int n : InMisc)
@@ -279,7 +279,7 @@ TEST_F(Road, EveryMenuCommandRunsOrSaysWhatIsNotAvailable) {
         const size_t shown = alerts.Transcript().size(), opened = host::dialogs::Opened().size();
         const int16_t result = Invoke(code);
         const bool ran = std::find(runs.begin(), runs.end(), code) != runs.end();
-        EXPECT_EQ(host::UndoDepth() + host::MassEditDepth() + FinaleEditDepth, 0) << "code " << code;
+        EXPECT_EQ(host::UndoDepth() + host::MassEditDepth() + HostEditDepth, 0) << "code " << code;
         if (ran) {
             EXPECT_EQ(result, 1) << "code " << code;
         }

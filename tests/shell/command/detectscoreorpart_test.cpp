@@ -5,7 +5,7 @@
 #include <dlfcn.h>
 
 #include "detectscoreorpart.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxbinding.h"
 
 namespace {
@@ -31,13 +31,13 @@ class DetectScoreOrPartTest : public testing::TestWithParam<Case> {
     void SetUp() override { pdk::SetBindingResolver(Resolve); }
     void TearDown() override {
         pdk::SetBindingResolver(nullptr);
-        FinVersion = 0;
+        HostVersionWord = 0;
         DetectScoreOrPart();
     }
 };
 
 TEST_P(DetectScoreOrPartTest, FollowsTheHostFromPartsOn) {
-    FinVersion = GetParam().version;
+    HostVersionWord = GetParam().version;
     gPart = GetParam().hostPart;
     CurrentPartID = -1;
     DetectScoreOrPart();

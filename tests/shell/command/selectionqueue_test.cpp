@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "selectionfixture.h"
 #include "selregion.h"
 
 namespace {
 
 struct QueueForms : HostSelection {
-    int keepVersion = FinaleVersion;
+    int keepVersion = HostYear;
     void TearDown() override {
-        FinaleVersion = keepVersion;
+        HostYear = keepVersion;
         HostSelection::TearDown();
     }
     static std::vector<std::string> Asked() {
@@ -51,7 +51,7 @@ TEST_F(QueueForms, RunsItsEntriesInOrderWithTheSelectionToolForCopyAndPaste) {
     };
     for (const Case& c : cases) {
         host::commands::Reset();
-        FinaleVersion = c.year;
+        HostYear = c.year;
         SimulateMenuNum = c.headMenu;
         SimulateMenuItem = c.headItem;
         SecondNextMenuID = c.secondMenu;

@@ -149,7 +149,7 @@ struct MelismaCase {
 class MelismaName : public SuiteMenu, public testing::WithParamInterface<MelismaCase> {};
 
 TEST_P(MelismaName, Code205IsNamedByTheHostVersion) {
-    FinaleExtensionVersion(GetParam().version);
+    HostExtensionVersion(GetParam().version);
     language = GetParam().lang;
     eu16string name(gettoolname(49));
     std::string text;
@@ -178,7 +178,7 @@ TEST_P(HostLanguage, AGermanTitleSwitchesTheSuiteAtStartUp) {
     for (const auto& t : GetParam().titles)
         menus::AddMenu(t);
     uint32_t ok = 0;
-    FinaleExtensionInit(nullptr, &ok);
+    HostExtensionInit(nullptr, &ok);
     EXPECT_EQ(language, GetParam().language);
     EXPECT_FALSE(MenuCreated); // start-up only looks
 }
@@ -245,7 +245,7 @@ TEST_F(SuiteMenu, AnInvokeAfterTheSpyGaveUpTriesOnceMore) {
     ASSERT_FALSE(MenuCreated);
     MoveItems(parked, menus::PluginMenu());
     EREGION doc{};
-    FinaleExtensionInvoke(nullptr, 0, nullptr, &doc);
+    HostExtensionInvoke(nullptr, 0, nullptr, &doc);
     EXPECT_TRUE(MenuCreated);
 }
 

@@ -56,7 +56,7 @@ struct Binding : testing::Test {
 TEST_F(Binding, UnknownNamesGiveZeroAndNull) {
     int32_t size = 4;
     EXPECT_EQ(FX_LoadEData(MAKETAG('S', 'O', 'M', 'S'), nullptr, nullptr, &size, FX_VERSION), 0);
-    EXPECT_EQ(pdk::FX_StartFinaleEdit("x", FX_VERSION), 0);
+    EXPECT_EQ(pdk::FX_StartHostEdit("x", FX_VERSION), 0);
     EXPECT_EQ(FX_StartMassEdit(nullptr, 1, FX_VERSION), nullptr);
     EXPECT_EQ(size, 4);
 }

@@ -74,9 +74,9 @@ TEST(UnitNames, FromTheBundleStringsOfTheUnits) {
         const char* name;
     };
     for (const Case c : {Case{1, "EVPUs"}, Case{2, "Inches"}, Case{6, "Spaces"}, Case{7, ""}, Case{-1, ""}}) {
-        EXPECT_STREQ(GetEnigmaUnitNameFromResource(c.unit), c.name) << c.unit;
+        EXPECT_STREQ(GetHostUnitNameFromResource(c.unit), c.name) << c.unit;
         std::string wide;
-        for (char16_t u : Units(GetEnigmaUnitNameFromResource_UTF16(c.unit)))
+        for (char16_t u : Units(GetHostUnitNameFromResource_UTF16(c.unit)))
             wide += char(u);
         EXPECT_EQ(wide, c.name) << c.unit;
     }

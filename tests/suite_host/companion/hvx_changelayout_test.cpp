@@ -1,7 +1,7 @@
 // One layout value of a system, page or measure changed by setting, adding or scaling.
 #include "hvx_changelayout.h"
 
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "freshstore.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
@@ -15,7 +15,7 @@ namespace {
 struct HvxChangeLayout : FreshStore {
     void SetUp() override {
         FreshStore::SetUp();
-        FinaleVersion = 2025;
+        HostYear = 2025;
         EDTStaffSystemSpec2005 s;
         s.leftMargin = 40;
         s.rightMargin = -30;
@@ -37,7 +37,7 @@ struct HvxChangeLayout : FreshStore {
         ASSERT_TRUE(fx_savemeasurespec(1, m));
     }
     void TearDown() override {
-        FinaleVersion = 1998;
+        HostYear = 1998;
         FreshStore::TearDown();
     }
     static int Field(short item) {
@@ -108,7 +108,7 @@ TEST_F(HvxChangeLayout, RefusesUnknownItemsModesAndMissingRecords) {
 }
 
 TEST_F(HvxChangeLayout, SystemItemsDoNothingOnOldHosts) {
-    FinaleVersion = 1998;
+    HostYear = 1998;
     EXPECT_EQ(pHVX_ChangeLayoutInfo(10, 99, 1, HVX_LAYOUT_SET, 0), HVX_OK);
     EXPECT_EQ(Field(10), 40);
     EXPECT_EQ(pHVX_ChangeLayoutInfo(2, 99, 1, HVX_LAYOUT_SET, 0), HVX_OK); // pages still change

@@ -26,7 +26,7 @@ TEST_F(HvxGlobals, ReadersSeeZeroUntilDefaultsAreSet) {
     EXPECT_EQ(pHVX_Allow2ndMonitor(), 0);
     EXPECT_EQ(pHVX_ULWhenNeeded(), 1);
     EXPECT_EQ(pHVX_UserLanguage(), 0);
-    EXPECT_EQ(pHVX_ReturnFocusToFinale(), 0);
+    EXPECT_EQ(pHVX_ReturnFocusToHost(), 0);
     EXPECT_EQ(pHVX_NonFocusCollapse(), 1);
     HVX_HALVRENGLOBALS g{};
     g.size = 16;

@@ -1,7 +1,7 @@
 // The companion library's record wrappers and record queries against the host's store.
 #include "hvx_records.h"
 
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "freshstore.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
@@ -22,7 +22,7 @@ constexpr uint32_t TAG_E = MAKETAG('e', 'd', 'Z', 'z');
 struct HvxRecords : FreshStore {
     ScriptedAlerts alerts;
     void TearDown() override {
-        FinaleVersion = 1998;
+        HostYear = 1998;
         FreshStore::TearDown();
     }
 };
@@ -98,7 +98,7 @@ TEST_F(HvxRecords, OldSystemLayoutChecksItsCallerAndWritesTheSystem) {
 
     old.leftMargin = 44;
     EXPECT_EQ(pHVX_SaveStaffSystemSpec(1, &old, sizeof old, 0x6000200), 0); // an old host
-    FinaleVersion = 2025;
+    HostYear = 2025;
     EXPECT_EQ(pHVX_SaveStaffSystemSpec(1, &old, sizeof old, 0x6000100), 0);
     EXPECT_EQ(pHVX_SaveStaffSystemSpec(1, &old, 28, 0x6000200), 0);
     ASSERT_NE(pHVX_SaveStaffSystemSpec(1, &old, sizeof old, 0x6000200), 0);

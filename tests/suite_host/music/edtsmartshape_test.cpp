@@ -2,7 +2,7 @@
 #include "edtsmartshape.h"
 
 #include "fakekit.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "freshstore.h"
 #include "shapestore.h"
 
@@ -11,13 +11,13 @@ namespace {
 using shapes::Mark;
 
 struct SmartShapeTest : FreshStore {
-    uint32_t savedVersion = FinVersion;
+    uint32_t savedVersion = HostVersionWord;
     void SetUp() override {
         FreshStore::SetUp();
-        FinVersion = FX_VERSION;
+        HostVersionWord = FX_VERSION;
     }
     void TearDown() override {
-        FinVersion = savedVersion;
+        HostVersionWord = savedVersion;
         FreshStore::TearDown();
     }
 };
@@ -102,7 +102,7 @@ TEST_F(SmartShapeTest, AMeasureWhoseCenterShapeIsRefusedGetsNoMark) {
 }
 
 TEST_F(SmartShapeTest, OldHostsKeepTheWordsWithTheirHalvesSwapped) {
-    FinVersion = 0x0A000000;
+    HostVersionWord = 0x0A000000;
     EDTSmartShapeNative stored = shapes::Shape(0, {1, 2, 0x00010002}, {1, 3, 0x00030004});
     stored.flags = 0x00014000; // attached to entries and hidden, in the old order
     shapes::PutShape(9, stored);
@@ -119,7 +119,7 @@ TEST_F(SmartShapeTest, OldHostsKeepTheWordsWithTheirHalvesSwapped) {
     flags = shape.flags;
     EXPECT_EQ(flags, 0x40000001u) << "a save leaves the record in memory as it was";
 
-    FinVersion = FX_VERSION;
+    HostVersionWord = FX_VERSION;
     EXPECT_TRUE(shape.Load(9));
     flags = shape.flags;
     EXPECT_EQ(flags, 0x00014000u);

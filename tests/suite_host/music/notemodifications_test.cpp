@@ -3,7 +3,7 @@
 #include "notemodifications.h"
 
 #include "fakekit.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ constexpr EXTAG kTieStart = MAKETAG('E', '\x03', 'T', 's');
 
 struct NoteRecords : testing::Test {
     FakeKit kit;
-    int savedYear = FinaleVersion;
+    int savedYear = HostYear;
     void SetUp() override {
         kit.Replace("FX_LoadEData", &ServeRecords);
         kit.Replace("FX_CreateEData", &RecordCreate);
@@ -70,7 +70,7 @@ struct NoteRecords : testing::Test {
         gTried.clear();
         gDeletes = 0;
     }
-    void TearDown() override { FinaleVersion = savedYear; }
+    void TearDown() override { HostYear = savedYear; }
 };
 
 bool IsZero(const void* p, size_t n) {
@@ -146,7 +146,7 @@ TEST_F(NoteRecords, OldestNoteheadLayoutFollowsTheHostYear) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.year);
-        FinaleVersion = c.year;
+        HostYear = c.year;
         EDTNoteheadMods rec;
         gTried.clear();
         EXPECT_TRUE(fx_savenoteheadmod(1, rec, 2, kNoteheads));

@@ -1,7 +1,7 @@
 // Staff-style assignments over a measure range: whole deletes of overlaps, clipped copies.
 #include "staffstyles.h"
 
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxgeneric.h"
 #include "pdk_records_details.h"
 #include "store/store.h"
@@ -34,12 +34,12 @@ Runs Read(int staff) {
 }
 
 struct StaffStyles : testing::Test {
-    int savedYear = FinaleVersion;
+    int savedYear = HostYear;
     void SetUp() override {
         host::TheStore().Clear();
-        FinaleVersion = 2025;
+        HostYear = 2025;
     }
-    void TearDown() override { FinaleVersion = savedYear; }
+    void TearDown() override { HostYear = savedYear; }
 };
 
 TEST_F(StaffStyles, ClearingDeletesEveryOverlapWhole) {
@@ -61,7 +61,7 @@ TEST_F(StaffStyles, NothingChangesOnOldHostsOrOntoTheSameStaff) {
     Put(2, {{2, 3}});
     CopyStaffStyles(1, 1, 1, 10);
     EXPECT_EQ(Read(1), (Runs{{1, 4}}));
-    FinaleVersion = 1998;
+    HostYear = 1998;
     CopyStaffStyles(1, 2, 1, 10);
     EXPECT_EQ(Read(2), (Runs{{2, 3}}));
 }

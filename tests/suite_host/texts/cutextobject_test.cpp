@@ -88,7 +88,7 @@ TEST_F(TextObjects, FontCommandsAreReadByTheHostsParserAndWrittenAnew) {
     host::fonts::SetFontName(7, u"Garamond");
     CUTextObject u;
     u.SetText(U(u"^font(Arial)^size(10)x^font(Garamond)^size(9)^nfx(2)y"));
-    EEnigmaFont f;
+    EHostFont f;
     ASSERT_TRUE(u.GetFontInfo(&f, 0));
     EXPECT_EQ(f.font, 2);
     EXPECT_EQ(f.size, 10);
@@ -98,7 +98,7 @@ TEST_F(TextObjects, FontCommandsAreReadByTheHostsParserAndWrittenAnew) {
     EXPECT_EQ(f.effects, 2);
     EXPECT_FALSE(u.GetFontInfo(&f, 2));
 
-    EEnigmaFont times;
+    EHostFont times;
     times.font = 1;
     times.size = 14;
     times.effects = 0x0102;
@@ -191,9 +191,9 @@ TEST_F(TextObjects, ExpressionTextsAndTheirDefaultFont) {
     EXPECT_EQ(Units(t.text), u"cresc.");
     EXPECT_EQ(Take(t.GetPlainText()), u"cresc.");
 
-    EEnigmaFont f;
+    EHostFont f;
     EXPECT_FALSE(t.GetFontInfo(&f, 0)); // the document has no default font record yet
-    EEnigmaFont def;
+    EHostFont def;
     def.font = 3;
     def.size = 11;
     def.effects = FE_ITALIC;

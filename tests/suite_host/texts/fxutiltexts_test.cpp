@@ -134,7 +134,7 @@ TEST_F(FxUtilTexts, StaffNamesWithTheAbbreviationStandingIn) {
 }
 
 TEST_F(FxUtilTexts, OldTextExpressionsFoundByTextAndFont) {
-    EEnigmaFont times{1, 12, 0}, italic{2, 12, FE_ITALIC}, wide{300, 268, 0};
+    EHostFont times{1, 12, 0}, italic{2, 12, FE_ITALIC}, wide{300, 268, 0};
     short plain = FXUtilCreateTextExpression("cresc.", &times);
     short slanted = FXUtilCreateTextExpression("cresc.", &italic);
     short masked = FXUtilCreateTextExpression("dim.", &wide);
@@ -151,7 +151,7 @@ TEST_F(FxUtilTexts, OldTextExpressionsFoundByTextAndFont) {
 
     struct Case {
         const char* text;
-        const EEnigmaFont* font;
+        const EHostFont* font;
         short found;
     };
     for (const Case c : {

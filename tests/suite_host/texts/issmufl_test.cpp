@@ -2,7 +2,7 @@
 // or the system's data folder on older ones, and font names that must not lead the path elsewhere.
 #include "issmufl.h"
 
-#include "finaleversion.h"
+#include "hostyear.h"
 
 #include "fonts/fonts.h"
 #include "store/store.h"
@@ -27,7 +27,7 @@ void FontBuffer(const char16_t* name, unsigned short (&out)[512]) {
 
 struct MusicFontLayout : testing::Test {
     fs::path dir;
-    uint32_t savedVersion = FinVersion;
+    uint32_t savedVersion = HostVersionWord;
     std::string savedHome, savedXdg;
     bool hadHome = false, hadXdg = false;
 
@@ -42,7 +42,7 @@ struct MusicFontLayout : testing::Test {
         ::setenv("HOME", dir.c_str(), 1);
     }
     void TearDown() override {
-        FinVersion = savedVersion;
+        HostVersionWord = savedVersion;
         hadHome ? (void)::setenv("HOME", savedHome.c_str(), 1) : (void)::unsetenv("HOME");
         hadXdg ? (void)::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1) : (void)::unsetenv("XDG_DATA_HOME");
         fs::remove_all(dir);
@@ -85,7 +85,7 @@ TEST_F(MusicFontLayout, ANameThatCannotStepOutOfTheFontsFolder) {
 }
 
 TEST_F(MusicFontLayout, OlderHostsLookInTheUserDataFolder) {
-    FinVersion = 0x1B000000;
+    HostVersionWord = 0x1B000000;
     host::fonts::SetFontName(0, u"Bravura");
     EXPECT_FALSE(IsSMuFL());
     PutJson(dir / ".local" / "share", "Bravura");
@@ -101,16 +101,16 @@ TEST_F(MusicFontLayout, OlderHostsLookInTheUserDataFolder) {
 }
 
 TEST_F(MusicFontLayout, VersionGates) {
-    host::fonts::SetFontName(0, u"Finale Maestro");
+    host::fonts::SetFontName(0, u"Bravura");
     struct Case {
         uint32_t version;
         bool using_;
     } cases[] = {{0x1AFFFFFF, false}, {0x1B000000, false}, {0x1B100000, true}, {0x1C000000, true}};
     for (const Case& c : cases) {
-        FinVersion = c.version;
+        HostVersionWord = c.version;
         EXPECT_EQ(UsingStandardMusicFontLayout(), c.using_) << std::hex << c.version;
     }
-    FinVersion = 0x1B100000;
+    HostVersionWord = 0x1B100000;
     host::fonts::SetFontName(0, u"Maestro");
     EXPECT_FALSE(IsSMuFL());
 }

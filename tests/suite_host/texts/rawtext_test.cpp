@@ -152,9 +152,9 @@ TEST_F(RawTexts, AMissingTextGivesFalseAndAnEmptyBuffer) {
     EXPECT_FALSE(fx_putrawtext(id, static_cast<const unsigned short*>(nullptr), TXBL));
 }
 
-TEST(EnigmaTags, TheTextTypeIsTheTagsLastTwoCharacters) {
-    EXPECT_EQ(ExtractEnigmaTag(MAKETAG('t', 'x', 'b', 'l')), 0x626C);
-    EXPECT_EQ(RawTextTagOfType(ExtractEnigmaTag(TAG_RAWTEXT_EXPRESSION)), TAG_RAWTEXT_EXPRESSION);
+TEST(RecordTags, TheTextTypeIsTheTagsLastTwoCharacters) {
+    EXPECT_EQ(ExtractRecordTag(MAKETAG('t', 'x', 'b', 'l')), 0x626C);
+    EXPECT_EQ(RawTextTagOfType(ExtractRecordTag(TAG_RAWTEXT_EXPRESSION)), TAG_RAWTEXT_EXPRESSION);
 }
 
 } // namespace

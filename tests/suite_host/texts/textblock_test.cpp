@@ -63,7 +63,7 @@ TEST_F(TextBlocks, TheTextTypeComesFromTheTagOnlyWhenTheBlockHasNone) {
             short block = -1;
             ASSERT_TRUE(utf16 ? fx_puttextblock2004(block, tb, U(u"dolce"), c.tag)
                               : fx_puttextblock2004(block, tb, "dolce", c.tag));
-            EXPECT_EQ(tb.textType, ExtractEnigmaTag(c.rawTag));
+            EXPECT_EQ(tb.textType, ExtractRecordTag(c.rawTag));
             unsigned short raw[20];
             ASSERT_TRUE(fx_getrawtext(tb.rawText, raw, 20, c.rawTag, 0)) << std::hex << c.rawTag;
             EXPECT_EQ(Units(raw), u"dolce");

@@ -13,12 +13,12 @@
 #include "doc/document.h"
 #include "edits/edits.h"
 #include "instruments.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "optionstring.h"
 #include "partdistribution.h"
 #include "ttextexpressions.h"
 
-extern int FinaleEditDepth;
+extern int HostEditDepth;
 
 namespace {
 
@@ -39,12 +39,12 @@ TEST(PhraseEnd, MeasureCodesCutThePhrases) {
 }
 
 struct Job : DriverTest {
-    int keepVersion = FinaleVersion;
+    int keepVersion = HostYear;
     void TearDown() override {
         delete PartDistribution;
         PartDistribution = nullptr;
         ClearSimulationQueue();
-        FinaleVersion = keepVersion;
+        HostYear = keepVersion;
         DriverTest::TearDown();
     }
     void Options(int tool) {
@@ -74,7 +74,7 @@ TEST_F(Job, TheHostCommandsByHostYear) {
         SCOPED_TRACE(c.year);
         FreshStore::Reset();
         host::commands::Reset();
-        FinaleVersion = c.year;
+        HostYear = c.year;
         Build("staff 1\nstaff 2\nmeasure 1\nmusic 1 1\n E4+G4:1\n");
         Options(27);
         Select(1, 1, 2, 1);
@@ -200,13 +200,13 @@ TEST_F(Job, ACancelRollsBackTheOpenUndoEditOrStopsOnlyAReduction) {
             ASSERT_TRUE(DistributePartsJob(kernel)) << i;
         const std::string before = host::DocumentText(host::TheStore());
         const int staves = TInstruments(short(0)).Size();
-        kernel.DoStartFinaleEdit(c.tool, 1);
-        ASSERT_EQ(FinaleEditDepth, 1);
+        kernel.DoStartHostEdit(c.tool, 1);
+        ASSERT_EQ(HostEditDepth, 1);
         host::CancelAtProgress(1);
         if (c.fails) {
             EXPECT_FALSE(DistributePartsJob(kernel));
             EXPECT_EQ(PartDistribution, nullptr);
-            EXPECT_EQ(FinaleEditDepth, 0);
+            EXPECT_EQ(HostEditDepth, 0);
             EXPECT_EQ(TInstruments(short(0)).Size(), staves);
             EXPECT_TRUE(host::DocumentText(host::TheStore()) == before);
             EXPECT_TRUE(TakePartDistributionFailure());
@@ -217,7 +217,7 @@ TEST_F(Job, ACancelRollsBackTheOpenUndoEditOrStopsOnlyAReduction) {
             EndPartDistribution();
             // The run's undo edit is the caller's to end; the next case starts afresh.
             host::ResetEdits();
-            FinaleEditDepth = 0;
+            HostEditDepth = 0;
         }
     }
 }

@@ -23,9 +23,9 @@ TEST_F(TMidiReadHost, MeasureLengthsAndAlertsComeFromTheDocument) {
     const std::string file =
         smf::Header(0, 1, 480) + smf::Track(smf::Marker(1440, "m2") + smf::Marker(1440, "m3"));
     TMidiRead reader(file.data(), int(file.size()));
-    EXPECT_EQ(reader.GetTPMFromFinaleTimeSigs(1, 480, 77, 480), 1440);
-    EXPECT_EQ(reader.GetTPMFromFinaleTimeSigs(2, 480, 77, 480), 1440);
-    EXPECT_EQ(reader.GetTPMFromFinaleTimeSigs(9, 480, 77, 480), 77);
+    EXPECT_EQ(reader.GetTPMFromHostTimeSigs(1, 480, 77, 480), 1440);
+    EXPECT_EQ(reader.GetTPMFromHostTimeSigs(2, 480, 77, 480), 1440);
+    EXPECT_EQ(reader.GetTPMFromHostTimeSigs(9, 480, 77, 480), 77);
     ASSERT_TRUE(reader.ReadHeader());
     ASSERT_TRUE(reader.LoadTrack(1, true));
     ASSERT_GE(reader.queue.size(), 2u);

@@ -2,7 +2,7 @@
 // views, so what it wrote is committed when the message shows.
 #include "../../kernel/driverfixture.h"
 
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "scriptedalerts.h"
 #include "spacingservices.h"
 
@@ -12,14 +12,14 @@ struct TransferRun : DriverTest {};
 
 TEST_F(TransferRun, APasteThatWroteClosesTheUndoEditBeforeItsMessage) {
     ScriptedAlerts alerts;
-    const int keepVersion = FinaleVersion;
-    FinaleVersion = 2014;
+    const int keepVersion = HostYear;
+    HostYear = 2014;
     Build("staff 1\nmeasure 1-2\nmusic 1 1\n C4:1 | D4:1\n");
     Select(1, 1, 1, 2);
     Options(55, {{11, 1}});
     Transfer(kernel, 3);
     const size_t committed = host::CommittedEdits().size();
-    kernel.DoStartFinaleEdit(55, 1);
+    kernel.DoStartHostEdit(55, 1);
     ASSERT_EQ(host::UndoDepth(), 1);
     EXPECT_TRUE(Transfer(kernel, 1));
     EXPECT_EQ(host::UndoDepth(), 0);
@@ -27,7 +27,7 @@ TEST_F(TransferRun, APasteThatWroteClosesTheUndoEditBeforeItsMessage) {
     EXPECT_EQ(host::CommittedEdits().back(), "MV Transfer");
     ASSERT_EQ(alerts.Transcript().size(), 1u);
     EXPECT_NE(alerts.Transcript()[0].text.find("switch to scroll view"), std::string::npos);
-    FinaleVersion = keepVersion;
+    HostYear = keepVersion;
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 
 #include "../../kernel/driverfixture.h"
 #include "edtscoreexpressionwrap.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "scriptedalerts.h"
 #include "store/store.h"
 #include "store/tagregistry.h"
@@ -16,10 +16,10 @@ namespace {
 
 struct AlignTool : DriverTest {
     ScriptedAlerts alerts;
-    int savedVersion = FinaleVersion;
+    int savedVersion = HostYear;
     void SetUp() override {
         DriverTest::SetUp();
-        FinaleVersion = 2014;
+        HostYear = 2014;
         Build("staff 1\nstaff 2\nmeasure 1-2 time 4/4\ncategory 1 \"Dynamics\"\n"
               "expression 1 \"^font(Maestro)^size(24)p\" marking 1\n"
               "assign 1 1 1 offset -100\nassign 2 1 1 offset -60\n"
@@ -30,7 +30,7 @@ struct AlignTool : DriverTest {
         Select(1, 1, 2, 2);
     }
     void TearDown() override {
-        FinaleVersion = savedVersion;
+        HostYear = savedVersion;
         DriverTest::TearDown();
     }
     static int Offset(int measure, int inci) {

@@ -8,7 +8,7 @@
 
 #include "../../kernel/driverfixture.h"
 #include "commandglobals.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxrecords.h"
 #include "scriptedalerts.h"
 #include "store/kitcalls.h"
@@ -117,13 +117,13 @@ struct Shape {
 struct Hairpins : DriverTest {
     ScriptedAlerts alerts;
     LayoutGuard legacy{false};
-    int savedVersion = FinaleVersion;
+    int savedVersion = HostYear;
     void SetUp() override {
         DriverTest::SetUp();
-        FinaleVersion = 2014;
+        HostYear = 2014;
     }
     void TearDown() override {
-        FinaleVersion = savedVersion;
+        HostYear = savedVersion;
         DriverTest::TearDown();
     }
     void Doc(const std::string& assignments) {

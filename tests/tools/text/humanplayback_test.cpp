@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "people/alerts.h"
 #include "scriptedalerts.h"
 #include "textexpressionfixture.h"
@@ -154,7 +154,7 @@ TEST_F(Markers, DocumentSettings) {
     };
     for (const Case& c : cases) {
         FreshStore::Reset();
-        FinaleVersion = c.year;
+        HostYear = c.year;
         if (c.record) {
             std::vector<uint8_t> rec(36, 0);
             std::memcpy(rec.data(), &c.flags, 2);
@@ -165,12 +165,12 @@ TEST_F(Markers, DocumentSettings) {
         EXPECT_EQ(IsHumanPlaybackOnFor(2), c.kind1) << c.year << c.flags << c.off;
     }
     FreshStore::Reset();
-    FinaleVersion = 2014;
+    HostYear = 2014;
     EXPECT_FALSE(GetUsing2004AccidentalLogic());
     ASSERT_TRUE(SaveBytes(MAKETAG('o', 't', '2', '2'), Other(-2),
                           std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(GetUsing2004AccidentalLogic());
-    FinaleVersion = 2003;
+    HostYear = 2003;
     EXPECT_FALSE(GetUsing2004AccidentalLogic());
 }
 

@@ -7,7 +7,7 @@
 #include "../../platform/framesfixture.h"
 #include "../../score/scorefixture.h"
 #include "commandglobals.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxgeneric.h"
 #include "lyricsbaselines.h"
 #include "scoretext/scoretext.h"
@@ -19,7 +19,7 @@ namespace {
 struct Baselines : FramesStore {
     TMiscKernel kernel;
     EREGION region = Region(1, 1, 0, 2, 2, 0x7FFFFFFF);
-    int keepVersion = FinaleVersion;
+    int keepVersion = HostYear;
     void SetUp() override {
         FramesStore::SetUp();
         host::scoretext::ParseError error;
@@ -35,7 +35,7 @@ struct Baselines : FramesStore {
     }
     void TearDown() override {
         PSelRegion = nullptr;
-        FinaleVersion = keepVersion;
+        HostYear = keepVersion;
         FramesStore::TearDown();
     }
     static bool Load(unsigned tag, int system, int staff, int inci, EDTLyricBaseline& out) {
@@ -56,7 +56,7 @@ TEST_F(Baselines, PieceBaselinesDescendByTheStepInEachHostsRecords) {
                  {2006, MAKETAG('d', 't', 'B', 'v'), 1},
                  {2004, 0x64748002u, 0}};
     for (const Case& c : cases) {
-        FinaleVersion = c.year;
+        HostYear = c.year;
         ASSERT_EQ(LyricsBaselines(kernel), 1);
         EDTLyricBaseline b;
         ASSERT_TRUE(Load(c.verse2, 0, 0, c.inci2, b)) << c.year;
@@ -71,7 +71,7 @@ TEST_F(Baselines, PieceBaselinesDescendByTheStepInEachHostsRecords) {
 }
 
 TEST_F(Baselines, SystemOffsetsAreWrittenOrDeletedWhenBothValuesAreZero) {
-    FinaleVersion = 2014;
+    HostYear = 2014;
     kernel.data[8].val = 1;  // system offsets
     kernel.data[9].val = 10; // verse 1
     kernel.data[10].val = 3; // between
@@ -92,7 +92,7 @@ TEST_F(Baselines, SystemOffsetsAreWrittenOrDeletedWhenBothValuesAreZero) {
 }
 
 TEST_F(Baselines, ComputedOffsetsClearTheLowestNoteOfEachSystem) {
-    FinaleVersion = 2014;
+    HostYear = 2014;
     struct Case {
         const char* syllable;
         int offset;
@@ -123,7 +123,7 @@ TEST_F(Baselines, ComputedOffsetsClearTheLowestNoteOfEachSystem) {
 }
 
 TEST_F(Baselines, CentringPlacesEachStaffsLyricsBetweenItAndTheNextStaff) {
-    FinaleVersion = 2014;
+    HostYear = 2014;
     struct Case {
         const char* lyrics; // the ly= settings of staff 1's note
         int lastSlot;

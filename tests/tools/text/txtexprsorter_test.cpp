@@ -11,8 +11,8 @@
 #include "commands/hostcommands.h"
 #include "ddef.h"
 #include "edits/edits.h"
-#include "enigmaotarray.h"
-#include "finaleversion.h"
+#include "otarray.h"
+#include "hostyear.h"
 #include "optionstring.h"
 #include "people/alerts.h"
 #include "scriptedalerts.h"
@@ -27,11 +27,11 @@ constexpr uint16_t kTextKind = 241, kShapeKind = 235;
 
 struct Sorter : ExpressionTest {
     TMiscKernel kernel;
-    uint32_t keptVersion = FinVersion;
+    uint32_t keptVersion = HostVersionWord;
 
     void SetUp() override {
         ExpressionTest::SetUp();
-        FinVersion = 0x19000000;
+        HostVersionWord = 0x19000000;
         host::commands::SetCurrentPart(0);
         DataDefaults(Dialog[9], 9, 1, kernel.data);
         kernel.tool = 9;
@@ -65,7 +65,7 @@ struct Sorter : ExpressionTest {
                          {2, kShapeKind}});
     }
     void TearDown() override {
-        FinVersion = keptVersion;
+        HostVersionWord = keptVersion;
         host::commands::SetCurrentPart(0);
         _DocRegion = EREGION{};
         ExpressionTest::TearDown();
@@ -80,7 +80,7 @@ struct Sorter : ExpressionTest {
             flat.push_back(kind);
         }
         const EDataID list = Other(2);
-        ASSERT_TRUE(EnigmaOtArray_Save(kDisplayOrder, &list, short(entries.size()), 4, flat.data()));
+        ASSERT_TRUE(OtArray_Save(kDisplayOrder, &list, short(entries.size()), 4, flat.data()));
         std::vector<uint8_t> head(12, 0);
         head[0] = uint8_t(entries.size());
         ASSERT_TRUE(SaveBytes(kDisplayOrder, Other(1), head));
@@ -92,7 +92,7 @@ struct Sorter : ExpressionTest {
         const int m = head[0] | head[1] << 8;
         std::vector<uint16_t> flat(size_t(2 * m));
         const EDataID list = Other(2);
-        if (m > 0 && !EnigmaOtArray_Load(kDisplayOrder, &list, short(m), 4, flat.data())) return {};
+        if (m > 0 && !OtArray_Load(kDisplayOrder, &list, short(m), 4, flat.data())) return {};
         std::vector<std::pair<int, int>> out;
         for (int i = 0; i < m; ++i)
             out.push_back({flat[size_t(2 * i)], flat[size_t(2 * i + 1)]});
@@ -265,10 +265,10 @@ TEST_F(Sorter, ACancelLeavesTheDocumentAsItWas) {
         Set(7, step == 1 ? 1 : 0);
         const host::Store before = Snapshot();
         const uint16_t title[] = {'S', 'o', 'r', 't', 0};
-        ASSERT_TRUE(FX_StartFinaleEdit_UTF16(title, FX_VERSION));
+        ASSERT_TRUE(FX_StartHostEdit_UTF16(title, FX_VERSION));
         host::CancelAtProgress(step);
         EXPECT_FALSE(TextExpressionSorter(kernel));
-        FX_EndFinaleEdit(FX_VERSION);
+        FX_EndHostEdit(FX_VERSION);
         EXPECT_TRUE(host::TheStore().SameRecords(before));
     }
 }

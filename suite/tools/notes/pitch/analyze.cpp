@@ -10,7 +10,7 @@
 #include "cleantgf.h"
 #include "commandglobals.h"
 #include "entrynotation.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
@@ -104,12 +104,12 @@ bool NamesAnInterval(const AnsiString& text) {
 }
 
 void Mark(TMiscKernel& k, const TVoiceNote& before, const TVoiceNote& now, bool isUpper) {
-    if (FinaleVersion >= 2000)
+    if (HostYear >= 2000)
         CreateGlissando(now.bar->staff, before.bar->measure, before.Entry().entryNumber, now.bar->measure,
                         now.Entry().entryNumber, before.Note().noteID, now.Note().noteID);
     for (const TVoiceNote* n : {&before, &now}) {
         n->Entry().flags2 |= EF2_SMARTMARKS;
-        if (k.data[6].val != 0 || FinaleVersion < 2000)
+        if (k.data[6].val != 0 || HostYear < 2000)
             ChangeNotehead(n->Entry(), n->Row().note, kMarkedHead);
         n->bar->dirty[n->Row().layer] = true;
         if (!isUpper) continue;

@@ -7,8 +7,8 @@
 #include "commandqueue.h"
 #include "entrynotation.h"
 #include "eu16string.h"
-#include "finaleedit.h"
-#include "finaleversion.h"
+#include "hostedit.h"
+#include "hostyear.h"
 #include "findorcreate.h"
 #include "fontnames.h"
 #include "fxcalls.h"
@@ -257,14 +257,14 @@ bool CreateBellsUsedChart(TMiscKernel& k) {
         ShowStoreRefused();
         return false;
     }
-    if (FinaleVersion >= 2004) {
-        FX_EndFinaleEdit(FX_VERSION);
+    if (HostYear >= 2004) {
+        FX_EndHostEdit(FX_VERSION);
         EREGION chart = *DocRegion;
         chart.start.measure = int16_t(target);
         chart.end.measure = int16_t(measure - 1);
         FX_SetCurERegionMac(&chart, FX_VERSION);
         ExecuteHostCommand(HostCommand('T', 'O', 'M', 's'));
-        ExecuteHostCommand(FinaleVersion < 2014 ? HostCommand('T', 'O', 'E', 'd')
+        ExecuteHostCommand(HostYear < 2014 ? HostCommand('T', 'O', 'E', 'd')
                                                 : HostCommand('T', 'O', 'S', 'e'));
         ExecuteHostCommand(HostCommand('M', 'S', 'p', 'N'));
     }

@@ -9,7 +9,7 @@
 #include "entryframes.h"
 #include "commandglobals.h"
 #include "eu16string.h"
-#include "finaleedit.h"
+#include "hostedit.h"
 #include "framewalk.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
@@ -348,7 +348,7 @@ int HarmonicsKernel(int interval, int kind, short replaceHeads, int, short playb
     r.logic2004 = GetUsing2004AccidentalLogic();
     r.size = sizePercent;
     const bool singles = articulations != 0;
-    FX_StartFinaleEdit(language == 1 ? "MV Flageolette" : "MV Harmonics", FX_VERSION);
+    FX_StartHostEdit(language == 1 ? "MV Flageolette" : "MV Harmonics", FX_VERSION);
     const int measures = region.end.measure - region.start.measure + 1;
     FXMassEditHandle edit = FX_StartMassEdit(&region, measures, FX_VERSION);
     const long refusedStores = pdk::RefusedStores();
@@ -381,7 +381,7 @@ int HarmonicsKernel(int interval, int kind, short replaceHeads, int, short playb
     const bool refused = pdk::RefusedStores() != refusedStores;
     cancelled = cancelled || refused;
     FX_EndMassEdit(edit, int16_t(cancelled ? 1 : 0), FX_VERSION);
-    FX_EndFinaleEdit(FX_VERSION);
+    FX_EndHostEdit(FX_VERSION);
     if (refused) ShowStoreRefused();
     if (!cancelled && r.found == 0)
         _AlertMessage(

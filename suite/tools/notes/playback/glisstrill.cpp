@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "entryframes.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxgeneric.h"
 #include "layeroptimization.h"
 #include "midiexpression.h"
@@ -65,7 +65,7 @@ int LayerEnd(const EXTGF2005a* frame) {
 }
 
 void SetLayerPlaybackOnce(TMiscKernel& k) {
-    if (k.layerPlaybackSet || FinaleVersion < 2002) return;
+    if (k.layerPlaybackSet || HostYear < 2002) return;
     k.layerPlaybackSet = true;
     for (int layer = 0; layer < FRAME_LAYERS; ++layer) {
         EDTLayerPrefs prefs;

@@ -8,7 +8,7 @@
 #include "cleantgf.h"
 #include "commandglobals.h"
 #include "edumath.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxgeneric.h"
 #include "fxcalls.h"
 #include "fxrecords.h"
@@ -290,7 +290,7 @@ bool Tremolos(TMiscKernel& k, EXENTRY& e1, EXENTRY& e2, EXENTRY* e3, int staffLi
         high.w[1] = int16_t(-90 - o(12));
         fx_saveentrydetail(kBeamLow, Entry(e1), 0, &low, sizeof low);
         fx_saveentrydetail(kBeamHigh, Entry(e1), 0, &high, sizeof high);
-        if (FinaleVersion >= 2000) {
+        if (HostYear >= 2000) {
             int16_t other[6] = {};
             const int16_t w = fx_loadother(kOther41, -2, 0, other, sizeof other) ? other[0] : int16_t(2);
             Words5 second;
@@ -302,7 +302,7 @@ bool Tremolos(TMiscKernel& k, EXENTRY& e1, EXENTRY& e2, EXENTRY* e3, int staffLi
     }
     e1.flags |= EF_ENTRYDETAIL;
 
-    if (!o(17) || FinaleVersion < 2000 || base >= 2048 || (plain == 1024 && o(2))) {
+    if (!o(17) || HostYear < 2000 || base >= 2048 || (plain == 1024 && o(2))) {
         fx_deleteentrydetail(kStemLength, Entry(e1), 0);
         fx_deleteentrydetail(kStemLength, Entry(e2), 0);
     } else {

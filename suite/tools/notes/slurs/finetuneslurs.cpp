@@ -13,7 +13,7 @@
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
-#include "finaleedit.h"
+#include "hostedit.h"
 #include "macprefs.h"
 #include "mainloop.h"
 #include "miscdialogproc.h"
@@ -482,9 +482,9 @@ void FinetuneSlursKernel() {
     if (!region) return;
     transposed = FX_GetShowTransposed();
     ParseSituations();
-    FX_StartFinaleEdit("MV Fine-Tune Slurs", FX_VERSION);
+    FX_StartHostEdit("MV Fine-Tune Slurs", FX_VERSION);
     DoSlurs();
-    FX_EndFinaleEdit(FX_VERSION);
+    FX_EndHostEdit(FX_VERSION);
 }
 
 int FinetuneSlursDialog(OpaqueCocoaWindow* window) {

@@ -15,7 +15,7 @@
 #include "edtsmartshape.h"
 #include "entryframes.h"
 #include "eu16string.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fontnames.h"
 #include "fxcalls.h"
 #include "fxgeneric.h"
@@ -228,7 +228,7 @@ struct Collisions {
             if (!fx_loadotherwithversion(TAG_ARTICULATIONDEF, a.definition, 0, &def, sizeof def,
                                          int(ARTICULATIONDEF_OLD_VERSION)))
                 continue;
-            if (FinaleVersion >= 2002 && (def.flags & 0x0200)) continue;
+            if (HostYear >= 2002 && (def.flags & 0x0200)) continue;
             const int placement = def.flags & 7;
             const bool itsAbove = placement == 0 ? !e.stemUp : placement == 1 ? e.stemUp : placement != 3;
             const int sign = placement == 3 ? -1 : 1;
@@ -482,7 +482,7 @@ bool ResetSlurs(TMiscKernel& k) {
     if (On(k, 3)) fx_loadother(kContourPrefs, -2, 0, k.slurContour.words, sizeof k.slurContour);
     // A recalculated contour's height lies between the table's heights; scaled by option 7 it must
     // fit the control points' 16-bit offsets, or the slur would be bent the other way.
-    if (On(k, 3) && (FinaleVersion < 2002 || !On(k, 5)))
+    if (On(k, 3) && (HostYear < 2002 || !On(k, 5)))
         for (int word : {2, 5, 8}) {
             const int64_t height = int64_t(k.slurContour.words[word]) * Option(k, 7) / 100;
             if (height >= -32768 && height <= 32767) continue;
@@ -539,7 +539,7 @@ bool ResetSlurs(TMiscKernel& k) {
                 ChangeHeight(shape, Option(k, 8));
                 changed = true;
             } else if (On(k, 3)) {
-                if (FinaleVersion < 2002 || !On(k, 5)) {
+                if (HostYear < 2002 || !On(k, 5)) {
                     changed |=
                         k.ResetSlurContour(shape, slot1, slot2, 0, On(k, 4), Option(k, 6), Option(k, 7));
                 } else {

@@ -3,7 +3,7 @@
 
 #include "chordrename.h"
 #include "findorcreate.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxgeneric.h"
 #include "scriptedalerts.h"
 #include "textextent.h"
@@ -19,10 +19,10 @@ int16_t Root(int step, int alt) {
 }
 
 struct ChordRun : DriverTest {
-    int keepVersion = FinaleVersion;
+    int keepVersion = HostYear;
     void SetUp() override {
         DriverTest::SetUp();
-        FinaleVersion = 2014;
+        HostYear = 2014;
         Build("staff 1\nmeasure 1-2\nmusic 1 1\n C4:1 | C4:1\n");
         Select(1, 1, 1, 2);
         kernel.tool = 15;
@@ -38,7 +38,7 @@ struct ChordRun : DriverTest {
         kernel.data[28].val = 1;
     }
     void TearDown() override {
-        FinaleVersion = keepVersion;
+        HostYear = keepVersion;
         DriverTest::TearDown();
     }
     void Put(int measure, int inci, int16_t root, int16_t suffix = 0, int16_t bass = 0) {

@@ -3,7 +3,7 @@
 #include "../../../kernel/driverfixture.h"
 
 #include "commandglobals.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxgeneric.h"
 #include "macprefs.h"
 #include "people/dialogs.h"
@@ -139,8 +139,8 @@ TEST_F(HarmonicsRun, AddedNotesTakeTheirSizeBesideTheStem) {
 // The added note in parentheses: its head takes the size and offset either way; with the 2004
 // accidental logic its accidental is moved by hand as well.
 TEST_F(HarmonicsRun, ParenthesesAndThe2004AccidentalLogic) {
-    const int keepVersion = FinaleVersion;
-    FinaleVersion = 2014;
+    const int keepVersion = HostYear;
+    HostYear = 2014;
     for (const bool logic2004 : {false, true}) {
         SCOPED_TRACE(logic2004);
         FreshStore::Reset();
@@ -171,7 +171,7 @@ TEST_F(HarmonicsRun, ParenthesesAndThe2004AccidentalLogic) {
         EXPECT_EQ(accidentals.data[2].word2, logic2004 ? 85 : 0);
         EXPECT_EQ(accidentals.data[2].axdisp, logic2004 ? 2 : 0);
     }
-    FinaleVersion = keepVersion;
+    HostYear = keepVersion;
 }
 
 TEST_F(HarmonicsRun, CustomHeadsAndNothingFound) {

@@ -8,7 +8,7 @@
 
 #include "../../../kernel/driverfixture.h"
 #include "commandglobals.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "fxgeneric.h"
 #include "notemodifications.h"
 #include "pdk_records_notation.h"
@@ -16,11 +16,11 @@
 namespace {
 
 struct TremoloTest : DriverTest {
-    const int keptVersion = FinaleVersion;
+    const int keptVersion = HostYear;
     void SetUp() override {
         DriverTest::SetUp();
         GUsingStandardMusicFontLayout = false;
-        FinaleVersion = 2014;
+        HostYear = 2014;
         const int defaults[26] = {3, 3, 0, 1, 1,  1,   0, 0, 12, 3, 1, 0, 0,
                                   0, 0, 0, 0, 17, -13, 0, 3, 3,  3, 4, 5, 0};
         kernel.tool = 23;
@@ -29,7 +29,7 @@ struct TremoloTest : DriverTest {
     }
     void TearDown() override {
         GUsingStandardMusicFontLayout = false;
-        FinaleVersion = keptVersion;
+        HostYear = keptVersion;
         DriverTest::TearDown();
     }
     void Run(const std::string& score, const std::string& music,

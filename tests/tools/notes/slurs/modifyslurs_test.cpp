@@ -14,7 +14,7 @@
 #include "ddef.h"
 #include "doc/selection.h"
 #include "edits/edits.h"
-#include "finaleversion.h"
+#include "hostyear.h"
 #include "frames/entryframes.h"
 #include "frames/shownlayers.h"
 #include "fxgeneric.h"
@@ -37,11 +37,11 @@ struct ModifySlurs : DispatchTest {
     int year = 0;
     void SetUp() override {
         DispatchTest::SetUp();
-        year = FinaleVersion;
-        FinaleVersion = 2014;
+        year = HostYear;
+        HostYear = 2014;
     }
     void TearDown() override {
-        FinaleVersion = year;
+        HostYear = year;
         host::CancelAtProgress(0);
         DispatchTest::TearDown();
     }
@@ -240,7 +240,7 @@ TEST_F(ModifySlurs, ContourOrEngraverByHostAndOption) {
         const int16_t table[12] = {100, 10, 20, 200, 30, 40, 400, 50, 60, 0, 0, 0};
         ASSERT_TRUE(fx_saveother(MAKETAG('O', '\x02', '5', '2'), -2, 0, table, sizeof table));
         NoteSlur(1, 15, 1, 0, 1, 3, 99);
-        FinaleVersion = c.year;
+        HostYear = c.year;
         ASSERT_EQ(RunAll({{3, 1}, {5, c.engraver}}), 1);
         const EDTSmartShapeNative s = shapes::StoredShape(1);
         EXPECT_EQ((s.flags >> 16 & 0x30) == 0x20, c.engraverStyle);

@@ -3,5 +3,5 @@
 #pragma once
 #include <cstdint>
 
-extern uint32_t FinVersion; // the host's raw version word; 0 until announced
-extern int FinaleVersion;   // the host's version as a year; 1998 until announced
+extern uint32_t HostVersionWord; // the host's raw version word; 0 until announced
+extern int HostYear;   // the host's version as a year; 1998 until announced

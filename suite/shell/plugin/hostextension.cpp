@@ -12,11 +12,11 @@
 #include "ddef.h"
 #include "eu16string.h"
 #include "extensions.h"
-#include "finaleedit.h"
-#include "finaleversion.h"
-#include "finaleversionyear.h"
+#include "hostedit.h"
+#include "hostyear.h"
+#include "hostyearof.h"
 #include "fxbinding.h"
-#include "finalefilechanged.h"
+#include "hostfilechanged.h"
 #include "issmufl.h"
 #include "mvmsgs.h"
 #include "namesunicode.h"
@@ -87,7 +87,7 @@ bool AdvanceWaitingWork() {
     OpaqueCocoaWindow* dialog = NextOkDialogHandle;
     NextOkDialogHandle = nullptr;
     if (PressWaitingOK) PressWaitingOK(dialog, NextOkDialogData);
-    FX_EndAllFinaleEdit();
+    FX_EndAllHostEdit();
     return true;
 }
 
@@ -98,13 +98,13 @@ int16_t EndEnumeration(OpaqueCocoaWindow* window) {
 
 } // namespace
 
-extern "C" uint32_t FinaleExtensionVersion(uint32_t version) {
-    FinVersion = version;
-    FinaleVersion = FinaleVersionYear(version);
+extern "C" uint32_t HostExtensionVersion(uint32_t version) {
+    HostVersionWord = version;
+    HostYear = HostYearOf(version);
     return version;
 }
 
-extern "C" uint32_t FinaleExtensionInit(OpaqueCocoaWindow* window, uint32_t* ok) {
+extern "C" uint32_t HostExtensionInit(OpaqueCocoaWindow* window, uint32_t* ok) {
     AtHostBoundary([&] {
         if (MVVersion.IsEmpty() || MVVersion[1] != ' ') MVVersion = AnsiString(" ") + MVVersion;
         if (ok) *ok = 1;
@@ -119,11 +119,11 @@ extern "C" uint32_t FinaleExtensionInit(OpaqueCocoaWindow* window, uint32_t* ok)
     return 1;
 }
 
-extern "C" int16_t FinaleExtensionEnumerate(OpaqueCocoaWindow*, int16_t, void*) {
+extern "C" int16_t HostExtensionEnumerate(OpaqueCocoaWindow*, int16_t, void*) {
     return 0;
 }
 
-extern "C" int16_t FinaleExtensionEnumerate_UTF16(OpaqueCocoaWindow* window, int16_t index,
+extern "C" int16_t HostExtensionEnumerate_UTF16(OpaqueCocoaWindow* window, int16_t index,
                                                   uint16_t* record) {
     return AtHostBoundary(int16_t(0), [&]() -> int16_t {
         // A negative index or no record is the host's mistake: nothing is listed and nothing changes.
@@ -151,7 +151,7 @@ extern "C" int16_t FinaleExtensionEnumerate_UTF16(OpaqueCocoaWindow* window, int
     });
 }
 
-extern "C" int16_t FinaleExtensionGetMenuStatus(int16_t) {
+extern "C" int16_t HostExtensionGetMenuStatus(int16_t) {
     return 1;
 }
 
@@ -171,7 +171,7 @@ int16_t InvokeResolved(OpaqueCocoaWindow* window, int code, EREGION* selection, 
             macrobuttons = keys.shift && keys.option;
             if (macrobuttons) skipoptions = false;
         }
-        FinaleFileChanged(FinaleWindowTitle);
+        HostFileChanged(HostWindowTitle);
         if (selection) {
             _SelRegion = *selection;
             PSelRegion = &_SelRegion;
@@ -189,7 +189,7 @@ int16_t InvokeResolved(OpaqueCocoaWindow* window, int code, EREGION* selection, 
     }
     // Whatever happened, the queued host commands run and no edit stays open.
     CheckSimulateMenuNum();
-    FX_EndAllFinaleEdit();
+    FX_EndAllHostEdit();
     return int16_t(result);
 }
 
@@ -225,7 +225,7 @@ int16_t InvokeCode(OpaqueCocoaWindow* window, int code, EREGION* selection, EREG
     });
 }
 
-extern "C" int16_t FinaleExtensionInvoke(OpaqueCocoaWindow* window, int16_t index, EREGION* selection,
+extern "C" int16_t HostExtensionInvoke(OpaqueCocoaWindow* window, int16_t index, EREGION* selection,
                                          EREGION* document) {
     return InvokeCommand(window, index, selection, document, nullptr);
 }
@@ -236,7 +236,7 @@ extern "C" int FXBundle_Main(int, int) {
     return AtHostBoundary(0, [] { return pdk::BindHostBundle(); });
 }
 
-extern "C" void FinaleExtensionTerminate(OpaqueCocoaWindow*) {
+extern "C" void HostExtensionTerminate(OpaqueCocoaWindow*) {
     HalvrenPresent = false;
     AtHostBoundary([] { EndOpenOptionsDialogs(); }); // no kernel outlives the suite
     AtHostBoundary([] { EndInfoFormDialog(); });

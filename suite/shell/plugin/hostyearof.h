@@ -3,6 +3,6 @@
 #pragma once
 #include <cstdint>
 
-constexpr int FinaleVersionYear(uint32_t word) {
+constexpr int HostYearOf(uint32_t word) {
     return 2025 + int((word - 0x19000000u) / 0x1000000u);
 }

@@ -1,5 +1,5 @@
 // The front document's identity, from its window's file URL.
-#include "finalefilechanged.h"
+#include "hostfilechanged.h"
 
 #include <cstring>
 #include <string>
@@ -8,7 +8,7 @@
 #include "pdk_records_docwindow.h"
 #include "textencoding.h"
 
-AnsiString FinaleWindowTitle;
+AnsiString HostWindowTitle;
 
 namespace {
 
@@ -40,7 +40,7 @@ std::string LastComponent(std::string url) {
 
 } // namespace
 
-bool FinaleFileChanged(AnsiString& remembered) {
+bool HostFileChanged(AnsiString& remembered) {
     if (FX_GetWindowCount(FX_VERSION) == 0) return false;
     EXDocWindow25 info;
     std::memset(&info, 0, sizeof info);

@@ -30,9 +30,9 @@ struct VersionCase {
 class VersionYear : public FreshLifecycle, public testing::WithParamInterface<VersionCase> {};
 
 TEST_P(VersionYear, TheWordIsKeptAndGivesItsYear) {
-    EXPECT_EQ(FinaleExtensionVersion(GetParam().word), GetParam().word);
-    EXPECT_EQ(FinVersion, GetParam().word);
-    EXPECT_EQ(FinaleVersion, GetParam().year);
+    EXPECT_EQ(HostExtensionVersion(GetParam().word), GetParam().word);
+    EXPECT_EQ(HostVersionWord, GetParam().word);
+    EXPECT_EQ(HostYear, GetParam().year);
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, VersionYear,
@@ -51,7 +51,7 @@ TEST_F(StartUp, InitAlwaysSucceedsAndGivesTheVersionTextItsLeadingBlank) {
         MVVersion = AnsiString(before);
         uint32_t ok = 0;
         auto* window = reinterpret_cast<OpaqueCocoaWindow*>(0x1234);
-        EXPECT_EQ(FinaleExtensionInit(window, &ok), 1u);
+        EXPECT_EQ(HostExtensionInit(window, &ok), 1u);
         EXPECT_EQ(ok, 1u);
         EXPECT_EQ(hMainWindow, window);
         EXPECT_EQ(MVVersion.std_str(), after) << "from '" << before << "'";
@@ -73,7 +73,7 @@ TEST_F(StartUp, InitLoadsTheGeneralOptionsFromThePreferences) {
         d = TData();
 
     uint32_t ok = 0;
-    FinaleExtensionInit(nullptr, &ok);
+    HostExtensionInit(nullptr, &ok);
     for (int k = 0; k < kOptionValues; ++k) {
         EXPECT_EQ(Options[k].val, saved[k].val) << "item " << k + 1;
         EXPECT_EQ(Options[k].str, saved[k].str) << "item " << k + 1;
@@ -96,7 +96,7 @@ TEST_P(MenuFlags, TheSlotIsTidiedAtStartUp) {
     MacConfig.slot[kSlotMenuFlags] = AnsiString();
     extcount = GetParam().records;
     uint32_t ok = 0;
-    FinaleExtensionInit(nullptr, &ok);
+    HostExtensionInit(nullptr, &ok);
     EXPECT_EQ(MacConfig.slot[kSlotMenuFlags].std_str(), GetParam().tidied);
 }
 
@@ -155,7 +155,7 @@ TEST_P(EnumerationRecord, NamesAtTheirOffsetsAndNothingElseTouched) {
     language = c.lang;
     if (c.label) extensions[size_t(c.index)].name[c.lang] = c.label;
     Record r;
-    ASSERT_EQ(FinaleExtensionEnumerate_UTF16(nullptr, int16_t(c.index), r.units()), 1);
+    ASSERT_EQ(HostExtensionEnumerate_UTF16(nullptr, int16_t(c.index), r.units()), 1);
     for (size_t offset : {0u, 256u, 512u}) {
         const std::u16string& want = offset == 0 ? c.full : c.shortName;
         EXPECT_EQ(r.Name(offset), want) << "at " << offset;
@@ -196,33 +196,33 @@ using Enumeration = FreshLifecycle;
 TEST_F(Enumeration, EndsAfterTheLastCommandAndInstallsTheHooksOnce) {
     Record r;
     int listed = 0;
-    while (FinaleExtensionEnumerate_UTF16(nullptr, int16_t(listed), r.units()) == 1)
+    while (HostExtensionEnumerate_UTF16(nullptr, int16_t(listed), r.units()) == 1)
         ASSERT_LT(++listed, 100);
     EXPECT_EQ(listed, 75);
     EXPECT_EQ(extcount, 75);
     EXPECT_EQ(host::keys::MonitorCount(), 1u);
     EXPECT_EQ(host::clock::TimerCount(), 1u);
-    EXPECT_EQ(FinaleExtensionEnumerate_UTF16(nullptr, 80, r.units()), 0);
-    EXPECT_EQ(FinaleExtensionEnumerate_UTF16(nullptr, 75, r.units()), 0);
+    EXPECT_EQ(HostExtensionEnumerate_UTF16(nullptr, 80, r.units()), 0);
+    EXPECT_EQ(HostExtensionEnumerate_UTF16(nullptr, 75, r.units()), 0);
     EXPECT_EQ(host::keys::MonitorCount(), 1u);
     EXPECT_EQ(host::clock::TimerCount(), 1u);
-    EXPECT_EQ(FinaleExtensionEnumerate(nullptr, 0, r.units()), 0); // nothing through the 8-bit form
-    EXPECT_EQ(FinaleExtensionGetMenuStatus(3), 1);
+    EXPECT_EQ(HostExtensionEnumerate(nullptr, 0, r.units()), 0); // nothing through the 8-bit form
+    EXPECT_EQ(HostExtensionGetMenuStatus(3), 1);
 }
 
 TEST_F(Enumeration, TheLanguageOfItemZeroIsRemembered) {
     Record r;
     language = 1;
-    FinaleExtensionEnumerate_UTF16(nullptr, 0, r.units());
+    HostExtensionEnumerate_UTF16(nullptr, 0, r.units());
     language = 0;
-    FinaleExtensionEnumerate_UTF16(nullptr, 1, r.units());
+    HostExtensionEnumerate_UTF16(nullptr, 1, r.units());
     EXPECT_EQ(enumeratedlanguage, 1);
 }
 
 TEST_F(Enumeration, ANegativeIndexOrNoRecordChangesNothing) {
     Record r;
-    EXPECT_EQ(FinaleExtensionEnumerate_UTF16(nullptr, -1, r.units()), 0);
-    EXPECT_EQ(FinaleExtensionEnumerate_UTF16(nullptr, 2, nullptr), 0);
+    EXPECT_EQ(HostExtensionEnumerate_UTF16(nullptr, -1, r.units()), 0);
+    EXPECT_EQ(HostExtensionEnumerate_UTF16(nullptr, 2, nullptr), 0);
     EXPECT_EQ(extcount, kExtensionSlots);
     EXPECT_EQ(host::keys::MonitorCount(), 0u);
     EXPECT_TRUE(r.Untouched(0, r.bytes.size()));
@@ -231,7 +231,7 @@ TEST_F(Enumeration, ANegativeIndexOrNoRecordChangesNothing) {
 TEST_F(Enumeration, ARecordWithoutANameEndsTheTable) {
     extensions[10].code = 0;
     Record r;
-    EXPECT_EQ(FinaleExtensionEnumerate_UTF16(nullptr, 10, r.units()), 0);
+    EXPECT_EQ(HostExtensionEnumerate_UTF16(nullptr, 10, r.units()), 0);
     EXPECT_EQ(extcount, 10);
     EXPECT_EQ(host::clock::TimerCount(), 1u);
 }
@@ -242,7 +242,7 @@ TEST_F(ShutDown, SavesThePreferencesAndStopsTheSpy) {
     InstallShortcutSpy();
     HalvrenPresent = true;
     MacConfig.slot[kSlotMenuFlags] = AnsiString("1011");
-    FinaleExtensionTerminate(nullptr);
+    HostExtensionTerminate(nullptr);
     EXPECT_FALSE(HalvrenPresent);
     EXPECT_EQ(host::clock::TimerCount(), 0u);
     EXPECT_EQ(SpyTimer, nullptr);
@@ -257,10 +257,10 @@ using Invoke = FreshLifecycle;
 
 TEST_F(Invoke, RecordsTheRegionsAndRunsTheItemsCommand) {
     Record r;
-    for (int i = 0; FinaleExtensionEnumerate_UTF16(nullptr, int16_t(i), r.units()); ++i) {
+    for (int i = 0; HostExtensionEnumerate_UTF16(nullptr, int16_t(i), r.units()); ++i) {
     }
     EREGION sel{{0, 1, 2, 0}, {0, 3, 4, 1024}}, doc{{0, 1, 1, 0}, {0, 5, 9, 0}};
-    EXPECT_EQ(FinaleExtensionInvoke(nullptr, 5, &sel, &doc), 0);
+    EXPECT_EQ(HostExtensionInvoke(nullptr, 5, &sel, &doc), 0);
     EXPECT_TRUE(HalvrenPresent);
     ASSERT_EQ(PSelRegion, &_SelRegion);
     EXPECT_EQ(std::memcmp(&_SelRegion, &sel, sizeof sel), 0);
@@ -271,12 +271,12 @@ TEST_F(Invoke, RecordsTheRegionsAndRunsTheItemsCommand) {
     EXPECT_NE(host::dialogs::FrontDialog(), nullptr);
     EXPECT_TRUE(alerts.Transcript().empty());
 
-    EXPECT_EQ(FinaleExtensionInvoke(nullptr, 6, nullptr, &doc), 0);
+    EXPECT_EQ(HostExtensionInvoke(nullptr, 6, nullptr, &doc), 0);
     EXPECT_EQ(PSelRegion, nullptr);
     const size_t shown = alerts.Transcript().size();
     const size_t opened = host::dialogs::Opened().size();
-    EXPECT_EQ(FinaleExtensionInvoke(nullptr, 75, &sel, &doc), 0); // past the last command: nothing
-    EXPECT_EQ(FinaleExtensionInvoke(nullptr, -3, &sel, &doc), 0);
+    EXPECT_EQ(HostExtensionInvoke(nullptr, 75, &sel, &doc), 0); // past the last command: nothing
+    EXPECT_EQ(HostExtensionInvoke(nullptr, -3, &sel, &doc), 0);
     EXPECT_EQ(alerts.Transcript().size(), shown);
     EXPECT_EQ(host::dialogs::Opened().size(), opened);
 }
@@ -315,14 +315,14 @@ class Boundary : public FreshLifecycle, public testing::WithParamInterface<void*
 
 TEST_P(Boundary, NoExceptionReachesTheHost) {
     uint32_t ok = 0;
-    EXPECT_EQ(FinaleExtensionInit(nullptr, &ok), 1u);
+    EXPECT_EQ(HostExtensionInit(nullptr, &ok), 1u);
     EXPECT_EQ(ok, 1u);
     EXPECT_EQ(GeneralErrors(), 1u);
 
     Record r;
-    EXPECT_EQ(FinaleExtensionEnumerate_UTF16(nullptr, 75, r.units()), 0); // installs the hooks
+    EXPECT_EQ(HostExtensionEnumerate_UTF16(nullptr, 75, r.units()), 0); // installs the hooks
     EREGION doc{};
-    EXPECT_EQ(FinaleExtensionInvoke(nullptr, 0, nullptr, &doc), 0);
+    EXPECT_EQ(HostExtensionInvoke(nullptr, 0, nullptr, &doc), 0);
     EXPECT_EQ(GeneralErrors(), 2u);
 
     MacKeyEvent key{kMacEventKeyDown, 69, 0, 0};

@@ -5,10 +5,10 @@
 
 // The number of items stored: every record adds 12 / itemSize, or, with stopAtEmpty, items are
 // counted in order up to the first whose bytes are all zero.
-int EnigmaOtArray_GetSize(unsigned int tag, const EDataID* key, int itemSize, bool stopAtEmpty);
+int OtArray_GetSize(unsigned int tag, const EDataID* key, int itemSize, bool stopAtEmpty);
 // Fills data with count items; false for a negative itemSize or a missing record.
-bool EnigmaOtArray_Load(unsigned int tag, const EDataID* key, short count, int itemSize, void* data);
+bool OtArray_Load(unsigned int tag, const EDataID* key, short count, int itemSize, void* data);
 // Writes count items (the last record zero-padded), then deletes the old records past them.
-bool EnigmaOtArray_Save(unsigned int tag, const EDataID* key, short count, int itemSize, void* data);
+bool OtArray_Save(unsigned int tag, const EDataID* key, short count, int itemSize, void* data);
 // Deletes the run of records from the key's inci up to the first inci that does not load.
-bool EnigmaOtArray_Delete(unsigned int tag, const EDataID* key);
+bool OtArray_Delete(unsigned int tag, const EDataID* key);

@@ -1,7 +1,7 @@
 // The suite's undo-edit depth in front of the host's edit calls.
 #include <gtest/gtest.h>
 
-#include "finaleedit.h"
+#include "hostedit.h"
 #include "fakekit.h"
 
 #include <cstring>
@@ -29,17 +29,17 @@ int16_t FakeCancel(uint32_t) {
     return 1;
 }
 
-class FinaleEditDepthTest : public ::testing::Test {
+class HostEditDepthTest : public ::testing::Test {
   protected:
     void SetUp() override {
         gHostCalls.clear();
-        FinaleEditDepth = 0;
-        kit.Replace("FX_StartFinaleEdit", &FakeStart);
-        kit.Replace("FX_StartFinaleEdit_UTF16", &FakeStartUtf16);
-        kit.Replace("FX_EndFinaleEdit", &FakeEnd);
-        kit.Replace("FX_CancelFinaleEdit", &FakeCancel);
+        HostEditDepth = 0;
+        kit.Replace("FX_StartHostEdit", &FakeStart);
+        kit.Replace("FX_StartHostEdit_UTF16", &FakeStartUtf16);
+        kit.Replace("FX_EndHostEdit", &FakeEnd);
+        kit.Replace("FX_CancelHostEdit", &FakeCancel);
     }
-    void TearDown() override { FinaleEditDepth = 0; }
+    void TearDown() override { HostEditDepth = 0; }
     FakeKit kit;
 };
 
@@ -52,7 +52,7 @@ struct DepthCase {
     std::vector<std::string> hostCalls;
 };
 
-TEST_F(FinaleEditDepthTest, StartsAndEndsBalance) {
+TEST_F(HostEditDepthTest, StartsAndEndsBalance) {
     const DepthCase cases[] = {
         {"end at depth 0 asks nothing", {End}, 0, {}},
         {"cancel at depth 0 asks nothing", {Cancel}, 0, {}},
@@ -65,45 +65,45 @@ TEST_F(FinaleEditDepthTest, StartsAndEndsBalance) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         gHostCalls.clear();
-        FinaleEditDepth = 0;
+        HostEditDepth = 0;
         static const uint16_t title16[] = {'T', 0};
         for (Op op : c.ops) {
             switch (op) {
             case Start:
-                FX_StartFinaleEdit("T", FX_VERSION);
+                FX_StartHostEdit("T", FX_VERSION);
                 break;
             case Start16:
-                FX_StartFinaleEdit_UTF16(title16, FX_VERSION);
+                FX_StartHostEdit_UTF16(title16, FX_VERSION);
                 break;
             case End:
-                FX_EndFinaleEdit(FX_VERSION);
+                FX_EndHostEdit(FX_VERSION);
                 break;
             case Cancel:
-                FX_CancelFinaleEdit(FX_VERSION);
+                FX_CancelHostEdit(FX_VERSION);
                 break;
             case EndAll:
-                FX_EndAllFinaleEdit();
+                FX_EndAllHostEdit();
                 break;
             }
         }
-        EXPECT_EQ(FinaleEditDepth, c.depth);
+        EXPECT_EQ(HostEditDepth, c.depth);
         EXPECT_EQ(gHostCalls, c.hostCalls);
     }
 }
 
-TEST_F(FinaleEditDepthTest, ResultsComeFromTheHostExceptAtDepthZero) {
-    EXPECT_EQ(FX_EndFinaleEdit(FX_VERSION), 1);
-    EXPECT_EQ(FX_StartFinaleEdit("T", FX_VERSION), 7);
-    EXPECT_EQ(FX_EndFinaleEdit(FX_VERSION), 3);
+TEST_F(HostEditDepthTest, ResultsComeFromTheHostExceptAtDepthZero) {
+    EXPECT_EQ(FX_EndHostEdit(FX_VERSION), 1);
+    EXPECT_EQ(FX_StartHostEdit("T", FX_VERSION), 7);
+    EXPECT_EQ(FX_EndHostEdit(FX_VERSION), 3);
 }
 
-TEST_F(FinaleEditDepthTest, HostWithoutEditCallsStillBalances) {
-    kit.Withdraw("FX_StartFinaleEdit");
-    kit.Withdraw("FX_EndFinaleEdit");
-    EXPECT_EQ(FX_StartFinaleEdit("T", FX_VERSION), 0);
-    EXPECT_EQ(FinaleEditDepth, 1);
-    EXPECT_EQ(FX_EndFinaleEdit(FX_VERSION), 0);
-    EXPECT_EQ(FinaleEditDepth, 0);
+TEST_F(HostEditDepthTest, HostWithoutEditCallsStillBalances) {
+    kit.Withdraw("FX_StartHostEdit");
+    kit.Withdraw("FX_EndHostEdit");
+    EXPECT_EQ(FX_StartHostEdit("T", FX_VERSION), 0);
+    EXPECT_EQ(HostEditDepth, 1);
+    EXPECT_EQ(FX_EndHostEdit(FX_VERSION), 0);
+    EXPECT_EQ(HostEditDepth, 0);
 }
 
 } // namespace

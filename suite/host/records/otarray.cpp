@@ -1,5 +1,5 @@
 // Arrays in runs of 12-byte records.
-#include "enigmaotarray.h"
+#include "otarray.h"
 
 #include "fxcalls.h"
 
@@ -44,7 +44,7 @@ void DeleteRun(unsigned int tag, const EDataID* key, int from) {
 
 } // namespace
 
-int EnigmaOtArray_GetSize(unsigned int tag, const EDataID* key, int itemSize, bool stopAtEmpty) {
+int OtArray_GetSize(unsigned int tag, const EDataID* key, int itemSize, bool stopAtEmpty) {
     if (!key || itemSize < 1 || itemSize > kChunk) return 0;
     const int perChunk = kChunk / itemSize;
     int count = 0;
@@ -63,7 +63,7 @@ int EnigmaOtArray_GetSize(unsigned int tag, const EDataID* key, int itemSize, bo
     return count;
 }
 
-bool EnigmaOtArray_Load(unsigned int tag, const EDataID* key, short count, int itemSize, void* data) {
+bool OtArray_Load(unsigned int tag, const EDataID* key, short count, int itemSize, void* data) {
     if (itemSize < 0) return false;
     if (count < 1) return true;
     if (!key || (!data && itemSize > 0)) return false;
@@ -80,7 +80,7 @@ bool EnigmaOtArray_Load(unsigned int tag, const EDataID* key, short count, int i
     return true;
 }
 
-bool EnigmaOtArray_Save(unsigned int tag, const EDataID* key, short count, int itemSize, void* data) {
+bool OtArray_Save(unsigned int tag, const EDataID* key, short count, int itemSize, void* data) {
     if (!key || itemSize < 0) return false;
     long bytes = count < 1 ? 0 : long(count) * itemSize;
     if (bytes > 0 && !data) return false;
@@ -100,7 +100,7 @@ bool EnigmaOtArray_Save(unsigned int tag, const EDataID* key, short count, int i
     return true;
 }
 
-bool EnigmaOtArray_Delete(unsigned int tag, const EDataID* key) {
+bool OtArray_Delete(unsigned int tag, const EDataID* key) {
     if (!key) return false;
     DeleteRun(tag, key, key->other.inci);
     return true;
