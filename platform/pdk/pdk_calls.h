@@ -181,12 +181,12 @@
 // whole measures of the region's staves into a new clip (mode 1 copy; 0 cut: copy, then clear the
 // region) and gives its token, 0 for a region without music of the document. InsertMergeMusic
 // replaces the music from the region's start with the clip's (merge 0; merging into the music there
-// is not offered and refused). DisposeFinClipFileToken forgets the clip. Nonzero on success.
+// is not offered and refused). DisposeHostClipFileToken forgets the clip. Nonzero on success.
 #define PDK_CALLS_CLIPBOARD(X)                                                                               \
     X(FX_CopyCutMusic, FXClipToken, (const FINREGION* region, int16_t mode, uint32_t version))               \
     X(FX_InsertMergeMusic, fxresult,                                                                         \
       (FXClipToken token, const FINREGION* region, int16_t merge, uint32_t version))                         \
-    X(FX_DisposeFinClipFileToken, fxresult, (FXClipToken token, uint32_t version))
+    X(FX_DisposeHostClipFileToken, fxresult, (FXClipToken token, uint32_t version))
 
 // Document windows: how many are open, and the front one; the current document (the front window's
 // number, 0 when no window is open).

@@ -142,8 +142,8 @@ TEST_F(HostCommands, KitCopyCallsUseClipsOfTheirOwn) {
     EXPECT_EQ(FX_InsertMergeMusic(clip, &to, 0, 0x12000000), 1);
     EXPECT_EQ(Cell(1, 2), Cell(2, 1));
     EXPECT_EQ(host::clipboard::Current(), 0u) << "the host's own clip is untouched";
-    EXPECT_EQ(FX_DisposeFinClipFileToken(clip, 0x12000000), 1);
-    EXPECT_EQ(FX_DisposeFinClipFileToken(clip, 0x12000000), 0);
+    EXPECT_EQ(FX_DisposeHostClipFileToken(clip, 0x12000000), 1);
+    EXPECT_EQ(FX_DisposeHostClipFileToken(clip, 0x12000000), 0);
     EXPECT_EQ(FX_InsertMergeMusic(clip, &to, 0, 0x12000000), 0);
     FINREGION outside{{0, 9, 1, 0}, {0, 9, 1, 0}, 1, 1};
     EXPECT_EQ(FX_CopyCutMusic(&outside, 1, 0x12000000), 0u);

@@ -220,8 +220,8 @@ extern "C" fxresult FX_InsertMergeMusic(FXClipToken token, const FINREGION* regi
     return host::clipboard::Paste(token, r.start) ? 1 : 0;
 }
 
-extern "C" fxresult FX_DisposeFinClipFileToken(FXClipToken token, uint32_t) {
-    HOST_KIT_CALL(FX_DisposeFinClipFileToken);
+extern "C" fxresult FX_DisposeHostClipFileToken(FXClipToken token, uint32_t) {
+    HOST_KIT_CALL(FX_DisposeHostClipFileToken);
     return host::clipboard::Dispose(token) ? 1 : 0;
 }
 
