@@ -2,7 +2,6 @@
 // (the document printed as score text).
 #include "command.h"
 
-#include "disk/readfile.h"
 #include "edits/edits.h"
 #include "frames/entryframes.h"
 #include "layout/layout.h"
@@ -16,12 +15,13 @@ int NewFromScore(const Args& args) {
         return Fail(kUsage, "--from takes its staves and measures from the score text");
     const std::string path = *args.Option("--from");
     std::string text, error;
-    if (!host::disk::ReadWholeFile(InputPath(path), text, error)) return Fail(kFailed, error);
+    if (!ReadInputText(path, text, error)) return Fail(kFailed, error);
     host::ResetEdits();
     host::frames::ForgetFrames();
     host::TheStore().Clear();
     host::scoretext::ParseError problem;
-    if (!host::scoretext::BuildFromText(text, &problem)) return Fail(kFailed, path + ": " + problem.Text());
+    if (!host::scoretext::BuildFromText(text, &problem))
+        return Fail(kFailed, InputName(path) + ": " + problem.Text());
     host::layout::UpdateLayout(); // a document is handed out laid out
     return SaveOutputDocument(args.positional[0]);
 }
