@@ -309,7 +309,7 @@ bool BringTargetToFront(std::string& error) {
         error = "the script brings the target to the front a second time";
         return false;
     }
-    if (!host::OpenDocument(TargetPath, error)) return false;
+    if (!OpenInputDocument(TargetPath, error)) return false;
     TargetInFront = true;
     return true;
 }
@@ -352,7 +352,7 @@ int RunCommand(const Args& args) {
                     "--from needs a --dialog script whose 'front' step brings the target to the front");
     TargetPath = document;
     TargetInFront = !from;
-    if (!host::OpenDocument(from.value_or(document), error))
+    if (!OpenInputDocument(from.value_or(document), error))
         return Fail(kFailed, from ? "--from: " + error : error);
     dialogs::SetFrontSwitch(from ? &BringTargetToFront : nullptr);
     host::menus::StandardMainMenu(lang);
