@@ -160,6 +160,18 @@ TEST_F(Cli, ABinaryFileIsRefusedInPrintableText) {
     }
 }
 
+// A score text's words that a refusal quotes come out as printable text too.
+TEST_F(Cli, AScoreTextsWordsAreQuotedInPrintableText) {
+    const std::string score = File("score.txt");
+    std::ofstream(score, std::ios::binary) << "staff 1 \x1b[31mred\nmeasure 1\n";
+    Outcome r = Muvora("new - --from " + score);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "muvora: " + score +
+                  ": line 1, column 9: unknown staff setting \"\\x1B[31mred\"; expected name, abbr, clef or "
+                  "transpose\n");
+}
+
 TEST_F(Cli, ADashIsStandardInputOrOutput) {
     std::string doc = File("doc.json"), score = File("score.txt");
     ASSERT_EQ(Muvora("new " + doc + " --measures 2").status, 0);
