@@ -12,8 +12,6 @@
 namespace app {
 
 int NewFromScore(const Args& args) {
-    if (args.Option("--staves") || args.Option("--measures"))
-        return Fail(kUsage, "--from takes its staves and measures from the score text");
     const std::string path = *args.Option("--from");
     std::string text, error;
     if (!host::disk::ReadWholeFile(InputPath(path), text, error)) return Fail(kFailed, error);
