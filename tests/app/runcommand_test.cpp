@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -84,6 +85,45 @@ TEST_F(Run, RespellNotesWritesTheEditedDocumentAndItsTranscript) {
         ASSERT_EQ(r.status, 0) << command << "\n" << r.err;
         EXPECT_NE(Score(doc).find("E4:1"), std::string::npos) << command << ": Fb4 on staff 2 respelled";
     }
+}
+
+// A command that ran and changed nothing leaves the file in place as it was, its time included,
+// and says so; -o still gets its copy, and a run that changes the document writes it.
+TEST_F(Run, ARunThatChangesNothingDoesNotRewriteTheDocument) {
+    std::ofstream(dir / "plain.txt") << "staff 1\nmeasure 1-2\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4 | G4:1\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "plain.txt").string()).status, 0);
+    const std::string original = Read(doc);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    struct Case {
+        std::string args, err;
+    } const cases[] = {
+        {"\"Music/Respell Notes\" --select all",
+         "undo edit: MV Respell Notes\nmuvora: Music/Respell Notes ran and changed nothing; the document is "
+         "unchanged and was not written again\n"},
+        {"\"Miscellaneous/Export to spreadsheet...\" --select all --set 1=" + (dir / "export.txt").string(),
+         "the document is unchanged and was not written again\n"},
+    };
+    for (const Case& c : cases) {
+        fs::last_write_time(doc, old);
+        Outcome r = Muvora("run " + doc.string() + " " + c.args);
+        EXPECT_EQ(r.status, 0) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_TRUE(fs::last_write_time(doc) == old) << c.args;
+        EXPECT_TRUE(Read(doc) == original) << c.args;
+    }
+    Outcome copied =
+        Muvora("run " + doc.string() + " \"Music/Respell Notes\" --select all -o " + out.string());
+    EXPECT_EQ(copied.status, 0) << copied.err;
+    EXPECT_NE(copied.err.find("ran and changed nothing; the document is unchanged\n"), std::string::npos)
+        << copied.err;
+    EXPECT_TRUE(Read(out) == original);
+    // Transposed, it is written in place.
+    Outcome changed =
+        Muvora("run " + doc.string() + " \"Modify/Transpose...\" --select all --set 'Plus Octaves=1'");
+    EXPECT_EQ(changed.status, 0) << changed.err;
+    EXPECT_EQ(changed.err.find("changed nothing"), std::string::npos) << changed.err;
+    EXPECT_FALSE(fs::last_write_time(doc) == old);
+    EXPECT_NE(Score(doc).find("G5:1"), std::string::npos) << Score(doc);
 }
 
 TEST_F(Run, TheWholeDocumentQuestionIsAnsweredFromTheCommandLine) {
@@ -413,10 +453,14 @@ TEST_F(Run, AboutAndFontInfoShowTheirWindowsAndChangeNothing) {
     struct Case {
         std::string args, shown, err;
     } const cases[] = {
-        {"About... --dialog \"show; close\"", "dialog 20298 \" About Muvora", ""},
-        {"About... --dialog \"press OK\"", "", ""},
+        {"About... --dialog \"show; close\"", "dialog 20298 \" About Muvora",
+         "muvora: About... ran and changed nothing; the document is unchanged\n"},
+        {"About... --dialog \"press OK\"", "",
+         "muvora: About... ran and changed nothing; the document is unchanged\n"},
         {"\"Font Info...\" --select all --dialog \"show; press Go\"", "      [ ] 1 \"Maestro\"\n",
-         "undo edit: MV Font Info\n"},
+         "undo edit: MV Font Info\nmuvora: Miscellaneous/Font Info... ran and changed nothing; the document "
+         "is "
+         "unchanged\n"},
     };
     for (const Case& c : cases) {
         fs::remove(out);
