@@ -1,6 +1,8 @@
 // Helpers shared by the subcommands.
 #include "command.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -31,6 +33,19 @@ std::optional<int> WholeNumber(const std::string& text) {
     auto [p, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || p != end || text.empty()) return std::nullopt;
     return value;
+}
+
+std::string ShellWord(const std::string& text) {
+    const auto plain = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || (c != 0 && std::strchr("-_./:@+=,%", c));
+    };
+    if (!text.empty() && std::all_of(text.begin(), text.end(), plain)) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c != 0 && std::strchr("\"\\$`", c)) out += '\\';
+        out += c;
+    }
+    return out + "\"";
 }
 
 int Fail(int status, const std::string& message) {

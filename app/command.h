@@ -21,19 +21,30 @@ struct Args {
     std::vector<std::string> All(const std::string& name) const;
 };
 
+// One line of a command's help: an argument or option as the usage line writes it, and what it does.
+struct HelpLine {
+    const char* term;
+    const char* text;
+};
+
 struct Command {
     const char* name;
-    const char* usage;                // the arguments, for the usage line
-    const char* summary;              // one line for --help
-    std::vector<std::string> options; // the options it takes, each with a value
-    int positional;                   // how many positional arguments it needs
+    const char* usage;                  // the arguments, for the usage line
+    const char* summary;                // one line for --help
+    std::vector<std::string> options;   // the options it takes, each with a value
+    std::vector<std::string> arguments; // the positional arguments it needs, by name ("DOC")
     int (*run)(const Args& args);
     std::vector<std::string> flags = {};      // options that take no value (their value reads "")
     std::vector<std::string> repeatable = {}; // options that may be given more than once
+    std::vector<HelpLine> help = {};          // each argument and option, in the usage line's order
+    const char* example = "";                 // one command line that runs as written in the tree
 };
 
 // Reports an error on stderr as "muvora: ..." and returns the status given.
 int Fail(int status, const std::string& message);
+// The text as one word of a shell's command line: as it is when it holds only letters, digits and
+// -_./:@+=,%, else in double quotes ("Music/Respell Notes").
+std::string ShellWord(const std::string& text);
 // The text as a whole number (decimal, nothing else around it); nothing when it is not one.
 std::optional<int> WholeNumber(const std::string& text);
 // An option's value as a whole number in [lo, hi]; nothing (after reporting) when it is not one.

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,10 +33,51 @@ std::string Problem(const CLI::ParseError& e, const Command& c, const CLI::App& 
     return what;
 }
 
+// "A and B": the words joined as a list.
+std::string Joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (size_t i = 0; i < words.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + words[i];
+    return text;
+}
+
+// What is wrong with the number of positional arguments: the ones missing by name, or the extra
+// ones; nothing when it is right. A COMMAND followed by extra words was most likely a label with
+// blanks given unquoted.
+std::optional<std::string> ArgumentCountProblem(const Command& c, const std::vector<std::string>& given) {
+    const size_t wanted = c.arguments.size();
+    if (given.size() < wanted) {
+        const std::vector<std::string> missing(c.arguments.begin() + long(given.size()), c.arguments.end());
+        return Joined(missing) + (missing.size() == 1 ? " is" : " are") + " missing";
+    }
+    if (given.size() == wanted) return std::nullopt;
+    std::vector<std::string> extra;
+    for (size_t i = wanted; i < given.size(); ++i)
+        extra.push_back("'" + given[i] + "'");
+    std::string problem =
+        Joined(extra) + (extra.size() == 1 ? " is an extra argument" : " are extra arguments");
+    const auto command = std::find(c.arguments.begin(), c.arguments.end(), "COMMAND");
+    if (command == c.arguments.end() || command + 1 != c.arguments.end()) return problem;
+    std::string label = given[size_t(command - c.arguments.begin())];
+    for (size_t i = wanted; i < given.size(); ++i)
+        label += " " + given[i];
+    return problem + "; a command name with blanks is quoted: " + ShellWord(label);
+}
+
 } // namespace
 
 void PrintCommandUsage(FILE* out, const Command& c) {
     std::fprintf(out, "usage: muvora %s %s\n  %s\n", c.name, c.usage, c.summary);
+    if (!c.help.empty()) std::fputs("\n", out);
+    // A term too long for the column takes a line of its own.
+    constexpr int kColumn = 28;
+    for (const HelpLine& line : c.help) {
+        if (int(std::string_view(line.term).size()) + 2 < kColumn)
+            std::fprintf(out, "  %-*s%s\n", kColumn - 2, line.term, line.text);
+        else
+            std::fprintf(out, "  %s\n  %-*s%s\n", line.term, kColumn - 2, "", line.text);
+    }
+    if (*c.example) std::fprintf(out, "\nexample:\n  %s\n", c.example);
     if (std::string_view(c.usage).find("COMMAND") != std::string_view::npos)
         std::fprintf(out, "\n%s", kDesignationHelp);
 }
@@ -94,9 +136,7 @@ Parsed ParseArguments(const Command& c, int argc, char** argv, Args& args) {
         args.options[name] = "";
     }
     args.positional = positional;
-    if (int(args.positional.size()) != c.positional)
-        return Refuse(c, "expected " + std::to_string(c.positional) + " argument(s), got " +
-                             std::to_string(args.positional.size()));
+    if (std::optional<std::string> problem = ArgumentCountProblem(c, positional)) return Refuse(c, *problem);
     return Parsed::Go;
 }
 

@@ -26,50 +26,114 @@ const Command kCommands[] = {
      "[--lang en|de] [--plugin PATH]",
      "load the suite and print its menu, each command with its tool code",
      {"--lang", "--plugin"},
-     0,
-     app::MenuCommand},
+     {},
+     app::MenuCommand,
+     {},
+     {},
+     {{"--lang en|de", "the language of the menus (default en)"},
+      {"--plugin PATH",
+       "load this plug-in (its bundle or library) instead of muvora's own; also $MUVORA_PLUGIN"}},
+     "muvora menu --lang de"},
     {"new",
-     "FILE [--staves N] [--measures M] [--from SCORE.txt]",
+     "FILE [--staves N] [--measures M] [--from SCORE.txt] [--force]",
      "write an empty document (1 staff, 1 measure by default), or the score written in SCORE.txt",
      {"--staves", "--measures", "--from"},
-     1,
-     app::NewCommand},
+     {"FILE"},
+     app::NewCommand,
+     {"--force"},
+     {},
+     {{"FILE", "the document to write; - writes it to standard output"},
+      {"--staves N", "the number of staves (default 1)"},
+      {"--measures M", "the number of measures (default 1)"},
+      {"--from SCORE.txt",
+       "the document built from a score text (see examples/README.md); - reads standard input"},
+      {"--force", "replace FILE when it exists (without it an existing file is left as it is)"}},
+     "muvora new /tmp/trio.json --from examples/trio.txt --force"},
     {"dump",
      "FILE [--tag TAG] [--score] [--layout]",
      "print every record (or one tag's), one per line, in key order; --score: the score text; "
      "--layout: staves, groups, systems and pages",
      {"--tag"},
-     1,
+     {"FILE"},
      app::DumpCommand,
-     {"--score", "--layout"}},
+     {"--score", "--layout"},
+     {},
+     {{"FILE", "the document; - reads standard input"},
+      {"--tag TAG", "only the records of this tag: four characters, \\xNN for one that is not printable"},
+      {"--score", "the score text that builds the document again (muvora new --from)"},
+      {"--layout", "the staves, groups, staff systems and pages"}},
+     "muvora dump examples/trio.json --score"},
     {"options",
      "COMMAND|tool:N[/2] [--variant 1|2] [--lang en|de]",
      "list a command's option items, or any tool's by its tool form (tool:13, those without a menu item "
      "too): number, label, kind, range, saved value (else default), dependency",
      {"--variant", "--lang"},
-     1,
-     app::OptionsCommand},
+     {"COMMAND"},
+     app::OptionsCommand,
+     {},
+     {},
+     {{"COMMAND|tool:N[/2]", "the command (see below), or any tool of the table by its tool form"},
+      {"--variant 1|2", "the options of that variant of the tool (default: the command's)"},
+      {"--lang en|de", "the language of the labels (default en)"}},
+     "muvora options \"Modify/Transpose...\""},
     {"run",
      "DOC COMMAND [--select SLOTS:MEASURES|all] [--set ITEM=VALUE]... [--answer ANSWER]... [--lang en|de] "
      "[--keys option,shift,command] [--dialog SCRIPT] [--show-dialog] [--part N] [--page N] [--cancel-at N] "
      "[--refuse load|write|any:N] [--call-bound N] [--audit] [--from SOURCE] "
      "[-o OUT]",
      "run a menu command (or a tool without one by its code: 177, 178) on the document; it is written (to "
-     "OUT or in place) only when the command ran",
+     "OUT or in place) only when the command ran and changed it",
      {"--select", "--lang", "--keys", "--dialog", "--part", "--page", "--cancel-at", "--refuse",
       "--call-bound", "--output", "--from"},
-     2,
+     {"DOC", "COMMAND"},
      app::RunCommand,
      {"--show-dialog", "--audit"},
-     {"--set", "--answer"}},
+     {"--set", "--answer"},
+     {{"DOC", "the document, written in place unless -o names another file"},
+      {"COMMAND", "the command (see below); quote a label with blanks: \"Music/Respell Notes\""},
+      {"--select SLOTS:MEASURES|all",
+       "the selection: staff slots and measures (1-3:2-5; EDU positions 2@512-5@1024) or all; without it "
+       "the command runs as without a selection and may ask to take the whole document"},
+      {"--set ITEM=VALUE",
+       "an option item by number or label (muvora options COMMAND lists them), over the saved options, "
+       "for this run only; give it once per item"},
+      {"--answer ANSWER",
+       "answers a question: yes, no, ok or cancel for the next one, N=yes for message N, \"TEXT=yes\" for "
+       "one holding TEXT; give it once per question"},
+      {"--lang en|de", "the language of the menus, messages and dialogs (default en)"},
+      {"--keys option,shift,command", "the keys held as the command is chosen: they decide, as at the menu"},
+      {"--dialog SCRIPT",
+       "opens the command's dialog and plays the user in it: \"set 'Move vertically'=12; press Go\"; Go "
+       "saves the options and runs the command (README.md lists the steps)"},
+      {"--show-dialog", "opens the command's dialog and prints every dialog on standard output"},
+      {"--part N", "puts extracted part N in front"},
+      {"--page N", "runs as from page N of the command's dialog (the tab shown at Go)"},
+      {"--cancel-at N", "cancels at the Nth progress call"},
+      {"--refuse load|write|any:N", "the host refuses the command's Nth kit call of the class"},
+      {"--call-bound N", "stops a run that makes more than N kit calls"},
+      {"--audit", "prints the run's kit calls by class and every fault found in the document after it"},
+      {"--from SOURCE",
+       "opens SOURCE in front of DOC (Transfer); the script's front step brings DOC to the front"},
+      {"-o OUT", "writes the document to OUT (also --output OUT), leaving DOC as it is"}},
+     "muvora run examples/trio.json \"Modify/Transpose...\" --select 1:1-5 --set 'Plus Octaves=1' -o "
+     "/tmp/trio.json"},
     {"keys",
-     "DOC KEYS [--select SLOTS:MEASURES|all] [-o OUT]",
+     "DOC KEYS [--select SLOTS:MEASURES|all] [-o OUT] [--plugin PATH]",
      "press hot keys (like option+down,command+keypad*) on the document's selection; it is written (to OUT "
-     "or "
-     "in place) when the suite took a key",
+     "or in place) when the suite took a key",
      {"--select", "--output", "--plugin"},
-     2,
-     app::KeysCommand},
+     {"DOC", "KEYS"},
+     app::KeysCommand,
+     {},
+     {},
+     {{"DOC", "the document, written in place unless -o names another file"},
+      {"KEYS",
+       "the keys pressed in turn, separated by commas: modifiers (option, shift, command, control) joined "
+       "by + to a key (up, down, keypad*, keypad+, keypad-)"},
+      {"--select SLOTS:MEASURES|all", "the selection the keys act on, as for run"},
+      {"-o OUT", "writes the document to OUT (also --output OUT), leaving DOC as it is"},
+      {"--plugin PATH", "load this plug-in instead of muvora's own; also $MUVORA_PLUGIN"}},
+     "muvora keys examples/trio.json option+down --select 1:1 -o /tmp/trio-keys.json"},
 };
 
 const Command* Find(const std::string& name) {
@@ -103,7 +167,17 @@ int Help(int argc, char** argv) {
     if (argc == 0) return Usage(stdout);
     if (argc > 1) return UsageError("help takes at most one command");
     const Command* c = Find(argv[0]);
-    if (!c) return UsageError(std::string("unknown command '") + argv[0] + "'");
+    if (!c) {
+        // A menu command is not one of muvora's: say where its options and its running are told.
+        std::string error;
+        if (app::ResolveCommand(argv[0], error))
+            return app::Fail(app::kUsage, std::string("'") + argv[0] +
+                                              "' is a menu command, not one of muvora's: its options are "
+                                              "listed by muvora options " +
+                                              app::ShellWord(argv[0]) +
+                                              ", and muvora help run tells how to run it");
+        return UsageError(std::string("unknown command '") + argv[0] + "'");
+    }
     app::PrintCommandUsage(stdout, *c);
     return app::FinishOutput();
 }

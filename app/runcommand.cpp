@@ -476,11 +476,18 @@ int RunCommand(const Args& args) {
     if (!failed && !TargetInFront)
         failed = command->path[0] + ": the script never brought " + document +
                  " to the front; the document is unchanged";
+    const bool changed = !failed && host::CommandRunChanged();
     host::EndCommandRun(!failed);
     if (audit) PrintAudit(calls, before, !failed);
     if (failed) return Fail(kFailed, *failed);
-    const std::string out = args.Option("--output").value_or(document);
-    if (!host::SaveDocument(out, error)) return Fail(kFailed, error);
+    // A document the command left as it was is not written again in place (its file keeps its
+    // bytes and its time); an output named is written all the same, as the copy asked for.
+    const std::optional<std::string> output = args.Option("--output");
+    if (!changed)
+        std::fprintf(stderr, "muvora: %s ran and changed nothing; the document is unchanged%s\n",
+                     command->path[0].c_str(), output ? "" : " and was not written again");
+    if (!changed && !output) return kOk;
+    if (!host::SaveDocument(output.value_or(document), error)) return Fail(kFailed, error);
     return kOk;
 }
 

@@ -11,8 +11,6 @@
 namespace app {
 
 int NewFromScore(const Args& args) {
-    if (args.Option("--staves") || args.Option("--measures"))
-        return Fail(kUsage, "--from takes its staves and measures from the score text");
     const std::string path = *args.Option("--from");
     std::string text, error;
     if (!ReadInputText(path, text, error)) return Fail(kFailed, error);

@@ -27,7 +27,7 @@ struct ChildRun : testing::Test {
         out = dir / "out.json";
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "score.txt") << score;
-        ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "score.txt").string()), 0);
+        ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "score.txt").string()), 0);
     }
     void TearDown() override {
         if (!dir.empty()) std::filesystem::remove_all(dir);

@@ -23,7 +23,7 @@ struct Keys : testing::Test {
         std::ofstream(dir / "score.txt")
             << "staff 1\nstaff 2\nmeasure 1-2\nmusic 1 1\n C5:4 D5:4 E5:2 | F5:1\n"
                "music 2 1\n C4:1 | C4:1\n";
-        ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "score.txt").string()), 0);
+        ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "score.txt").string()), 0);
     }
     void TearDown() override { fs::remove_all(dir); }
     int Muvora(const std::string& args, std::string* out = nullptr) {

@@ -40,7 +40,7 @@ struct LyricsRun : testing::Test {
     }
     void New(const std::string& score) {
         std::ofstream(dir / "score.txt") << score;
-        ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "score.txt").string()), 0);
+        ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "score.txt").string()), 0);
     }
     std::string Score() {
         Muvora("dump " + doc.string() + " --score");

@@ -137,7 +137,7 @@ TEST(MenuCommand, RefusesAnotherLanguageOrAMissingPlugIn) {
     };
     for (const Case& c : {Case{"menu --lang fr", 2, "--lang takes en or de"},
                           Case{"menu --plugin /nonexistent/lib.so", 1, "cannot load the plug-in"},
-                          Case{"menu extra", 2, "expected 0 argument(s)"}}) {
+                          Case{"menu extra", 2, "'extra' is an extra argument"}}) {
         Outcome r = Muvora(c.args);
         EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;

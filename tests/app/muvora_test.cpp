@@ -89,8 +89,16 @@ TEST_F(Cli, ExitStatusesAndMessages) {
         {"--bogus", 2, "unknown option --bogus"},
         {"menu --bogus", 2, "unknown option --bogus"},
         {"menu -x", 2, "unknown option -x"},
-        {"new", 2, "expected 1 argument"},
-        {"new a.json b.json", 2, "expected 1 argument(s), got 2"},
+        {"new", 2, "FILE is missing"},
+        {"new a.json b.json", 2, "'b.json' is an extra argument"},
+        {"run " + doc, 2, "muvora: COMMAND is missing\nusage: muvora run DOC COMMAND"},
+        {"run", 2, "DOC and COMMAND are missing"},
+        {"run " + doc + " Respell Notes", 2,
+         "'Notes' is an extra argument; a command name with blanks is quoted: \"Respell Notes\""},
+        {"run " + doc + " Music/Respell Notes now", 2,
+         "'Notes' and 'now' are extra arguments; a command name with blanks is quoted: "
+         "\"Music/Respell Notes now\""},
+        {"keys " + doc + " up down", 2, "'down' is an extra argument\n"},
         {"new " + doc + " --staves", 2, "--staves needs a value"},
         {"new " + doc + " --staves=", 2, "--staves needs a value"},
         {"new " + doc + " --staves x", 2, "--staves takes a whole number"},
@@ -170,6 +178,30 @@ TEST_F(Cli, AScoreTextsWordsAreQuotedInPrintableText) {
               "muvora: " + score +
                   ": line 1, column 9: unknown staff setting \"\\x1B[31mred\"; expected name, abbr, clef or "
                   "transpose\n");
+}
+
+// An existing document is not replaced by an empty one unless asked: its bytes stay, and the
+// message names the switch that replaces it.
+TEST_F(Cli, NewLeavesAnExistingFileUnlessForced) {
+    const std::string doc = File("doc.json"), link = File("link.json");
+    ASSERT_EQ(Muvora("new " + doc + " --measures 3").status, 0);
+    fs::create_symlink(doc, link);
+    std::ofstream(File("score.txt")) << "staff 1\nmeasure 1\nmusic 1 1\n C4:1\n";
+    const std::string before = Muvora("dump " + doc).out;
+    for (const std::string& args :
+         {"new " + doc, "new " + link + " --staves 2", "new " + doc + " --from " + File("score.txt")}) {
+        Outcome r = Muvora(args);
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_NE(r.err.find("exists; muvora new does not replace it (give --force to replace it)"),
+                  std::string::npos)
+            << args << "\n"
+            << r.err;
+        EXPECT_EQ(Muvora("dump " + doc).out, before) << args;
+    }
+    Outcome forced = Muvora("new " + doc + " --force --from " + File("score.txt"));
+    ASSERT_EQ(forced.status, 0) << forced.err;
+    EXPECT_NE(Muvora("dump " + doc + " --score").out.find("C4:1"), std::string::npos);
+    EXPECT_EQ(Muvora("new - --measures 3").status, 0);
 }
 
 TEST_F(Cli, ADashIsStandardInputOrOutput) {

@@ -20,7 +20,7 @@ constexpr long long kLastLoads = 200;
 struct RefusedLoads : ChildRun {
     void SetUp() override {
         Start("refusedloads", "staff 1\nmeasure 1\n");
-        ASSERT_EQ(Muvora("new " + doc.string() + " --from " + MUVORA_TEST_SOURCE_DIR +
+        ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + MUVORA_TEST_SOURCE_DIR +
                          "/tests/sweep/everything.txt"),
                   0);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,7 +40,8 @@ struct Run : testing::Test {
         std::ofstream(dir / "score.txt") << "staff 1\nstaff 2\nmeasure 1-3\nmusic 1 1\n"
                                             " D4:4 Eb4:4 E4:4 C4:4 | E#4:4 C4:2. | C4:1\n"
                                             "music 2 1\n Fb4:1 | C4:1 | C4:1\n";
-        ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "score.txt").string()).status, 0);
+        ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "score.txt").string()).status,
+                  0);
     }
     void TearDown() override { fs::remove_all(dir); }
     // Each test keeps its preferences (the tools' saved options) to itself; `env` adds variables.
@@ -83,6 +85,45 @@ TEST_F(Run, RespellNotesWritesTheEditedDocumentAndItsTranscript) {
         ASSERT_EQ(r.status, 0) << command << "\n" << r.err;
         EXPECT_NE(Score(doc).find("E4:1"), std::string::npos) << command << ": Fb4 on staff 2 respelled";
     }
+}
+
+// A command that ran and changed nothing leaves the file in place as it was, its time included,
+// and says so; -o still gets its copy, and a run that changes the document writes it.
+TEST_F(Run, ARunThatChangesNothingDoesNotRewriteTheDocument) {
+    std::ofstream(dir / "plain.txt") << "staff 1\nmeasure 1-2\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4 | G4:1\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "plain.txt").string()).status, 0);
+    const std::string original = Read(doc);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    struct Case {
+        std::string args, err;
+    } const cases[] = {
+        {"\"Music/Respell Notes\" --select all",
+         "undo edit: MV Respell Notes\nmuvora: Music/Respell Notes ran and changed nothing; the document is "
+         "unchanged and was not written again\n"},
+        {"\"Miscellaneous/Export to spreadsheet...\" --select all --set 1=" + (dir / "export.txt").string(),
+         "the document is unchanged and was not written again\n"},
+    };
+    for (const Case& c : cases) {
+        fs::last_write_time(doc, old);
+        Outcome r = Muvora("run " + doc.string() + " " + c.args);
+        EXPECT_EQ(r.status, 0) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_TRUE(fs::last_write_time(doc) == old) << c.args;
+        EXPECT_TRUE(Read(doc) == original) << c.args;
+    }
+    Outcome copied =
+        Muvora("run " + doc.string() + " \"Music/Respell Notes\" --select all -o " + out.string());
+    EXPECT_EQ(copied.status, 0) << copied.err;
+    EXPECT_NE(copied.err.find("ran and changed nothing; the document is unchanged\n"), std::string::npos)
+        << copied.err;
+    EXPECT_TRUE(Read(out) == original);
+    // Transposed, it is written in place.
+    Outcome changed =
+        Muvora("run " + doc.string() + " \"Modify/Transpose...\" --select all --set 'Plus Octaves=1'");
+    EXPECT_EQ(changed.status, 0) << changed.err;
+    EXPECT_EQ(changed.err.find("changed nothing"), std::string::npos) << changed.err;
+    EXPECT_FALSE(fs::last_write_time(doc) == old);
+    EXPECT_NE(Score(doc).find("G5:1"), std::string::npos) << Score(doc);
 }
 
 TEST_F(Run, TheWholeDocumentQuestionIsAnsweredFromTheCommandLine) {
@@ -171,7 +212,7 @@ TEST_F(Run, RefusedFailedAndCancelledRunsLeaveTheFileUntouched) {
 TEST_F(Run, AFailedScriptStepPlaysNothingAfterIt) {
     std::ofstream(dir / "h2.txt") << "staff 1\nmeasure 1\nmusic 1 1\n C4+C5:4 C4+F4:4 D4+F4:4 G4:4\n";
     const fs::path chords = dir / "h2.json";
-    ASSERT_EQ(Muvora("new " + chords.string() + " --from " + (dir / "h2.txt").string()).status, 0);
+    ASSERT_EQ(Muvora("new " + chords.string() + " --force --from " + (dir / "h2.txt").string()).status, 0);
     const auto prefs = [&] {
         std::string all;
         if (fs::exists(dir / "prefs"))
@@ -224,7 +265,7 @@ TEST_F(Run, CancellingAtAProgressCallLeavesTheFileUntouched) {
     for (int m = 1; m <= 40; ++m)
         text += std::string(m > 1 ? " | " : " ") + "D4:4 Eb4:4 E4:4 C4:4";
     std::ofstream(dir / "long.txt") << text << "\n";
-    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "long.txt").string()).status, 0);
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "long.txt").string()).status, 0);
     const std::string original = Read(doc);
     Outcome r = Muvora("run " + doc.string() + " \"Respell Notes\" --select all --cancel-at 4");
     EXPECT_EQ(r.status, 1) << r.err;
@@ -241,14 +282,14 @@ TEST_F(Run, CancellingAtAProgressCallLeavesTheFileUntouched) {
 
 TEST_F(Run, FillPadsMeasuresWithRestsAndCalculateDurationReportsTheLength) {
     std::ofstream(dir / "short.txt") << "staff 1\nmeasure 1-2\nmusic 1 1\n C4:2 | C4:1\n";
-    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "short.txt").string()).status, 0);
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "short.txt").string()).status, 0);
     Outcome r = Muvora("run " + doc.string() + " Music/Fill --select all");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string filled = Score(doc);
     EXPECT_NE(filled.find("C4:2 =r@C4{f=0x80000000}:4"), std::string::npos) << filled;
     // With the non-empty measures left alone nothing is padded.
     std::ofstream(dir / "short.txt") << "staff 1\nmeasure 1-2\nmusic 1 1\n C4:2 | C4:1\n";
-    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "short.txt").string()).status, 0);
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "short.txt").string()).status, 0);
     const std::string unfilled = Score(doc);
     r = Muvora("run " + doc.string() + " Music/Fill --select all --set \"Fill non-empty measures=0\"");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -338,7 +379,7 @@ TEST_F(Run, TheDialogsGoSavesTheOptionsAndRunsTheTool) {
 TEST_F(Run, AModelessDialogReadsOneRegionThenComparesAnother) {
     std::ofstream(dir / "pair.txt") << "staff 1\nmeasure 1-4\nmusic 1 1\n"
                                        " C4:4 D4:4 E4:2 | G4:1 | C4:4 F4:4 E4:2 | G4:1\n";
-    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "pair.txt").string()).status, 0);
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "pair.txt").string()).status, 0);
     EXPECT_EQ(Muvora("dump " + doc.string() + " --tag SODY").out, "");
     Outcome r =
         Muvora("run " + doc.string() +
@@ -412,10 +453,14 @@ TEST_F(Run, AboutAndFontInfoShowTheirWindowsAndChangeNothing) {
     struct Case {
         std::string args, shown, err;
     } const cases[] = {
-        {"About... --dialog \"show; close\"", "dialog 20298 \" About Muvora", ""},
-        {"About... --dialog \"press OK\"", "", ""},
+        {"About... --dialog \"show; close\"", "dialog 20298 \" About Muvora",
+         "muvora: About... ran and changed nothing; the document is unchanged\n"},
+        {"About... --dialog \"press OK\"", "",
+         "muvora: About... ran and changed nothing; the document is unchanged\n"},
         {"\"Font Info...\" --select all --dialog \"show; press Go\"", "      [ ] 1 \"Maestro\"\n",
-         "undo edit: MV Font Info\n"},
+         "undo edit: MV Font Info\nmuvora: Miscellaneous/Font Info... ran and changed nothing; the document "
+         "is "
+         "unchanged\n"},
     };
     for (const Case& c : cases) {
         fs::remove(out);
@@ -462,10 +507,10 @@ TEST_F(Run, ARefusedKitCallFailsTheRunOrLeavesASoundDocument) {
     EXPECT_EQ(r.err.find("store: "), std::string::npos) << r.err;
     EXPECT_EQ(Score(out), Score(ran)) << "the run's work is kept";
     // Fit Measures on three systems: the host refuses to delete the surplus system's record.
-    ASSERT_EQ(
-        Muvora("new " + doc.string() + " --from " + MUVORA_TEST_SOURCE_DIR + "/tests/sweep/everything.txt")
-            .status,
-        0);
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + MUVORA_TEST_SOURCE_DIR +
+                     "/tests/sweep/everything.txt")
+                  .status,
+              0);
     const std::string systems = Read(doc);
     r = Muvora("run " + doc.string() + " \"Layout/Fit Measures...\" --select all --audit --refuse write:2");
     EXPECT_EQ(r.status, 1) << r.err;
@@ -562,7 +607,7 @@ TEST_F(Run, EveryMenuCommandRunsOrSaysWhyNot) {
 TEST_F(Run, TransposeAndReplacePitchesInAMinorKey) {
     std::ofstream(dir / "minor.txt")
         << "staff 1\nmeasure 1-2 key Am\nmusic 1 1\n A4:4 C5:4 E5+G5:2 | G#4:2 B4:2\n";
-    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "minor.txt").string()).status, 0);
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "minor.txt").string()).status, 0);
     const std::string original = Read(doc), before = Score(doc);
     struct Case {
         std::string args, from, to;
@@ -593,7 +638,7 @@ TEST_F(Run, TransposeAndReplacePitchesInAMinorKey) {
 
 TEST_F(Run, AddPitchNamesWritesOneExpressionPerNote) {
     std::ofstream(dir / "names.txt") << "staff 1\nmeasure 1\nmusic 1 1\n C4:2 Bb3+D4:2\n";
-    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "names.txt").string()).status, 0);
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "names.txt").string()).status, 0);
     const std::string original = Read(doc), music = Score(doc);
     ASSERT_EQ(Muvora("dump " + doc.string() + " --tag SODY").out, "");
     const std::string args = " \"Add Pitch Names\" --select all --set 1=1 --set 6=1";
@@ -637,7 +682,7 @@ TEST_F(Run, AnalyzeMarksEachParallelOnce) {
     };
     for (const Case& c : cases) {
         std::ofstream(dir / "pair.txt") << "staff 1\nstaff 2\nmeasure 1\n" << c.music;
-        ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "pair.txt").string()).status, 0);
+        ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "pair.txt").string()).status, 0);
         const std::string original = Read(doc), before = Score(doc);
         ASSERT_EQ(shapes(doc), 0);
         EXPECT_EQ(Muvora("run " + doc.string() + " Analyze " + c.args + " --cancel-at 1").status, 1);
@@ -666,7 +711,7 @@ TEST_F(Run, AnalyzeMarksEachParallelOnce) {
         many += "staff " + std::to_string(s) + "\n";
     many += "measure 1\n";
     std::ofstream(dir / "many.txt") << many;
-    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "many.txt").string()).status, 0);
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "many.txt").string()).status, 0);
     const std::string original = Read(doc);
     Outcome r = Muvora("run " + doc.string() + " Analyze --select 1-41:1");
     EXPECT_EQ(r.status, 1);
@@ -682,7 +727,7 @@ TEST_F(Run, AnalyzeMarksEachParallelOnce) {
 TEST_F(Run, PitchesUsedListsThePitchesOfTheSelection) {
     std::ofstream(dir / "used.txt") << "staff 1\nstaff 2\nmeasure 1\nmusic 1 1\n C4:4 C#4+Db4:4 B3:4 Ebb4:4\n"
                                        "music 2 1\n G2:1\n";
-    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "used.txt").string()).status, 0);
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "used.txt").string()).status, 0);
     const std::string original = Read(doc);
     struct Case {
         std::string args, report;
@@ -708,7 +753,7 @@ TEST_F(Run, PitchesUsedListsThePitchesOfTheSelection) {
 // suffix, B flat keeps its own.
 TEST_F(Run, CustomChordStylesGivesGermanNames) {
     std::ofstream(dir / "chords.txt") << "staff 1\nmeasure 1-40\nmusic 1 1\n C4:1\n";
-    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "chords.txt").string()).status, 0);
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "chords.txt").string()).status, 0);
     std::string json = Read(doc);
     const std::string chords = "{\"tag\":\"SDCh\",\"key\":{\"cmper1\":1,\"cmper2\":1,\"inci\":0},\"bytes\":"
                                "\"460000000000000000000000000000000000000000000000000000000000\"},\n"
@@ -741,7 +786,7 @@ TEST_F(Run, CustomChordStylesGivesGermanNames) {
 TEST_F(Run, PitchesUsedChartsThePitchesIntoAMeasure) {
     std::ofstream(dir / "chart.txt") << "staff 1\nmeasure 1-3\nmusic 1 1\n"
                                         " C4:4 C#4+Db4:4 C5:4 C6:4 | D4:8 E4:8 F4:8 G4:8 A4:8 B4:8 D5:4 |\n";
-    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "chart.txt").string()).status, 0);
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "chart.txt").string()).status, 0);
     const std::string original = Read(doc), before = Score(doc);
     struct Case {
         std::string args, chart;
@@ -797,7 +842,8 @@ TEST_F(Run, PitchesUsedChartsThePitchesIntoAMeasure) {
     } const refusals[] = {
         {"--select 1:1 --set 5=4", "The specified measure does not exist."},
         {"--select 1:3 --set 5=3", "No notes were found."},
-        {"--select 1:1 --set 5=2 --answer no", "Measure 2 is not enpty. Overwrite? -> no"},
+        {"--select 1:1 --set 5=2 --answer no", "Measure 2 is not empty. Overwrite? -> no"},
+        {"--select 1:1 --set 5=2 --answer no --lang de", "Takt ist nicht leer. Ersetzen? -> no"},
         {"--select 1:1 --set 5=3 --cancel-at 1", ""},
     };
     for (const Refusal& c : refusals) {
@@ -812,7 +858,8 @@ TEST_F(Run, PitchesUsedChartsThePitchesIntoAMeasure) {
 // The parentheses around enharmonic spellings sit 24 EVPU higher in a Maestro music font (font 0).
 TEST_F(Run, PitchesUsedPlacesTheParenthesesForTheMusicFont) {
     std::ofstream(dir / "spellings.txt") << "staff 1\nmeasure 1-2\nmusic 1 1\n C#4+Db4:1\n";
-    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "spellings.txt").string()).status, 0);
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "spellings.txt").string()).status,
+              0);
     const std::string original = Read(doc);
     struct Case {
         const char* font; // font 0's name; null: the document's own (Maestro)
@@ -841,7 +888,7 @@ TEST_F(Run, PitchesUsedPlacesTheParenthesesForTheMusicFont) {
 // its own, with that head.
 TEST_F(Run, PitchesUsedChartsSpecialNoteheadsApart) {
     std::ofstream(dir / "heads.txt") << "staff 1\nmeasure 1-4\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4\n";
-    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "heads.txt").string()).status, 0);
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "heads.txt").string()).status, 0);
     std::string json = Read(doc);
     json.insert(json.find("\"records\": [\n") + 13,
                 "{\"tag\":\"E\\\\x02cn\",\"key\":{\"entry\":2,\"inci\":0},\"bytes\":"
@@ -895,7 +942,8 @@ TEST_F(Run, RhythmAndLayerCommandsRunOnTheSelection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(dir / "rhythm.txt") << "staff 1\nmeasure 1-2\n" << c.music;
-        ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "rhythm.txt").string()).status, 0);
+        ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "rhythm.txt").string()).status,
+                  0);
         const std::string before = Score(doc), original = Read(doc);
         Outcome r = Muvora("run " + doc.string() + " " + c.command + " --select all --cancel-at 2");
         EXPECT_EQ(r.status, 1) << r.err;
@@ -917,7 +965,7 @@ TEST_F(Run, RhythmAndLayerCommandsRunOnTheSelection) {
 TEST_F(Run, ExplodeToLayersTimesTupletsAsTheSource) {
     std::ofstream(dir / "tuplets.txt") << "staff 1\nstaff 2\nstaff 3\nmeasure 1\nmusic 1 1\n [3:2/8 C4+E4:8 "
                                           "D4+F4:8 E4+G4:8] C4+E4:4 C4+E4:2\n";
-    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "tuplets.txt").string()).status, 0);
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "tuplets.txt").string()).status, 0);
     const std::string upper = "  [3:2/8 E4{id=2}:8,id=6 F4{id=2}:8 G4{id=2}:8] E4{id=2}:4 E4{id=2}:2\n";
     struct Case {
         std::string args, music;
@@ -946,7 +994,7 @@ TEST_F(Run, ProcessExtractedPartsKeepsOneVoiceLine) {
     std::ofstream(dir / "parts.txt")
         << "staff 1\nmeasure 1-2\nmusic 1 1\n C4+E4+G4:4 D4+F4:4 E4:2 | C4+G4:1\n"
            "music 1 1 layer 2\n C3:2 D3:2 | E3:1\n";
-    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "parts.txt").string()).status, 0);
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "parts.txt").string()).status, 0);
     const std::string original = Read(doc);
     const std::string head = "# muvora score\nstaff 1 clef treble\nmeasure 1-2 time 4/4 key C\nmusic 1 1\n";
     const std::string tail = "system 1 measures 1-2 margins 0 0 staves 1\n";

@@ -47,7 +47,7 @@ struct StaffPositions : CommandRun {
                      std::to_string(s) + " staves 1 2@-" + std::to_string(200 + 10 * s) + " 3@-900 locked\n";
         std::ofstream(dir / "facing.txt") << score;
         const std::filesystem::path p = dir / "facing.json";
-        EXPECT_EQ(Muvora("new " + p.string() + " --from " + (dir / "facing.txt").string()).status, 0);
+        EXPECT_EQ(Muvora("new " + p.string() + " --force --from " + (dir / "facing.txt").string()).status, 0);
         return p;
     }
     // A copy of the document in which system s has no optimisation (no staff list of its own),

@@ -149,7 +149,8 @@ TEST_F(Transfer, CopyInTheSourceAndPasteInTheTargetOfOneRun) {
     const std::filesystem::path source = dir / "source.json", target = dir / "target.json";
     std::filesystem::copy_file(doc, source);
     std::ofstream(dir / "target.txt") << "staff 1\nmeasure 1-12\n";
-    ASSERT_EQ(Muvora("new " + target.string() + " --from " + (dir / "target.txt").string()).status, 0);
+    ASSERT_EQ(Muvora("new " + target.string() + " --force --from " + (dir / "target.txt").string()).status,
+              0);
     const std::string sourceBefore = ReadFile(source);
     Outcome r =
         Muvora("run " + target.string() + " Transfer... --from " + source.string() +
@@ -194,8 +195,10 @@ TEST_F(Transfer, ExpressionsAndTheirMetatoolsGoByTheirTexts) {
                                          "assign 2 2 2 at 512 offset 24\nassign 4 1 2\n";
     std::ofstream(dir / "target.txt") << "staff 1\nstaff 2\nmeasure 1-4\nexpression 1 \"cresc.\"\n"
                                          "expression 2 \"rit.\"\nassign 3 1 2\n";
-    ASSERT_EQ(Muvora("new " + source.string() + " --from " + (dir / "source.txt").string()).status, 0);
-    ASSERT_EQ(Muvora("new " + target.string() + " --from " + (dir / "target.txt").string()).status, 0);
+    ASSERT_EQ(Muvora("new " + source.string() + " --force --from " + (dir / "source.txt").string()).status,
+              0);
+    ASSERT_EQ(Muvora("new " + target.string() + " --force --from " + (dir / "target.txt").string()).status,
+              0);
     AddPageTexts(source, {"INTRO", "Intro", "coda", "Outro"});
     ASSERT_EQ(PageTexts(source), "INTRO\nIntro\ncoda\nOutro\n");
     ASSERT_EQ(PageTexts(target), "");

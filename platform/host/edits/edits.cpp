@@ -132,6 +132,14 @@ bool EndCommandRun(bool keep) {
     return false;
 }
 
+bool CommandRunChanged() {
+    Resync();
+    const auto& open = State().open;
+    for (size_t i = 0; i < open.size(); ++i)
+        if (open[i].run) return TheStore().ChangedFrom(i);
+    return true;
+}
+
 void AddEndOfEditSweep(void (*sweep)()) {
     if (sweep) EndOfEditSweeps().push_back(sweep);
 }

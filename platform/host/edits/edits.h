@@ -28,6 +28,10 @@ size_t OutermostUndoLevel();
 // End(true) keeps the run's work, End(false) rolls it back; false when no run is open.
 void BeginCommandRun();
 bool EndCommandRun(bool keep);
+// Whether the open command run has changed the document so far (a record it wrote holds other
+// bytes than before, or it added or removed one); true when no run is open, as after a document was
+// opened in its course, where what it did cannot be told from what was there.
+bool CommandRunChanged();
 // Names of the committed undo edits, in the order they ended.
 const std::vector<std::string>& CommittedEdits();
 

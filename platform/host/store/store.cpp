@@ -337,6 +337,19 @@ std::vector<RecordKey> Store::TouchedKeys(EXTAG tag, size_t fromLevel) const {
     return out;
 }
 
+bool Store::ChangedFrom(size_t fromLevel) const {
+    // A record's image before the levels is the one the oldest level that touched it keeps; a newer
+    // level's image of it is one the older levels wrote.
+    std::set<FullKey> seen;
+    for (size_t i = fromLevel; i < levels_.size(); ++i)
+        for (const auto& [full, image] : levels_[i].images) {
+            if (!seen.insert(full).second) continue;
+            const Bytes* now = Find(full.first, full.second);
+            if (image ? !now || *now != *image : now != nullptr) return true;
+        }
+    return false;
+}
+
 void Store::BeginLevel() {
     levels_.emplace_back();
 }

@@ -76,6 +76,10 @@ class Store {
     // The keys of a tag's records that the open levels from `fromLevel` on have touched (written,
     // added or removed), in key order, each once: what an edit changed, at the cost of what it changed.
     std::vector<RecordKey> TouchedKeys(EXTAG tag, size_t fromLevel = 0) const;
+    // Whether a record the levels from `fromLevel` on have touched differs now from its image before
+    // them (other bytes, added or removed): whether they changed the document, at the cost of what
+    // they touched; a record written back as it was is no change.
+    bool ChangedFrom(size_t fromLevel) const;
     // Records the top level has touched so far.
     size_t Touched() const { return levels_.empty() ? 0 : levels_.back().images.size(); }
 

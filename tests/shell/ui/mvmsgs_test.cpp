@@ -97,8 +97,8 @@ TEST_P(Messages, WideFormsGoThroughTheUtf16Alert) {
     EXPECT_EQ(Last().owner, owner);
     EXPECT_EQ(Last().text, German() ? "Unverändert %1" : "Shown %1 as is");
     a::AnswerNext(a::Yes);
-    EXPECT_TRUE(_Question(owner, L"Measure %1 is not enpty. Overwrite?", L"Takt %1 (%1)?", 0, 12));
-    EXPECT_EQ(Last().text, German() ? "Takt 12 (12)?" : "Measure 12 is not enpty. Overwrite?");
+    EXPECT_TRUE(_Question(owner, L"Measure %1 is not empty. Overwrite?", L"Takt %1 (%1)?", 0, 12));
+    EXPECT_EQ(Last().text, German() ? "Takt 12 (12)?" : "Measure 12 is not empty. Overwrite?");
     EXPECT_EQ(Last().style, kStyleQuestion);
 }
 

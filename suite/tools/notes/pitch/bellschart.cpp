@@ -192,7 +192,7 @@ bool CreateBellsUsedChart(TMiscKernel& k) {
             if (!frame) return false;
             if (frame->count > 0) {
                 const AnsiString english =
-                    FillNumber("Measure %1 is not enpty. Overwrite?", "%1", measure, false);
+                    FillNumber("Measure %1 is not empty. Overwrite?", "%1", measure, false);
                 if (!_Question(0, english, AnsiString("Takt ist nicht leer. Ersetzen?"), 0, 0)) {
                     FX_FreeTGF(frame, FX_VERSION);
                     return false;
@@ -265,7 +265,7 @@ bool CreateBellsUsedChart(TMiscKernel& k) {
         FX_SetCurERegionMac(&chart, FX_VERSION);
         ExecuteHostCommand(HostCommand('T', 'O', 'M', 's'));
         ExecuteHostCommand(HostYear < 2014 ? HostCommand('T', 'O', 'E', 'd')
-                                                : HostCommand('T', 'O', 'S', 'e'));
+                                           : HostCommand('T', 'O', 'S', 'e'));
         ExecuteHostCommand(HostCommand('M', 'S', 'p', 'N'));
     }
     return true;
