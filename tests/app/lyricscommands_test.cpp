@@ -152,7 +152,14 @@ TEST_F(LyricsRun, AssignmentsCopyAVerseWithoutStackingCopies) {
         << after;
     std::string err;
     ASSERT_EQ(Muvora("run " + doc.string() + " 188 --select all", &err), 0) << err;
-    EXPECT_EQ(Score(), after) << "a second run overwrites its copies";
+    EXPECT_EQ(Score(), after) << "a second run adds no copy the entries hold";
+    // The user's own assignment of a destination verse stays; the copy goes beside it.
+    New("staff 1\nmeasure 1\nlyrics verse 1 \"one two\"\nlyrics verse 2 \"a b c d e\"\nmusic 1 1\n"
+        " C4:2,ly=v1.1,ly=v2.5/10/0/0 D4:2,ly=v1.2\n");
+    ASSERT_EQ(Muvora("run " + doc.string() + " \"Lyrics/Assignments...\" --select all --set 3=2", &err), 0)
+        << err;
+    EXPECT_NE(Score().find("C4:2,ly=v1.1,ly=v2.5/10/0/0,ly=v2.1 D4:2,ly=v1.2,ly=v2.2\n"), std::string::npos)
+        << Score();
     // An empty range copies nothing; a range from 0 starts at verse 1.
     New(kSong);
     const std::string before = Score();
@@ -190,6 +197,57 @@ TEST_F(LyricsRun, WordExtensionsRunUnderTheFollowingNotes) {
     const std::string original = Read(doc);
     EXPECT_EQ(Muvora("run " + doc.string() + " 162 --answer 11=no", &err), 1) << err;
     EXPECT_NE(err.find("Process the whole document? -> no"), std::string::npos) << err;
+    EXPECT_TRUE(Read(doc) == original);
+}
+
+// Word Extensions deletes the assignment of an extension syllable that no longer stands at a
+// system's start and leaves the entry's lyrics flag: a flag without an assignment is no record the
+// document failed to give, and the tools after it run on what is there.
+TEST_F(LyricsRun, AFlagWithoutAnAssignmentHasNothingToShift) {
+    New("staff 1 clef treble\nmeasure 1-3 time 4/4\nlyrics verse 1 \"la \u00A0 da\"\nmusic 1 1\n"
+        " C5:1,ly=v1 | D5:1,ly=v1 | E5:1,ly=v1\n");
+    std::string err;
+    ASSERT_EQ(Muvora("run " + doc.string() + " \"Lyrics/Word Extensions, Hyphens...\" --select all", &err), 0)
+        << err;
+    const std::string extended = Score();
+    ASSERT_NE(extended.find("  D5:1,f=0x100000 |\n"), std::string::npos) << extended;
+    const std::string written = Read(doc);
+    ASSERT_EQ(Muvora("run " + doc.string() + " \"Lyrics/Shift Lyrics...\" --select all", &err), 0) << err;
+    // The whole notes move by option 1; D5 has nothing to move.
+    EXPECT_NE(Score().find("C5:1,ly=v1.1/5/0/259 |\n  D5:1,f=0x100000 |\n  E5:1,ly=v1.3/5/0/0\n"),
+              std::string::npos)
+        << Score();
+    for (const char* run : {"\"Lyrics/Shift Lyrics...\" --select all --page 3",
+                            "\"New Spacing...\" --select all --dialog \"press Go\""}) {
+        SCOPED_TRACE(run);
+        std::ofstream(doc) << written;
+        Muvora("run " + doc.string() + " " + run, &err);
+        EXPECT_EQ(err.find("could not be read"), std::string::npos) << err;
+    }
+    EXPECT_EQ(Muvora("run " + doc.string() + " \"New Spacing...\" --select all --dialog \"press Go\"", &err),
+              0)
+        << err;
+}
+
+// Page 3 (Hyphens 1) places the hyphens of system breaks and, with option 21, those at measure
+// starts; it reports only what it wrote.
+TEST_F(LyricsRun, HyphensOneRunsBothPassesAndReportsOnlyWrites) {
+    New("staff 1\nmeasure 1-2\nlyrics verse 1 \"be-gin\"\nmusic 1 1\n C4:2,ly=v1 D4:2 | E4:2 F4:2,ly=v1\n");
+    std::string err;
+    // No system break: the measure-start pass places the hyphen syllable on E4 as page 4 does.
+    EXPECT_EQ(Muvora("run " + doc.string() + " 162 --select all --page 3", &err), 0) << err;
+    EXPECT_NE(Score().find("lyrics verse 1 \"be-gin \u00A0-\"\n"), std::string::npos) << Score();
+    EXPECT_NE(Score().find("C4:2,ly=v1.1 D4:2 |\n  E4:2,ly=v1.3 F4:2,ly=v1.2\n"), std::string::npos)
+        << Score();
+    // "le" starts the second system: the word is carried there and needs no hyphen syllable.
+    New("staff 1\nmeasure 1-2\nlyrics verse 1 \"Hal-le lu\"\nmusic 1 1\n C5:1,ly=v1 | D5:2,ly=v1 E5:2,ly=v1\n"
+        "system 1 measures 1-1 locked\nsystem 2 measures 2-2 locked\n");
+    const std::string original = Read(doc);
+    EXPECT_EQ(Muvora("run " + doc.string() + " 162 --select all --page 3 --set 21=0", &err), 1) << err;
+    EXPECT_NE(err.find(" ended without changing anything and without a message: no syllable of the music it "
+                       "ran on needed a hyphen; the document is unchanged\n"),
+              std::string::npos)
+        << err;
     EXPECT_TRUE(Read(doc) == original);
 }
 

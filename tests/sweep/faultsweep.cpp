@@ -8,9 +8,12 @@
 // not report success after a refused load with the document left as it was where the plain run
 // changes it. The class rerun runs each command twice in a row instead, the second time on the first
 // run's document, and finds second runs that stack byte-identical copies of the records the first
-// run added.
+// run added. The class after runs each command on the document another command's successful run
+// wrote (every pair with --full, else a fixed sample) and finds commands that succeed on the score
+// and fail after the other with no kit call refused: a document one command writes is one the others
+// must work on.
 //
-//   fault_sweep --muvora PATH --score SCORE.txt [--full] [--class load|write|any|rerun]...
+//   fault_sweep --muvora PATH --score SCORE.txt [--full] [--class load|write|any|rerun|after]...
 //               [--command PATH|CODE]... [--jobs N] [--cap N] [--samples N] [--timeout SECONDS]
 //
 // Prints each fault with the run that shows it and, at the end, the runs made by class; exit status 1
@@ -200,6 +203,18 @@ const std::map<std::string, std::string>& RerunCopiesAllowed() {
     return allowed;
 }
 
+// Commands that rightly fail on the document another command wrote, as "first -> second", each with
+// the reason. A command is not run after itself here: the class rerun does that.
+const std::map<std::string, std::string>& FailureAfterAllowed() {
+    static const std::map<std::string, std::string> allowed = {};
+    return allowed;
+}
+
+// The pairs the short form runs: every producer's document with a few consumers picked by a fixed
+// stride, so that each command is run after a few others and each document is read by a few
+// commands; the same pairs each time.
+constexpr size_t kShortConsumers = 2;
+
 // The records of `second` that copy, byte for byte under another key, a record the first run added
 // (in `first`, not in `base`) and that `second` still holds under its first key. A record that moved
 // to another key (a chart written afresh over the old one) is no copy.
@@ -382,6 +397,74 @@ struct Sweep {
         fs::remove_all(dir);
     }
 
+    // The command `p` run on the document the successful run `first` wrote: it must not fail where it
+    // runs on the score, unless the pair is one where that is right. It is asked the ways its plain run
+    // was, then the others: a question the other's work raises is no failure.
+    void After(const Plain& first, const fs::path& document, const Plain& p, size_t serial) {
+        const std::string pair = first.command + " -> " + p.command;
+        if (FailureAfterAllowed().count(pair)) return;
+        const fs::path dir = work / ("after-" + std::to_string(serial)), out = dir / "out.json";
+        std::vector<std::vector<std::string>> ways = {p.extra,
+                                                      {},
+                                                      {"--answer", "yes"},
+                                                      {"--dialog", "press Go"},
+                                                      {"--dialog", "press Go", "--answer", "yes"}};
+        Exit e;
+        std::vector<std::string> args;
+        for (const std::vector<std::string>& way : ways) {
+            args = RunArgs(p.command, way, out);
+            args[1] = document.string();
+            e = Spawn(s, args, dir);
+            if (e.status != 1) break;
+        }
+        {
+            std::lock_guard<std::mutex> g(lock);
+            ++runs["after"];
+        }
+        std::string line = "muvora";
+        for (const std::string& a : args)
+            line += " " + (a.find(' ') == std::string::npos ? a : "\"" + a + "\"");
+        const std::string name = p.command + " after " + first.command + " (" + line + ")";
+        if (std::optional<std::string> bad = Ending(e)) {
+            Fault(name + ": " + *bad + "\n" + Tail(e.err));
+        } else {
+            for (const std::string& l : Lines(e.err, "store: "))
+                Fault(name + ": " + l);
+            if (e.status == 1 && e.err.find("kit call refused: ") == std::string::npos)
+                Fault(name + ": it fails on the document the other wrote, where it runs on the score\n" +
+                      Tail(e.err));
+        }
+        fs::remove_all(dir);
+    }
+
+    // The pairs of the class after: (producer, consumer), producers being the successful plain runs
+    // that changed the score and consumers the successful ones.
+    std::vector<std::pair<size_t, size_t>> AfterPairs(const std::vector<Plain>& plain,
+                                                      const std::vector<bool>& ok) const {
+        std::vector<size_t> producers, consumers;
+        for (size_t i = 0; i < plain.size(); ++i) {
+            if (!ok[i] || plain[i].exit.status != 0) continue;
+            consumers.push_back(i);
+            if (plain[i].document != baseText) producers.push_back(i);
+        }
+        std::vector<std::pair<size_t, size_t>> pairs;
+        for (size_t a = 0; a < producers.size(); ++a) {
+            if (s.full) {
+                for (size_t b : consumers)
+                    if (b != producers[a]) pairs.push_back({producers[a], b});
+                continue;
+            }
+            // A stride prime to most counts walks the consumers; each producer starts elsewhere.
+            for (size_t k = 0, taken = 0; k < consumers.size() && taken < kShortConsumers; ++k) {
+                const size_t b = consumers[(a * 7 + k * 13) % consumers.size()];
+                if (b == producers[a]) continue;
+                pairs.push_back({producers[a], b});
+                ++taken;
+            }
+        }
+        return pairs;
+    }
+
     int Go() {
         work = fs::temp_directory_path() / ("muvora-sweep-" + std::to_string(getpid()));
         fs::create_directories(work);
@@ -424,7 +507,7 @@ struct Sweep {
         for (size_t i = 0; i < plain.size(); ++i)
             if (ok[i])
                 for (const std::string& kind : s.classes)
-                    if (kind != "rerun")
+                    if (kind != "rerun" && kind != "after")
                         for (long long n : Steps(s, plain[i].counts.Of(kind)))
                             jobs.push_back({i, kind, n});
         size_t idle = 0;
@@ -442,6 +525,21 @@ struct Sweep {
             Parallel(plain.size(), [&](size_t i) {
                 if (ok[i]) Rerun(plain[i], i);
             });
+        if (std::find(s.classes.begin(), s.classes.end(), "after") != s.classes.end()) {
+            const std::vector<std::pair<size_t, size_t>> pairs = AfterPairs(plain, ok);
+            std::map<size_t, fs::path> documents; // each producer's document, written once
+            for (const auto& [a, b] : pairs)
+                if (!documents.count(a)) {
+                    documents[a] = work / ("after-doc-" + std::to_string(a) + ".json");
+                    std::ofstream(documents[a], std::ios::binary) << plain[a].document;
+                }
+            std::printf("%zu runs after another command\n", pairs.size());
+            std::fflush(stdout);
+            Parallel(pairs.size(), [&](size_t k) {
+                const auto& [a, b] = pairs[k];
+                After(plain[a], documents[a], plain[b], k);
+            });
+        }
         fs::remove_all(work);
         std::printf("runs:");
         for (const std::string& kind : s.classes)
@@ -465,7 +563,7 @@ struct Sweep {
 
 int Usage() {
     std::fputs(
-        "usage: fault_sweep --muvora PATH --score SCORE.txt [--full] [--class load|write|any|rerun]... "
+        "usage: fault_sweep --muvora PATH --score SCORE.txt [--full] [--class load|write|any|rerun|after]... "
         "[--command PATH|CODE]... [--jobs N] [--cap N] [--samples N] [--timeout SECONDS]\n",
         stderr);
     return 2;
@@ -496,7 +594,7 @@ int main(int argc, char** argv) {
         } else if (a == "--score" && (v = value())) {
             s.score = fs::absolute(*v).string();
         } else if (a == "--class" && (v = value()) &&
-                   (*v == "load" || *v == "write" || *v == "any" || *v == "rerun")) {
+                   (*v == "load" || *v == "write" || *v == "any" || *v == "rerun" || *v == "after")) {
             s.classes.push_back(*v);
         } else if (a == "--command" && (v = value())) {
             s.commands.push_back(*v);
@@ -506,6 +604,6 @@ int main(int argc, char** argv) {
         }
     }
     if (s.muvora.empty() || s.score.empty()) return Usage();
-    if (s.classes.empty()) s.classes = {"load", "write", "any", "rerun"};
+    if (s.classes.empty()) s.classes = {"load", "write", "any", "rerun", "after"};
     return sweep.Go();
 }

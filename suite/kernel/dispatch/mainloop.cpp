@@ -212,7 +212,7 @@ TEntryOutcome TMiscKernel::EntryHooks(TEntryStep& step) {
 
 bool TMiscKernel::MainLoop(int param) {
     if (!PSelRegion) return false;
-    recordUnread = false;
+    loadRefused = false;
     const EREGION region = *PSelRegion;
     const uint16_t list = region.start.staffList;
     // Shift and Rests centre on the system's width factor.
@@ -298,7 +298,7 @@ bool TMiscKernel::MainLoop(int param) {
                 }
                 step.layer = layer;
                 const bool ended = WalkFrame(*this, step) == TEntryOutcome::EndRun;
-                if (recordUnread) {
+                if (loadRefused) {
                     ShowLoadRefused();
                     return false;
                 }

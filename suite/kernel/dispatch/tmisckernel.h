@@ -244,8 +244,8 @@ class TMiscKernel {
     int32_t page = 1; // the dialog page (1-based tab) shown when the tool ran
     bool modeless = false;
     bool spacingStep2 = false;
-    bool deleteEntry = false;  // the driver deletes the current entry
-    bool recordUnread = false; // an entry routine met a record it needs that did not load: the walk fails
+    bool deleteEntry = false; // the driver deletes the current entry
+    bool loadRefused = false; // an entry routine met a load the host refused: the walk fails
     bool playbackWritten = false;
     bool askedAnswer = false;
     bool asked = false;

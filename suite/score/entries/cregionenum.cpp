@@ -64,6 +64,7 @@ int CRegionEnum::Enumerate(EREGION* region) {
     if (!region) return 0;
     region_ = *region;
     curMeas_ = curInst_ = curSlot_ = curLayer_ = 0;
+    cancelled_ = false;
     const int firstSlot = region_.start.slot, lastSlot = region_.end.slot;
     const int firstMeas = region_.start.measure, lastMeas = region_.end.measure;
     numSlots_ = short(lastSlot - firstSlot + 1);
@@ -111,6 +112,7 @@ int CRegionEnum::Enumerate(EREGION* region) {
             }
             chunkStart = chunkEnd + 1;
         }
+        cancelled_ = edit.cancelled;
     }
     return Finish();
 }

@@ -57,6 +57,8 @@ class CRegionEnum {
     int numSlots() const { return numSlots_; }
     // 0 for the region's first slot.
     int curSlotNum() const { return curSlot_ - region_.start.slot; }
+    // The user cancelled the last walk in its progress (its mass edit was rolled back).
+    bool Cancelled() const { return cancelled_; }
 
   protected:
     // Each entry inside the region, with the next entry of its frame (null for the last).
@@ -75,6 +77,7 @@ class CRegionEnum {
 
     EREGION region_{};
     short curMeas_ = 0, curInst_ = 0, curSlot_ = 0, curLayer_ = 0, numSlots_ = 0;
+    bool cancelled_ = false;
     // This walker's lists (the globals point at them while it lives).
     TStaffSystems* systems_ = nullptr;
     TPages* pages_ = nullptr;

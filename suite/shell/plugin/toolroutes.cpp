@@ -62,9 +62,13 @@ bool WordExtensions(TMiscKernel& k, int) {
     case 1:
         return int16_t(WordExtExecute(PSelRegion, DocRegion, &k.data, 'W')) != 0;
     case 3: {
-        const bool hyphens = int16_t(WordExtExecute(PSelRegion, DocRegion, &k.data, 'H')) != 0;
-        if (!On(k, 21)) return hyphens;
-        return hyphens && int16_t(WordExtExecute(PSelRegion, DocRegion, &k.data, 'J')) != 0;
+        // The hyphens at measure starts are placed whether or not a system break needed one; a
+        // cancel in either pass fails the run, which rolls the other back too.
+        bool cancelled = false;
+        const bool hyphens = WordExtExecute(PSelRegion, DocRegion, &k.data, 'H', &cancelled) != 0;
+        if (cancelled || !On(k, 21)) return hyphens;
+        const bool atMeasures = WordExtExecute(PSelRegion, DocRegion, &k.data, 'J', &cancelled) != 0;
+        return !cancelled && (hyphens || atMeasures);
     }
     case 4:
         return int16_t(WordExtExecute(PSelRegion, DocRegion, &k.data, 'J')) != 0;

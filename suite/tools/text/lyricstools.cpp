@@ -205,7 +205,8 @@ bool HandleSyllables(TMiscKernel& k, EXENTRY& entry, const EXENTRY& next, unsign
     return changed;
 }
 
-bool ShiftLyrics(TMiscKernel& k, EXENTRY& entry, unsigned int assignTag, unsigned int textTag, bool* found) {
+bool ShiftLyrics(TMiscKernel& k, EXENTRY& entry, unsigned int assignTag, unsigned int textTag,
+                 bool* refused) {
     if (Opt(k, 5) < Opt(k, 4)) k.data[4].val = Opt(k, 4);
     const int low = Opt(k, 4), high = Opt(k, 5), range = high - low;
     const int written = entry.duration;
@@ -216,8 +217,8 @@ bool ShiftLyrics(TMiscKernel& k, EXENTRY& entry, unsigned int assignTag, unsigne
     const int alignment = EntryAlignmentByte(entry);
     EDTLyric2011 lyric;
     bool changed = false;
-    for (int inci = 0; LoadLyric(assignTag, entry, inci, lyric); ++inci) {
-        if (found) *found = true;
+    int inci = 0;
+    for (; LoadLyric(assignTag, entry, inci, lyric); ++inci) {
         if (lyric.hOffset == 0 || Opt(k, 22) == 1) {
             bool reset = false, applied = false;
             if (value >= low && !(onlyCentered && alignment != 0 && alignment != 1)) {
@@ -255,11 +256,12 @@ bool ShiftLyrics(TMiscKernel& k, EXENTRY& entry, unsigned int assignTag, unsigne
         }
         changed = SaveLyric(assignTag, entry, inci, lyric) || changed;
     }
+    if (refused && !AssignmentsEndAt(assignTag, entry, inci)) *refused = true;
     return changed;
 }
 
 bool ShiftLyricsOther(TMiscKernel& k, int measure, EXENTRY& entry, unsigned int assignTag,
-                      unsigned int textTag, const TStaffSystems& systems) {
+                      unsigned int textTag, const TStaffSystems& systems, bool* refused) {
     for (int option : {10, 12, 14, 16})
         k.data[option - 1].str = k.data[option - 1].str.Trim();
     const int system = systems.GetSystemOfMeasure(measure);
@@ -272,7 +274,8 @@ bool ShiftLyricsOther(TMiscKernel& k, int measure, EXENTRY& entry, unsigned int 
     const std::string& punctuation = k.data[17].str.std_str();
     EDTLyric2011 lyric;
     bool changed = false;
-    for (int inci = 0; LoadLyric(assignTag, entry, inci, lyric); ++inci) {
+    int inci = 0;
+    for (; LoadLyric(assignTag, entry, inci, lyric); ++inci) {
         if (!(lyric.hOffset == 0 || Opt(k, 22) == 1)) continue;
         ETextStyle style;
         const AnsiString syllable(GetSyllable(lyric, textTag, style));
@@ -301,6 +304,7 @@ bool ShiftLyricsOther(TMiscKernel& k, int measure, EXENTRY& entry, unsigned int 
         if (lyric.extension < 0) lyric.extension = 0;
         changed = SaveLyric(assignTag, entry, inci, lyric) || changed;
     }
+    if (refused && !AssignmentsEndAt(assignTag, entry, inci)) *refused = true;
     return changed;
 }
 
@@ -369,21 +373,16 @@ bool CopyLyricsAssignmentsDetails(TMiscKernel& k, EXENTRY& entry, unsigned int a
             if (v == source) continue;
             EDTLyric2011 copy = from;
             copy.textNumber = int16_t(v);
-            // A verse the entry already carries is overwritten, so that runs do not stack copies.
-            int at = -1;
-            for (int inci = 0; LoadLyric(assignTag, entry, inci, lyric); ++inci)
-                if (lyric.textNumber == v) {
-                    at = inci;
-                    break;
-                }
-            if (at >= 0) {
-                changed = SaveLyric(assignTag, entry, at, copy) || changed;
-            } else {
-                int inci = -1;
-                changed = fx_createentrydetail(assignTag, entry.entryNumber, inci, &copy, sizeof copy,
-                                               FX_VERSION) ||
-                          changed;
-            }
+            // The copy is a new assignment: what the entry holds of the verse stays. Only a copy
+            // the entry already holds byte for byte is not made again, so that runs do not stack.
+            bool held = false;
+            for (int inci = 0; !held && LoadLyric(assignTag, entry, inci, lyric); ++inci)
+                held = std::memcmp(&lyric, &copy, sizeof copy) == 0;
+            if (held) continue;
+            int inci = -1;
+            changed =
+                fx_createentrydetail(assignTag, entry.entryNumber, inci, &copy, sizeof copy, FX_VERSION) ||
+                changed;
         }
     return changed;
 }
@@ -411,22 +410,19 @@ bool LyricsEntry(TMiscKernel& k, TEntryStep& step) {
             DetectWXAlignment();
             if (!k.systems) k.systems = new TStaffSystems(nullptr);
         }
-        // An entry flagged as carrying lyrics has an assignment of some kind: when none loads, the
-        // host did not give it, and the run cannot leave it unshifted as if it had none.
-        bool found = false;
+        // An entry flagged with lyrics may hold no assignment of a kind (Word Extensions deletes an
+        // extension syllable's and leaves the flag): it has nothing of that kind to shift. Only an
+        // assignment the host refused to give fails the walk.
+        bool refused = false;
         for (int kind : kVisitOrder) {
-            if (!On(k, kindOption[kind]) || k.page == 3) {
-                EDTLyric2011 lyric;
-                found = found || LoadLyric(kLyricAssignTags[kind], entry, 0, lyric);
-            }
             if (!On(k, kindOption[kind])) continue;
             if (k.page == 3)
                 ShiftLyricsOther(k, step.measure, entry, kLyricAssignTags[kind], kLyricTextTags[kind],
-                                 *k.systems);
+                                 *k.systems, &refused);
             else
-                ShiftLyrics(k, entry, kLyricAssignTags[kind], kLyricTextTags[kind], &found);
+                ShiftLyrics(k, entry, kLyricAssignTags[kind], kLyricTextTags[kind], &refused);
         }
-        if ((entry.flags & EF_LYRIC) && !found) k.recordUnread = true;
+        if (refused) k.loadRefused = true;
         return false;
     }
     case 32:

@@ -18,13 +18,14 @@ bool HandleBeatOneLyrics(TMiscKernel& k, EXENTRY& entry, unsigned int assignTag,
 bool HandleSyllablesMain(TMiscKernel& k, TEntryStep& step, bool melisma, TNSPchanges* spacing);
 bool HandleSyllables(TMiscKernel& k, EXENTRY& entry, const EXENTRY& next, unsigned int assignTag,
                      unsigned int textTag, bool melisma, TNSPchanges* spacing, bool* refused = nullptr);
-// Tool 17, pages 1, 2 and 4: shifts by note length, centered-syllable rules and dotted notes; `found`
-// (when given) is set when the entry has an assignment of the tag.
+// Tool 17, pages 1, 2 and 4: shifts by note length, centered-syllable rules and dotted notes; `refused`
+// (when given) is set when the host refused an assignment of the entry.
 bool ShiftLyrics(TMiscKernel& k, EXENTRY& entry, unsigned int assignTag, unsigned int textTag,
-                 bool* found = nullptr);
-// Tool 17, page 3: centered and left-aligned syllables that contain the option texts move by their shifts.
+                 bool* refused = nullptr);
+// Tool 17, page 3: centered and left-aligned syllables that contain the option texts move by their
+// shifts; `refused` as for ShiftLyrics.
 bool ShiftLyricsOther(TMiscKernel& k, int measure, EXENTRY& entry, unsigned int assignTag,
-                      unsigned int textTag, const TStaffSystems& systems);
+                      unsigned int textTag, const TStaffSystems& systems, bool* refused = nullptr);
 // Find: one of the entry's syllables of the tag, upper-cased, equals the text.
 bool EntryHasSyllable(EXENTRY& entry, unsigned int assignTag, unsigned int textTag, const AnsiString& text);
 // Tool 56, pages 1 and 4: clears offsets and per-syllable settings by options 1 to 4.

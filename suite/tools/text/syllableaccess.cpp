@@ -33,6 +33,11 @@ bool SaveLyric(unsigned int tag, const EXENTRY& entry, int inci, const EDTLyric2
     return fx_saveentrydetail(tag, int(entry.entryNumber), inci, &lyric, sizeof lyric);
 }
 
+bool AssignmentsEndAt(unsigned int tag, const EXENTRY& entry, int inci) {
+    EDTLyric2011 lyric;
+    return !LoadLyric(tag, entry, inci, lyric);
+}
+
 int getnextsyl1based(const eu16string& text) {
     for (int i = 0; i < text.Length(); ++i)
         if (text[size_t(i)] == u' ' || text[size_t(i)] == u'-') return i + 1;

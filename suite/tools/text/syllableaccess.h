@@ -40,6 +40,10 @@ constexpr unsigned int kEntryLyricSettingsTag = MAKETAG('d', 't', 'L', 'E');
 
 bool LoadLyric(unsigned int tag, const EXENTRY& entry, int inci, EDTLyric2011& lyric);
 bool SaveLyric(unsigned int tag, const EXENTRY& entry, int inci, const EDTLyric2011& lyric);
+// Whether the entry's assignments of the tag end at inci, where a load has just failed. An entry may
+// hold none of a kind, its lyrics flag set or not; an assignment the host gives when asked again is
+// one whose load it refused, and the list goes on past it.
+bool AssignmentsEndAt(unsigned int tag, const EXENTRY& entry, int inci);
 
 // 1-based position of the first blank or '-'; 0 when there is none.
 int getnextsyl1based(const eu16string& text);

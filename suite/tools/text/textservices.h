@@ -28,8 +28,10 @@ bool DoDeleteWordExtensions(EREGION* region, bool all, int shorterThan, bool* ca
 bool DeleteEntryWordExtensions(EXENTRY* entry, bool all, int shorterThan);
 bool DeleteLyricWordExtensions(int entryNumber, unsigned int assignTag, bool all, int shorterThan);
 // The word-extension pass 'W' or a hyphen pass 'H' or 'J' over the selection, else the document; true when
-// anything was placed.
-int16_t WordExtExecute(EREGION* selection, EREGION* document, TData (*options)[kOptionValues], char mode);
+// anything was placed. A pass the user cancels places nothing (its edit is rolled back) and sets
+// `cancelled`.
+int16_t WordExtExecute(EREGION* selection, EREGION* document, TData (*options)[kOptionValues], char mode,
+                       bool* cancelled = nullptr);
 // The kernel's AlignDynamics: the Align/Move tool over the region (tool 29); false when cancelled or failed.
 bool AlignDynamics(TMiscKernel& kernel, EREGION region, TData (&options)[kOptionValues], bool,
                    TStaffSystems* systems, TInstruments* staves, FXMassEditHandle progress, int measureCount,

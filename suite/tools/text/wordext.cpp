@@ -246,7 +246,7 @@ void CWordExtPlacer::StartLyrics(const TEntryInfo& info, const EXENTRY& entry, c
                 // An extension syllable of an earlier run.
                 if (line->state >= 3 && FirstOfSystem(info.regionFlags)) {
                     line->state = 4;
-                    if (Extend(*line, true, 'N')) {
+                    if (bool carries = false; Extend(*line, true, 'N', &carries), carries) {
                         line->start = {lyric.syllable, int16_t(inci), info};
                         line->state = 2;
                     }
@@ -301,7 +301,7 @@ void CWordExtPlacer::Continue(CLyricInfo& line, const TEntryInfo& info, const EX
         line.state = grace ? 3 : 4;
     } else if (restartPoint) {
         line.state = 4;
-        if (Extend(line, true, '?')) {
+        if (bool carries = false; Extend(line, true, '?', &carries), carries) {
             line.start.start = info;
             line.start.inci = -1;
             line.state = grace ? 3 : 4;
@@ -352,7 +352,8 @@ bool CWordExtPlacer::AddOptionSpace(CLyricInfo& line, const ETextStyle& style, c
     return true;
 }
 
-bool CWordExtPlacer::Extend(CLyricInfo& line, bool restart, char reason) {
+bool CWordExtPlacer::Extend(CLyricInfo& line, bool restart, char reason, bool* carries) {
+    if (carries) *carries = false;
     if (line.state != 4) return false;
     const bool carried = line.start.inci == -1;
     const TEntryInfo& first = line.start.start;
@@ -402,6 +403,7 @@ bool CWordExtPlacer::Extend(CLyricInfo& line, bool restart, char reason) {
     if (!goOn || (carried && !addedSyllable && mode_ != 'W')) {
         if (!restart) line.state = 0;
         if (wrote) line.placed = 1;
+        if (carries) *carries = wrote;
         return wrote;
     }
     // Justification and alignment of the start syllable.
@@ -423,6 +425,7 @@ bool CWordExtPlacer::Extend(CLyricInfo& line, bool restart, char reason) {
     if (!FX_GetEntryMetrics(first.measure, first.staff, first.entry, &e1, &m1, FX_VERSION) ||
         !FX_GetEntryMetrics(last.measure, last.staff, last.entry, &e2, &m2, FX_VERSION)) {
         if (!restart) line.state = 0;
+        if (carries) *carries = wrote;
         return wrote;
     }
     int left = e1.first.left, right = e1.first.right;
@@ -486,10 +489,12 @@ bool CWordExtPlacer::Extend(CLyricInfo& line, bool restart, char reason) {
             offset = Opt(h ? 19 : 28);
         }
         wrote = CreateAssignment(assignTag, first, line.number, addedSyllable, offset, 0) || wrote;
-    } else if (restart) {
-        // The hyphenated word is carried into the new system, where its hyphen syllable goes.
-        wrote = true;
+    } else if (restart && carries) {
+        // The hyphenated word is carried into the new system, where its hyphen syllable goes; that
+        // is no write until the syllable is placed.
+        *carries = true;
     }
+    if (carries && wrote) *carries = true;
     if (!restart) line.state = 0;
     if (wrote) line.placed = 1;
     return wrote;
@@ -547,12 +552,18 @@ int CWordExtEnum::Finish() {
     return any ? 1 : 0;
 }
 
-int16_t WordExtExecute(EREGION* selection, EREGION* document, TData (*options)[kOptionValues], char mode) {
+int16_t WordExtExecute(EREGION* selection, EREGION* document, TData (*options)[kOptionValues], char mode,
+                       bool* cancelled) {
+    if (cancelled) *cancelled = false;
     EREGION* region = selection ? selection : document;
     if (!region || !options) return 0;
     DetectWXAlignment();
     CWordExtEnum walker(options, mode);
     const int16_t placed = int16_t(walker.Enumerate(region));
+    if (walker.Cancelled()) {
+        if (cancelled) *cancelled = true;
+        return 0;
+    }
     // The tool shows no message when it placed nothing; the run's report says why.
     if (placed == 0)
         NoteWhyUnchanged(!walker.SawLyrics() ? "the music it ran on holds no lyrics"
