@@ -228,7 +228,9 @@ std::optional<std::string> DialogOutcome(const SuiteCommand& command, bool scrip
                f + ")";
     }
     if (DialogRuns.started == 0) return name + " was cancelled in its dialog";
-    if (DialogRuns.succeeded < DialogRuns.started) return name + notRun();
+    // A run that did what it was asked with nothing to commit (Play) counts as one that ran.
+    const int done = RunReport().doneUnchanged.empty() ? 0 : 1;
+    if (DialogRuns.succeeded + done < DialogRuns.started) return name + notRun();
     return std::nullopt;
 }
 
@@ -465,13 +467,20 @@ int RunCommand(const Args& args) {
     } else if (throughDialog) {
         if (std::optional<std::string> why = DialogOutcome(*command, script.has_value(), notRun))
             failed = *why + "; the document is unchanged";
-    } else if (result != 1) {
+    } else if (result != 1 && RunReport().doneUnchanged.empty()) {
         failed = command->path[0] + notRun() + "; the document is unchanged";
     }
-    // Some commands stop one loop at a cancel and carry on with the rest.
-    if (!failed && cancel.call > 0)
-        std::fprintf(stderr, "progress: cancelled at %s; the command went on with the rest of its work\n",
-                     CancelPlace(cancel).c_str());
+    if (!failed && !RunReport().doneUnchanged.empty())
+        std::fprintf(stderr, "muvora: %s %s; the document is unchanged\n", command->path[0].c_str(),
+                     RunReport().doneUnchanged.c_str());
+    // Some commands stop one loop at a cancel and carry on with the rest; one that stops there and
+    // keeps what it did says what that is.
+    if (!failed && cancel.call > 0) {
+        const std::string& kept = RunReport().keptAtCancel;
+        std::fprintf(stderr, "progress: cancelled at %s; %s\n", CancelPlace(cancel).c_str(),
+                     kept.empty() ? "the command went on with the rest of its work"
+                                  : ("the command stopped there and kept what it had done: " + kept).c_str());
+    }
     dialogs::SetFrontSwitch(nullptr);
     if (!failed && !TargetInFront)
         failed = command->path[0] + ": the script never brought " + document +

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../tools/parts/smfbytes.h"
 #include "runfixture.h"
 
 namespace {
@@ -148,7 +149,7 @@ TEST_F(CueListImport, WritesTheListsTextsMetersAndStreamersIntoTheLastStaffAsOne
         Lines(out, {"measure", "expression", "assign"}),
         "measure 1 time 4/4 key C flags 0x2000 flags2 0x4000\n"
         "measure 2 time 7/8 key C flags 0x2000 flags2 0x4000\n"
-        "measure 3-4 time 7/8 key C flags2 0x4000\n"
+        "measure 3-4 time 4/4 key C\n"
         "expression 1 \"^font(Courier)^size(12)^nfx(1)File: Film 1m1  \" flags 0x800 enclosure "
         "0000000004000200a0000110\n"
         "expression 2 \"^font(Courier)^size(12)^nfx(1)Date: 2026-12-19\" flags 0x800 enclosure "
@@ -180,58 +181,153 @@ TEST_F(CueListImport, WritesTheListsTextsMetersAndStreamersIntoTheLastStaffAsOne
     }
 }
 
-// A list saved as UTF-8 (with its byte-order mark) is written in the document's texts: "Café" is
-// one letter longer than "Film", not two, in the padded header. A line outside the document still
-// clears the streamer note. A letter the 8-bit texts lack fails the run, naming its line.
-TEST_F(CueListImport, AUtf8ListIsWrittenAsTheDocumentsTextsOrRefusedWithTheLine) {
-    std::ofstream(dir / "cue.txt", std::ios::binary) << "\xEF\xBB\xBF"
-                                                        "Cue: Caf\xC3\xA9,Project: Film,2026-12-19\r\n"
-                                                        "-,2,-,-,,,,,,STR\r\n-,0,-,-,,,,,,\r\n"
-                                                        "HIT,3,1,00:00:05:00,,Door,Second\r\n";
-    Outcome r = Import((dir / "cue.txt").string());
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(
-        Lines(out, {"expression"}),
-        "expression 1 \"^font(Courier)^size(12)^nfx(1)File: Film Caf\xC3\xA9 \" flags 0x800 enclosure "
-        "0000000004000200a0000110\n"
-        "expression 2 \"^font(Courier)^size(12)^nfx(1)Date: 2026-12-19\" flags 0x800 enclosure "
-        "0000000004000200a0000110\n"
-        "expression 3 \"^font(Courier)^size(12) 00:05:00\" flags 0x800 enclosure 0e00000000000200a0000110\n"
-        "expression 4 \"^font(Courier)^size(12) Second  \" flags 0x800 enclosure 0e00000000000200a0000110\n"
-        "expression 5 \"^font(Courier)^size(16) Door \" flags 0x800 enclosure 00000000f2ff0200a0000110\n");
-
-    std::filesystem::remove(out);
-    const std::string original = ReadFile(doc);
-    std::ofstream(dir / "cue.txt", std::ios::binary) << "\xEF\xBB\xBF"
-                                                        "Cue: Caf\xC3\xA9,Project: Film,2026-12-19\r\n\r\n"
-                                                        "HIT,3,1,00:00:05:00,,\xC5\x81\xC3\xB3"
-                                                        "d\xC5\xBA,Second\r\n";
-    r = Import((dir / "cue.txt").string());
-    EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(
-        r.err.find("Line 3 of the cue list holds the character U+0141, which the document's 8-bit texts "
-                   "cannot hold. Nothing was imported."),
-        std::string::npos)
-        << r.err;
-    EXPECT_NE(r.err.find("did not run; the document is unchanged"), std::string::npos) << r.err;
-    EXPECT_FALSE(std::filesystem::exists(out));
-    EXPECT_TRUE(ReadFile(doc) == original);
+// A list saved as UTF-8, with its byte-order mark or without, is written in the document's texts:
+// "Café" is one letter longer than "Film", not two, in the padded header. A line outside the
+// document sets the streamer note the next hit shows as any line does; one of measure 0 clears it.
+TEST_F(CueListImport, AUtf8ListIsWrittenAsTheDocumentsTexts) {
+    const struct {
+        const char* mark;
+        const char* lines;
+        std::string code, second; // the hit's time code and second text, with the streamer note
+    } cases[] = {
+        {"\xEF\xBB\xBF", "-,2,-,-,,,,,,STR\r\n-,0,-,-,,,,,,\r\n", "00:05:00", "Second  "},
+        {"", "-,2,-,-,,,,,,STR\r\n-,0,-,-,,,,,,\r\n", "00:05:00", "Second  "},
+        {"", "-,2,-,-,,,,,,W1\r\n-,99,-,-,,,,,,W9\r\n", "00:05:00 ", "Second/W9"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir / "cue.txt", std::ios::binary)
+            << c.mark << "Cue: Caf\xC3\xA9,Project: Film,2026-12-19\r\n"
+            << c.lines << "HIT,3,1,00:00:05:00,,Door,Second,,,\r\n";
+        std::filesystem::remove(out);
+        Outcome r = Import((dir / "cue.txt").string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(
+            Lines(out, {"expression"}),
+            std::string("expression 1 \"^font(Courier)^size(12)^nfx(1)File: Film Caf\xC3\xA9 \" flags 0x800 "
+                        "enclosure 0000000004000200a0000110\n"
+                        "expression 2 \"^font(Courier)^size(12)^nfx(1)Date: 2026-12-19\" flags 0x800 "
+                        "enclosure 0000000004000200a0000110\n") +
+                "expression 3 \"^font(Courier)^size(12) " + c.code +
+                "\" flags 0x800 enclosure 0e00000000000200a0000110\n"
+                "expression 4 \"^font(Courier)^size(12) " +
+                c.second +
+                "\" flags 0x800 enclosure 0e00000000000200a0000110\n"
+                "expression 5 \"^font(Courier)^size(16) Door \" flags 0x800 enclosure "
+                "00000000f2ff0200a0000110\n")
+            << c.mark << c.lines;
+    }
 }
 
+// A letter the 8-bit texts lack fails the run, naming its line, where it would be placed; in a
+// field the run does not import it does no harm.
+TEST_F(CueListImport, ALetterThe8BitTextsLackIsRefusedOnlyInATextToPlace) {
+    const std::string original = ReadFile(doc);
+    const struct {
+        std::string list, more;
+        int line; // 0: imported
+        const char* character;
+    } cases[] = {
+        {"\xEF\xBB\xBF"
+         "Cue: Caf\xC3\xA9,Project: Film,2026-12-19\r\n\r\n"
+         "HIT,3,1,00:00:05:00,,\xC5\x81\xC3\xB3"
+         "d\xC5\xBA,Second\r\n",
+         "", 3, "U+0141"},
+        {"Cue: A,Project: B,2026\n-,2,-,-,,,,,\xE4\xB8\xAD\n", "", 0, ""},
+        {"Cue: A,Project: B,2026\n-,2,-,-,,,,,\xE4\xB8\xAD\n", " --set 7=30", 2, "U+4E2D"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list + c.more);
+        std::ofstream(dir / "cue.txt", std::ios::binary) << c.list;
+        std::filesystem::remove(out);
+        Outcome r = Import((dir / "cue.txt").string(), c.more);
+        if (c.line == 0) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_NE(Lines(out, {"expression"}).find("Date: 2026"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("Line " + std::to_string(c.line) + " of the cue list holds the character " +
+                             c.character +
+                             ", which the document's 8-bit texts cannot hold. Nothing was imported."),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("did not run; the document is unchanged"), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_TRUE(ReadFile(doc) == original);
+    }
+}
+
+// Any denominator gives its beat, 4|3 one of 1365 EDU; only one of 0, or a meter the record cannot
+// hold, is malformed.
 TEST_F(CueListImport, TheNoticeCountsMalformedMetersAndCutNames) {
     std::ofstream(dir / "cue.txt", std::ios::binary)
-        << "Cue: 1m1,Project: Film,2026-12-19\n-,2,-,0|4\n-,2,-,4|3\n-,3,-,4|6\n-,3,-,40000|4\n"
+        << "Cue: 1m1,Project: Film,2026-12-19\n-,2,-,0|4\n-,2,-,4|0\n-,3,-,4|6000\n-,3,-,40000|4\n-,4,-,4|3\n"
         << "HIT,2,1,00:00:05:00,," << std::string(300, 'D') << ",Slam\n";
     Outcome r = Import((dir / "cue.txt").string());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("4 time signatures of the cue list are malformed (such as 0|4, 4|3 or 40000|4) and "
+    EXPECT_NE(r.err.find("4 time signatures of the cue list are malformed (such as 4|0, 0|4 or 40000|4) and "
                          "were not imported. 1 texts of the cue list were longer than 200 bytes and were "
                          "cut to 200."),
               std::string::npos)
         << r.err;
-    // No meter was written; the hit and its streamer were.
+    // No malformed meter was written; 4|3, the hit and its streamer were.
     EXPECT_EQ(Lines(out, {"measure"}),
-              "measure 1-2 time 4/4 key C flags 0x2000 flags2 0x4000\nmeasure 3-4 time 4/4 key C\n");
+              "measure 1-2 time 4/4 key C flags 0x2000 flags2 0x4000\n"
+              "measure 3 time 4/4 key C\nmeasure 4 time 4/e1365 key C flags2 0x4000\n");
+}
+
+// A meter line's meter is carried on to the next meter line, but only over the measures the input
+// covers and inside the selection: the document's own meters after that stay. The same holds for
+// the meters the Midi page imports from a file.
+TEST_F(CueListImport, AMeterIsCarriedOnlyOverWhatTheInputCovers) {
+    std::filesystem::remove_all(dir);
+    Make("cuemeters", "staff 1\nmeasure 1-4\nmeasure 5-6 time 3/4\n");
+    std::ofstream(dir / "list.txt", std::ios::binary)
+        << "Cue: 1m1,Project: Film,2026-12-19\n-,1,-,4|4\n-,2,-,-\n";
+    const struct {
+        const char* select;
+        const char* measures;
+    } cues[] = {
+        {"all", "measure 1-2 time 4/4 key C flags2 0x4000\nmeasure 3-4 time 4/4 key C\n"
+                "measure 5-6 time 3/4 key C\n"},
+        {"1:1-1", "measure 1 time 4/4 key C flags2 0x4000\nmeasure 2-4 time 4/4 key C\n"
+                  "measure 5-6 time 3/4 key C\n"},
+    };
+    for (const auto& c : cues) {
+        std::filesystem::remove(out);
+        const Outcome r = Muvora("run " + doc.string() + " 159 --page 1 --select " + c.select +
+                                 " --set 1=" + (dir / "list.txt").string() + " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Lines(out, {"measure"}), c.measures) << c.select;
+    }
+    std::ofstream(dir / "list.txt", std::ios::binary)
+        << "Cue: 1m1,Project: Film,2026-12-19\n-,3,-,2|4\n-,5,-,-\n";
+    Outcome r =
+        Muvora("run " + doc.string() + " 159 --page 1 --select 1:1-4 --set 1=" + (dir / "list.txt").string() +
+               " -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(out, {"measure"}),
+              "measure 1 time 4/4 key C flags2 0x4000\nmeasure 2 time 4/4 key C\n"
+              "measure 3-4 time 2/4 key C flags2 0x4000\nmeasure 5-6 time 3/4 key C\n")
+        << "carried to the selection's end, not into measure 5";
+
+    // A file in 3/4 that ends in measure 2 or at its bar line, imported onto four measures of 4/4.
+    std::filesystem::remove_all(dir);
+    Make("midimeters", "staff 1\nmeasure 1-4\nmusic 1 1\n C4:1 | D4:1 | E4:1 | F4:1\n");
+    for (const uint32_t end : {2400u, 2880u}) {
+        std::ofstream(dir / "m.mid", std::ios::binary)
+            << smf::Header(0, 1, 480) +
+                   smf::Track(smf::TimeSig(0, 3, 2) + smf::Marker(480, "Hit") + smf::EndOfTrack(end - 480),
+                              false);
+        std::filesystem::remove(out);
+        r = Muvora("run " + doc.string() + " \"Miscellaneous/Import...\" --select all --page 2 --set 12=" +
+                   (dir / "m.mid").string() + " --set 15=1 -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(
+            Lines(out, {"measure"}),
+            "measure 1 time 3/4 key C flags2 0x4000\nmeasure 2 time 3/4 key C\nmeasure 3-4 time 4/4 key C\n")
+            << "file ending at tick " << end;
+    }
 }
 
 TEST_F(CueListImport, BadListsAndACancelChangeNothing) {
@@ -448,6 +544,39 @@ TEST_F(SpreadsheetExport, DecimalsSeparatorsAndTheTupletCheck) {
     ASSERT_NE(r.err.find(message), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(message, r.err.find(message) + 1), std::string::npos) << r.err;
     EXPECT_NE(ReadFile(file()).find(",,duration,1000.000,1000.000,2048.000,"), std::string::npos);
+}
+
+// A cancel stops the export at the staff it strikes; the file keeps the staves before it, and the
+// run says what the file holds.
+TEST_F(SpreadsheetExport, ACancelKeepsTheStavesWrittenAndSaysSo) {
+    const struct {
+        int at;
+        const char* holds;
+        size_t staves;
+    } cases[] = {
+        {1,
+         "(step 1 of 2, staff 1); the command stopped there and kept what it had done: the file holds only "
+         "its header, written before the first of the 2 staves selected\n",
+         0},
+        {2,
+         "(step 2 of 2, staff 2); the command stopped there and kept what it had done: the file holds the "
+         "first 1 of the 2 staves selected\n",
+         1},
+    };
+    for (const auto& c : cases) {
+        Outcome r = Export(" --set 1=" + file().string() + " --cancel-at " + std::to_string(c.at));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("\nwrote " + file().string() + "\nprogress: cancelled at progress call " +
+                             std::to_string(c.at) + " " + c.holds),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("went on with the rest"), std::string::npos) << r.err;
+        const std::string text = ReadFile(file());
+        size_t staves = 0;
+        for (size_t at = text.find(",measure,"); at != std::string::npos; at = text.find(",measure,", at + 1))
+            ++staves;
+        EXPECT_EQ(staves, c.staves) << text;
+    }
 }
 
 TEST_F(SpreadsheetExport, AnUnwritablePathIsReportedAndNothingIsReplaced) {

@@ -158,11 +158,25 @@ TEST_F(RunPlayback, TheDialogsButtonsApplyRemoveAndPlay) {
               "dtME {cmper1=1 cmper2=1 inci=0} 10 edu=0 status=176 data1=7 data2=64\n");
     EXPECT_EQ(Output("dump " + removed.string() + " --score").find("assign"), std::string::npos);
 
-    // Play: the host is asked to play the selection, and nothing else happens.
+    // Play: the host is asked to play the selection, and nothing else happens; that is what the
+    // button asks, so the run succeeds and says so.
     const std::string kept = ReadWholeFile(out);
-    Muvora("run " + out.string() + " 167 --select all --dialog \"press 176\"", nullptr, &err);
-    EXPECT_NE(err.find("host playback: measures 1-2, staff list 0"), std::string::npos) << err;
-    EXPECT_EQ(ReadWholeFile(out), kept);
+    for (const char* select : {"all", "1:1"}) {
+        EXPECT_EQ(Muvora("run " + out.string() + " \"Modify/Playback...\" --select " + select +
+                             " --dialog \"press 176\"",
+                         nullptr, &err),
+                  0)
+            << err;
+        const std::string last = select == std::string("all") ? "2" : "1";
+        EXPECT_NE(err.find("host playback: measures 1-" + last +
+                           ", staff list 0\nmuvora: Modify/Playback... "
+                           "played measures 1-" +
+                           last + "; the document is unchanged\n"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(err.find("ended without changing anything"), std::string::npos) << err;
+        EXPECT_EQ(ReadWholeFile(out), kept);
+    }
 
     // Cancel in the dialog after changing its items.
     EXPECT_EQ(Muvora("run " + doc.string() +
@@ -185,6 +199,23 @@ TEST_F(RunPlayback, AlteredDurationsKeepTheNotesKeyOffsets) {
     EXPECT_NE(score.find("playback 1 1 w4=-307\nplayback 2 1 w4=-307 key=12\nplayback 3 1 w4=-614\n"),
               std::string::npos)
         << score;
+}
+
+// A staccato taken off a note leaves no articulation on it, yet the next run with the staccato
+// shift on resets the key shift the staccato had.
+TEST_F(RunPlayback, ARemovedStaccatoLosesItsKeyShift) {
+    std::filesystem::remove_all(dir);
+    Start("playbackstaccato",
+          "staff 1\nmeasure 1\nmusic 1 1\n C5:4,f=0x20000 D5:4 E5:2\nplayback 1 1 key=48\n");
+    std::string err;
+    ASSERT_EQ(
+        Muvora("run " + doc.string() + " \"Modify/Playback...\" --select all --set 25=1 -o " + out.string(),
+               nullptr, &err),
+        0)
+        << err;
+    const std::string score = Output("dump " + out.string() + " --score");
+    EXPECT_EQ(score.find("key=48"), std::string::npos) << score;
+    EXPECT_NE(score.find("\nplayback 1 1\n"), std::string::npos) << score;
 }
 
 } // namespace

@@ -66,8 +66,10 @@ bool PlaybackEntry(TMiscKernel& k, TLoop2Step& s, bool alterDurations) {
     }
     bool changed = false;
     // The articulations' playback (entries with EF_ARTIC) is the playback tool's own work and joins
-    // here through Loop2EntryWork.
-    if (e.flags & EF_ARTIC) changed = k.Loop2EntryWork(s) || changed;
+    // here through Loop2EntryWork. A note whose staccato was taken off has no articulations left,
+    // yet its played key keeps the staccato's shift until this pass resets it.
+    const bool staccatoShift = On(k, 25) && (e.flags & EF_PERFDATA);
+    if ((e.flags & EF_ARTIC) || staccatoShift) changed = k.Loop2EntryWork(s) || changed;
     if (alterDurations && !legato) changed = ChangeDurations(s.Entry(), k.data[27].val) || changed;
     return changed;
 }

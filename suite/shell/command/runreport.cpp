@@ -32,6 +32,14 @@ void NoteWhyUnchanged(std::string reason) {
     Report().whyUnchanged = std::move(reason);
 }
 
+void NoteDoneUnchanged(std::string what) {
+    Report().doneUnchanged = std::move(what);
+}
+
+void NoteKeptAtCancel(std::string what) {
+    Report().keptAtCancel = std::move(what);
+}
+
 std::string FileUseText(const TFileUse& use) {
     static const char* const kWords[] = {"wrote ", "read ", "could not write ", "could not read "};
     return kWords[use.kind] + use.path;

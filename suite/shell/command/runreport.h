@@ -13,6 +13,12 @@ struct TFileUse {
 struct TRunReport {
     std::vector<TFileUse> files;
     std::string whyUnchanged; // empty unless a tool said why it did nothing
+    // What a run did that leaves nothing to keep (the host played the music): such a run ends as
+    // asked although it commits nothing. Empty for every other run.
+    std::string doneUnchanged;
+    // What a tool that stops at a cancel and keeps its work had done when it stopped; empty when
+    // it did not stop or does not say.
+    std::string keptAtCancel;
 };
 
 // The report since the last clearing (the command line clears it before each run).
@@ -22,5 +28,9 @@ void ClearRunReport();
 void NoteFileUse(TFileUse::Kind kind, const std::string& path);
 // Why the run ends having changed nothing, for a tool that shows no message when it does nothing.
 void NoteWhyUnchanged(std::string reason);
+// A run that did what it was asked without anything to commit, saying what it did.
+void NoteDoneUnchanged(std::string what);
+// What a tool stopped by a cancel keeps, for a tool that goes on to finish with it.
+void NoteKeptAtCancel(std::string what);
 // "wrote /path/export.txt", "could not read /path/cues.txt".
 std::string FileUseText(const TFileUse& use);

@@ -131,11 +131,6 @@ bool ImportAuricle(TMiscKernel& k) {
     }
     const std::vector<TCueLine> lines = SplitCueList(bytes.data(), bytes.size());
     bytes = {};
-    // A letter the document's 8-bit texts lack would be written as some other letter.
-    if (const TCueLine* line = FirstUnmappableLine(lines)) {
-        _AlertMessage(0, CueUnmappableMessage(*line, false), CueUnmappableMessage(*line, true), 0, 0);
-        return false;
-    }
     TCueOptions options;
     options.improved = k.data[1].val != 0;
     options.hits = k.data[2].val;
@@ -146,12 +141,21 @@ bool ImportAuricle(TMiscKernel& k) {
     options.streamers = k.data[7].val;
     options.fontSize = k.data[9].val;
     options.streamerLength = k.data[10].val;
+    const EREGION& region = PSelRegion ? *PSelRegion : *DocRegion;
     TCueDocument document;
     document.measureCount = DocRegion->end.measure;
     document.measureDuration = [](int m) { return int(FX_GetMeasureDuration(0, int16_t(m), FX_VERSION)); };
+    document.firstSelected = region.start.measure;
+    document.lastSelected = region.end.measure;
     const TCuePlan plan = PlanCueImport(lines, options, document);
+    // A letter the document's 8-bit texts lack would be written as some other letter; one in a
+    // field that places nothing does no harm.
+    if (const TCueText* t = FirstUnmappableText(plan)) {
+        _AlertMessage(0, CueUnmappableMessage(t->lackingLine, t->lacking, false),
+                      CueUnmappableMessage(t->lackingLine, t->lacking, true), 0, 0);
+        return false;
+    }
 
-    const EREGION& region = PSelRegion ? *PSelRegion : *DocRegion;
     const int staff = FX_SlotToInst(region.end.slot, region.end.staffList, FX_VERSION);
     for (const TCueMeter& meter : plan.meters)
         for (int m = meter.first; m <= meter.last; ++m) {

@@ -20,15 +20,25 @@ bool StartsWithByteOrderMark(const char* data, size_t size) {
 
 } // namespace
 
+bool CueListIsUtf8(const char* data, size_t size) {
+    if (!data) return false;
+    size = std::min<size_t>(size, size_t(kCueListMaxBytes));
+    if (StartsWithByteOrderMark(data, size)) return true;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    if (std::none_of(bytes, bytes + size, [](unsigned char c) { return c >= 0x80; })) return false;
+    eu16string decoded;
+    return DecodeText(TextEncoding::UTF8, data, size, decoded);
+}
+
 TCueListFault CheckCueList(const char* data, size_t size) {
     if (!data) return TCueListFault::NoLines;
     size = std::min<size_t>(size, size_t(kCueListMaxBytes));
     if (std::memchr(data, 0, size)) return TCueListFault::NulBytes;
-    const bool utf8 = StartsWithByteOrderMark(data, size);
+    const bool utf8 = CueListIsUtf8(data, size);
     eu16string decoded;
     if (!DecodeText(utf8 ? TextEncoding::UTF8 : GetApplicationTextEncoding(), data, size, decoded))
         return TCueListFault::InvalidText;
-    for (size_t i = utf8 ? 3 : 0; i < size; ++i)
+    for (size_t i = StartsWithByteOrderMark(data, size) ? 3 : 0; i < size; ++i)
         if (static_cast<unsigned char>(data[i]) >= 32) return TCueListFault::None;
     return TCueListFault::NoLines;
 }
@@ -64,9 +74,9 @@ AnsiString CueNotice(const TCuePlan& plan, bool german) {
     add(plan.skipped, L" lines or hits of the cue list lie outside the document and were not imported.",
         L" Zeilen oder Hits der Cue-Liste liegen außerhalb des Dokuments und wurden nicht importiert.");
     add(plan.badMeters,
-        L" time signatures of the cue list are malformed (such as 0|4, 4|3 or 40000|4) and were not "
+        L" time signatures of the cue list are malformed (such as 4|0, 0|4 or 40000|4) and were not "
         L"imported.",
-        L" Taktangaben der Cue-Liste sind fehlerhaft (wie 0|4, 4|3 oder 40000|4) und wurden nicht "
+        L" Taktangaben der Cue-Liste sind fehlerhaft (wie 4|0, 0|4 oder 40000|4) und wurden nicht "
         L"importiert.");
     const std::wstring room = std::to_wstring(kCueFieldRoom);
     add(plan.cut,
@@ -83,50 +93,60 @@ AnsiString TCueLine::Field(int k) const {
 
 namespace {
 
-// A UTF-8 line in the 8-bit text encoding; false, with `lacking` its first character that the
-// encoding has no form for, when there is one.
-bool EightBitLine(const std::string& utf8, std::string& text, char32_t& lacking) {
+// A UTF-8 field in the 8-bit text encoding, each character it has no form for replaced by
+// kCueLacking; `lacking` is the first of them, 0 when there is none.
+std::string EightBitField(const std::string& utf8, char32_t& lacking) {
+    lacking = 0;
     eu16string units;
+    std::string text;
     if (!DecodeText(TextEncoding::UTF8, utf8.data(), utf8.size(), units)) {
-        lacking = 0xFFFD; // not UTF-8 at all: only lists that were not checked get here
-        return false;
+        // Not UTF-8 at all: only lists that were not checked get here.
+        lacking = 0xFFFD;
+        return std::string(1, kCueLacking);
     }
     const TextEncoding target = GetApplicationTextEncoding();
-    if (EncodeText(target, units.data(), units.size(), text, Unmappable::Fail)) return true;
+    if (EncodeText(target, units.data(), units.size(), text, Unmappable::Fail)) return text;
     std::string one;
     for (size_t i = 0; i < units.size();) {
         const unsigned short u = units.data()[i];
         const bool pair = u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() &&
                           units.data()[i + 1] >= 0xDC00 && units.data()[i + 1] < 0xE000;
         const size_t n = pair ? 2 : 1;
-        if (!EncodeText(target, units.data() + i, n, one, Unmappable::Fail)) {
-            lacking = pair ? 0x10000 + ((char32_t(u) - 0xD800) << 10) + (units.data()[i + 1] - 0xDC00) : u;
-            return false;
+        if (EncodeText(target, units.data() + i, n, one, Unmappable::Fail)) {
+            text += one;
+        } else {
+            text += kCueLacking;
+            if (lacking == 0)
+                lacking =
+                    pair ? 0x10000 + ((char32_t(u) - 0xD800) << 10) + (units.data()[i + 1] - 0xDC00) : u;
         }
         i += n;
     }
-    lacking = 0xFFFD;
-    return false;
+    return text;
 }
 
-// The line's fields: cut at each ',', at most kCueFields, each kept up to kCueFieldRoom bytes.
-void SplitFields(const std::string& text, TCueLine& line) {
-    std::string field;
-    bool cutField = false;
+// The line's fields: cut at each ',', at most kCueFields, converted from UTF-8 when the list is,
+// each kept up to kCueFieldRoom bytes of its 8-bit text.
+void SplitFields(const std::string& text, bool utf8, TCueLine& line) {
+    std::vector<std::string> raw(1);
     for (const char c : text) {
-        if (c == ',') {
-            line.fields.push_back(AnsiString(field));
-            field.clear();
-            cutField = false;
-            if (line.fields.size() == size_t(kCueFields)) return;
-        } else if (field.size() < size_t(kCueFieldRoom)) {
-            field += c;
-        } else if (!cutField) {
-            cutField = true;
+        if (c != ',') {
+            raw.back() += c;
+            continue;
+        }
+        if (raw.size() == size_t(kCueFields)) break;
+        raw.emplace_back();
+    }
+    for (std::string& field : raw) {
+        char32_t lacking = 0;
+        if (utf8) field = EightBitField(field, lacking);
+        if (field.size() > size_t(kCueFieldRoom)) {
+            field.resize(size_t(kCueFieldRoom));
             ++line.cut;
         }
+        line.fields.push_back(AnsiString(field));
+        line.lacking.push_back(lacking);
     }
-    line.fields.push_back(AnsiString(field));
 }
 
 } // namespace
@@ -135,8 +155,8 @@ std::vector<TCueLine> SplitCueList(const char* data, size_t size) {
     std::vector<TCueLine> lines;
     if (!data) return lines;
     size = std::min<size_t>(size, size_t(kCueListMaxBytes));
-    const bool utf8 = StartsWithByteOrderMark(data, size);
-    size_t i = utf8 ? 3 : 0;
+    const bool utf8 = CueListIsUtf8(data, size);
+    size_t i = StartsWithByteOrderMark(data, size) ? 3 : 0;
     int fileLine = 1;
     while (i < size) {
         for (; i < size && static_cast<unsigned char>(data[i]) < 32; ++i)
@@ -148,36 +168,28 @@ std::vector<TCueLine> SplitCueList(const char* data, size_t size) {
         TCueLine line;
         line.number = int(lines.size()) + 1;
         line.fileLine = fileLine;
-        std::string text(data + start, i - start);
-        if (utf8) {
-            std::string converted;
-            if (EightBitLine(text, converted, line.unmappable))
-                text = std::move(converted);
-            else
-                text.clear();
-        }
-        SplitFields(text, line);
+        SplitFields(std::string(data + start, i - start), utf8, line);
         lines.push_back(std::move(line));
     }
     return lines;
 }
 
-const TCueLine* FirstUnmappableLine(const std::vector<TCueLine>& lines) {
-    for (const TCueLine& line : lines)
-        if (line.unmappable != 0) return &line;
+const TCueText* FirstUnmappableText(const TCuePlan& plan) {
+    for (const TCueText& t : plan.texts)
+        if (t.lacking != 0) return &t;
     return nullptr;
 }
 
-AnsiString CueUnmappableMessage(const TCueLine& line, bool german) {
+AnsiString CueUnmappableMessage(int fileLine, char32_t character, bool german) {
     char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", unsigned(line.unmappable));
-    const std::wstring number = std::to_wstring(line.fileLine);
-    const std::wstring character(code, code + std::strlen(code));
+    std::snprintf(code, sizeof code, "U+%04X", unsigned(character));
+    const std::wstring number = std::to_wstring(fileLine);
+    const std::wstring name(code, code + std::strlen(code));
     const std::wstring text =
         german
-            ? L"Zeile " + number + L" der Cue-Liste enthält das Zeichen " + character +
+            ? L"Zeile " + number + L" der Cue-Liste enthält das Zeichen " + name +
                   L", das die 8-Bit-Texte des Dokuments nicht darstellen können. Es wurde nichts importiert."
-            : L"Line " + number + L" of the cue list holds the character " + character +
+            : L"Line " + number + L" of the cue list holds the character " + name +
                   L", which the document's 8-bit texts cannot hold. Nothing was imported.";
     return AnsiString(eu16string(text.c_str()));
 }
@@ -215,12 +227,6 @@ AnsiString WithoutPrefix(const AnsiString& text, const char* prefix) {
     return s.starts_with(prefix) ? AnsiString(s.substr(std::char_traits<char>::length(prefix))) : text;
 }
 
-// Fills the shorter text with blanks to the other's length.
-void PadToEqual(AnsiString& a, AnsiString& b) {
-    if (a.Length() < b.Length()) a += AnsiString(std::string(size_t(b.Length() - a.Length()), ' '));
-    if (b.Length() < a.Length()) b += AnsiString(std::string(size_t(a.Length() - b.Length()), ' '));
-}
-
 // Cue lists write every field, most of them empty; an empty one is no text to place.
 bool Filled(const TCueLine& line, int k) {
     return !line.Field(k).IsEmpty();
@@ -230,30 +236,69 @@ struct Meter {
     int beats, beatDuration;
 };
 
+// A text made of fields, or a part of one: where a letter the 8-bit texts lack comes from.
+struct Part {
+    AnsiString text;
+    char32_t lacking = 0;
+    int line = 0; // of the file
+};
+
+Part FieldOf(const TCueLine& line, int k) {
+    return {line.Field(k), line.Lacks(k), line.fileLine};
+}
+
+Part Blanks(int count) {
+    return {AnsiString(std::string(size_t(std::max(count, 0)), ' '))};
+}
+
+// The measures a cue list covers: up to the highest any of its lines names.
+int CoveredMeasures(const std::vector<TCueLine>& lines) {
+    int last = 0;
+    for (const TCueLine& line : lines)
+        last = std::max(last, line.number == 1 ? 1 : CueNumber(line.Field(2), 1));
+    return last;
+}
+
 class Planner {
   public:
-    Planner(const TCueOptions& o, const TCueDocument& d) : options(o), document(d) {}
+    Planner(const TCueOptions& o, const TCueDocument& d, int covered)
+        : options(o), document(d), covered(std::min(covered, d.measureCount)) {}
 
     void Line(const TCueLine& line);
     TCuePlan Finish();
 
   private:
-    // The cue list's meter in force at a measure: the one of the nearest meter line at or before it.
+    // A meter line's meter holds in its own measure and is carried on to the next meter line, over
+    // the measures the list covers inside the selection: the document's own meters elsewhere stay.
+    bool Carried(int measure) const {
+        return measure <= covered && measure >= document.firstSelected && measure <= document.lastSelected;
+    }
+    // The cue list's meter in force at a measure, null where the document's own holds.
     const Meter* MeterAt(int measure) const {
         auto it = meters.upper_bound(measure);
-        return it == meters.begin() ? nullptr : &std::prev(it)->second;
+        if (it == meters.begin()) return nullptr;
+        --it;
+        return it->first == measure || Carried(measure) ? &it->second : nullptr;
     }
     long long Duration(int measure) const {
         if (const Meter* m = MeterAt(measure)) return (long long)m->beats * m->beatDuration;
         return document.measureDuration ? document.measureDuration(measure) : 4096;
     }
-    TCueText& Place(int line, int measure, int position, AnsiString text, int effects, int vertical,
-                    TCueBox box = TCueBox::None) {
+    // A text to place, made of parts; it is marked with the first part holding a letter the 8-bit
+    // texts lack.
+    TCueText& Place(int line, int measure, int position, std::initializer_list<Part> parts, int effects,
+                    int vertical, TCueBox box = TCueBox::None) {
         TCueText t;
         t.line = line;
         t.measure = measure;
         t.position = position;
-        t.text = std::move(text);
+        for (const Part& p : parts) {
+            t.text += p.text;
+            if (t.lacking == 0 && p.lacking != 0 && p.text.std_str().find(kCueLacking) != std::string::npos) {
+                t.lacking = p.lacking;
+                t.lackingLine = p.line;
+            }
+        }
         t.effects = effects;
         t.size = options.fontSize;
         t.vertical = vertical;
@@ -262,27 +307,30 @@ class Planner {
         return plan.texts.back();
     }
     void Header(const TCueLine& line);
-    void Hit(const TCueLine& line, int measure, int beat, const AnsiString& name);
+    void Hit(const TCueLine& line, int measure, int beat, const Part& name);
+    void StreamerNote(const TCueLine& line, int measure, bool inDocument);
 
     const TCueOptions& options;
     const TCueDocument& document;
+    const int covered;
     TCuePlan plan;
     std::map<int, Meter> meters; // by first measure
-    AnsiString lastTempo;
-    AnsiString streamerNote;
+    Part lastTempo;
+    Part streamerNote;
 };
 
 void Planner::Header(const TCueLine& line) {
-    const AnsiString cue = WithoutPrefix(line.Field(1), "Cue: ");
-    const AnsiString project = WithoutPrefix(line.Field(2), "Project: ");
-    AnsiString a = "File: " + project + " " + cue;
-    AnsiString b = "Date: " + line.Field(3);
-    PadToEqual(a, b);
-    Place(line.number, 1, 0, a, 1, 122, TCueBox::Header);
-    Place(line.number, 1, 0, b, 1, 66, TCueBox::Header);
+    Part cue = FieldOf(line, 1), project = FieldOf(line, 2), date = FieldOf(line, 3);
+    cue.text = WithoutPrefix(cue.text, "Cue: ");
+    project.text = WithoutPrefix(project.text, "Project: ");
+    const int a = 6 + project.text.Length() + 1 + cue.text.Length(), b = 6 + date.text.Length();
+    const int length = std::max(a, b);
+    Place(line.number, 1, 0, {Part{"File: "}, project, Part{" "}, cue, Blanks(length - a)}, 1, 122,
+          TCueBox::Header);
+    Place(line.number, 1, 0, {Part{"Date: "}, date, Blanks(length - b)}, 1, 66, TCueBox::Header);
 }
 
-void Planner::Hit(const TCueLine& line, int measure, int beat, const AnsiString& name) {
+void Planner::Hit(const TCueLine& line, int measure, int beat, const Part& name) {
     const long long p = 1024LL * (static_cast<long long>(beat) - 1);
     // A beat before the measure or past its end would place the hit outside the measure.
     if (beat < 1 || p >= Duration(measure)) {
@@ -290,15 +338,20 @@ void Planner::Hit(const TCueLine& line, int measure, int beat, const AnsiString&
         return;
     }
     const int position = int(p);
-    AnsiString code = WithoutLeading(WithoutLeading(line.Field(4), '0'), ':');
-    if (!lastTempo.IsEmpty()) code += " " + lastTempo;
-    AnsiString second = line.Field(7);
-    if (!streamerNote.IsEmpty()) second += "/" + streamerNote;
-    PadToEqual(code, second);
-    Place(line.number, measure, position, " " + code, 0, options.hits, TCueBox::Hit);
-    Place(line.number, measure, position, " " + second, 0, options.hits - 56, TCueBox::Hit);
-    Place(line.number, measure, position, " " + name + " ", 0, options.hits - 133, TCueBox::HitName).size =
-        options.fontSize + 4;
+    Part code = FieldOf(line, 4);
+    code.text = WithoutLeading(WithoutLeading(code.text, '0'), ':');
+    const Part second = FieldOf(line, 7);
+    const Part tempoBlank{lastTempo.text.IsEmpty() ? "" : " "}, slash{streamerNote.text.IsEmpty() ? "" : "/"};
+    const int a = code.text.Length() + tempoBlank.text.Length() + lastTempo.text.Length();
+    const int b = second.text.Length() + slash.text.Length() + streamerNote.text.Length();
+    const int length = std::max(a, b);
+    Place(line.number, measure, position, {Part{" "}, code, tempoBlank, lastTempo, Blanks(length - a)}, 0,
+          options.hits, TCueBox::Hit);
+    Place(line.number, measure, position, {Part{" "}, second, slash, streamerNote, Blanks(length - b)}, 0,
+          options.hits - 56, TCueBox::Hit);
+    Place(line.number, measure, position, {Part{" "}, name, Part{" "}}, 0, options.hits - 133,
+          TCueBox::HitName)
+        .size = options.fontSize + 4;
     if (line.Field(7) == "-") return;
     TCueStreamer s;
     s.measure = measure;
@@ -318,6 +371,18 @@ void Planner::Hit(const TCueLine& line, int measure, int beat, const AnsiString&
     plan.streamers.push_back(s);
 }
 
+// A tenth field clears the streamer note on every line; a measure line's note is kept for the next
+// hit, also one outside the document (it is shown with a hit inside), or placed at once.
+void Planner::StreamerNote(const TCueLine& line, int measure, bool inDocument) {
+    if (!line.Has(10)) return;
+    streamerNote = Part{};
+    if (line.Field(1) != "-" || measure == 0 || !Filled(line, 10) || line.Field(10) == "5-FLTR") return;
+    if (options.improved)
+        streamerNote = FieldOf(line, 10);
+    else if (options.streamers != 0 && inDocument)
+        Place(line.number, measure, 0, {FieldOf(line, 10)}, 1, options.streamers);
+}
+
 void Planner::Line(const TCueLine& line) {
     plan.cut += line.cut;
     const bool header = line.number == 1;
@@ -329,8 +394,7 @@ void Planner::Line(const TCueLine& line) {
         // Outside the document there is no measure to hold the line's texts and meter: the line is
         // counted for the notice instead of being written nowhere without a word.
         ++plan.skipped;
-        // A tenth field clears the streamer note on every line, one outside the document too.
-        if (line.Has(10)) streamerNote = AnsiString();
+        StreamerNote(line, measure, false);
         return;
     }
     const int beat = measureLine ? 1 : CueNumber(line.Field(3), 1);
@@ -347,9 +411,11 @@ void Planner::Line(const TCueLine& line) {
         if (num != "-" && den != "-") {
             const int beats = CueNumber(num, 4);
             const int denominator = CueNumber(den, 4);
-            // A meter the document cannot hold leaves the one in force.
-            if (beats >= 1 && beats <= 32767 && denominator >= 1 && 4096 % denominator == 0)
-                meters[measure] = {beats, 4096 / denominator};
+            // Any denominator gives its beat (4|3: beats of 1365 EDU). A meter the record cannot
+            // hold, or one of no length, leaves the one in force.
+            const int beatDuration = denominator >= 1 ? 4096 / denominator : 0;
+            if (beats >= 1 && beats <= 32767 && beatDuration >= 1)
+                meters[measure] = {beats, beatDuration};
             else
                 ++plan.badMeters;
         }
@@ -358,17 +424,18 @@ void Planner::Line(const TCueLine& line) {
     const Meter* meter = MeterAt(measure);
     const int beatUnit = meter ? meter->beatDuration : 1024;
 
-    AnsiString hitName;
-    if (hitLine && options.hits != 0) hitName = line.Field(6);
+    Part hitName;
+    if (hitLine && options.hits != 0) hitName = FieldOf(line, 6);
     if (measureLine && !hasBeat && options.tempo != 0 && Filled(line, 6)) {
-        const AnsiString number = Before(line.Field(6), '.');
+        Part number = FieldOf(line, 6);
+        number.text = Before(number.text, '.');
         // The tempo word is 16 bits: a larger number would wrap to another tempo.
-        const int tempo = std::clamp(CueNumber(number, 120), -32768, 32767);
-        const AnsiString text = "MM " + number;
-        if (text != lastTempo) {
+        const int tempo = std::clamp(CueNumber(number.text, 120), -32768, 32767);
+        const Part text{"MM " + number.text, number.lacking, number.line};
+        if (text.text != lastTempo.text) {
             lastTempo = text;
             if (measure == 1 || !options.improved) {
-                TCueText& t = Place(line.number, measure, 0, text, 1, options.tempo);
+                TCueText& t = Place(line.number, measure, 0, {text}, 1, options.tempo);
                 t.flags = 0x1001;
                 t.word2 = tempo;
                 t.word3 = beatUnit;
@@ -377,44 +444,48 @@ void Planner::Line(const TCueLine& line) {
     }
     if (measureLine && !hasBeat && options.smpte != 0 && Filled(line, 7)) {
         if (options.improved && measure == 1)
-            Place(line.number, measure, 0, "Start: " + line.Field(7), 1, 10, TCueBox::Header);
+            Place(line.number, measure, 0, {{"Start: "}, FieldOf(line, 7)}, 1, 10, TCueBox::Header);
         else
-            Place(line.number, measure, 0, line.Field(7), 2, options.smpte);
+            Place(line.number, measure, 0, {FieldOf(line, 7)}, 2, options.smpte);
     }
     if (hitLine && measure > 1 && options.hits != 0 && line.Has(7)) Hit(line, measure, beat, hitName);
     if (measureLine && !hasBeat && options.elapsed != 0 && Filled(line, 8)) {
-        std::string elapsed = line.Field(8).std_str();
-        const size_t dot = elapsed.find('.');
-        if (dot != std::string::npos) elapsed = elapsed.substr(0, options.improved ? dot : dot + 3);
-        AnsiString text(elapsed);
-        if (options.improved) text = WithoutLeading(text, '0');
-        Place(line.number, measure, 0, text, 1, options.elapsed).size = options.fontSize + 2;
+        Part elapsed = FieldOf(line, 8);
+        std::string text = elapsed.text.std_str();
+        const size_t dot = text.find('.');
+        if (dot != std::string::npos) text = text.substr(0, options.improved ? dot : dot + 3);
+        elapsed.text = AnsiString(text);
+        if (options.improved) elapsed.text = WithoutLeading(elapsed.text, '0');
+        Place(line.number, measure, 0, {elapsed}, 1, options.elapsed).size = options.fontSize + 2;
     }
     if (options.visuals != 0 && Filled(line, 9))
-        Place(line.number, measure, 0, line.Field(9), 1, options.visuals);
-    if (line.Has(10)) {
-        streamerNote = AnsiString();
-        if (measureLine && Filled(line, 10) && line.Field(10) != "5-FLTR") {
-            if (options.improved)
-                streamerNote = line.Field(10);
-            else if (options.streamers != 0)
-                Place(line.number, measure, 0, line.Field(10), 1, options.streamers);
-        }
-    }
+        Place(line.number, measure, 0, {FieldOf(line, 9)}, 1, options.visuals);
+    StreamerNote(line, measure, true);
 }
 
 TCuePlan Planner::Finish() {
-    // A meter holds until the next meter line, or to the end of the document: a cue list names a
-    // meter only where it changes, and set in that one measure it would leave the measures after it
-    // in the old meter, with the hits and streamers placed by it.
+    // A meter holds until the next meter line: a cue list names a meter only where it changes, and
+    // set in that one measure it would leave the measures after it in the old meter, with the hits
+    // and streamers placed by it. It is carried only over what the list covers inside the selection.
     for (auto it = meters.begin(); it != meters.end(); ++it) {
         const auto next = std::next(it);
-        TCueMeter m;
-        m.first = it->first;
-        m.last = next == meters.end() ? document.measureCount : next->first - 1;
-        m.beats = it->second.beats;
-        m.beatDuration = it->second.beatDuration;
-        plan.meters.push_back(m);
+        const int until = next == meters.end() ? document.measureCount : next->first - 1;
+        const int first = std::max(it->first + 1, document.firstSelected);
+        const int last = std::min({until, covered, document.lastSelected});
+        const auto add = [&](int from, int to) {
+            TCueMeter m;
+            m.first = from;
+            m.last = to;
+            m.beats = it->second.beats;
+            m.beatDuration = it->second.beatDuration;
+            plan.meters.push_back(m);
+        };
+        if (first <= last && first == it->first + 1) {
+            add(it->first, last);
+        } else {
+            add(it->first, it->first);
+            if (first <= last) add(first, last);
+        }
     }
     return std::move(plan);
 }
@@ -423,7 +494,7 @@ TCuePlan Planner::Finish() {
 
 TCuePlan PlanCueImport(const std::vector<TCueLine>& lines, const TCueOptions& options,
                        const TCueDocument& document) {
-    Planner planner(options, document);
+    Planner planner(options, document, CoveredMeasures(lines));
     for (const TCueLine& line : lines)
         planner.Line(line);
     return planner.Finish();

@@ -246,6 +246,17 @@ bool SafeSave(const std::string& path, const std::string& bytes) {
     return ok;
 }
 
+namespace {
+
+// What the file holds when a cancel stops the export with the `done` first staves written.
+std::string KeptStaves(int done, int selected) {
+    const std::string of = " of the " + std::to_string(selected) + " staves selected";
+    if (done == 0) return "the file holds only its header, written before the first" + of;
+    return "the file holds the first " + std::to_string(done) + of;
+}
+
+} // namespace
+
 bool Export(TMiscKernel& k) {
     const char sep = OneCharacter(k.data[2].str, ',');
     const char decimal = OneCharacter(k.data[3].str, '.');
@@ -259,7 +270,10 @@ bool Export(TMiscKernel& k) {
     Exporter exporter{k};
     static const char* const kinds[] = {"measure", "position", "pitch", "MIDI pitch", "duration"};
     for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
-        if (k.massEdit && !FX_MassEditProgress(k.massEdit, 1, 0, slot, -1, FX_VERSION)) break;
+        if (k.massEdit && !FX_MassEditProgress(k.massEdit, 1, slot, 0, -1, FX_VERSION)) {
+            NoteKeptAtCancel(KeptStaves(slot - region.start.slot, region.end.slot - region.start.slot + 1));
+            break;
+        }
         const int staff = FX_SlotToInst(int16_t(slot), region.start.staffList, FX_VERSION);
         std::string name;
         if (slot >= 1 && slot <= staves.Size()) {

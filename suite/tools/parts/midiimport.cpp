@@ -170,6 +170,17 @@ void TMidiRead::CheckTimeSignature(EDTMeasureSpec2014& spec, bool& reported, int
     reported = true;
 }
 
+int TMidiRead::LastMeasureCovered() const {
+    if (queue.empty()) return 0;
+    const int last = queue.back().measure;
+    // Records at the bar line that only end the file (or the selection) hold nothing of the measure
+    // after it.
+    for (auto r = queue.rbegin(); r != queue.rend() && r->measure == last; ++r)
+        if (r->tickInMeasure != 0 || !r->marker.IsEmpty() || !r->text.IsEmpty() || !r->cue.IsEmpty())
+            return last;
+    return last - 1;
+}
+
 bool TMidiRead::DoConversion(TData options[kOptionValues], int staff, TMiscKernel& kernel, int pass) {
     if (!ReadHeader()) return false;
     earlierTrackHadTimeSig = false;
@@ -185,11 +196,16 @@ bool TMidiRead::DoConversion(TData options[kOptionValues], int staff, TMiscKerne
     bool reported = false;
     const int style = (Option(options, 23) ? 1 : 0) | (Option(options, 24) ? 2 : 0);
     EDTMeasureSpec2014& spec = kernel.measureSpec;
-    // A meter holds until the next one: pass 1 reaches every measure, also those without events.
+    // A meter holds until the next one: pass 1 carries it to the measures without events too, but
+    // only to those of the selection the file covers; the document's own meters elsewhere stay.
+    const int covered = LastMeasureCovered();
     int nextToCheck = 1;
     auto checkUpTo = [&](int last) {
-        for (; nextToCheck <= last && fx_loadmeasurespec(short(nextToCheck), spec); ++nextToCheck)
+        for (last = std::min(last, covered); nextToCheck <= last; ++nextToCheck) {
+            if (nextToCheck < firstMeasure || nextToCheck > lastMeasure) continue;
+            if (!fx_loadmeasurespec(short(nextToCheck), spec)) break;
             CheckTimeSignature(spec, reported, numerator, ticksPerBeat, options, nextToCheck);
+        }
     };
     for (const LEventRec& r : queue) {
         if (pass == 1) checkUpTo(r.measure - 1);
@@ -203,7 +219,10 @@ bool TMidiRead::DoConversion(TData options[kOptionValues], int staff, TMiscKerne
             return true;
         }
         if (pass == 1) {
-            checkUpTo(r.measure);
+            if (r.measure >= nextToCheck && r.measure <= covered) {
+                CheckTimeSignature(spec, reported, numerator, ticksPerBeat, options, r.measure);
+                nextToCheck = r.measure + 1;
+            }
             continue;
         }
         if (r.marker.IsEmpty()) continue;
@@ -216,7 +235,7 @@ bool TMidiRead::DoConversion(TData options[kOptionValues], int staff, TMiscKerne
         AttachComment(r.measure, staff, int(edu + Option(options, 17)), Option(options, 16), text,
                       options[20].str, Option(options, 22), spec, style);
     }
-    if (pass == 1) checkUpTo(0x7FFF);
+    if (pass == 1) checkUpTo(covered);
     return true;
 }
 

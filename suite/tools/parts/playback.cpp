@@ -24,6 +24,7 @@
 #include "musicpoints.h"
 #include "mvmsgs.h"
 #include "partservices.h"
+#include "runreport.h"
 #include "tmisckernel.h"
 #include "textservices.h"
 #include "toolroutines.h"
@@ -512,7 +513,10 @@ bool Playback(TMiscKernel& kernel, int mode) {
     if (mode == 3) {
         FX_Playback(region.start.measure, region.end.measure, 0, region.start.staffList, FX_VERSION);
         if (HostYear >= 2003) FX_SetCurERegion(&region, FX_VERSION);
-        return false; // nothing to keep
+        // Nothing to keep, yet the run did what the button asks: it is no failure.
+        NoteDoneUnchanged("played measures " + std::to_string(region.start.measure) + "-" +
+                          std::to_string(region.end.measure));
+        return false;
     }
     if (mode == 2) return RemoveEffects(kernel, region);
     return ApplyEffects(kernel, region);

@@ -68,6 +68,9 @@ class TMidiRead {
     // sets) the document's meters by the file's, pass 2 attaches the markers to the staff and enlarges
     // the notehead nearest to each. False when the file holds nothing to convert.
     bool DoConversion(TData options[kOptionValues], int staff, TMiscKernel& kernel, int pass);
+    // The last measure the queued records reach into: a file ending at a bar line does not cover
+    // the measure after it.
+    int LastMeasureCovered() const;
     // Compares one measure's meter with the file's; a mismatch is set right or reported once.
     void CheckTimeSignature(EDTMeasureSpec2014& spec, bool& reported, int numerator, int ticksPerBeat,
                             TData options[kOptionValues], int measure);

@@ -61,47 +61,52 @@ TEST(CueList, LinesAndFields) {
     EXPECT_EQ(kept[0].cut, 0);
 }
 
-// A UTF-8 list's letter that the 8-bit encoding lacks is named with its line of the file, blank
-// lines counted; nothing of such a line is kept.
-TEST(CueList, LettersThe8BitEncodingLacksAreNamedWithTheirLine) {
+// A letter of a UTF-8 list that the 8-bit encoding lacks stands as kCueLacking in its field, which
+// remembers the letter; a list without its mark is UTF-8 when it is valid UTF-8 beyond ASCII.
+TEST(CueList, LettersThe8BitEncodingLacksAreKeptWithTheirField) {
     struct Case {
         const char* name;
         std::string text;
-        int line;
-        const char* message;
+        std::string field6;
+        char32_t lacks;
     } const cases[] = {
         {"a letter",
          "\xEF\xBB\xBF"
-         "a\r\n\r\nHIT,2,1,,,\xC5\x81\xC3\xB3"
-         "d\xC5\xBA\r\n",
-         3,
-         "Line 3 of the cue list holds the character U+0141, which the document's 8-bit texts cannot hold. "
-         "Nothing was imported."},
-        {"beyond 16 bits",
-         "\xEF\xBB\xBF"
-         "a\rb\r\xF0\x9F\x8E\xAC\n",
-         3,
-         "Line 3 of the cue list holds the character U+1F3AC, which the document's 8-bit texts cannot hold. "
-         "Nothing was imported."},
-        {"8-bit lists are 8-bit text already", "a\n\xC5\x81\n", 0, ""},
-        {"every letter has a form",
-         "\xEF\xBB\xBF"
-         "Caf\xC3\xA9\n",
-         0, ""},
+         "HIT,2,1,,,\xC5\x81\xC3\xB3"
+         "d\xC5\xBA,x\r\n",
+         "\x1A\x97"
+         "d\x1A",
+         0x141},
+        {"beyond 16 bits", "\xEF\xBB\xBF-,2,-,,,\xF0\x9F\x8E\xAC\n", "\x1A", 0x1F3AC},
+        {"without the mark", "-,2,-,,,\xC5\x81\n", "\x1A", 0x141},
+        {"every letter has a form", "-,2,-,,,Caf\xC3\xA9\n", "Caf\x8E", 0},
+        {"8-bit lists are 8-bit text already", "-,2,-,,,Caf\x8E\n", "Caf\x8E", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<TCueLine> lines = SplitCueList(c.text.data(), c.text.size());
-        const TCueLine* line = FirstUnmappableLine(lines);
-        if (c.line == 0) {
-            EXPECT_EQ(line, nullptr);
-            continue;
-        }
-        ASSERT_NE(line, nullptr);
-        EXPECT_EQ(line->fileLine, c.line);
-        EXPECT_EQ(line->Field(6).std_str(), "");
-        EXPECT_EQ(CueUnmappableMessage(*line, false).std_str(), c.message);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].Field(6).std_str(), c.field6);
+        EXPECT_EQ(lines[0].Lacks(6), c.lacks);
+        EXPECT_EQ(lines[0].Lacks(7), 0u);
     }
+    EXPECT_EQ(
+        CueUnmappableMessage(3, 0x1F3AC, false).std_str(),
+        "Line 3 of the cue list holds the character U+1F3AC, which the document's 8-bit texts cannot hold. "
+        "Nothing was imported.");
+}
+
+TEST(CueList, Utf8WithoutItsMark) {
+    const std::pair<std::string, bool> cases[] = {
+        {"Cue: Caf\xC3\xA9,x\n", true},
+        {"\xEF\xBB\xBFplain\n", true},
+        {"plain ASCII\n", false},
+        {"Cue: Caf\x8E,x\n", false},
+        {"Caf\xC3\xA9 then \x8E alone\n", false},
+        {"\xC3\xA9", true},
+    };
+    for (const auto& [text, utf8] : cases)
+        EXPECT_EQ(CueListIsUtf8(text.data(), text.size()), utf8) << text;
 }
 
 TEST(CueList, BytesThatAreNoCueListAreNamed) {
@@ -218,26 +223,58 @@ TEST(CueImport, Meters) {
         const char* name;
         std::string lines;
         std::vector<std::vector<int>> meters; // first, last, beats, beat duration
+        int firstSelected = 1, lastSelected = 8;
     } const cases[] = {
-        {"7|8", "-,2,-,7|8\n", {{2, 8, 7, 512}}},
+        {"7|8", "-,2,-,7|8\n-,8,-,-\n", {{2, 8, 7, 512}}},
         {"a meter holds until the next",
          "-,2,-,3|4\n-,3,-,-\n-,5,-,2|4\n-,6,-,-\n",
-         {{2, 4, 3, 1024}, {5, 8, 2, 1024}}},
-        {"a denominator that is no number counts as 4", "-,3,-,5|x\n", {{3, 8, 5, 1024}}},
+         {{2, 4, 3, 1024}, {5, 6, 2, 1024}}},
+        {"only over the measures the list covers", "-,2,-,3|4\nHIT,4,1,1:00,,A,B\n", {{2, 4, 3, 1024}}},
+        {"the last line's meter holds in its measure", "-,3,-,3|4\n", {{3, 3, 3, 1024}}},
+        {"lines past the document cover it to its end", "-,3,-,3|4\n-,20,-,-\n", {{3, 8, 3, 1024}}},
+        {"carried only inside the selection",
+         "-,2,-,3|4\n-,8,-,-\n",
+         {{2, 2, 3, 1024}, {4, 6, 3, 1024}},
+         4,
+         6},
+        {"from inside the selection", "-,5,-,3|4\n-,8,-,-\n", {{5, 6, 3, 1024}}, 4, 6},
+        {"a denominator that is no number counts as 4", "-,3,-,5|x\n", {{3, 3, 5, 1024}}},
+        {"any denominator gives its beat", "-,3,-,4|3\n-,4,-,2|6\n", {{3, 3, 4, 1365}, {4, 4, 2, 682}}},
         {"dash keeps the meter", "-,3,-,5|-\n", {}},
         {"denominator 0 keeps the meter", "-,3,-,3|0\n", {}},
-        {"denominator 3 keeps the meter", "-,3,-,3|3\n", {}},
+        {"a beat of no length keeps the meter", "-,3,-,3|5000\n-,4,-,3|-4\n", {}},
         {"numerator 0 keeps the meter", "-,3,-,0|4\n", {}},
         {"a hit line is no meter line", "HIT,3,1,3|4\n", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Import in(std::string(kHeader) + c.lines);
+        TCueDocument doc;
+        doc.measureCount = 8;
+        doc.measureDuration = [](int) { return 4096; };
+        doc.firstSelected = c.firstSelected;
+        doc.lastSelected = c.lastSelected;
+        const std::string text = std::string(kHeader) + c.lines;
+        const TCuePlan plan = PlanCueImport(SplitCueList(text.data(), text.size()), {}, doc);
         std::vector<std::vector<int>> got;
-        for (const auto& m : in.plan.meters)
+        for (const auto& m : plan.meters)
             got.push_back({m.first, m.last, m.beats, m.beatDuration});
         EXPECT_EQ(got, c.meters);
     }
+}
+
+// Hits outside the selection are placed by the document's meter, not one the list carries.
+TEST(CueImport, AHitOutsideTheSelectionKeepsTheDocumentsMeter) {
+    TCueDocument doc;
+    doc.measureCount = 8;
+    doc.measureDuration = [](int) { return 4096; };
+    doc.lastSelected = 2;
+    const std::string text = std::string(kHeader) + "-,1,-,2|4\nHIT,2,4,1:00,,In,B\nHIT,3,4,1:00,,Out,B\n";
+    const TCuePlan plan = PlanCueImport(SplitCueList(text.data(), text.size()), {}, doc);
+    EXPECT_EQ(plan.skipped, 1); // beat 4 lies past measure 2's 2/4
+    bool out = false;
+    for (const auto& t : plan.texts)
+        out = out || t.text.std_str() == " Out ";
+    EXPECT_TRUE(out);
 }
 
 TEST(CueImport, Hits) {
@@ -264,17 +301,54 @@ TEST(CueImport, Hits) {
     EXPECT_EQ(in.plan.streamers[0].vertical, 193);
 }
 
-// Every line with a tenth field clears the streamer note, also one skipped as outside the document.
-TEST(CueImport, ASkippedLineClearsTheStreamerNote) {
+// Every line with a tenth field sets the streamer note (empty clears it), also one skipped as
+// outside the document; a measure of 0 sets none.
+TEST(CueImport, ASkippedLineStillSetsTheStreamerNote) {
     const std::pair<const char*, const char*> cases[] = {
         {"-,3,-,-,,,,,,Red\n", " B/Red"},
         {"-,3,-,-,,,,,,Red\n-,0,-,-,,,,,,\n", " B   "},
-        {"-,3,-,-,,,,,,Red\n-,9,-,-,,,,,,Blue\n", " B   "},
+        {"-,3,-,-,,,,,,Red\n-,0,-,-,,,,,,Blue\n", " B   "},
+        {"-,3,-,-,,,,,,Red\n-,9,-,-,,,,,,Blue\n", " B/Blue"},
+        {"-,3,-,-,,,,,,Red\n-,9,-,-,,,,,,\n", " B   "},
         {"-,3,-,-,,,,,,Red\n-,0,-,-\n", " B/Red"},
     };
     for (const auto& [lines, second] : cases) {
         Import in(std::string(kHeader) + lines + "HIT,3,1,1:00,,A,B\n");
         EXPECT_NE(in.Find(second), nullptr) << lines << testing::PrintToString(in.Texts());
+    }
+}
+
+// A letter the 8-bit texts lack marks only the texts that would hold it, with its line of the
+// file; one in a field that places nothing leaves the plan sound.
+TEST(CueImport, OnlyATextToPlaceHoldsALetterTheTextsLack) {
+    struct Case {
+        const char* name;
+        std::string lines;
+        int visuals;
+        int line; // 0: no text lacks
+    } const cases[] = {
+        {"visuals not imported", "-,2,-,-,,,,,\xE4\xB8\xAD\n", 0, 0},
+        {"visuals imported", "-,2,-,-,,,,,\xE4\xB8\xAD\n", 30, 2},
+        {"a tempo's decimals are dropped", "-,2,-,-,,96.\xE4\xB8\xAD\n", 0, 0},
+        {"a hit's name", "\n-,2,-,-\nHIT,2,1,1:00,,\xE4\xB8\xAD,B\n", 0, 4},
+        {"a streamer note shown with the next hit", "-,2,-,-,,,,,,\xE4\xB8\xAD\nHIT,3,1,1:00,,A,B\n", 0, 2},
+        {"a streamer note cleared before any hit",
+         "-,2,-,-,,,,,,\xE4\xB8\xAD\n-,3,-,-,,,,,,\nHIT,3,1,1:00,,A,B\n", 0, 0},
+        {"a meter field", "-,2,-,3|\xE4\xB8\xAD\n", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCueOptions options;
+        options.visuals = c.visuals;
+        Import in("Cue: A,Project: B,x\n" + c.lines, options);
+        const TCueText* t = FirstUnmappableText(in.plan);
+        if (c.line == 0) {
+            EXPECT_EQ(t, nullptr) << t->text.std_str();
+            continue;
+        }
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->lacking, 0x4E2Du);
+        EXPECT_EQ(t->lackingLine, c.line);
     }
 }
 
@@ -311,7 +385,7 @@ TEST(CueImport, LinesAndHitsOutsideTheDocumentAreSkippedAndCounted) {
 
 TEST(CueImport, MalformedMetersAndCutTextsAreCountedInTheNotice) {
     const std::string longName(250, 'n');
-    Import in(std::string(kHeader) + "-,2,-,0|4\n-,3,-,4|3\n-,4,-,4|6\n-,5,-,40000|4\n-,6,-,3|4\n" +
+    Import in(std::string(kHeader) + "-,2,-,0|4\n-,3,-,4|0\n-,4,-,4|6000\n-,5,-,40000|4\n-,6,-,3|4\n" +
               "HIT,7,1,1:00,," + longName + "," + longName + "\n-,99,-,4|4\n");
     EXPECT_EQ(in.plan.badMeters, 4);
     EXPECT_EQ(in.plan.cut, 2);
@@ -319,7 +393,7 @@ TEST(CueImport, MalformedMetersAndCutTextsAreCountedInTheNotice) {
     ASSERT_EQ(in.plan.meters.size(), 1u);
     EXPECT_EQ(CueNotice(in.plan, false).std_str(),
               "1 lines or hits of the cue list lie outside the document and were not imported. 4 time "
-              "signatures of the cue list are malformed (such as 0|4, 4|3 or 40000|4) and were not "
+              "signatures of the cue list are malformed (such as 4|0, 0|4 or 40000|4) and were not "
               "imported. 2 texts of the cue list were longer than 200 bytes and were cut to 200.");
     EXPECT_TRUE(CueNotice(Import(kHeader).plan, false).IsEmpty());
     EXPECT_NE(CueNotice(in.plan, true).std_str().find("4 Taktangaben der Cue-Liste sind fehlerhaft"),

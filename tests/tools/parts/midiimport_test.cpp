@@ -117,14 +117,22 @@ TEST_F(MidiImportTest, AMeterMismatchIsReportedOnceOrTheFilesMetersAreImported) 
     EXPECT_EQ(mismatches, 1);
     EXPECT_EQ(Meters(), "4x1024 4x1024 4x1024 4x1024");
 
-    // Imported, the meter holds until the document's end, also where the file has no events.
-    Reset();
-    host::alerts::Reset();
-    Build(kFourMeasures);
-    kernel.data[12].val = 0;
-    kernel.data[14].val = 1;
-    ASSERT_TRUE(Import(Smf(from3)));
-    EXPECT_EQ(Meters(), "4x1024 4x1024 3x1024 3x1024");
+    // Imported, the meter holds up to the file's last measure, also where the file has no events;
+    // the document's own meter holds after it.
+    const std::pair<std::string, const char*> cases[] = {
+        {from3, "4x1024 4x1024 3x1024 4x1024"},
+        {"1, 0, Time_signature, 4, 2, 24, 8\n1, 3840, Time_signature, 3, 2, 24, 8\n1, 6000, End_track\n",
+         "4x1024 4x1024 3x1024 3x1024"},
+    };
+    for (const auto& [file, meters] : cases) {
+        Reset();
+        host::alerts::Reset();
+        Build(kFourMeasures);
+        kernel.data[12].val = 0;
+        kernel.data[14].val = 1;
+        ASSERT_TRUE(Import(Smf(file)));
+        EXPECT_EQ(Meters(), meters) << file;
+    }
 }
 
 TEST_F(MidiImportTest, InAPartWithoutANewStaffTheUsersMusicStays) {
