@@ -94,7 +94,11 @@ std::string InputPath(const std::string& file) {
 
 bool OpenInputDocument(const std::string& file, std::string& error) {
     const std::string path = InputPath(file);
-    return host::disk::NotADirectory(path, error) && host::OpenDocument(path, error);
+    if (host::disk::NotADirectory(path, error) && host::OpenDocument(path, error)) return true;
+    // A score text given where a document goes is most likely meant to be built first.
+    if (file.size() > 4 && file.compare(file.size() - 4, 4, ".txt") == 0)
+        error += "; a score text becomes a document with muvora new doc.json --from " + ShellWord(file);
+    return false;
 }
 
 int SaveOutputDocument(const std::string& file) {

@@ -110,7 +110,7 @@ int KeysCommand(const Args& args) {
     std::vector<Press> presses;
     if (!ParseKeys(args.positional[1], presses, error)) return Fail(kUsage, error);
 
-    if (!host::OpenDocument(document, error)) return Fail(kFailed, error);
+    if (!OpenInputDocument(document, error)) return Fail(kFailed, error);
     // The hot keys act only on a document shown in a window.
     host::docwindow::CloseAll();
     host::docwindow::Open(document);

@@ -83,10 +83,25 @@ bool ParseSelection(const std::string& text, EREGION& region, std::string& error
         error = "--select takes SLOTS:MEASURES (like 1-2:3-4 or 1:2@512-2@1024) or all, not '" + text + "'";
         return false;
     }
+    if (s1 > s2 || m1 > m2 || (m1 == m2 && e1 > e2)) {
+        error = "--select " + text + ": the " + (s1 > s2 ? "staff" : "measure") +
+                " range is reversed; give the first one first";
+        return false;
+    }
     region.start = EMUSICPOINT{0, int16_t(s1), int16_t(m1), e1};
     region.end = EMUSICPOINT{0, int16_t(s2), int16_t(m2), e2};
     if (!host::selection::Select(region)) {
+        const EREGION whole = host::selection::DocumentRegion();
+        const auto span = [](int first, int last) {
+            return first == last ? std::to_string(first)
+                                 : std::to_string(first) + " to " + std::to_string(last);
+        };
         error = "the selection " + text + " does not fit the document";
+        if (whole.start.measure != 0)
+            error += ", which has staff slot" + std::string(whole.end.slot > whole.start.slot ? "s " : " ") +
+                     span(whole.start.slot, whole.end.slot) + " and measure" +
+                     (whole.end.measure > whole.start.measure ? "s " : " ") +
+                     span(whole.start.measure, whole.end.measure);
         return false;
     }
     return true;
@@ -132,13 +147,83 @@ bool PressKeys(const std::string& list, std::string& error) {
     return true;
 }
 
-// The tool's saved options with the items given laid over them; the user's saved options stay.
-bool PresetOptions(const SuiteCommand& command, const std::vector<std::string>& items,
+// "1 (Auricle) and 2 (Midi)": the pages a run of the tool may start from.
+std::string PageList(int tool, int lang) {
+    const int pages = PageCount(tool);
+    std::string list;
+    for (int p = 1; p <= pages; ++p)
+        list += (p == 1 ? "" : p == pages ? " and " : ", ") + PageText(tool, p, lang);
+    return list;
+}
+
+// --page N names a page the command has; false with the reason.
+bool CheckPage(const SuiteCommand& command, int page, int lang, std::string& error) {
+    const std::string& name = command.path[0];
+    if (command.ToolCode() == 0) {
+        error = "--page " + std::to_string(page) + ": " + name +
+                " has a dialog of its own, with no pages to run from";
+        return false;
+    }
+    const int tool = command.Tool();
+    if (page <= PageCount(tool)) return true;
+    error = "--page " + std::to_string(page) + ": " + name +
+            (PageCount(tool) == 1 ? " has only page 1" : " has pages " + PageList(tool, lang));
+    return false;
+}
+
+// A text as one word of the dialog script: in quotes, a quote doubled.
+std::string ScriptText(const std::string& text) {
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
+// The dialog script that gives the items as --set would and presses Go, or nothing (with the
+// reason) when an item is not one of the tool's or its value does not fit. Option item k is the
+// dialog's edit 3k + 5, its check box 3k + 6; a radio group is named by its label.
+std::optional<std::string> ScriptOfItems(int tool, const std::vector<std::string>& items, int page,
+                                         std::string& error) {
+    std::string script = page > 1 ? "tab " + std::to_string(page) + "; " : "";
+    for (const std::string& item : items) {
+        const size_t eq = item.find('=');
+        std::string why;
+        std::optional<int> index =
+            eq == std::string::npos ? std::nullopt : FindItem(tool, item.substr(0, eq), why);
+        TData value;
+        if (!index || !ParseItemValue(ItemDefinition(tool, *index), item.substr(eq + 1), value, why)) {
+            error = eq == std::string::npos ? "--set takes ITEM=VALUE, not '" + item + "'"
+                                            : "--set " + item + ": " + why;
+            return std::nullopt;
+        }
+        const ddef& d = ItemDefinition(tool, *index);
+        const int k = *index + 1;
+        if (IsRadioKind(d.min))
+            script += "set " + ScriptText(Utf8FromUtf32(ShownLabel(d.label[0]).c_str())) + "=" +
+                      std::to_string(value.val);
+        else if (d.isText)
+            script += "set " + std::to_string(3 * k + 5) + "=" + ScriptText(item.substr(eq + 1));
+        else if (CountsAsCheck(d))
+            script += "set " + std::to_string(3 * k + 6) + "=" + (value.val ? "on" : "off");
+        else
+            script += "set " + std::to_string(3 * k + 5) + "=" + std::to_string(value.val);
+        script += "; ";
+    }
+    return script + "press Go";
+}
+
+// The tool's saved options with the items given laid over them; the user's saved options stay. An
+// item that the page being run does not read is refused: it would be ignored.
+bool PresetOptions(const SuiteCommand& command, const std::vector<std::string>& items, int page, int lang,
                    TData (&set)[kOptionValues], std::string& error) {
     // The options of the tool the suite runs for the code, as the menu's road gets them.
     const int code = command.ToolCode();
     const int tool = code % 100;
     LoadOptions(Dialog[tool], tool, OptionsVariant(tool, code / 100), set, nullptr, nullptr, nullptr);
+    if (!items.empty() && !ItemExists(Dialog[tool], 0)) {
+        error = "--set " + items.front() + ": " + command.path[0] + " has no options";
+        return false;
+    }
     for (const std::string& item : items) {
         const size_t eq = item.find('=');
         if (eq == std::string::npos) {
@@ -149,6 +234,12 @@ bool PresetOptions(const SuiteCommand& command, const std::vector<std::string>& 
         std::optional<int> index = FindItem(tool, item.substr(0, eq), why);
         if (!index || !ParseItemValue(ItemDefinition(tool, *index), item.substr(eq + 1), set[*index], why)) {
             error = "--set " + item + ": " + why;
+            return false;
+        }
+        if (const int own = OwnPageOf(tool, *index); own != 0 && own != page) {
+            error = "--set " + item + ": item " + std::to_string(*index + 1) + " is on page " +
+                    PageText(tool, own, lang) + "; this run is of page " + PageText(tool, page, lang) +
+                    ", which does not read it (give --page " + std::to_string(own) + " to run that page)";
             return false;
         }
     }
@@ -309,7 +400,7 @@ bool BringTargetToFront(std::string& error) {
         error = "the script brings the target to the front a second time";
         return false;
     }
-    if (!host::OpenDocument(TargetPath, error)) return false;
+    if (!OpenInputDocument(TargetPath, error)) return false;
     TargetInFront = true;
     return true;
 }
@@ -343,6 +434,18 @@ int RunCommand(const Args& args) {
         return Fail(kUsage, "--page runs without the dialog; with --dialog choose the page with its tab");
     if (command->ToolCode() == 0 && !items.empty())
         return Fail(kUsage, command->path[0] + " has a dialog of its own; its items cannot be set");
+    // The dialog such a command always shows is where its items are given: the refusal gives the
+    // script that gives them there.
+    if (!items.empty() && !script && !show && AlwaysOpensDialog(*command)) {
+        std::optional<std::string> steps = ScriptOfItems(command->Tool(), items, *page, error);
+        if (!steps) return Fail(kUsage, error);
+        return Fail(kUsage, command->path[0] +
+                                " always opens its dialog, which --set does not reach; give the items "
+                                "in its dialog: --dialog " +
+                                ShellWord(*steps));
+    }
+    if (args.Option("--page") && !CheckPage(*command, *page, lang == "de" ? 1 : 0, error))
+        return Fail(kUsage, error);
     if (script && !dialogs::SetScript(*script, error)) return Fail(kUsage, "--dialog: " + error);
     dialogs::ShowDialogs(show);
 
@@ -352,7 +455,7 @@ int RunCommand(const Args& args) {
                     "--from needs a --dialog script whose 'front' step brings the target to the front");
     TargetPath = document;
     TargetInFront = !from;
-    if (!host::OpenDocument(from.value_or(document), error))
+    if (!OpenInputDocument(from.value_or(document), error))
         return Fail(kFailed, from ? "--from: " + error : error);
     dialogs::SetFrontSwitch(from ? &BringTargetToFront : nullptr);
     host::menus::StandardMainMenu(lang);
@@ -383,7 +486,8 @@ int RunCommand(const Args& args) {
     // dialog script, or the wish to see the dialog, goes the menu's road to the dialog.
     TData preset[kOptionValues];
     const bool byMenu = script || show || (args.Option("--keys").has_value() && items.empty());
-    if (command->ToolCode() != 0 && !byMenu && !PresetOptions(*command, items, preset, error))
+    if (command->ToolCode() != 0 && !byMenu &&
+        !PresetOptions(*command, items, *page, lang == "de" ? 1 : 0, preset, error))
         return Stop(plugin, window, Fail(kUsage, error));
     const size_t editsBefore = host::CommittedEdits().size();
     ClearRunReport();
