@@ -265,6 +265,36 @@ void PrintTranscript(size_t editsBefore) {
         std::fprintf(stderr, "%s\n", FileUseText(use).c_str());
 }
 
+// How the first question nobody answered is answered: by its number or its text, with the buttons
+// it offers; a question for want of a selection is also answered by one.
+std::string HowToAnswer() {
+    for (const alerts::Alert& a : alerts::Transcript()) {
+        if (a.how != "unanswered") continue;
+        std::string which;
+        if (a.tag != 0) {
+            which = std::to_string(a.tag);
+        } else {
+            // The question's first words, enough to tell it from others, quoted for the shell.
+            std::string words = a.text.substr(0, a.text.find('\n'));
+            if (words.size() > 40) words = words.substr(0, words.rfind(' ', 40));
+            which = words;
+        }
+        std::string ways;
+        const std::vector<int> buttons = alerts::ButtonsOf(a.style);
+        for (size_t i = 0; i < buttons.size(); ++i)
+            ways += std::string(i == 0                    ? ""
+                                : i + 1 == buttons.size() ? " or "
+                                                          : ", ") +
+                    "--answer " + ShellWord(which + "=" + alerts::ButtonName(buttons[i]));
+        std::string text = " (\"" + a.text.substr(0, a.text.find('\n')) + "\"): answer it with " + ways;
+        constexpr int kNoSelection = 11, kNoSelectionStart = 23;
+        if (a.tag == kNoSelection || a.tag == kNoSelectionStart)
+            text += ", or select the music it runs on with --select (--select all for the whole document)";
+        return text;
+    }
+    return "";
+}
+
 // "progress call 4 (step 3 of 40, staff 1, measure 12)": where the scripted cancel struck.
 std::string CancelPlace(const host::CancelledProgress& c) {
     std::string text = "progress call " + std::to_string(c.call) + " (step " + std::to_string(c.done + 1);
@@ -465,6 +495,7 @@ int RunCommand(const Args& args) {
     host::keystate::Reset();
     alerts::Reset();
     alerts::SetUnanswered(alerts::Unanswered::Fail);
+    alerts::PrintFailures(false); // the run's own failure says what was asked and how to answer it
     host::commands::SetCurrentPart(*part);
 
     host::selection::Clear();
@@ -538,14 +569,6 @@ int RunCommand(const Args& args) {
         ran ? host::EndUndoEdit() : host::CancelUndoEdit();
     host::ResetCallCounts();
     Stop(plugin, window, kOk);
-    PrintTranscript(editsBefore);
-    // What the fault injection did, with or without the audit: the reason a run that needed the call
-    // failed.
-    if (calls.refused) std::fprintf(stderr, "kit call refused: %s\n", calls.refused);
-    for (const std::string& shown : dialogs::Shown())
-        if (!WriteOut(shown)) break;
-    if (const int printed = FinishOutput(); printed != kOk) return printed;
-
     std::optional<std::string> failed;
     const bool throughDialog =
         dialogs::Opened().size() > reports || DialogRuns.started > 0 || !dialogs::Failures().empty();
@@ -565,21 +588,30 @@ int RunCommand(const Args& args) {
         return NotRun(*command, cancel, options);
     };
     if (!alerts::Failures().empty()) {
-        failed = command->path[0] + " asked a question nobody answered";
+        failed = command->path[0] + " asked a question nobody answered" + HowToAnswer() +
+                 "; the document is unchanged";
     } else if (throughDialog) {
         if (std::optional<std::string> why = DialogOutcome(*command, script.has_value(), notRun))
             failed = *why + "; the document is unchanged";
     } else if (result != 1) {
         failed = command->path[0] + notRun() + "; the document is unchanged";
     }
-    // Some commands stop one loop at a cancel and carry on with the rest.
-    if (!failed && cancel.call > 0)
-        std::fprintf(stderr, "progress: cancelled at %s; the command went on with the rest of its work\n",
-                     CancelPlace(cancel).c_str());
     dialogs::SetFrontSwitch(nullptr);
     if (!failed && !TargetInFront)
         failed = command->path[0] + ": the script never brought " + document +
                  " to the front; the document is unchanged";
+    // The undo edits of a run that failed were rolled back with it: none is listed as kept.
+    PrintTranscript(failed ? host::CommittedEdits().size() : editsBefore);
+    // What the fault injection did, with or without the audit: the reason a run that needed the call
+    // failed.
+    if (calls.refused) std::fprintf(stderr, "kit call refused: %s\n", calls.refused);
+    for (const std::string& shown : dialogs::Shown())
+        if (!WriteOut(shown)) break;
+    if (const int printed = FinishOutput(); printed != kOk) return printed;
+    // Some commands stop one loop at a cancel and carry on with the rest.
+    if (!failed && cancel.call > 0)
+        std::fprintf(stderr, "progress: cancelled at %s; the command went on with the rest of its work\n",
+                     CancelPlace(cancel).c_str());
     const bool changed = !failed && host::CommandRunChanged();
     host::EndCommandRun(!failed);
     if (audit) PrintAudit(calls, before, !failed);

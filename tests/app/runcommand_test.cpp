@@ -189,7 +189,14 @@ TEST_F(Run, TheWholeDocumentQuestionIsAnsweredFromTheCommandLine) {
         {"--answer 11=no", 1,
          "-> no (script)\nmuvora: Music/Respell Notes did not run; the document is unchanged", false},
         {"--answer \"whole document=yes\"", 0, "-> yes (script)", true},
-        {"", 1, "asked a question nobody answered", false},
+        {"", 1,
+         "alert style 36 #11: No region selected. Process the whole document? -> no (unanswered)\n"
+         "muvora: Music/Respell Notes asked a question nobody answered (\"No region selected. Process the "
+         "whole "
+         "document?\"): answer it with --answer 11=yes or --answer 11=no, or select the music it runs on "
+         "with "
+         "--select (--select all for the whole document); the document is unchanged\n",
+         false},
         {"--answer maybe", 2, "--answer takes yes, no", false},
     };
     for (const Case& c : cases) {
@@ -199,6 +206,8 @@ TEST_F(Run, TheWholeDocumentQuestionIsAnsweredFromTheCommandLine) {
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.answers << "\n" << r.err;
         EXPECT_EQ(fs::exists(out), c.written) << c.answers;
         EXPECT_TRUE(Read(doc) == original) << c.answers;
+        // Only a run that kept its work lists its undo edit.
+        EXPECT_EQ(r.err.find("undo edit:") != std::string::npos, c.written) << c.answers << "\n" << r.err;
     }
 }
 
