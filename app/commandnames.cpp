@@ -118,6 +118,15 @@ std::optional<SuiteCommand> OneOf(const std::vector<SuiteCommand>& found, const 
 
 } // namespace
 
+bool AlwaysOpensDialog(const SuiteCommand& command) {
+    if (command.ToolCode() == 0) return true;
+    const int tool = command.Tool();
+    // As the suite decides at a run with the dialog skipped: a tool without items has no dialog.
+    const bool noDialog =
+        (command.Variant() > 1 && VariantsHaveNoMenu[size_t(tool)]) || !ItemExists(Dialog[tool], 0);
+    return !noDialog && (CannotSkipOptions[size_t(tool)] || !TestCanSkipOptions(tool));
+}
+
 const char* const kDesignationHelp =
     "A COMMAND is its label path as `muvora menu` prints it (\"Music/Respell Notes\"), its label\n"
     "alone where no other command has it, its code (a number the menu prints as a code always\n"
@@ -198,7 +207,8 @@ std::optional<SuiteCommand> ResolveCommand(const std::string& designation, std::
             return OneOf(found, designation, "no command has code " + designation + "; a tool number", error);
         const int tool = *n >= 0 && *n < 100 ? *n : *n >= 100 && *n < 300 ? *n % 100 : -1;
         error = "no command has code " + std::string(*n >= 0 && *n < 100 ? "or tool number " : "") +
-                designation + (tool >= 0 ? ItemsHint(tool) : "");
+                designation + (tool >= 0 ? ItemsHint(tool) : "") +
+                "; muvora menu lists the commands with their codes";
         return std::nullopt;
     }
     const std::string wanted = Folded(designation);

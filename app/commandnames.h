@@ -26,6 +26,11 @@ struct SuiteCommand {
     int Variant() const { return ToolCode() / 100; }
 };
 
+// Whether the command shows its dialog on every run, also on preset options: a dialog of its own
+// (Harmonics, About...), or a table-driven one the suite never skips (a list in it, or a tool that
+// must be asked: Find, Compare Entries, Options...). --set cannot reach such a dialog.
+bool AlwaysOpensDialog(const SuiteCommand& command);
+
 // What a COMMAND may be, for the help texts.
 extern const char* const kDesignationHelp;
 

@@ -48,7 +48,7 @@ const Command kCommands[] = {
       {"--from SCORE.txt",
        "the document built from a score text (see examples/README.md); - reads standard input"},
       {"--force", "replace FILE when it exists (without it an existing file is left as it is)"}},
-     "muvora new /tmp/trio.json --from examples/trio.txt --force"},
+     "muvora new /tmp/trio-new.json --from examples/trio.txt --force"},
     {"dump",
      "FILE [--tag TAG] [--score] [--layout]",
      "print every record (or one tag's), one per line, in key order; --score: the score text; "
@@ -116,7 +116,7 @@ const Command kCommands[] = {
        "opens SOURCE in front of DOC (Transfer); the script's front step brings DOC to the front"},
       {"-o OUT", "writes the document to OUT (also --output OUT), leaving DOC as it is"}},
      "muvora run examples/trio.json \"Modify/Transpose...\" --select 1:1-5 --set 'Plus Octaves=1' -o "
-     "/tmp/trio.json"},
+     "/tmp/trio-octave.json"},
     {"keys",
      "DOC KEYS [--select SLOTS:MEASURES|all] [-o OUT] [--plugin PATH]",
      "press hot keys (like option+down,command+keypad*) on the document's selection; it is written (to OUT "

@@ -1,7 +1,9 @@
 // Option items: kinds, ranges, labels, values.
 #include "optionitems.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "command.h"
 #include "dialoglayout.h"
@@ -48,7 +50,38 @@ constexpr ddef kRotateItems[] = {
 };
 constexpr int kRotateItemCount = int(sizeof kRotateItems / sizeof kRotateItems[0]);
 
+constexpr int kRotatePage = 6;
+
+// Tools whose pages run routines of their own, each reading its own sheet only.
+constexpr int kToolsOfSeparatePages[] = {59, 60, 65};
+
 } // namespace
+
+int PageCount(int tool) {
+    int sheet[DialogItems], count = 1;
+    ItemSheets(Dialog[tool], sheet, &count);
+    return tool == kRotateTool ? std::max(count, kRotatePage) : count;
+}
+
+std::string PageText(int tool, int page, int lang) {
+    int sheet[DialogItems], count = 1;
+    const int items = ItemSheets(Dialog[tool], sheet, &count);
+    for (int i = 0; i < items; ++i) {
+        std::u32string name;
+        if (sheet[i] == page && OpensTabSheet(Dialog[tool][i].label[lang == 1 ? 1 : 0], &name, nullptr))
+            return std::to_string(page) + " (" + Utf8FromUtf32(name.c_str()) + ")";
+    }
+    return std::to_string(page);
+}
+
+int OwnPageOf(int tool, int index) {
+    if (std::find(std::begin(kToolsOfSeparatePages), std::end(kToolsOfSeparatePages), tool) ==
+        std::end(kToolsOfSeparatePages))
+        return 0;
+    int sheet[DialogItems], count = 1;
+    const int items = ItemSheets(Dialog[tool], sheet, &count);
+    return index >= 0 && index < items ? sheet[index] : 0;
+}
 
 const ddef& ItemDefinition(int tool, int index) {
     if (tool == kRotateTool && index >= kRotateFirst && index < kRotateFirst + kRotateItemCount)
@@ -156,6 +189,10 @@ bool ParseItemValue(const ddef& d, const std::string& value, TData& out, std::st
     if (!n && (Folded(value) == "on" || Folded(value) == "yes")) n = 1;
     if (!n && (Folded(value) == "off" || Folded(value) == "no")) n = 0;
     const int lo = Low(d), hi = d.max;
+    if (CountsAsCheck(d) && (!n || *n < lo || *n > hi)) {
+        error = "a check box takes on, off, 1 or 0, not '" + value + "'";
+        return false;
+    }
     if (!n || *n < lo || *n > hi) {
         error = "takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" +
                 value + "'";

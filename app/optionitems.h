@@ -22,6 +22,15 @@ std::optional<int> FindItem(int tool, const std::string& name, std::string& erro
 // The definition of an item FindItem found: the dialog table's, or one of the items a tool reads
 // that its dialog has no controls for.
 const ddef& ItemDefinition(int tool, int index);
+// The pages a preset run may start from (--page): one per tab sheet of the tool's dialog, and
+// Shift's rotation, page 6, which has no sheet of its own; 1 for a tool without options.
+int PageCount(int tool);
+// Page n as the dialog names it: "2 (Midi)", or "2" where it has no sheet.
+std::string PageText(int tool, int page, int lang);
+// The page that reads the item (0-based) where each page of the tool is a run of its own that
+// reads only its own sheet's items (Import's cue lists and MIDI files, Pitches Used and its
+// harmonica, Special Modifications' three kinds); 0 where a page may read any item.
+int OwnPageOf(int tool, int index);
 // Sets `out` to the value checked against the item's kind and range; false with the reason.
 bool ParseItemValue(const ddef& item, const std::string& value, TData& out, std::string& error);
 

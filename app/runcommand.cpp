@@ -83,10 +83,25 @@ bool ParseSelection(const std::string& text, EREGION& region, std::string& error
         error = "--select takes SLOTS:MEASURES (like 1-2:3-4 or 1:2@512-2@1024) or all, not '" + text + "'";
         return false;
     }
+    if (s1 > s2 || m1 > m2 || (m1 == m2 && e1 > e2)) {
+        error = "--select " + text + ": the " + (s1 > s2 ? "staff" : "measure") +
+                " range is reversed; give the first one first";
+        return false;
+    }
     region.start = EMUSICPOINT{0, int16_t(s1), int16_t(m1), e1};
     region.end = EMUSICPOINT{0, int16_t(s2), int16_t(m2), e2};
     if (!host::selection::Select(region)) {
+        const EREGION whole = host::selection::DocumentRegion();
+        const auto span = [](int first, int last) {
+            return first == last ? std::to_string(first)
+                                 : std::to_string(first) + " to " + std::to_string(last);
+        };
         error = "the selection " + text + " does not fit the document";
+        if (whole.start.measure != 0)
+            error += ", which has staff slot" + std::string(whole.end.slot > whole.start.slot ? "s " : " ") +
+                     span(whole.start.slot, whole.end.slot) + " and measure" +
+                     (whole.end.measure > whole.start.measure ? "s " : " ") +
+                     span(whole.start.measure, whole.end.measure);
         return false;
     }
     return true;
@@ -132,13 +147,83 @@ bool PressKeys(const std::string& list, std::string& error) {
     return true;
 }
 
-// The tool's saved options with the items given laid over them; the user's saved options stay.
-bool PresetOptions(const SuiteCommand& command, const std::vector<std::string>& items,
+// "1 (Auricle) and 2 (Midi)": the pages a run of the tool may start from.
+std::string PageList(int tool, int lang) {
+    const int pages = PageCount(tool);
+    std::string list;
+    for (int p = 1; p <= pages; ++p)
+        list += (p == 1 ? "" : p == pages ? " and " : ", ") + PageText(tool, p, lang);
+    return list;
+}
+
+// --page N names a page the command has; false with the reason.
+bool CheckPage(const SuiteCommand& command, int page, int lang, std::string& error) {
+    const std::string& name = command.path[0];
+    if (command.ToolCode() == 0) {
+        error = "--page " + std::to_string(page) + ": " + name +
+                " has a dialog of its own, with no pages to run from";
+        return false;
+    }
+    const int tool = command.Tool();
+    if (page <= PageCount(tool)) return true;
+    error = "--page " + std::to_string(page) + ": " + name +
+            (PageCount(tool) == 1 ? " has only page 1" : " has pages " + PageList(tool, lang));
+    return false;
+}
+
+// A text as one word of the dialog script: in quotes, a quote doubled.
+std::string ScriptText(const std::string& text) {
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
+// The dialog script that gives the items as --set would and presses Go, or nothing (with the
+// reason) when an item is not one of the tool's or its value does not fit. Option item k is the
+// dialog's edit 3k + 5, its check box 3k + 6; a radio group is named by its label.
+std::optional<std::string> ScriptOfItems(int tool, const std::vector<std::string>& items, int page,
+                                         std::string& error) {
+    std::string script = page > 1 ? "tab " + std::to_string(page) + "; " : "";
+    for (const std::string& item : items) {
+        const size_t eq = item.find('=');
+        std::string why;
+        std::optional<int> index =
+            eq == std::string::npos ? std::nullopt : FindItem(tool, item.substr(0, eq), why);
+        TData value;
+        if (!index || !ParseItemValue(ItemDefinition(tool, *index), item.substr(eq + 1), value, why)) {
+            error = eq == std::string::npos ? "--set takes ITEM=VALUE, not '" + item + "'"
+                                            : "--set " + item + ": " + why;
+            return std::nullopt;
+        }
+        const ddef& d = ItemDefinition(tool, *index);
+        const int k = *index + 1;
+        if (IsRadioKind(d.min))
+            script += "set " + ScriptText(Utf8FromUtf32(ShownLabel(d.label[0]).c_str())) + "=" +
+                      std::to_string(value.val);
+        else if (d.isText)
+            script += "set " + std::to_string(3 * k + 5) + "=" + ScriptText(item.substr(eq + 1));
+        else if (CountsAsCheck(d))
+            script += "set " + std::to_string(3 * k + 6) + "=" + (value.val ? "on" : "off");
+        else
+            script += "set " + std::to_string(3 * k + 5) + "=" + std::to_string(value.val);
+        script += "; ";
+    }
+    return script + "press Go";
+}
+
+// The tool's saved options with the items given laid over them; the user's saved options stay. An
+// item that the page being run does not read is refused: it would be ignored.
+bool PresetOptions(const SuiteCommand& command, const std::vector<std::string>& items, int page, int lang,
                    TData (&set)[kOptionValues], std::string& error) {
     // The options of the tool the suite runs for the code, as the menu's road gets them.
     const int code = command.ToolCode();
     const int tool = code % 100;
     LoadOptions(Dialog[tool], tool, OptionsVariant(tool, code / 100), set, nullptr, nullptr, nullptr);
+    if (!items.empty() && !ItemExists(Dialog[tool], 0)) {
+        error = "--set " + items.front() + ": " + command.path[0] + " has no options";
+        return false;
+    }
     for (const std::string& item : items) {
         const size_t eq = item.find('=');
         if (eq == std::string::npos) {
@@ -149,6 +234,12 @@ bool PresetOptions(const SuiteCommand& command, const std::vector<std::string>& 
         std::optional<int> index = FindItem(tool, item.substr(0, eq), why);
         if (!index || !ParseItemValue(ItemDefinition(tool, *index), item.substr(eq + 1), set[*index], why)) {
             error = "--set " + item + ": " + why;
+            return false;
+        }
+        if (const int own = OwnPageOf(tool, *index); own != 0 && own != page) {
+            error = "--set " + item + ": item " + std::to_string(*index + 1) + " is on page " +
+                    PageText(tool, own, lang) + "; this run is of page " + PageText(tool, page, lang) +
+                    ", which does not read it (give --page " + std::to_string(own) + " to run that page)";
             return false;
         }
     }
@@ -172,6 +263,36 @@ void PrintTranscript(size_t editsBefore) {
         std::fprintf(stderr, "dialog: %s\n", f.c_str());
     for (const TFileUse& use : RunReport().files)
         std::fprintf(stderr, "%s\n", FileUseText(use).c_str());
+}
+
+// How the first question nobody answered is answered: by its number or its text, with the buttons
+// it offers; a question for want of a selection is also answered by one.
+std::string HowToAnswer() {
+    for (const alerts::Alert& a : alerts::Transcript()) {
+        if (a.how != "unanswered") continue;
+        std::string which;
+        if (a.tag != 0) {
+            which = std::to_string(a.tag);
+        } else {
+            // The question's first words, enough to tell it from others, quoted for the shell.
+            std::string words = a.text.substr(0, a.text.find('\n'));
+            if (words.size() > 40) words = words.substr(0, words.rfind(' ', 40));
+            which = words;
+        }
+        std::string ways;
+        const std::vector<int> buttons = alerts::ButtonsOf(a.style);
+        for (size_t i = 0; i < buttons.size(); ++i)
+            ways += std::string(i == 0                    ? ""
+                                : i + 1 == buttons.size() ? " or "
+                                                          : ", ") +
+                    "--answer " + ShellWord(which + "=" + alerts::ButtonName(buttons[i]));
+        std::string text = " (\"" + a.text.substr(0, a.text.find('\n')) + "\"): answer it with " + ways;
+        constexpr int kNoSelection = 11, kNoSelectionStart = 23;
+        if (a.tag == kNoSelection || a.tag == kNoSelectionStart)
+            text += ", or select the music it runs on with --select (--select all for the whole document)";
+        return text;
+    }
+    return "";
 }
 
 // "progress call 4 (step 3 of 40, staff 1, measure 12)": where the scripted cancel struck.
@@ -345,6 +466,18 @@ int RunCommand(const Args& args) {
         return Fail(kUsage, "--page runs without the dialog; with --dialog choose the page with its tab");
     if (command->ToolCode() == 0 && !items.empty())
         return Fail(kUsage, command->path[0] + " has a dialog of its own; its items cannot be set");
+    // The dialog such a command always shows is where its items are given: the refusal gives the
+    // script that gives them there.
+    if (!items.empty() && !script && !show && AlwaysOpensDialog(*command)) {
+        std::optional<std::string> steps = ScriptOfItems(command->Tool(), items, *page, error);
+        if (!steps) return Fail(kUsage, error);
+        return Fail(kUsage, command->path[0] +
+                                " always opens its dialog, which --set does not reach; give the items "
+                                "in its dialog: --dialog " +
+                                ShellWord(*steps));
+    }
+    if (args.Option("--page") && !CheckPage(*command, *page, lang == "de" ? 1 : 0, error))
+        return Fail(kUsage, error);
     if (script && !dialogs::SetScript(*script, error)) return Fail(kUsage, "--dialog: " + error);
     dialogs::ShowDialogs(show);
 
@@ -364,6 +497,7 @@ int RunCommand(const Args& args) {
     host::keystate::Reset();
     alerts::Reset();
     alerts::SetUnanswered(alerts::Unanswered::Fail);
+    alerts::PrintFailures(false); // the run's own failure says what was asked and how to answer it
     host::commands::SetCurrentPart(*part);
 
     host::selection::Clear();
@@ -385,7 +519,8 @@ int RunCommand(const Args& args) {
     // dialog script, or the wish to see the dialog, goes the menu's road to the dialog.
     TData preset[kOptionValues];
     const bool byMenu = script || show || (args.Option("--keys").has_value() && items.empty());
-    if (command->ToolCode() != 0 && !byMenu && !PresetOptions(*command, items, preset, error))
+    if (command->ToolCode() != 0 && !byMenu &&
+        !PresetOptions(*command, items, *page, lang == "de" ? 1 : 0, preset, error))
         return Stop(plugin, window, Fail(kUsage, error));
     const size_t editsBefore = host::CommittedEdits().size();
     ClearRunReport();
@@ -436,14 +571,6 @@ int RunCommand(const Args& args) {
         ran ? host::EndUndoEdit() : host::CancelUndoEdit();
     host::ResetCallCounts();
     Stop(plugin, window, kOk);
-    PrintTranscript(editsBefore);
-    // What the fault injection did, with or without the audit: the reason a run that needed the call
-    // failed.
-    if (calls.refused) std::fprintf(stderr, "kit call refused: %s\n", calls.refused);
-    for (const std::string& shown : dialogs::Shown())
-        if (!WriteOut(shown)) break;
-    if (const int printed = FinishOutput(); printed != kOk) return printed;
-
     std::optional<std::string> failed;
     const bool throughDialog =
         dialogs::Opened().size() > reports || DialogRuns.started > 0 || !dialogs::Failures().empty();
@@ -463,16 +590,26 @@ int RunCommand(const Args& args) {
         return NotRun(*command, cancel, options);
     };
     if (!alerts::Failures().empty()) {
-        failed = command->path[0] + " asked a question nobody answered";
+        failed = command->path[0] + " asked a question nobody answered" + HowToAnswer() +
+                 "; the document is unchanged";
     } else if (throughDialog) {
         if (std::optional<std::string> why = DialogOutcome(*command, script.has_value(), notRun))
             failed = *why + "; the document is unchanged";
     } else if (result != 1 && RunReport().doneUnchanged.empty()) {
         failed = command->path[0] + notRun() + "; the document is unchanged";
     }
-    if (!failed && !RunReport().doneUnchanged.empty())
-        std::fprintf(stderr, "muvora: %s %s; the document is unchanged\n", command->path[0].c_str(),
-                     RunReport().doneUnchanged.c_str());
+    dialogs::SetFrontSwitch(nullptr);
+    if (!failed && !TargetInFront)
+        failed = command->path[0] + ": the script never brought " + document +
+                 " to the front; the document is unchanged";
+    // The undo edits of a run that failed were rolled back with it: none is listed as kept.
+    PrintTranscript(failed ? host::CommittedEdits().size() : editsBefore);
+    // What the fault injection did, with or without the audit: the reason a run that needed the call
+    // failed.
+    if (calls.refused) std::fprintf(stderr, "kit call refused: %s\n", calls.refused);
+    for (const std::string& shown : dialogs::Shown())
+        if (!WriteOut(shown)) break;
+    if (const int printed = FinishOutput(); printed != kOk) return printed;
     // Some commands stop one loop at a cancel and carry on with the rest; one that stops there and
     // keeps what it did says what that is.
     if (!failed && cancel.call > 0) {
@@ -481,10 +618,6 @@ int RunCommand(const Args& args) {
                      kept.empty() ? "the command went on with the rest of its work"
                                   : ("the command stopped there and kept what it had done: " + kept).c_str());
     }
-    dialogs::SetFrontSwitch(nullptr);
-    if (!failed && !TargetInFront)
-        failed = command->path[0] + ": the script never brought " + document +
-                 " to the front; the document is unchanged";
     const bool changed = !failed && host::CommandRunChanged();
     host::EndCommandRun(!failed);
     if (audit) PrintAudit(calls, before, !failed);
@@ -492,9 +625,13 @@ int RunCommand(const Args& args) {
     // A document the command left as it was is not written again in place (its file keeps its
     // bytes and its time); an output named is written all the same, as the copy asked for.
     const std::optional<std::string> output = args.Option("--output");
-    if (!changed)
-        std::fprintf(stderr, "muvora: %s ran and changed nothing; the document is unchanged%s\n",
-                     command->path[0].c_str(), output ? "" : " and was not written again");
+    // A command whose work was not an edit (playing the music) says what it did instead.
+    if (!changed) {
+        const std::string& done = RunReport().doneUnchanged;
+        std::fprintf(stderr, "muvora: %s %s; the document is unchanged%s\n", command->path[0].c_str(),
+                     done.empty() ? "ran and changed nothing" : done.c_str(),
+                     output ? "" : " and was not written again");
+    }
     if (!changed && !output) return kOk;
     if (!host::SaveDocument(output.value_or(document), error)) return Fail(kFailed, error);
     return kOk;

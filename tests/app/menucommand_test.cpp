@@ -103,13 +103,16 @@ TEST(MenuCommand, TheMenuTheOptionsAndTheRunNameTheSameTool) {
             for (std::string cell; std::getline(cells, cell, '\t');)
                 items.back().push_back(cell);
         }
+        // The item is set on the page (tab sheet) it is on, where a page reads its own items only.
         std::string byLabel;
+        int page = 0;
         for (const std::vector<std::string>& f : items) {
+            if (page == 0 || (f.size() > 1 && f[1].rfind("/", 0) == 0 && &f != &items.front())) ++page;
             const auto same = [&](const std::vector<std::string>& g) { return g.size() > 1 && g[1] == f[1]; };
             if (f.size() > 4 && !f[4].empty() && f[4][0] != '"' &&
                 std::count_if(items.begin(), items.end(), same) == 1 &&
                 f[1].find_first_of("=\"$`\\") == std::string::npos)
-                byLabel = "--set \"" + f[1] + "=" + f[4] + "\" ";
+                byLabel = "--page " + std::to_string(page) + " --set \"" + f[1] + "=" + f[4] + "\" ";
         }
         ASSERT_EQ(options.status, 0) << line << "\n" << options.out;
         // The options dialog the suite opens for the code is its tool's (resource 10000 + tool).
@@ -118,8 +121,9 @@ TEST(MenuCommand, TheMenuTheOptionsAndTheRunNameTheSameTool) {
             EXPECT_EQ(shown.substr(d + 10, 2), (tool.size() == 1 ? "0" : "") + tool) << line << "\n" << shown;
         }
         run = Muvora("run " + doc + " " + c + " " + byLabel + "--set 999=1");
-        EXPECT_NE(run.out.find("--set 999=1: tool " + tool + " has items 1 to " +
-                               std::to_string(items.size()) + ", not 999"),
+        EXPECT_NE(run.out.find(items.empty() ? " has no options"
+                                             : "--set 999=1: tool " + tool + " has items 1 to " +
+                                                   std::to_string(items.size()) + ", not 999"),
                   std::string::npos)
             << line << "\n"
             << byLabel << "\n"

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -38,6 +40,11 @@ Outcome Muvora(const std::string& args, const std::string& stdoutTo = "", const 
     Outcome result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(out), read(err)};
     fs::remove_all(dir);
     return result;
+}
+
+std::string ReadText(const std::string& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 struct Cli : testing::Test {
@@ -302,6 +309,41 @@ TEST_F(Cli, RunningOutOfMemoryIsAFailureWithAMessage) {
 }
 #endif
 
+// Each subcommand's help gives a line to every argument and option of its usage line, and an
+// example that runs as written from the top of the tree.
+TEST_F(Cli, EachCommandsHelpExplainsItsOptionsWithAnExampleThatRuns) {
+    for (const char* name : {"menu", "new", "dump", "options", "run", "keys"}) {
+        Outcome help = Muvora(std::string("help ") + name);
+        ASSERT_EQ(help.status, 0) << name << "\n" << help.err;
+        EXPECT_EQ(Muvora(std::string(name) + " --help").out, help.out) << name;
+        const std::string usage = help.out.substr(0, help.out.find('\n'));
+        // Every "[--option" and argument word of the usage line begins a line of its own below it.
+        std::vector<std::string> terms;
+        std::istringstream words(usage.substr(usage.find(name) + std::string(name).size()));
+        bool options = false;
+        for (std::string w; words >> w;) {
+            options = options || w[0] == '[';
+            if (!options)
+                terms.push_back(w);
+            else if (w.rfind("[-", 0) == 0)
+                terms.push_back(
+                    w.substr(1, w.find(']') == std::string::npos ? std::string::npos : w.find(']') - 1));
+        }
+        ASSERT_FALSE(terms.empty()) << usage;
+        for (const std::string& term : terms)
+            EXPECT_NE(help.out.find("\n  " + term), std::string::npos) << name << ": " << term << "\n"
+                                                                       << help.out;
+        const size_t at = help.out.find("\nexample:\n  muvora ");
+        ASSERT_NE(at, std::string::npos) << name << "\n" << help.out;
+        const size_t from = at + std::string("\nexample:\n  muvora ").size();
+        const std::string example = help.out.substr(from, help.out.find('\n', from) - from);
+        const std::string line = "cd " + std::string(MUVORA_TEST_SOURCE_DIR) +
+                                 " && MUVORA_PREFS_DIR=" + File("prefs") + " " + MUVORA_BIN + " " + example +
+                                 " >/dev/null 2>" + File("err");
+        EXPECT_EQ(std::system(line.c_str()), 0) << example << "\n" << ReadText(File("err"));
+    }
+}
+
 TEST_F(Cli, OptionsListsATool) {
     // The general options in German: the first item opens its tab sheet, defaults as stored.
     Outcome de = Muvora("options 21 --lang de");
@@ -367,7 +409,8 @@ TEST_F(Cli, ACommandIsNamedByItsCodeItsToolFormOrItsLabelPath) {
         {"options Proportionality", 2, "'Proportionality' names more than one command:\n  Spacing/"},
         {"options 'Beam Breakr'", 2,
          "did you mean:\n  Music/Beam Breaker... (Noten/Balkenunterbrechung...): code 2, tool:8"},
-        {"options 90", 2, "no command has code or tool number 90\n"},
+        {"options 90", 2,
+         "no command has code or tool number 90; muvora menu lists the commands with their codes\n"},
         {"options 110", 2, "no command has code 110 (its option items: muvora options tool:10)"},
         {"options tool:90", 2, "the tool form is tool:N (variant 1) or tool:N/2"},
         {"options tool:8/3", 2, "not 'tool:8/3'"},

@@ -107,8 +107,8 @@ TEST_F(RhythmCommands, RotateMusicRefusesBadSettingsAndTuplets) {
          "--set 24=32768: takes a whole number from -32768 to 32767"},
         {" --set 23=256 --set 26=1 --set 25=-32769", 2,
          "--set 25=-32769: takes a whole number from -32768 to 32767"},
-        {" --set 23=256 --set 26=1 --set 27=2", 2, "--set 27=2: takes a whole number from 0 to 1"},
-        {" --set 23=256 --set 26=1 --set 28=-1", 2, "--set 28=-1: takes a whole number from 0 to 1"},
+        {" --set 23=256 --set 26=1 --set 27=2", 2, "--set 27=2: a check box takes on, off, 1 or 0"},
+        {" --set 23=256 --set 26=1 --set 28=-1", 2, "--set 28=-1: a check box takes on, off, 1 or 0"},
         {" --set 29=1", 2, "tool 57 has items 1 to 22, not 29"},
     };
     for (const Case& c : cases) {

@@ -126,6 +126,57 @@ TEST_F(Run, ARunThatChangesNothingDoesNotRewriteTheDocument) {
     EXPECT_NE(Score(doc).find("G5:1"), std::string::npos) << Score(doc);
 }
 
+// What cannot run as given is refused before anything runs, with what would: the page that reads an
+// item, the pages there are, the dialog script that sets the items of a command that always shows
+// its dialog, the document's staves and measures, the way to a command's code or to a document.
+TEST_F(Run, RefusalsSayWhatWouldWork) {
+    const std::string original = Read(doc), score = (dir / "score.txt").string();
+    struct Case {
+        std::string args;
+        int status;
+        std::string err;
+    } const cases[] = {
+        {"Import --set 12=m.mid", 2,
+         "--set 12=m.mid: item 12 is on page 2 (Midi); this run is of page 1 (Auricle), which does not read "
+         "it (give --page 2 to run that page)"},
+        {"Import --page 2 --set 1=cues.txt", 2, "item 1 is on page 1 (Auricle)"},
+        {"Import --page 99", 2, "--page 99: Miscellaneous/Import... has pages 1 (Auricle) and 2 (Midi)\n"},
+        {"\"Respell Notes\" --page 99", 2, "--page 99: Music/Respell Notes has only page 1\n"},
+        {"Harmonics... --page 2", 2, "has a dialog of its own, with no pages to run from"},
+        {"Find... --set 3=1 --set \"4=it's\"", 2,
+         "Miscellaneous/Find... always opens its dialog, which --set does not reach; give the items in its "
+         "dialog: --dialog \"set 15=on; set 17='it''s'; press Go\"\n"},
+        {"\"Respell Notes\" --select 9:1-3", 2,
+         "the selection 9:1-3 does not fit the document, which has staff slots 1 to 2 and measures 1 to 3\n"},
+        {"\"Respell Notes\" --select 1-2:5-3", 2, "--select 1-2:5-3: the measure range is reversed"},
+        {"\"Respell Notes\" --select 2-1:1", 2, "--select 2-1:1: the staff range is reversed"},
+        {"\"Respell Notes\" --set 1=1", 2, "--set 1=1: Music/Respell Notes has no options\n"},
+        {"Accidentals --set 3=maybe", 2, "--set 3=maybe: a check box takes on, off, 1 or 0, not 'maybe'"},
+        {"999", 2, "no command has code 999; muvora menu lists the commands with their codes"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Muvora("run " + doc.string() + " " + c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_TRUE(Read(doc) == original) << c.args;
+    }
+    // The script the refusal gives does what --set meant.
+    Outcome found = Muvora("run " + doc.string() + " Find... --select all --dialog \"set 15=on; press Go\"");
+    EXPECT_EQ(found.status, 0) << found.err;
+    Outcome text = Muvora("run " + score + " \"Respell Notes\"");
+    EXPECT_EQ(text.status, 1);
+    EXPECT_NE(text.err.find("; a score text becomes a document with muvora new doc.json --from " + score),
+              std::string::npos)
+        << text.err;
+    Outcome help = Muvora("help \"Music/Respell Notes\"");
+    EXPECT_EQ(help.status, 2);
+    EXPECT_NE(
+        help.err.find("is a menu command, not one of muvora's: its options are listed by muvora options "
+                      "\"Music/Respell Notes\", and muvora help run tells how to run it"),
+        std::string::npos)
+        << help.err;
+}
+
 TEST_F(Run, TheWholeDocumentQuestionIsAnsweredFromTheCommandLine) {
     const std::string original = Read(doc);
     struct Case {
@@ -138,7 +189,14 @@ TEST_F(Run, TheWholeDocumentQuestionIsAnsweredFromTheCommandLine) {
         {"--answer 11=no", 1,
          "-> no (script)\nmuvora: Music/Respell Notes did not run; the document is unchanged", false},
         {"--answer \"whole document=yes\"", 0, "-> yes (script)", true},
-        {"", 1, "asked a question nobody answered", false},
+        {"", 1,
+         "alert style 36 #11: No region selected. Process the whole document? -> no (unanswered)\n"
+         "muvora: Music/Respell Notes asked a question nobody answered (\"No region selected. Process the "
+         "whole "
+         "document?\"): answer it with --answer 11=yes or --answer 11=no, or select the music it runs on "
+         "with "
+         "--select (--select all for the whole document); the document is unchanged\n",
+         false},
         {"--answer maybe", 2, "--answer takes yes, no", false},
     };
     for (const Case& c : cases) {
@@ -148,6 +206,8 @@ TEST_F(Run, TheWholeDocumentQuestionIsAnsweredFromTheCommandLine) {
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.answers << "\n" << r.err;
         EXPECT_EQ(fs::exists(out), c.written) << c.answers;
         EXPECT_TRUE(Read(doc) == original) << c.answers;
+        // Only a run that kept its work lists its undo edit.
+        EXPECT_EQ(r.err.find("undo edit:") != std::string::npos, c.written) << c.answers << "\n" << r.err;
     }
 }
 
@@ -188,7 +248,7 @@ TEST_F(Run, RefusedFailedAndCancelledRunsLeaveTheFileUntouched) {
         {"6", 2, "6 names more than one command"},
         {"\"Respell Notes\" --select 1-3:1-2", 2, "does not fit the document"},
         {"\"Respell Notes\" --select 1:x", 2, "--select takes SLOTS:MEASURES"},
-        {"Accidentals --set 4=2", 2, "--set 4=2: takes a whole number from 0 to 1, not '2'"},
+        {"Accidentals --set 4=2", 2, "--set 4=2: a check box takes on, off, 1 or 0, not '2'"},
         {"Accidentals --set Frobnicate=1", 2, "has no item 'Frobnicate'"},
         {"Accidentals --keys alt", 2, "--keys takes option, shift and command"},
         {"Accidentals --lang fr", 2, "--lang takes en or de"},

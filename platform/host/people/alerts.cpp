@@ -36,6 +36,7 @@ struct State {
     std::vector<std::string> failures;
     Unanswered policy = kPolicy;
     int defaultButton = kDefaultButton;
+    bool printFailures = true;
 };
 
 State& state() {
@@ -65,7 +66,7 @@ void fail(const std::string& why) {
     State& st = state();
     std::string report = why + "\n" + TranscriptText();
     st.failures.push_back(report);
-    std::fprintf(stderr, "muvora host: %s\n", report.c_str());
+    if (st.printFailures) std::fprintf(stderr, "muvora host: %s\n", report.c_str());
 }
 
 std::string Utf8(std::u16string_view text) {
@@ -199,6 +200,10 @@ std::string TranscriptText() {
     for (const Alert& a : state().transcript)
         s += line(a) + "\n";
     return s;
+}
+
+void PrintFailures(bool onStderr) {
+    state().printFailures = onStderr;
 }
 
 const std::vector<std::string>& Failures() {

@@ -56,5 +56,8 @@ const std::vector<Alert>& Transcript();
 std::string TranscriptText();
 // Questions nobody answered and script answers a style did not offer, each with the transcript.
 const std::vector<std::string>& Failures();
+// Whether each failure is also printed on stderr as it happens (on at the start; the command line,
+// which reports them in its own words, turns it off). Reset leaves it as it is.
+void PrintFailures(bool onStderr);
 
 } // namespace host::alerts
