@@ -224,9 +224,9 @@ const std::map<std::string, std::string>& FailureAfterAllowed() {
 // stride, so that each command is run after a few others and each document is read by a few
 // commands, and the pairs below; the same pairs each time.
 constexpr size_t kShortConsumers = 3;
-// Pairs that once failed: Explode to Layers writes its entries anew and leaves them the lyrics flag
-// without the assignments, which the lyrics tools and New Spacing took for a record the host did not
-// give.
+// Pairs that once failed: Explode to Layers gives the entries of its other voices the source's flags,
+// the lyrics flag among them, without the assignments, which the lyrics tools and New Spacing took
+// for records the host did not give (and it lost the source's own lyrics).
 constexpr std::pair<const char*, const char*> kShortPairs[] = {
     {"Parts/Explode to Layers...", "Lyrics/Shift Lyrics..."},
     {"Parts/Explode to Layers...", "New Spacing..."},
