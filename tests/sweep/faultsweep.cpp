@@ -208,8 +208,8 @@ const std::map<std::string, std::string>& RerunCopiesAllowed() {
 const std::map<std::string, std::string>& FailureAfterAllowed() {
     static const std::map<std::string, std::string> allowed = {
         {"Music/Laisser Vibrer -> Parts/Pitches Used, Handbells, Harmonica...",
-         "the chart of the pitches after the laisser-vibrer marks takes more groups than the six "
-         "measures of the score hold: it says that it needs measure 7 and changes nothing"},
+         "Laisser Vibrer gives the notes notehead records, and the chart takes a measure for each kind "
+         "of notehead, more than the score has: it says it needs measure 7 and changes nothing"},
         {"Parts/Smart Distribution of grouped parts ... -> Music/Smart Split Point...",
          "the distribution adds staves: the whole document is no longer the two staves the split "
          "point needs, and it says so"},
@@ -420,7 +420,11 @@ struct Sweep {
     // (whether to overwrite what it wrote) is no failure.
     void After(const Plain& first, const fs::path& document, const Plain& p, size_t serial) {
         const std::string pair = first.command + " -> " + p.command;
-        if (FailureAfterAllowed().count(pair)) return;
+        if (const auto allowed = FailureAfterAllowed().find(pair); allowed != FailureAfterAllowed().end()) {
+            std::lock_guard<std::mutex> g(lock);
+            std::printf("may fail after the other: %s (%s)\n", pair.c_str(), allowed->second.c_str());
+            return;
+        }
         const fs::path dir = work / ("after-" + std::to_string(serial)), out = dir / "out.json";
         const std::vector<std::vector<std::string>> ways = {p.extra,
                                                             {},
