@@ -983,9 +983,7 @@ TEST_F(Run, RhythmAndLayerCommandsRunOnTheSelection) {
          "undo edit: MV Rests\n", "music 1 1\n  C4:1 |\n  C4~:4,id=4 ~C4:16 D4:8. D4:2\n"},
         {"ExplodeToLayers", "music 1 1\n C4+E4:2 D4+G4:2 | C4+E4:1\n", "184",
          "undo edit: MV Explode to Layers\n",
-         "music 1 1\n  E4{id=2}:2,id=4 G4{id=2}:2 |\n  E4{id=2}:1,id=8\nmusic 1 1 layer 2\n  C4:2,id=6 "
-         "D4:2,id=7 |\n"
-         "  C4:1\n"},
+         "music 1 1\n  E4{id=2}:2 G4{id=2}:2 |\n  E4{id=2}:1\nmusic 1 1 layer 2\n  C4:2 D4:2 |\n  C4:1\n"},
         // Its dialog cannot be skipped; primary beams break on the beats of both measures.
         {"BeamBreaker",
          "music 1 1\n C4:16 =D4:16 =E4:16 =F4:16 =G4:16 =A4:16 =B4:16 =C5:16 C4:2 | C4:8 =D4:16 =E4:16 =F4:8 "
@@ -1020,13 +1018,32 @@ TEST_F(Run, RhythmAndLayerCommandsRunOnTheSelection) {
     }
 }
 
+// The source's own layer, overwritten, keeps what hangs on its entries: its lyrics stay on the top
+// voice, where they were lost with the entries' numbers.
+TEST_F(Run, ExplodeToLayersKeepsTheLyricsOfTheSource) {
+    std::ofstream(dir / "lyrics.txt") << "staff 1\nmeasure 1\nlyrics verse 1 \"la li\"\nmusic 1 1\n"
+                                         " C4+E4:2,ly=v1 D4+G4:2,ly=v1\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "lyrics.txt").string()).status, 0);
+    Outcome r =
+        Muvora("run " + doc.string() + " \"Parts/Explode to Layers...\" --select 1:1 -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(Score(out).find("music 1 1\n  E4{id=2}:2,ly=v1.1 G4{id=2}:2,ly=v1.2\n"), std::string::npos)
+        << Score(out);
+    r = Muvora("run " + out.string() + " \"Lyrics/Shift Lyrics...\" --select all --set 4=2048 -o " +
+               (dir / "shifted.json").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(Score(dir / "shifted.json").find("E4{id=2}:2,ly=v1.1/5/0/0 G4{id=2}:2,ly=v1.2/5/0/0\n"),
+              std::string::npos)
+        << Score(dir / "shifted.json");
+}
+
 // Exploded tuplets keep their played durations: on the source staff's layers and on the staves
 // below it.
 TEST_F(Run, ExplodeToLayersTimesTupletsAsTheSource) {
     std::ofstream(dir / "tuplets.txt") << "staff 1\nstaff 2\nstaff 3\nmeasure 1\nmusic 1 1\n [3:2/8 C4+E4:8 "
                                           "D4+F4:8 E4+G4:8] C4+E4:4 C4+E4:2\n";
     ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "tuplets.txt").string()).status, 0);
-    const std::string upper = "  [3:2/8 E4{id=2}:8,id=6 F4{id=2}:8 G4{id=2}:8] E4{id=2}:4 E4{id=2}:2\n";
+    const std::string upper = "  [3:2/8 E4{id=2}:8 F4{id=2}:8 G4{id=2}:8] E4{id=2}:4 E4{id=2}:2\n";
     struct Case {
         std::string args, music;
     } const cases[] = {

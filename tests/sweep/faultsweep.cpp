@@ -206,14 +206,31 @@ const std::map<std::string, std::string>& RerunCopiesAllowed() {
 // Commands that rightly fail on the document another command wrote, as "first -> second", each with
 // the reason. A command is not run after itself here: the class rerun does that.
 const std::map<std::string, std::string>& FailureAfterAllowed() {
-    static const std::map<std::string, std::string> allowed = {};
+    static const std::map<std::string, std::string> allowed = {
+        {"Music/Laisser Vibrer -> Parts/Pitches Used, Handbells, Harmonica...",
+         "Laisser Vibrer gives the notes notehead records, and the chart takes a measure for each kind "
+         "of notehead, more than the score has: it says it needs measure 7 and changes nothing"},
+        {"Parts/Smart Distribution of grouped parts ... -> Music/Smart Split Point...",
+         "the distribution adds staves: the whole document is no longer the two staves the split "
+         "point needs, and it says so"},
+        {"Parts/Smart Explosion of multi-part staves... -> Music/Smart Split Point...",
+         "the explosion adds a staff: the whole document is no longer the two staves the split point "
+         "needs, and it says so"},
+    };
     return allowed;
 }
 
 // The pairs the short form runs: every producer's document with a few consumers picked by a fixed
 // stride, so that each command is run after a few others and each document is read by a few
-// commands; the same pairs each time.
-constexpr size_t kShortConsumers = 2;
+// commands, and the pairs below; the same pairs each time.
+constexpr size_t kShortConsumers = 3;
+// Pairs that once failed: Explode to Layers gives the entries of its other voices the source's flags,
+// the lyrics flag among them, without the assignments, which the lyrics tools and New Spacing took
+// for records the host did not give (and it lost the source's own lyrics).
+constexpr std::pair<const char*, const char*> kShortPairs[] = {
+    {"Parts/Explode to Layers...", "Lyrics/Shift Lyrics..."},
+    {"Parts/Explode to Layers...", "New Spacing..."},
+};
 
 // The records of `second` that copy, byte for byte under another key, a record the first run added
 // (in `first`, not in `base`) and that `second` still holds under its first key. A record that moved
@@ -399,16 +416,21 @@ struct Sweep {
 
     // The command `p` run on the document the successful run `first` wrote: it must not fail where it
     // runs on the score, unless the pair is one where that is right. It is asked the ways its plain run
-    // was, then the others: a question the other's work raises is no failure.
+    // was, then the others with every question answered yes: a question the other's work raises
+    // (whether to overwrite what it wrote) is no failure.
     void After(const Plain& first, const fs::path& document, const Plain& p, size_t serial) {
         const std::string pair = first.command + " -> " + p.command;
-        if (FailureAfterAllowed().count(pair)) return;
+        if (const auto allowed = FailureAfterAllowed().find(pair); allowed != FailureAfterAllowed().end()) {
+            std::lock_guard<std::mutex> g(lock);
+            std::printf("may fail after the other: %s (%s)\n", pair.c_str(), allowed->second.c_str());
+            return;
+        }
         const fs::path dir = work / ("after-" + std::to_string(serial)), out = dir / "out.json";
-        std::vector<std::vector<std::string>> ways = {p.extra,
-                                                      {},
-                                                      {"--answer", "yes"},
-                                                      {"--dialog", "press Go"},
-                                                      {"--dialog", "press Go", "--answer", "yes"}};
+        const std::vector<std::vector<std::string>> ways = {p.extra,
+                                                            {},
+                                                            {"--answer", "=yes"},
+                                                            {"--dialog", "press Go"},
+                                                            {"--dialog", "press Go", "--answer", "=yes"}};
         Exit e;
         std::vector<std::string> args;
         for (const std::vector<std::string>& way : ways) {
@@ -448,6 +470,11 @@ struct Sweep {
             if (plain[i].document != baseText) producers.push_back(i);
         }
         std::vector<std::pair<size_t, size_t>> pairs;
+        if (!s.full)
+            for (const auto& [first, second] : kShortPairs)
+                for (size_t a : producers)
+                    for (size_t b : consumers)
+                        if (plain[a].command == first && plain[b].command == second) pairs.push_back({a, b});
         for (size_t a = 0; a < producers.size(); ++a) {
             if (s.full) {
                 for (size_t b : consumers)
@@ -457,7 +484,9 @@ struct Sweep {
             // A stride prime to most counts walks the consumers; each producer starts elsewhere.
             for (size_t k = 0, taken = 0; k < consumers.size() && taken < kShortConsumers; ++k) {
                 const size_t b = consumers[(a * 7 + k * 13) % consumers.size()];
-                if (b == producers[a]) continue;
+                if (b == producers[a] ||
+                    std::find(pairs.begin(), pairs.end(), std::pair{producers[a], b}) != pairs.end())
+                    continue;
                 pairs.push_back({producers[a], b});
                 ++taken;
             }

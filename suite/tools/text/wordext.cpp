@@ -246,7 +246,9 @@ void CWordExtPlacer::StartLyrics(const TEntryInfo& info, const EXENTRY& entry, c
                 // An extension syllable of an earlier run.
                 if (line->state >= 3 && FirstOfSystem(info.regionFlags)) {
                     line->state = 4;
-                    if (bool carries = false; Extend(*line, true, 'N', &carries), carries) {
+                    bool carries = false;
+                    Extend(*line, true, 'N', &carries);
+                    if (carries) {
                         line->start = {lyric.syllable, int16_t(inci), info};
                         line->state = 2;
                     }
@@ -301,7 +303,9 @@ void CWordExtPlacer::Continue(CLyricInfo& line, const TEntryInfo& info, const EX
         line.state = grace ? 3 : 4;
     } else if (restartPoint) {
         line.state = 4;
-        if (bool carries = false; Extend(line, true, '?', &carries), carries) {
+        bool carries = false;
+        Extend(line, true, '?', &carries);
+        if (carries) {
             line.start.start = info;
             line.start.inci = -1;
             line.state = grace ? 3 : 4;

@@ -274,6 +274,10 @@ bool Explode::Measure(int m, int slot, uint16_t list) {
             if (!FX_InsertEXENTRY(f, int16_t(at), 1, FX_VERSION)) continue;
             EXENTRY& out = f->entries[at];
             out = EXENTRY{};
+            // The source's own layer, overwritten, keeps its entries' numbers and so what hangs on
+            // them: lyrics, articulations and shapes attached to the notes, which a new number
+            // would leave behind (the lyrics flag then claiming assignments the entry lacks).
+            if (overwrite && d == 0) out.entryNumber = e.entryNumber;
             out.flags = e.flags & ~(EF_FREEZESTEM | EF_STEMDETAIL | EF_STEMUP);
             out.duration = e.duration;
             out.posi = e.posi;

@@ -115,7 +115,7 @@ TEST_F(ExplodeTest, TheConfigurationChoosesEachVoicesRange) {
 TEST_F(ExplodeTest, JoinsTheRestsOfTheDestinationLayers) {
     ASSERT_TRUE(Run("staff 1\nmeasure 1\nmusic 1 1\n C4+E4:2 r:2\n", {}));
     const std::string music = Music();
-    EXPECT_NE(music.find("E4{id=2}:2,id=3 r:2,f=0x1000000"), std::string::npos) << music;
+    EXPECT_NE(music.find("E4{id=2}:2 r:2,f=0x1000000"), std::string::npos) << music;
 }
 
 struct BadCase {
