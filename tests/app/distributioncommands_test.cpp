@@ -110,6 +110,19 @@ TEST_F(Distribution, PartsGoToTheirStavesWithinOneRun) {
     }
 }
 
+// A staff the explosion adds below the exploded one takes that place in every system's list too,
+// one staff distance below it, the staves under it moved down by one.
+TEST_F(Distribution, TheNewStaffTakesItsPlaceInTheSystems) {
+    Make("explodesystems", "staff 1 name \"Flutes\"\nstaff 2 name \"Oboe\"\nmeasure 1-2\nmusic 1 1\n"
+                           " C5+E5:1 | D5+F5:1\n");
+    const Outcome r =
+        Muvora("run " + doc.string() + " 135 --select 1:1-2 --dialog \"press Go\" -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(out, {"staff ", "system "}),
+              "staff 1 name \"Flutes\" clef treble\nstaff 3 name \"Flutes\" clef treble\n"
+              "staff 2 name \"Oboe\" clef treble\nsystem 1 measures 1-2 margins 0 0 staves 1 3 2\n");
+}
+
 // The name of a one-staff group is a part specification of its staff in the first measure of each
 // staff system, placed among the expressions by the name's vertical position (the full name's in
 // measure 1, the abbreviated name's elsewhere); other groups' names are not.
