@@ -109,12 +109,17 @@ TEST_F(AlignCommands, HotKeysAlignToTheFarthestAndMoveByTheGeneralStep) {
     }
 }
 
-TEST_F(AlignCommands, AnEmptyNameInTheFontListIsRefused) {
-    const std::string original = ReadFile(doc);
-    Outcome r = Muvora("run " + doc.string() + " 129 --select all --set \"19=Maestro,,Petrucci\"");
-    EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.err.find("contains an empty name"), std::string::npos) << r.err;
-    EXPECT_TRUE(ReadFile(doc) == original);
+// An empty name in the list of extra music fonts names no font: the run aligns as without it.
+TEST_F(AlignCommands, AnEmptyNameInTheFontListAddsNothing) {
+    const std::filesystem::path plain = dir / "plain.json";
+    ASSERT_EQ(Muvora("run " + doc.string() + " 129 --select all -o " + plain.string()).status, 0);
+    for (const char* fonts : {"Maestro,", "Maestro,,Petrucci", ","}) {
+        std::filesystem::remove(out);
+        Outcome r =
+            Muvora("run " + doc.string() + " 129 --select all --set \"19=" + fonts + "\" -o " + out.string());
+        ASSERT_EQ(r.status, 0) << fonts << "\n" << r.err;
+        EXPECT_EQ(Assigned(out), Assigned(plain)) << fonts;
+    }
 }
 
 // The height of an expression on the baseline above is the sum of the document's, the staff's and

@@ -110,6 +110,25 @@ TEST_F(Distribution, PartsGoToTheirStavesWithinOneRun) {
     }
 }
 
+// A staff the explosion adds below the exploded one takes that place in every system's list too:
+// after the staff it follows there, the staves under it moved down, also in a system that shows
+// only some of the staves.
+TEST_F(Distribution, TheNewStaffTakesItsPlaceInTheSystems) {
+    Make("explodesystems",
+         "staff 1 name \"Flutes\"\nstaff 2 name \"Oboe\"\nstaff 4 name \"Horn\"\nmeasure 1-2\n"
+         "music 1 1\n C5+E5:1 | D5+F5:1\n"
+         "system 1 measures 1-1 margins 0 0 staves 1 2 4@-600 locked\n"
+         "system 2 measures 2-2 margins 0 0 staves 1 4@-300 locked\n");
+    const Outcome r =
+        Muvora("run " + doc.string() + " 135 --select 1:1-2 --dialog \"press Go\" -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(out, {"staff ", "system "}),
+              "staff 1 name \"Flutes\" clef treble\nstaff 3 name \"Flutes\" clef treble\n"
+              "staff 2 name \"Oboe\" clef treble\nstaff 4 name \"Horn\" clef treble\n"
+              "system 1 measures 1-1 margins 0 0 staves 1 3 2 4@-888 locked\n"
+              "system 2 measures 2-2 margins 0 0 staves 1 3@-294 4@-588 locked\n");
+}
+
 // The name of a one-staff group is a part specification of its staff in the first measure of each
 // staff system, placed among the expressions by the name's vertical position (the full name's in
 // measure 1, the abbreviated name's elsewhere); other groups' names are not.

@@ -3,6 +3,7 @@
 // file as it was).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "runfixture.h"
@@ -60,6 +61,62 @@ TEST_F(DriverCommands, ShiftPlacesAccidentalsByTheDocumentsLogic) {
     EXPECT_EQ(Muvora("dump " + out.string() + " --tag " + tag).out,
               "E\\x02Ah {entry=1 inci=0} 20 bytes=0200000000000000000000000000000000000000\n"
               "E\\x02Ah {entry=1 inci=1} 20 bytes=0100000000000000000000000000000000000000\n");
+}
+
+// The document's music characters ('pfmc'), its JSON line taken out, and with `hex` one of those
+// bytes put in.
+std::string WithMusicCharacters(std::string json, const std::string& hex) {
+    const size_t at = json.find("{\"tag\":\"pfmc\"");
+    if (at != std::string::npos) {
+        const size_t start = json.rfind('\n', at) + 1, end = json.find('\n', at);
+        // The last record takes the comma of the one before it along.
+        if (json[end - 1] == ',')
+            json.erase(start, end + 1 - start);
+        else
+            json.erase(json.rfind(',', start), end - json.rfind(',', start));
+    }
+    if (hex.empty()) return json;
+    const std::string records = "\"records\": [";
+    json.insert(json.find(records) + records.size(),
+                "{\"tag\":\"pfmc\",\"key\":{\"id\":0},\"bytes\":\"" + hex + "\"},\n");
+    return json;
+}
+
+// With "Assume default accidental widths" on, the widths are those of the characters the document
+// draws its accidentals with: a document made here has the default music font's, and one without
+// the record gets them too. Cb5's flat sits its width and the gap of 8 before it, Eb4's closes up.
+TEST_F(DriverCommands, ShiftMeasuresTheAccidentalsTheDocumentDrawsWith) {
+    Make("shiftwidths", "staff 1\nmeasure 1\nmusic 1 1\n Eb4+Cb5:4\n");
+    const std::string made = ReadFile(doc);
+    // natural, flat, sharp, double flat, double sharp from byte 88: the flat drawn as a sharp.
+    const std::string sharpForFlat =
+        std::string(176, '0') + "6e0000002300000023000000ba000000dc000000" + std::string(424, '0');
+    struct Case {
+        const char *name, *set;
+        std::string json;
+        const char* written;
+    } const cases[] = {
+        {"made here", "", made,
+         "E\\x02Ah {entry=1 inci=0} 20 bytes=020000000000e4ff000000000000000000000000\n"
+         "E\\x02Ah {entry=1 inci=1} 20 bytes=010000000000d2ff000000000000000000000000\n"},
+        {"without the record", "", WithMusicCharacters(made, ""),
+         "E\\x02Ah {entry=1 inci=0} 20 bytes=020000000000e4ff000000000000000000000000\n"
+         "E\\x02Ah {entry=1 inci=1} 20 bytes=010000000000d2ff000000000000000000000000\n"},
+        {"a flat drawn as a sharp", "", WithMusicCharacters(made, sharpForFlat),
+         "E\\x02Ah {entry=1 inci=0} 20 bytes=020000000000e1ff000000000000000000000000\n"
+         "E\\x02Ah {entry=1 inci=1} 20 bytes=010000000000ccff000000000000000000000000\n"},
+        // The widths typed on the Widths tab (flat 21).
+        {"widths typed", " --set 13=0", made,
+         "E\\x02Ah {entry=1 inci=0} 20 bytes=020000000000e3ff000000000000000000000000\n"
+         "E\\x02Ah {entry=1 inci=1} 20 bytes=010000000000d0ff000000000000000000000000\n"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(doc) << c.json;
+        const Outcome r = Muvora("run " + doc.string() + " \"Modify/Shift...\" --select all --page 3" +
+                                 c.set + " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << c.name << "\n" << r.err;
+        EXPECT_EQ(Muvora("dump " + out.string() + " --tag E\\\\x02Ah").out, c.written) << c.name;
+    }
 }
 
 // New Spacing through its dialog: step 1 prepares the entries (the grace note and the hidden note

@@ -176,25 +176,28 @@ TEST_F(SpecialModifications, APositionFactorPastTheRangeOfAPositionIsRefused) {
               "shape 1 2 1/1/715827712 1/1/1431655424\nslur 2 1 1/1/715827712 1/2/2147483136\n");
 }
 
-// A factor that is no number leaves the positions alone; the page goes on with the type exchange.
-TEST_F(SpecialModifications, APositionFactorThatIsNoNumberLeavesThePositions) {
+// A factor that is no number is refused with the alert that names the option, the document as it
+// was; a number with blanks around it scales the positions.
+TEST_F(SpecialModifications, APositionFactorThatIsNoNumberIsRefused) {
     Make("shapes", "staff 1\nmeasure 1-2 flags 0x2000\nshape 1 2 1/1/256 1/2/768\nmusic 1 1\n C4:1 | D4:1\n");
-    struct Case {
-        const char *factor, *shape;
-    } const cases[] = {
-        {"x", "shape 1 3 1/1/256 1/2/768\n"},
-        {"2x", "shape 1 3 1/1/256 1/2/768\n"},
-        {"0x10", "shape 1 3 1/1/256 1/2/768\n"},
-        {" 2 ", "shape 1 3 1/1/512 1/2/1536\n"},
-    };
-    for (const Case& c : cases) {
+    const std::string original = ReadFile(doc);
+    for (const char* factor : {"x", "2x", "0x10", " 2 "}) {
         std::filesystem::remove(out);
         Outcome r = Muvora("run " + doc.string() +
                            " \"Modify/Special Modifications...\" --select all --page 2 --set 14=2 --set 15=3 "
                            "--set \"18=" +
-                           c.factor + "\" -o " + out.string());
-        ASSERT_EQ(r.status, 0) << c.factor << "\n" << r.err;
-        EXPECT_EQ(Lines(out, {"shape"}), c.shape) << c.factor;
+                           factor + "\" -o " + out.string());
+        if (std::string(factor) == " 2 ") {
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(Lines(out, {"shape"}), "shape 1 3 1/1/512 1/2/1536\n");
+            continue;
+        }
+        EXPECT_EQ(r.status, 1) << factor;
+        EXPECT_NE(r.err.find("The factor for the EDU positions must be a number above 0."), std::string::npos)
+            << factor << "\n"
+            << r.err;
+        EXPECT_FALSE(std::filesystem::exists(out)) << factor;
+        EXPECT_EQ(ReadFile(doc), original);
     }
 }
 

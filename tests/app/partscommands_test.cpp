@@ -63,6 +63,21 @@ TEST_F(CueNotes, PlaceholdersBeforeTheStretchKeepTheirLyrics) {
                         "F4:4,ly=v1.4\n");
 }
 
+// A shape with an end on a source entry outside the selection stays with the source: its copy
+// would end on a hidden rest. A shape with both ends inside is copied onto the copies.
+TEST_F(CueNotes, ShapesWithAnEndOutsideTheSelectionAreNotCopied) {
+    Make("cueshapes", "staff 1 name \"Flute\"\nstaff 2 name \"Violin\"\nmeasure 1-2\nmusic 1 1\n"
+                      " C5:4,id=1,f2=0x20 [3:2/8 D5:8,id=2 E5:8,id=3 F5:8,id=4] G5:4,id=5,f2=0x20"
+                      " A5:4,id=6,f2=0x20 | B5:1,id=7,f2=0x20\n"
+                      "shape 1 25 1/1/5 1/2/7 notes\nshape 2 25 1/1/1 1/1/5 notes\n"
+                      "shape 3 25 1/1/5 1/1/6 notes\n");
+    const std::string source = Lines(doc, {"shape "});
+    const Outcome r = Muvora("run " + doc.string() + " " + kCues + " --select \"1:1@1365-2@0\"" + kToViolin +
+                             " -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(out, {"shape "}), source + "shape 4 25 2/1/14 2/1/15 notes\n");
+}
+
 // With "Remove instrument key" on, the staff's own names lose their key; a typed cue name is the label
 // as typed.
 TEST_F(CueNotes, OnlyTheStaffsNameLosesItsInstrumentKey) {

@@ -49,24 +49,25 @@ TEST_F(RerunCommands, ASecondRunOnTheSameNotesAddsNothing) {
     }
 }
 
-// A slur is the same slur whatever its contour and placement: a run with other options over the same
-// notes keeps the first run's.
-TEST_F(RerunCommands, CreateSlursKeepsTheSlurOfTheSameNotesWhateverItsShape) {
-    Make("rerunslurs", "staff 1\nmeasure 1\nmusic 1 1\n C4:8 D4:8 E4:8 F4:8 G4:2\n");
-    const std::string slurs = " \"Music/Create Slurs...\" --select all --set 1=0";
+// Only a slur the run would write byte for byte is there already: a run with another contour and
+// placement over the same notes adds its own slurs, and running that again adds nothing more.
+TEST_F(RerunCommands, CreateSlursSkipsOnlyTheSlurItWouldWriteAgain) {
+    Make("rerunslurs", "staff 1\nmeasure 1\nmusic 1 1\n C5:4 D5:4 E5:4 F5:4\n");
+    const std::string slurs = " \"Music/Create Slurs...\" --select all";
+    const std::string shaped = slurs + " --set 2=0 --set 3=0 --set 5=100 --set 6=0 --set 7=30 --set 8=30";
     ASSERT_EQ(Muvora("run " + doc.string() + slurs + " -o " + out.string()).status, 0);
     const std::string once = Lines(out, {"slur "});
-    ASSERT_EQ(once, "slur 1 15 1/1/1 1/1/5 notes flags=0x20208201 c1=0,0,0,0,16896 c2=0,0,0,0,16896 "
-                    "c=0,0,0,0,16896\n");
-    const std::filesystem::path again = dir / "again.json";
-    Outcome r = Muvora("run " + out.string() + slurs + " --set 2=0 --set 3=0 --set 6=0 -o " + again.string());
+    ASSERT_EQ(Count(out, "O\\\\x08Sx"), 2) << once;
+    const std::filesystem::path again = dir / "again.json", third = dir / "third.json";
+    Outcome r = Muvora("run " + out.string() + shaped + " -o " + again.string());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Lines(again, {"slur "}), once);
-    // Slurs of two notes each over the same run are other slurs.
-    r = Muvora("run " + out.string() + " \"Music/Create Slurs...\" --select all --set 1=2 -o " +
-               again.string());
+    const std::string both = Lines(again, {"slur "});
+    EXPECT_EQ(Count(again, "O\\\\x08Sx"), 4) << both;
+    EXPECT_EQ(both.substr(0, once.size()), once) << "the first run's slurs stay as they are";
+    EXPECT_NE(both.find("slur 3 15 1/1/1 1/1/2 notes"), std::string::npos) << both;
+    r = Muvora("run " + again.string() + shaped + " -o " + third.string());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Count(again, "O\\\\x08Sx"), 3) << Lines(again, {"slur "});
+    EXPECT_TRUE(ReadFile(third) == ReadFile(again)) << Lines(third, {"slur "});
 }
 
 } // namespace

@@ -267,6 +267,29 @@ TEST_F(RhythmCommands, FillWritesThePatternsFromTheModel) {
     EXPECT_NE(r.err.find("Number of permutations created: 1"), std::string::npos) << r.err;
 }
 
+// A measure made at the document's end has none of the model's expressions: Fill and Rotate copy
+// the measure specification without its has-expressions flag.
+TEST_F(RhythmCommands, MeasuresMadeAtTheEndClaimNoExpressions) {
+    struct Case {
+        const char *name, *music, *args;
+    } const cases[] = {
+        {"Fill", " C4:4\n", " Music/Fill --page 2 --select 1:1 --set 9=1 --set 12=0 --set 19=9 --set 15="},
+        {"Rotate", " C4:2 D4:2\n", " \"Modify/Shift...\" --page 6 --select 1:1 --set 23=2048 --set 26=2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(std::string("newmeasure") + c.name,
+             std::string("staff 1\nmeasure 1\nexpression 1 \"^font(Times)^size(12)dolce\"\nassign 1 1 1\n"
+                         "music 1 1\n") +
+                 c.music);
+        ASSERT_EQ(Lines(doc, {"measure "}), "measure 1 time 4/4 key C flags2 0x4000\n");
+        const Outcome r = Muvora("run " + doc.string() + c.args + " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Lines(out, {"measure ", "assign "}),
+                  "measure 1 time 4/4 key C flags2 0x4000\nmeasure 2 time 4/4 key C\nassign 1 1 1\n");
+    }
+}
+
 // Tie emulation at each "}" works on the variation as it ended: its last note (not one written
 // later into the same measure) gets the slur pointing right, its own first note (not the first of
 // the measure) the one pointing left, and the note after a tie that became a slur is not tied to.

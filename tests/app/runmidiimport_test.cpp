@@ -50,6 +50,19 @@ TEST_F(RunMidiImport, GoAttachesTheMarkersWithTheirBeats) {
               std::string::npos);
 }
 
+// The click staff goes at the top of the score and of every system's list, not at their ends.
+TEST_F(RunMidiImport, TheClickStaffIsTheTopStaffOfTheSystemsToo) {
+    std::string err;
+    ASSERT_EQ(Muvora("run " + doc.string() + " 159 --select all --dialog \"tab 'Midi'; set 41='" +
+                         (dir / "m.mid").string() + "'; set 45=on; press Go\" -o " + out.string(),
+                     nullptr, &err),
+              0)
+        << err;
+    const std::string after = Score(out);
+    EXPECT_NE(after.find("staff 2 clef treble\nstaff 1 clef treble\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("system 1 measures 1-4 margins 0 0 staves 2 1@-200\n"), std::string::npos) << after;
+}
+
 TEST_F(RunMidiImport, ABadFileOrACancelChangesNothing) {
     const std::string original = ReadWholeFile(doc);
     std::string err;

@@ -123,8 +123,8 @@ TEST_F(SlurCommands, CancelAndBadOptionsLeaveTheDocumentUnchanged) {
         const char* said;
     } cases[] = {
         {"--set 8=30 --cancel-at 2", "was cancelled at progress call 2"},
-        {"--set 8=30 --set \"16=1,x\"", "The lists of articulation numbers may hold only numbers"},
-        {"--set \"19=4-5\"", "The lists of articulation numbers may hold only numbers"},
+        {"--set 10=1 --set 8=30 --set \"16=1,x\"", "The lists of articulation numbers may hold only numbers"},
+        {"--set 10=1 --set \"19=4-5\"", "The lists of articulation numbers may hold only numbers"},
         {"--set 8=3000", "takes a whole number from -1000 to 1000"},
         {"--set 6=-1", "takes a whole number from 0 to 1000"},
     };
@@ -137,6 +137,21 @@ TEST_F(SlurCommands, CancelAndBadOptionsLeaveTheDocumentUnchanged) {
         EXPECT_FALSE(std::filesystem::exists(out)) << c.options;
         EXPECT_TRUE(ReadFile(doc) == original) << c.options;
     }
+}
+
+// Without the collision resolution nothing reads the lists of articulation numbers: a list with a
+// word in it changes nothing in the run.
+TEST_F(SlurCommands, ListsOfArticulationsAreCheckedOnlyWhereTheyAreRead) {
+    const std::filesystem::path plain = dir / "plain.json";
+    Outcome r = Muvora("run " + doc.string() + " 175 --select 1:1-2 --set 8=10 -o " + plain.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(Lines(plain, {"slur 1", "slur 2"}),
+              "slur 1 1 1/1/1 1/1/2 notes c1=20,20,-20,20,16896 c=20,20,-20,20,16896\n"
+              "slur 2 1 1/1/3 1/3/8 notes c1=20,20,-20,20,16896 c=20,20,-20,20,16896\n");
+    r = Muvora("run " + doc.string() + " 175 --select 1:1-2 --set 8=10 --set \"16=1, 2 (staccato)\" -o " +
+               out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Slurs(out), Slurs(plain));
 }
 
 TEST_F(SlurCommands, FineTuneSlursAnswersWithTheBetaAlertAndChangesNothing) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "pdk_records_prefs.h"
 #include "pdk_records_specs.h"
 #include "store/tagregistry.h"
 
@@ -28,6 +29,10 @@ const CreateDefaultsRegistrar kMeasureDefaults{TAG_MEASURE_SPEC, &MeasureDefault
 
 } // namespace
 
+void AddDocumentDefaults(Store& store) {
+    store.Put(TAG_MUSIC_CHARACTERS, {0, 0, 0}, Image(EDTMusicCharacterPrefs{}));
+}
+
 bool NewDocument(Store& store, int staves, int measures) {
     if (staves < 1 || staves > kMaxNewStaves || measures < 1 || measures > kMaxNewMeasures) return false;
     Store fresh;
@@ -41,6 +46,7 @@ bool NewDocument(Store& store, int staves, int measures) {
         WriteField(slot, 8, FieldType::I32, int64_t(s - 1) * kNewStaffDistance);
         fresh.Put(TAG_STAFF_LIST_SLOT, {0, 0, s - 1}, std::move(slot));
     }
+    AddDocumentDefaults(fresh);
     store = std::move(fresh);
     return true;
 }

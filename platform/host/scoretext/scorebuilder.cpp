@@ -50,6 +50,7 @@ int16_t AddTextBlock(const std::string& utf8, int16_t& next) {
 
 void Build(const Score& score) {
     Store& store = TheStore();
+    AddDocumentDefaults(store);
     for (size_t m = 0; m < score.measures.size(); ++m) {
         EDTMeasureSpec2014 spec;
         spec.width = int16_t(score.measures[m].width);

@@ -13,6 +13,7 @@
 #include "fxrecords.h"
 #include "notehasacci.h"
 #include "notemodifications.h"
+#include "pdk_records_prefs.h"
 #include "recordhelpers.h"
 #include "smartshapes.h"
 #include "staffpositions.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr EXTAG kAccidentalSpacing = MAKETAG('o', 't', '5', '9');
-constexpr EXTAG kMusicChars = MAKETAG('p', 'f', 'm', 'c');
 constexpr uint32_t kNoAcciShift = 0x8000000; // note flag: its accidental is not touched
 constexpr uint32_t kFlags2Gliss = EF2_SMARTMARKS;
 constexpr int kGlissTab = 26;
@@ -207,13 +207,13 @@ TShiftRun LoadShiftRun(const TMiscKernel& k) {
     if (fx_loadother(kAccidentalSpacing, -2, 0, fields, sizeof fields))
         std::copy(fields, fields + 6, run.spacing);
     if (Item(k, 13)) {
-        uint8_t prefs[320] = {};
-        fx_loadglobal(kMusicChars, 0, prefs, sizeof prefs);
-        for (int i = 0; i < 5; ++i) {
-            uint32_t ch = 0;
-            std::memcpy(&ch, prefs + 88 + 4 * i, sizeof ch);
-            run.widths[i] = MVGetCharWidth(ch, 0, 24);
-        }
+        // A document without the record draws its accidentals with a new document's characters.
+        EDTMusicCharacterPrefs chars, loaded;
+        if (fx_loadglobal(TAG_MUSIC_CHARACTERS, 0, &loaded, sizeof loaded)) chars = loaded;
+        const uint32_t codes[5] = {chars.natural, chars.flat, chars.sharp, chars.doubleFlat,
+                                   chars.doubleSharp};
+        for (int i = 0; i < 5; ++i)
+            run.widths[i] = MVGetCharWidth(codes[i], 0, 24);
     } else {
         for (int i = 0; i < 5; ++i)
             run.widths[i] = Item(k, 14 + i);

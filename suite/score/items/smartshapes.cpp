@@ -384,27 +384,15 @@ void CreateMeasureAssignmentRecordsAndCenterShapes(EDTOldSmartShape record, int 
 }
 
 int FindEntryShape(const EDTOldSmartShape& wanted) {
-    const SSENDPT& start = wanted.termSeg1.endPt;
-    const SSENDPT& end = wanted.termSeg2.endPt;
-    const auto same = [](const SSENDPT& a, const SSENDPT& b) {
-        return a.inst == b.inst && a.meas == b.meas && a.position == b.position;
-    };
-    const auto sameOffset = [](const SSENDPTADJ& a, const SSENDPTADJ& b) {
-        return a.offset.x == b.offset.x && a.offset.y == b.offset.y;
-    };
-    const bool oneEntry = same(start, end);
+    // Only a shape the run would write byte for byte is the same shape: one of another contour,
+    // placement or flags over the same notes is another shape the user asked for.
     for (int inci = 0;; ++inci) {
         EDTSmartShapeEntMarkNative mark;
-        if (!fx_loadentrydetail(ed_smartshapeentmark, int(start.position), inci, &mark, sizeof mark))
+        if (!fx_loadentrydetail(ed_smartshapeentmark, int(wanted.termSeg1.endPt.position), inci, &mark,
+                                sizeof mark))
             return -1;
         EDTOldSmartShape found;
-        if (!fx_loadsmartshape(mark.shapeNum, found)) continue;
-        if (found.shapeType == wanted.shapeType && same(found.termSeg1.endPt, start) &&
-            same(found.termSeg2.endPt, end) && found.endNote == wanted.endNote &&
-            std::memcmp(found.reserved76, wanted.reserved76, sizeof found.reserved76) == 0 &&
-            std::memcmp(found.reserved80, wanted.reserved80, 2) == 0 &&
-            (!oneEntry || (sameOffset(found.termSeg1.endPtAdj, wanted.termSeg1.endPtAdj) &&
-                           sameOffset(found.termSeg2.endPtAdj, wanted.termSeg2.endPtAdj))))
+        if (fx_loadsmartshape(mark.shapeNum, found) && std::memcmp(&found, &wanted, sizeof found) == 0)
             return mark.shapeNum;
     }
 }

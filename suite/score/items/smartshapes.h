@@ -71,10 +71,8 @@ bool TranslateEntry(unsigned int& entry, EXTGF2005a* oldFrame, EXTGF2005a* newFr
 void ClearSmartShapes(EXTGF2005a* frame);
 // Measure marks over the shape's measures, with center shapes for the measures strictly inside.
 void CreateMeasureAssignmentRecordsAndCenterShapes(EDTOldSmartShape record, int shape);
-// The number of a shape marked on `wanted`'s start entry that already joins the same two ends the
-// same way: the same type between the same entries and notes (a line's notes and style), and for a
-// shape whose two ends are one entry (a slur out of or into a repeat sign) the same end offsets;
-// -1 when there is none.
+// The number of a shape marked on `wanted`'s start entry whose record is `wanted` byte for byte
+// (type, ends, offsets, contour, flags); -1 when there is none.
 int FindEntryShape(const EDTOldSmartShape& wanted);
 enum class TEntryShape { Created, Present, Refused };
 // Creates the entry-attached shape (the host chooses the number, written to `number`) with its

@@ -41,6 +41,34 @@ short CopyNameBlock(short block) {
     return copy;
 }
 
+// The host appends a new staff to the end of every staff list. Each list but `placed` (the one the
+// staff was just placed in) takes it at its place in placed's order instead: after the nearest
+// staff above it there that the list holds, at the top when there is none.
+void PlaceInOtherLists(const TInstruments& placed, int staff) {
+    const int slot = placed.InstToSlot(unsigned(staff));
+    if (slot == 0) return;
+    for (int list = 0; list < 0x8000; ++list) {
+        if (list > 0) {
+            EDTStaffSystemSpec2005 system;
+            if (!fx_loadstaffsystemspec(short(list), system)) break;
+        }
+        if (list == placed.listId) continue;
+        TInstruments other(static_cast<short>(list));
+        const int at = other.InstToSlot(unsigned(staff));
+        if (at == 0) continue;
+        unsigned int above = 0;
+        for (int s = slot - 1; s >= 1 && above == 0; --s)
+            if (other.HasInst(unsigned(placed.SlotToInst(unsigned(s)))))
+                above = unsigned(placed.SlotToInst(unsigned(s)));
+        // Already in its place: nothing to write.
+        if (at == (above ? other.InstToSlot(above) + 1 : 1)) continue;
+        TInstrRec rec = other.staves[size_t(at - 1)];
+        other.Remove(unsigned(staff));
+        other.Insert(std::move(rec), above, placed);
+        other.SaveSystem(static_cast<unsigned short>(list));
+    }
+}
+
 } // namespace
 
 TInstruments::TInstruments(short list) {
@@ -173,6 +201,7 @@ bool TInstruments::NewStaff(int afterSlot, bool copyNeighbour, bool clearWord12)
     }
     staves.insert(staves.begin() + at, std::move(added));
     SaveSystem(listId);
+    PlaceInOtherLists(*this, staff);
     return true;
 }
 

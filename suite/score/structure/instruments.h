@@ -62,7 +62,8 @@ class TInstruments {
     // Editing.
     // A new staff from the host, placed after the slot (copyNeighbour: with copies of that staff's
     // names and one staff distance opened below it; clearWord12: the new spec's word at +12 cleared).
-    // False when the host refuses the staff.
+    // Every other staff list holding it (the score's, the systems') takes it at its place in this
+    // list's order. False when the host refuses the staff.
     bool NewStaff(int afterSlot, bool copyNeighbour, bool clearWord12);
     // Removes the staff; the staves below it move up by its distance.
     void Remove(unsigned int staff);

@@ -199,6 +199,7 @@ struct Run {
         r.measures.push_back(+dest->measure);
         r.sources.push_back(+from.entryNumber);
         r.copies.push_back(number);
+        r.outside.push_back(hide);
         if (Option(5) > 0) {
             copy.flags |= EF_TIEALTER;
             for (int n = 0; n < NoteCount(copy); ++n)
@@ -388,6 +389,7 @@ bool CueNotesData::AddDestination(int slot) {
 bool ReplaceEntry(CueNotesData* record, unsigned int& entry) {
     for (size_t i = 0; i < record->sources.size() && i < record->copies.size(); ++i)
         if (record->sources[i] == entry) {
+            if (i < record->outside.size() && record->outside[i]) return false;
             entry = record->copies[i];
             return true;
         }
@@ -417,6 +419,7 @@ bool CreateCueNotes(CueNotesData* record) {
         r.measures.clear();
         r.sources.clear();
         r.copies.clear();
+        r.outside.clear();
         r.shapes.clear();
         const int slot = r.slots[d] + 1;
         bool labelled = false;

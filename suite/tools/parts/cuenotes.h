@@ -22,10 +22,11 @@ struct CueNotesData {
     bool clefs = true, articulations = true, expressions = true, noteShapes = true, measureShapes = true,
          lyrics = true, resetAccidentals = true;
     bool chords = true;
-    // Refilled for each destination staff: measure, source entry and copy of every copied entry;
-    // the smart shapes to copy.
+    // Refilled for each destination staff: measure, source entry and copy of every copied entry,
+    // whether the copy is a hidden rest outside the selection; the smart shapes to copy.
     std::vector<int> measures;
     std::vector<unsigned int> sources, copies;
+    std::vector<bool> outside;
     std::vector<int> shapes;
     char label[56] = {};
     TData (*options)[kOptionValues] = nullptr;
@@ -36,7 +37,8 @@ struct CueNotesData {
 
 // The run; false when a target layer is not empty (nothing is changed then).
 bool CreateCueNotes(CueNotesData* record);
-// The source entry number replaced by the number of its copy; false when it was not copied.
+// The source entry number replaced by the number of its copy; false when it was not copied or its
+// copy is a hidden rest outside the selection (a shape ending there would end on nothing shown).
 bool ReplaceEntry(CueNotesData* record, unsigned int& entry);
 
 // The cue label from the staff's names: its full or abbreviated name with the instrument key

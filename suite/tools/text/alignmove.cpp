@@ -19,7 +19,6 @@
 #include "transposedview.h"
 #include "tscoreexpressions.h"
 #include "ttextexpressions.h"
-#include "txtexprsorter.h"
 
 namespace {
 constexpr unsigned kArticulation = MAKETAG('e', 'd', 'I', 'M');
@@ -114,11 +113,6 @@ int AlignStaffSpecMeasure(uint64_t currentMeasure, const EREGION& region) {
 bool AlignDynamics(TMiscKernel& kernel, EREGION region, TData (&options)[kOptionValues], bool reload,
                    TStaffSystems* systems, TInstruments* staves, FXMassEditHandle progress, int measureCount,
                    EDTStaffSpec2014* staffSpec) {
-    if (!FontListValid(options[18].str)) {
-        _AlertMessage(0, L"The list of additional music fonts contains an empty name.",
-                      L"Die Liste der weiteren Notensatzschriftarten enthält einen leeren Namen.", 0, 0);
-        return false;
-    }
     if (!On(options, 9) && (!On(options, 7) || !On(options, 8))) options[8].val = 1;
     std::unique_ptr<TStaffSystems> ownSystems;
     if (!systems) {

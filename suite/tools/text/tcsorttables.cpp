@@ -45,6 +45,8 @@ void TCSortTables::More(AnsiString list, const TSortTables& source) {
         const int comma = list.Pos(",");
         const AnsiString name = (comma ? list.SubString(1, comma - 1) : list).Trim();
         list = comma ? list.SubString(comma + 1, list.Length()).Trim() : AnsiString();
+        // "A,,B" or a trailing comma names no font: no table for it.
+        if (name.IsEmpty()) continue;
         TSortTables copy = source;
         copy.name = name;
         tables.push_back(copy);

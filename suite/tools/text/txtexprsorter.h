@@ -12,8 +12,7 @@
 // The sort tables and options the catalogue sorts with.
 extern TExprSorter ExprSorter;
 
-// A list of font names separated by commas, none of them empty (an empty name would match every
-// font without a name); an empty list is valid.
+// A list of font names separated by commas, none of them empty; an empty list is valid.
 bool FontListValid(const AnsiString& list);
 
 // Counts one use of the assignment's definition; never asks to save it.

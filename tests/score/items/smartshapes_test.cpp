@@ -392,8 +392,9 @@ TEST_F(FreeFunctionsTest, CopyMASmartShapes) {
     EXPECT_FALSE(shapes::HasShape(5));
 }
 
-// A shape joining two entries is written once: one already marked on the start entry that joins the
-// same ends the same way stands for it; any difference that draws another shape lets it be created.
+// A shape joining two entries is written once: one already marked on the start entry that is the
+// same record byte for byte stands for it; any difference (contour and placement too) lets it be
+// created.
 TEST_F(FreeFunctionsTest, AddEntryShapeFindsTheSameShapeAlreadyThere) {
     const EDTOldSmartShape slur = Shape(15, {1, 1, 10}, {1, 1, 11}, true);
     auto with = [](EDTOldSmartShape s, auto change) {
@@ -417,7 +418,8 @@ TEST_F(FreeFunctionsTest, AddEntryShapeFindsTheSameShapeAlreadyThere) {
                   s.termSeg1.endPtAdj.offset.y = 10;
                   s.ctlPtAdj.cp1.y = 40;
               }),
-         true},
+         false},
+        {"another flag word", slur, with(slur, [](EDTOldSmartShape& s) { s.flags |= 0x20; }), false},
         {"another type", slur, with(slur, [](EDTOldSmartShape& s) { s.shapeType = 1; }), false},
         {"another end entry", slur, Shape(15, {1, 1, 10}, {1, 2, 11}, true), false},
         {"another end note", slur, with(slur, [](EDTOldSmartShape& s) { s.endNote = 2; }), false},

@@ -21,8 +21,9 @@ bool EnsureMeasures(int last, int model) {
             continue;
         }
         if (!fx_loadmeasurespec(short(model), spec) && !fx_loadmeasurespec(short(m - 1), spec)) return false;
-        spec.flags &= uint16_t(~MS_HAS_SMART_SHAPES); // the new measure has no shapes yet
-        spec.flags2 &= uint16_t(~(kRepeatStart | kRepeatEnd));
+        // The new measure has none of the model's shapes, expressions or repeats yet.
+        spec.flags &= uint16_t(~MS_HAS_SMART_SHAPES);
+        spec.flags2 &= uint16_t(~(kRepeatStart | kRepeatEnd | MS2_HAS_EXPRESSIONS));
         int cmper = m, inci = 0;
         if (!fx_createother(kMeasureSpecTag, cmper, inci, &spec, sizeof spec)) return false;
         _DocRegion.end.measure = int16_t(m);

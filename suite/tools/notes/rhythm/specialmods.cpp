@@ -258,10 +258,10 @@ bool ModifySmartShapes(TMiscKernel& k) {
     if (!factorText.IsEmpty()) {
         bool error = false, unused = false;
         const double read = k.Evaluate(factorText, 0, 0, 0, 0, error, unused);
-        // A factor that is no number leaves the positions as they are; the type exchange goes on.
-        // A number not above 0 would put shapes at the measure's start or before it: refused.
-        if (!error) factor = read;
-        if (!(factor > 0)) {
+        // A factor that is no number is a typing error, and one not above 0 would put shapes at the
+        // measure's start or before it: both refused before anything changes.
+        factor = read;
+        if (error || !(factor > 0)) {
             _AlertMessage(
                 0, AnsiString("The factor for the EDU positions must be a number above 0."),
                 AnsiString(eu16string(L"Der Faktor für die EDU-Positionen muss eine Zahl über 0 sein.")), 0,

@@ -467,7 +467,8 @@ bool ConvertMAtoNA(TMiscKernel& kernel, EREGION const* region, int slot, int mea
 
 bool ResetSlurs(TMiscKernel& k) {
     if (!PSelRegion) return false;
-    for (int item = 15; item <= 19; ++item)
+    // The lists are read by the collision resolution only; without it they are not looked at.
+    for (int item = 15; item <= 19 && On(k, 10); ++item)
         if (!WellFormedList(k.data[item - 1].str)) {
             _AlertMessage(
                 0,

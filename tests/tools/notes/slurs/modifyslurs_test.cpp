@@ -278,7 +278,7 @@ TEST_F(ModifySlurs, CancelAndUnreadableListsLeaveTheDocumentUnchanged) {
     host::CancelAtProgress(0);
     for (const char* list : {"1,x", "2-3", "4.5"}) {
         alerts.Next(1);
-        Run({{8, 30}}, Region(1, 1, 0, 1, 3, 0x7FFFFFFF), {{16, list}});
+        Run({{8, 30}, {10, 1}}, Region(1, 1, 0, 1, 3, 0x7FFFFFFF), {{16, list}});
         EXPECT_TRUE(host::TheStore().SameRecords(before)) << list;
         ASSERT_FALSE(alerts.Transcript().empty());
         EXPECT_NE(alerts.Transcript().back().text.find("articulation numbers"), std::string::npos);
