@@ -236,18 +236,18 @@ struct Meter {
     int beats, beatDuration;
 };
 
-// A text made of fields, or a part of one: where a letter the 8-bit texts lack comes from.
-struct Part {
+// A text made of fields, or a fragment of one: where a letter the 8-bit texts lack comes from.
+struct Fragment {
     AnsiString text;
     char32_t lacking = 0;
     int line = 0; // of the file
 };
 
-Part FieldOf(const TCueLine& line, int k) {
+Fragment FieldOf(const TCueLine& line, int k) {
     return {line.Field(k), line.Lacks(k), line.fileLine};
 }
 
-Part Blanks(int count) {
+Fragment Blanks(int count) {
     return {AnsiString(std::string(size_t(std::max(count, 0)), ' '))};
 }
 
@@ -284,15 +284,15 @@ class Planner {
         if (const Meter* m = MeterAt(measure)) return (long long)m->beats * m->beatDuration;
         return document.measureDuration ? document.measureDuration(measure) : 4096;
     }
-    // A text to place, made of parts; it is marked with the first part holding a letter the 8-bit
+    // A text to place, made of fragments; it is marked with the first fragment holding a letter the 8-bit
     // texts lack.
-    TCueText& Place(int line, int measure, int position, std::initializer_list<Part> parts, int effects,
-                    int vertical, TCueBox box = TCueBox::None) {
+    TCueText& Place(int line, int measure, int position, std::initializer_list<Fragment> fragments,
+                    int effects, int vertical, TCueBox box = TCueBox::None) {
         TCueText t;
         t.line = line;
         t.measure = measure;
         t.position = position;
-        for (const Part& p : parts) {
+        for (const Fragment& p : fragments) {
             t.text += p.text;
             if (t.lacking == 0 && p.lacking != 0 && p.text.std_str().find(kCueLacking) != std::string::npos) {
                 t.lacking = p.lacking;
@@ -307,7 +307,7 @@ class Planner {
         return plan.texts.back();
     }
     void Header(const TCueLine& line);
-    void Hit(const TCueLine& line, int measure, int beat, const Part& name);
+    void Hit(const TCueLine& line, int measure, int beat, const Fragment& name);
     void StreamerNote(const TCueLine& line, int measure, bool inDocument);
 
     const TCueOptions& options;
@@ -315,22 +315,22 @@ class Planner {
     const int covered;
     TCuePlan plan;
     std::map<int, Meter> meters; // by first measure
-    Part lastTempo;
-    Part streamerNote;
+    Fragment lastTempo;
+    Fragment streamerNote;
 };
 
 void Planner::Header(const TCueLine& line) {
-    Part cue = FieldOf(line, 1), project = FieldOf(line, 2), date = FieldOf(line, 3);
+    Fragment cue = FieldOf(line, 1), project = FieldOf(line, 2), date = FieldOf(line, 3);
     cue.text = WithoutPrefix(cue.text, "Cue: ");
     project.text = WithoutPrefix(project.text, "Project: ");
     const int a = 6 + project.text.Length() + 1 + cue.text.Length(), b = 6 + date.text.Length();
     const int length = std::max(a, b);
-    Place(line.number, 1, 0, {Part{"File: "}, project, Part{" "}, cue, Blanks(length - a)}, 1, 122,
+    Place(line.number, 1, 0, {Fragment{"File: "}, project, Fragment{" "}, cue, Blanks(length - a)}, 1, 122,
           TCueBox::Header);
-    Place(line.number, 1, 0, {Part{"Date: "}, date, Blanks(length - b)}, 1, 66, TCueBox::Header);
+    Place(line.number, 1, 0, {Fragment{"Date: "}, date, Blanks(length - b)}, 1, 66, TCueBox::Header);
 }
 
-void Planner::Hit(const TCueLine& line, int measure, int beat, const Part& name) {
+void Planner::Hit(const TCueLine& line, int measure, int beat, const Fragment& name) {
     const long long p = 1024LL * (static_cast<long long>(beat) - 1);
     // A beat before the measure or past its end would place the hit outside the measure.
     if (beat < 1 || p >= Duration(measure)) {
@@ -338,18 +338,19 @@ void Planner::Hit(const TCueLine& line, int measure, int beat, const Part& name)
         return;
     }
     const int position = int(p);
-    Part code = FieldOf(line, 4);
+    Fragment code = FieldOf(line, 4);
     code.text = WithoutLeading(WithoutLeading(code.text, '0'), ':');
-    const Part second = FieldOf(line, 7);
-    const Part tempoBlank{lastTempo.text.IsEmpty() ? "" : " "}, slash{streamerNote.text.IsEmpty() ? "" : "/"};
+    const Fragment second = FieldOf(line, 7);
+    const Fragment tempoBlank{lastTempo.text.IsEmpty() ? "" : " "},
+        slash{streamerNote.text.IsEmpty() ? "" : "/"};
     const int a = code.text.Length() + tempoBlank.text.Length() + lastTempo.text.Length();
     const int b = second.text.Length() + slash.text.Length() + streamerNote.text.Length();
     const int length = std::max(a, b);
-    Place(line.number, measure, position, {Part{" "}, code, tempoBlank, lastTempo, Blanks(length - a)}, 0,
+    Place(line.number, measure, position, {Fragment{" "}, code, tempoBlank, lastTempo, Blanks(length - a)}, 0,
           options.hits, TCueBox::Hit);
-    Place(line.number, measure, position, {Part{" "}, second, slash, streamerNote, Blanks(length - b)}, 0,
+    Place(line.number, measure, position, {Fragment{" "}, second, slash, streamerNote, Blanks(length - b)}, 0,
           options.hits - 56, TCueBox::Hit);
-    Place(line.number, measure, position, {Part{" "}, name, Part{" "}}, 0, options.hits - 133,
+    Place(line.number, measure, position, {Fragment{" "}, name, Fragment{" "}}, 0, options.hits - 133,
           TCueBox::HitName)
         .size = options.fontSize + 4;
     if (line.Field(7) == "-") return;
@@ -375,7 +376,7 @@ void Planner::Hit(const TCueLine& line, int measure, int beat, const Part& name)
 // hit, also one outside the document (it is shown with a hit inside), or placed at once.
 void Planner::StreamerNote(const TCueLine& line, int measure, bool inDocument) {
     if (!line.Has(10)) return;
-    streamerNote = Part{};
+    streamerNote = Fragment{};
     if (line.Field(1) != "-" || measure == 0 || !Filled(line, 10) || line.Field(10) == "5-FLTR") return;
     if (options.improved)
         streamerNote = FieldOf(line, 10);
@@ -424,14 +425,14 @@ void Planner::Line(const TCueLine& line) {
     const Meter* meter = MeterAt(measure);
     const int beatUnit = meter ? meter->beatDuration : 1024;
 
-    Part hitName;
+    Fragment hitName;
     if (hitLine && options.hits != 0) hitName = FieldOf(line, 6);
     if (measureLine && !hasBeat && options.tempo != 0 && Filled(line, 6)) {
-        Part number = FieldOf(line, 6);
+        Fragment number = FieldOf(line, 6);
         number.text = Before(number.text, '.');
         // The tempo word is 16 bits: a larger number would wrap to another tempo.
         const int tempo = std::clamp(CueNumber(number.text, 120), -32768, 32767);
-        const Part text{"MM " + number.text, number.lacking, number.line};
+        const Fragment text{"MM " + number.text, number.lacking, number.line};
         if (text.text != lastTempo.text) {
             lastTempo = text;
             if (measure == 1 || !options.improved) {
@@ -450,7 +451,7 @@ void Planner::Line(const TCueLine& line) {
     }
     if (hitLine && measure > 1 && options.hits != 0 && line.Has(7)) Hit(line, measure, beat, hitName);
     if (measureLine && !hasBeat && options.elapsed != 0 && Filled(line, 8)) {
-        Part elapsed = FieldOf(line, 8);
+        Fragment elapsed = FieldOf(line, 8);
         std::string text = elapsed.text.std_str();
         const size_t dot = text.find('.');
         if (dot != std::string::npos) text = text.substr(0, options.improved ? dot : dot + 3);
