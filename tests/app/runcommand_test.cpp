@@ -1023,7 +1023,7 @@ TEST_F(Run, RhythmAndLayerCommandsRunOnTheSelection) {
 TEST_F(Run, ExplodeToLayersKeepsTheLyricsOfTheSource) {
     std::ofstream(dir / "lyrics.txt") << "staff 1\nmeasure 1\nlyrics verse 1 \"la li\"\nmusic 1 1\n"
                                          " C4+E4:2,ly=v1 D4+G4:2,ly=v1\n";
-    ASSERT_EQ(Muvora("new " + doc.string() + " --from " + (dir / "lyrics.txt").string()).status, 0);
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "lyrics.txt").string()).status, 0);
     Outcome r =
         Muvora("run " + doc.string() + " \"Parts/Explode to Layers...\" --select 1:1 -o " + out.string());
     ASSERT_EQ(r.status, 0) << r.err;

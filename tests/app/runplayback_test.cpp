@@ -171,7 +171,7 @@ TEST_F(RunPlayback, TheDialogsButtonsApplyRemoveAndPlay) {
         EXPECT_NE(err.find("host playback: measures 1-" + last +
                            ", staff list 0\nmuvora: Modify/Playback... "
                            "played measures 1-" +
-                           last + "; the document is unchanged\n"),
+                           last + "; the document is unchanged and was not written again\n"),
                   std::string::npos)
             << err;
         EXPECT_EQ(err.find("ended without changing anything"), std::string::npos) << err;
