@@ -4,7 +4,7 @@
 
 #include "edits/edits.h"
 #include "frames/entryframes.h"
-#include "layout/layout.h"
+#include "doc/document.h"
 #include "scoretext/scoretext.h"
 #include "store/store.h"
 
@@ -18,9 +18,12 @@ int NewFromScore(const Args& args) {
     host::frames::ForgetFrames();
     host::TheStore().Clear();
     host::scoretext::ParseError problem;
-    if (!host::scoretext::BuildFromText(text, &problem))
+    // A document is handed out laid out; the record lines give records as they stand after that.
+    if (!host::scoretext::BuildLaidOutFromText(text, &problem))
         return Fail(kFailed, InputName(path) + ": " + problem.Text());
-    host::layout::UpdateLayout(); // a document is handed out laid out
+    // Record lines write what no word checks: the records are held to what opening a document checks.
+    if (std::optional<std::string> fault = host::OpenedDocumentFault(host::TheStore()))
+        return Fail(kFailed, InputName(path) + ": " + *fault);
     return SaveOutputDocument(args.positional[0]);
 }
 
@@ -28,7 +31,7 @@ int DumpScore(const Args& args) {
     if (args.Option("--tag")) return Fail(kUsage, "--score prints the whole score; leave out --tag");
     std::string error;
     if (!OpenInputDocument(args.positional[0], error)) return Fail(kFailed, error);
-    return PrintOut(host::scoretext::Dump());
+    return PrintOut(host::scoretext::DumpWhole());
 }
 
 } // namespace app

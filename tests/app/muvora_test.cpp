@@ -211,6 +211,27 @@ TEST_F(Cli, NewLeavesAnExistingFileUnlessForced) {
     EXPECT_EQ(Muvora("new - --measures 3").status, 0);
 }
 
+// Record lines write what no word checks: the document they build is held to what opening a
+// document checks, and nothing is written when it fails.
+TEST_F(Cli, RecordLinesBuildOnlyASoundDocument) {
+    const std::string score = File("score.txt"), made = File("made.json");
+    const struct {
+        const char* lines;
+        const char* err;
+    } cases[] = {
+        {"record SOMS 3/0 000000000000000000000000000000000000000000000000000000000000\n",
+         "measure specifications must be numbered 1, 2, ... without gaps"},
+        {"music 1 1\n C4:1\nrecord eteE 1/0 empty\n", "unsound entry records: eteE {entry 1}: "},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(score) << "staff 1\nmeasure 1\n" << c.lines;
+        Outcome r = Muvora("new " + made + " --from " + score);
+        EXPECT_EQ(r.status, 1) << c.lines;
+        EXPECT_EQ(r.err.rfind("muvora: " + score + ": " + c.err, 0), 0u) << r.err;
+        EXPECT_FALSE(fs::exists(made));
+    }
+}
+
 TEST_F(Cli, ADashIsStandardInputOrOutput) {
     std::string doc = File("doc.json"), score = File("score.txt");
     ASSERT_EQ(Muvora("new " + doc + " --measures 2").status, 0);

@@ -125,9 +125,10 @@ TEST_F(PitchCommand, CustomChordStylesNormalisesTheBassWithTheRoot) {
     std::ofstream(doc) << json;
     r = Muvora(command);
     ASSERT_EQ(r.status, 0) << r.err;
+    // The preference the words have no line for comes as a record line.
     EXPECT_EQ(Records(out), "chord 1/1 0 suffix=1 bass=2# hiddenbass y=23\n"
                             "suffix 1 '/'@0,-48,1,12,0 'F'@15,-65,2,12,0" +
-                                info);
+                                info + "record pfcp 0 000001000000000000000000\n");
 }
 
 // A natural harmonic (an octave), a fourth and a minor third, and a single note: each Go is its
@@ -148,15 +149,21 @@ TEST_F(PitchCommand, HarmonicsWritesHeadsPlaybackAndSoundingNotes) {
               "music 1 1\n  C4+C5:4,f=0x420000 C4+F4+C6:4,f=0x620000 D4+F4+A6:4,f=0x620000 G4:4\n");
     // The added notes in parentheses at 60 percent beside the stem; only the octave's lower note
     // sounds, every note of a touch harmonic is silent but the added one.
-    EXPECT_EQ(Records(out), "articulation 1 40 flags=0x0090 alt=40 above=-24 below=-24\n"
-                            "articulation 2 41 flags=0x0090 alt=41 above=11 below=11\n"
-                            "articulate 2 1\narticulate 2 2\narticulate 3 1\narticulate 3 2\n"
-                            "notehead 1 2 char=0xF04F size=100\n"
-                            "notehead 2 2 char=0xF04F size=100\nnotehead 2 3 size=60 x=8\n"
-                            "notehead 3 2 char=0xF04F size=100\nnotehead 3 3 size=60 x=8\n"
-                            "playback 1 1 key=-127 velocity=-127\nplayback 1 2\n"
-                            "playback 2 1 key=-127 velocity=-127\nplayback 2 2 key=-127 velocity=-127\n"
-                            "playback 3 1 key=-127 velocity=-127\nplayback 3 2 key=-127 velocity=-127\n");
+    EXPECT_EQ(Records(out),
+              "articulation 1 40 flags=0x0090 alt=40 above=-24 below=-24\n"
+              "articulation 2 41 flags=0x0090 alt=41 above=11 below=11\n"
+              "articulate 2 1\narticulate 2 2\narticulate 3 1\narticulate 3 2\n"
+              "notehead 1 2 char=0xF04F size=100\n"
+              "notehead 2 2 char=0xF04F size=100\nnotehead 2 3 size=60 x=8\n"
+              "notehead 3 2 char=0xF04F size=100\nnotehead 3 3 size=60 x=8\n"
+              "playback 1 1 key=-127 velocity=-127\nplayback 1 2\n"
+              "playback 2 1 key=-127 velocity=-127\nplayback 2 2 key=-127 velocity=-127\n"
+              "playback 3 1 key=-127 velocity=-127\nplayback 3 2 key=-127 velocity=-127\n"
+              // the definitions' bytes past the older view the words give
+              "record O\\x04IX 1/0 2800000000000e0000009000280000000000e8fffcff000000000e000000e8fffcff"
+              "0000000000000000000000000000000000000000000000000000\n"
+              "record O\\x04IX 2/0 2900000000000e00000090002900000000000b00fcff000000000e0000000b00fcff"
+              "0000000000000000000000000000000000000000000000000000\n");
     r = Muvora(command + "set 13=on; press Go; press Close\" --cancel-at 1");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("was cancelled at progress call 1"), std::string::npos) << r.err;

@@ -455,7 +455,11 @@ TEST_F(Run, AModelessDialogReadsOneRegionThenComparesAnother) {
     // The music stays; the marked measure carries the flag of a measure holding expressions, and the
     // marker's definition and assignment are added.
     std::string expected =
-        Score(doc) + "expression 1 \"^font(Times)^size(12)NOTE\"\nassign 3 list=1 1 at 1024 offset -260\n";
+        Score(doc) +
+        "expression 1 \"^font(Times)^size(12)NOTE\"\nassign 3 list=1 1 at 1024 offset -260\n"
+        // the text block's words that the expression line does not give
+        "record SOTX 1/0 0100000000000000640000000000081800000000000000007078000000000000000000000000"
+        "000000000000000000000000\n";
     const std::string measures = "measure 1-4 time 4/4 key C\n";
     ASSERT_NE(expected.find(measures), std::string::npos) << expected;
     expected.replace(

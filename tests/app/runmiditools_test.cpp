@@ -40,7 +40,10 @@ TEST_F(RunMidiTools, MidiByItsCodeFoldsTheBendAndDropsTheEventPastTheMeasure) {
     EXPECT_NE(err.find("Bends that were deleted: 1"), std::string::npos) << err;
     // +5000 mod 4096 = +904, stored as 9096
     EXPECT_EQ(Events(out), "dtME {cmper1=1 cmper2=1 inci=0} 10 edu=0 status=224 data1=8 data2=71\n");
-    EXPECT_EQ(Score(out), Score(doc));
+    // The music stays; the score text carries the events as record lines.
+    std::string score = Score(doc);
+    score.erase(score.find("record dtME"));
+    EXPECT_EQ(Score(out), score + "record dtME 1/1/0 00000000e00008004700\n");
 }
 
 TEST_F(RunMidiTools, MidiThroughItsDialogAndCancelled) {

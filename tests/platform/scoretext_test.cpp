@@ -491,6 +491,58 @@ TEST_F(ScoreText, DumpsWhatToolsLeaveAndReadsItBackExactly) {
     }
 }
 
+// Records the words have no line for, or give otherwise, and records the words would build that
+// the document lacks: the whole dump carries them as record lines and builds the document again,
+// record for record, as `muvora new --from` builds it.
+TEST_F(ScoreText, TheWholeDumpCarriesWhatItsWordsDoNotGive) {
+    FreshStore::Reset();
+    host::frames::ForgetFrames();
+    ASSERT_TRUE(
+        host::scoretext::BuildLaidOutFromText("staff 1\nmeasure 1-2\nmusic 1 1\n C4:1 | D4:1\n", nullptr));
+    host::Store& store = host::TheStore();
+    const EXTAG events = MAKETAG('d', 't', 'M', 'E'), spaced = MAKETAG('a', ' ', '#', '('),
+                block = MAKETAG('S', 'O', 'T', 'X');
+    store.Put(events, {1, 1, 0}, {0, 0, 0, 0, 0xE0, 0, 8, 0, 0x47, 0}); // no words for MIDI events
+    store.Put(spaced, {7, 0, 0}, {});                                   // a tag a word cannot hold
+    store.Put(block, {1, 0, 0}, host::Bytes(50, 0x11));                 // no word builds it
+    ASSERT_TRUE(store.Erase(host::TAG_STAFF_SPEC, {1, 0, 0}));          // a record the words build, not held
+    const host::Store document = store;
+    const std::string dump = host::scoretext::DumpWhole();
+    EXPECT_EQ(dump.rfind(Dump(), 0), 0u) << "the canonical text comes first\n" << dump;
+    EXPECT_NE(dump.find("\nrecord dtME 1/1/0 00000000e00008004700\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\nrecord a\\x20\\x23\\x28 7/0 empty\n"), std::string::npos) << dump;
+    FreshStore::Reset();
+    host::frames::ForgetFrames();
+    ParseError error;
+    ASSERT_TRUE(host::scoretext::BuildLaidOutFromText(dump, &error)) << error.Text() << "\n" << dump;
+    EXPECT_TRUE(host::TheStore().SameRecords(document)) << dump;
+    EXPECT_EQ(host::scoretext::DumpWhole(), dump);
+}
+
+TEST_F(ScoreText, RecordLinesAreCheckedAsTheyAreRead) {
+    ExpectRefused({
+        {"record pfxx", "expected the key as id"},
+        {"record SOMS 1 00", "expected the key as cmper/inci"},
+        {"record SOMS 1/0/0 00", "expected the key as cmper/inci"},
+        {"record SOMS 70000/0 00", "cmper 0 to 65535"},
+        {"record SOMS 1/0 00", "a record of this tag has 30 bytes"},
+        {"record SOMS 1/1 000000000000000000000000000000000000000000000000000000000000",
+         "the inci must be 0"},
+        {"record pfxx 1 0g", "expected the record's bytes as pairs of hex digits"},
+        {"record pfxx 1", "expected the record's bytes"},
+        {"record pfxx 1 00 00", "expected the end of the line"},
+        {"norecord pfxx 1 00", "expected the end of the line"},
+        {"record pfx 1 00", "expected a tag of four characters"},
+        {"record SOSC 1 00", "records of this tag are a view"},
+    });
+    // In text order, last, over what the words built.
+    FreshStore::Reset();
+    ASSERT_TRUE(BuildFromText("staff 1\nmeasure 1\nrecord pfxx 1 00ff\nrecord pfxx 1 01\nnorecord SOIu 0/0\n",
+                              nullptr));
+    EXPECT_EQ(*host::TheStore().Find(MAKETAG('p', 'f', 'x', 'x'), {1, 0, 0}), host::Bytes{1});
+    EXPECT_EQ(host::TheStore().Find(host::TAG_STAFF_LIST_SLOT, {0, 0, 0}), nullptr);
+}
+
 } // namespace
 
 namespace {

@@ -11,9 +11,11 @@
 // run added. The class after runs each command on the document another command's successful run
 // wrote (every pair with --full, else a fixed sample) and finds commands that succeed on the score
 // and fail after the other with no kit call refused: a document one command writes is one the others
-// must work on.
+// must work on. The class roundtrip prints each command's document as score text and builds it again
+// from that (dump --score, then new --from): it must give the same document, record for record.
 //
-//   fault_sweep --muvora PATH --score SCORE.txt [--full] [--class load|write|any|rerun|after]...
+//   fault_sweep --muvora PATH --score SCORE.txt [--full]
+//               [--class load|write|any|rerun|after|roundtrip]...
 //               [--command PATH|CODE]... [--jobs N] [--cap N] [--samples N] [--timeout SECONDS]
 //
 // Prints each fault with the run that shows it and, at the end, the runs made by class; exit status 1
@@ -459,6 +461,36 @@ struct Sweep {
         fs::remove_all(dir);
     }
 
+    // The plain run's document as score text, built again from it: the same document, record for
+    // record; else the first record dump line where they part.
+    void RoundTrip(const Plain& p, size_t serial) {
+        if (p.exit.status != 0) return;
+        const fs::path dir = work / ("roundtrip-" + std::to_string(serial)), doc = dir / "doc.json",
+                       score = dir / "score.txt", back = dir / "back.json";
+        fs::create_directories(dir);
+        std::ofstream(doc, std::ios::binary) << p.document;
+        const Exit dump = Spawn(s, {"dump", doc.string(), "--score"}, dir);
+        std::ofstream(score, std::ios::binary) << dump.out;
+        const Exit made =
+            dump.status == 0 ? Spawn(s, {"new", back.string(), "--from", score.string()}, dir) : dump;
+        {
+            std::lock_guard<std::mutex> g(lock);
+            ++runs["roundtrip"];
+        }
+        const std::string name = p.command + "'s document through its score text";
+        if (made.status != 0) {
+            Fault(name + ": " + (Ending(made) ? *Ending(made) : "exit status 1") + "\n" + Tail(made.err));
+        } else if (Read(back) != p.document) {
+            std::istringstream want(Spawn(s, {"dump", doc.string()}, dir).out),
+                got(Spawn(s, {"dump", back.string()}, dir).out);
+            std::string w, g;
+            while (std::getline(want, w) && std::getline(got, g) && w == g) {
+            }
+            Fault(name + ": another document; the first record that differs:\n  " + w + "\n  rebuilt: " + g);
+        }
+        fs::remove_all(dir);
+    }
+
     // The pairs of the class after: (producer, consumer), producers being the successful plain runs
     // that changed the score and consumers the successful ones.
     std::vector<std::pair<size_t, size_t>> AfterPairs(const std::vector<Plain>& plain,
@@ -536,7 +568,7 @@ struct Sweep {
         for (size_t i = 0; i < plain.size(); ++i)
             if (ok[i])
                 for (const std::string& kind : s.classes)
-                    if (kind != "rerun" && kind != "after")
+                    if (kind != "rerun" && kind != "after" && kind != "roundtrip")
                         for (long long n : Steps(s, plain[i].counts.Of(kind)))
                             jobs.push_back({i, kind, n});
         size_t idle = 0;
@@ -569,6 +601,10 @@ struct Sweep {
                 After(plain[a], documents[a], plain[b], k);
             });
         }
+        if (std::find(s.classes.begin(), s.classes.end(), "roundtrip") != s.classes.end())
+            Parallel(plain.size(), [&](size_t i) {
+                if (ok[i]) RoundTrip(plain[i], i);
+            });
         fs::remove_all(work);
         std::printf("runs:");
         for (const std::string& kind : s.classes)
@@ -591,10 +627,10 @@ struct Sweep {
 };
 
 int Usage() {
-    std::fputs(
-        "usage: fault_sweep --muvora PATH --score SCORE.txt [--full] [--class load|write|any|rerun|after]... "
-        "[--command PATH|CODE]... [--jobs N] [--cap N] [--samples N] [--timeout SECONDS]\n",
-        stderr);
+    std::fputs("usage: fault_sweep --muvora PATH --score SCORE.txt [--full] [--class "
+               "load|write|any|rerun|after|roundtrip]... "
+               "[--command PATH|CODE]... [--jobs N] [--cap N] [--samples N] [--timeout SECONDS]\n",
+               stderr);
     return 2;
 }
 
@@ -623,7 +659,8 @@ int main(int argc, char** argv) {
         } else if (a == "--score" && (v = value())) {
             s.score = fs::absolute(*v).string();
         } else if (a == "--class" && (v = value()) &&
-                   (*v == "load" || *v == "write" || *v == "any" || *v == "rerun" || *v == "after")) {
+                   (*v == "load" || *v == "write" || *v == "any" || *v == "rerun" || *v == "after" ||
+                    *v == "roundtrip")) {
             s.classes.push_back(*v);
         } else if (a == "--command" && (v = value())) {
             s.commands.push_back(*v);
@@ -633,6 +670,6 @@ int main(int argc, char** argv) {
         }
     }
     if (s.muvora.empty() || s.score.empty()) return Usage();
-    if (s.classes.empty()) s.classes = {"load", "write", "any", "rerun", "after"};
+    if (s.classes.empty()) s.classes = {"load", "write", "any", "rerun", "after", "roundtrip"};
     return sweep.Go();
 }

@@ -205,6 +205,16 @@ bool SaveDocument(const std::string& path, std::string& error) {
         path, [](const TextSink& sink) { return WriteDocumentText(TheStore(), sink); }, error);
 }
 
+std::optional<std::string> OpenedDocumentFault(const Store& store) {
+    if (store.Records(TAG_MEASURE_SPEC).size() != size_t(store.MeasureCount()))
+        return "measure specifications must be numbered 1, 2, ... without gaps";
+    // Sound JSON may still hold entry records no run could work on: they are refused here, by the
+    // first fault, rather than blamed later on the command that meets them.
+    if (std::optional<std::string> fault = frames::FirstFrameFault(store))
+        return "unsound entry records: " + *fault;
+    return std::nullopt;
+}
+
 namespace {
 
 // What a document's text may be: the reader's room after it.
@@ -218,10 +228,8 @@ bool OpenDocumentText(std::string text, const std::string& name, std::string& er
         error = name + ": " + error;
         return false;
     }
-    // Sound JSON may still hold entry records no run could work on: they are refused here, by the
-    // first fault, rather than blamed later on the command that meets them.
-    if (std::optional<std::string> fault = frames::FirstFrameFault(loaded)) {
-        error = name + ": unsound entry records: " + *fault;
+    if (std::optional<std::string> fault = OpenedDocumentFault(loaded)) {
+        error = name + ": " + *fault;
         return false;
     }
     text = std::string(); // the file's text goes before the open document is replaced

@@ -12,6 +12,7 @@
 // than a record of kMaxRecordBytes written as hex. Member names are unique in every object.
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,5 +52,9 @@ bool SaveDocument(const std::string& path, std::string& error);
 bool OpenDocument(const std::string& path, std::string& error);
 // The same from a descriptor already open (standard input), named `name` in messages.
 bool OpenDocumentStream(int fd, const std::string& name, std::string& error);
+// What opening a document refuses in records that are sound JSON: measure specifications not
+// numbered 1, 2, ... and entry records no run could work on; the first fault, or nothing. Also for a
+// store built otherwise (a score text's record lines write records as they stand).
+std::optional<std::string> OpenedDocumentFault(const Store& store);
 
 } // namespace host

@@ -3,6 +3,7 @@
 
 #include "doc/newdocument.h"
 #include "frames/framecell.h"
+#include "layout/layout.h"
 #include "music/keysignature.h"
 #include "music/meter.h"
 #include "pdk_records_score.h"
@@ -48,7 +49,7 @@ int16_t AddTextBlock(const std::string& utf8, int16_t& next) {
 
 } // namespace
 
-void Build(const Score& score) {
+void BuildWords(const Score& score) {
     Store& store = TheStore();
     AddDocumentDefaults(store);
     for (size_t m = 0; m < score.measures.size(); ++m) {
@@ -140,10 +141,24 @@ void Build(const Score& score) {
     BuildNotations(score);
 }
 
+void Build(const Score& score) {
+    BuildWords(score);
+    BuildRecords(score);
+}
+
 bool BuildFromText(std::string_view text, ParseError* error) {
     auto score = Parse(text, error);
     if (!score) return false;
     Build(*score);
+    return true;
+}
+
+bool BuildLaidOutFromText(std::string_view text, ParseError* error) {
+    auto score = Parse(text, error);
+    if (!score) return false;
+    BuildWords(*score);
+    layout::UpdateLayout();
+    BuildRecords(*score);
     return true;
 }
 

@@ -339,4 +339,8 @@ std::string Dump() {
     return out + DumpSpacing() + DumpExpressions() + DumpShapes() + DumpNotations();
 }
 
+std::string DumpWhole() {
+    return WithRecords(Dump());
+}
+
 } // namespace host::scoretext

@@ -95,7 +95,7 @@ bool IsKeyword(const Token& t) {
             t.text == "category" || t.text == "assign" || t.text == "palette" || t.text == "expressionfont" ||
             t.text == "exprbaseline" || t.text == "measuretext" || t.text == "slur" || t.text == "shape" ||
             t.text == "articulation" || t.text == "articulate" || t.text == "lyrics" || t.text == "region" ||
-            t.text == "repeat" || t.text == "group" || IsNotationKeyword(t.text));
+            t.text == "repeat" || t.text == "group" || IsNotationKeyword(t.text) || IsRecordKeyword(t.text));
 }
 
 // A word no section knows; at the start of a line most likely a keyword of a later version or a typo.
@@ -177,6 +177,8 @@ class Parser {
                 LyricsLine();
             else if (!t.quoted && IsNotationKeyword(t.text))
                 NotationLine();
+            else if (!t.quoted && IsRecordKeyword(t.text))
+                RecordLine();
             else if (IsWord(t))
                 UnknownKeyword(t);
             else
@@ -887,24 +889,44 @@ class Parser {
     }
 
     // A chord, suffix or note-record line: its words up to the next keyword or line.
-    void NotationLine() {
-        const Token keyword = Next("a keyword");
+    // The words of a line after its keyword, up to the next keyword or the line's end.
+    std::vector<Token> LineWords(std::vector<std::string>& texts) {
         std::vector<Token> words;
         while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_]) && !TookLineStartAhead())
             words.push_back(Next("a word"));
-        std::vector<std::string> texts;
         for (const Token& w : words)
             texts.push_back(w.text);
+        return words;
+    }
+    // Fails at the word of the line at `at` (one past the last: the line's end).
+    [[noreturn]] void FailAtWord(const std::vector<Token>& words, size_t at, const std::string& error) {
+        Fail(at < words.size() ? words[at] : (words.empty() ? End() : words.back()), error);
+    }
+
+    void NotationLine() {
+        const Token keyword = Next("a keyword");
+        std::vector<std::string> texts;
+        const std::vector<Token> words = LineWords(texts);
         size_t at = 0;
         std::string error;
         const size_t before = score_.notations.size();
-        if (!ParseNotation(keyword.text, texts, score_.notations, at, error))
-            Fail(at < words.size() ? words[at] : (words.empty() ? End() : words.back()), error);
+        if (!ParseNotation(keyword.text, texts, score_.notations, at, error)) FailAtWord(words, at, error);
         for (size_t i = before; i < score_.notations.size(); ++i) {
             if (score_.notations[i].minor != 0)
                 highestMeasure_ = std::max(highestMeasure_, int(score_.notations[i].minor));
             notationAt_.push_back(words.empty() ? keyword : words.front());
         }
+    }
+
+    void RecordLine() {
+        const Token keyword = Next("a keyword");
+        std::vector<std::string> texts;
+        const std::vector<Token> words = LineWords(texts);
+        size_t at = 0;
+        std::string error;
+        RawRecord record;
+        if (!ParseRecordLine(keyword.text, texts, record, at, error)) FailAtWord(words, at, error);
+        score_.records.push_back(std::move(record));
     }
 
     void RegionLine() {

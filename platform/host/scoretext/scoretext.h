@@ -114,6 +114,8 @@
 #include "frames/timing.h"
 #include "pdk_records_frames.h"
 #include "pdk_records_smartshapes.h"
+#include "store/recordkey.h"
+#include "store/recordlayout.h"
 
 namespace host::scoretext {
 
@@ -320,6 +322,34 @@ bool IsEntryNotation(EXTAG tag);
 bool ParseNotation(std::string_view keyword, const std::vector<std::string>& words,
                    std::vector<NotationRecord>& out, size_t& at, std::string& error);
 
+// Records as they stand (scoretext/scorerecords.cpp):
+//   record <tag> <key> <hex>|empty       a record as it is, its whole image
+//   norecord <tag> <key>                 no record there
+//       Written last and applied after everything else, over what the rest of the text built. The
+//       dump writes them for every record its words would build otherwise (and leaves out a line of
+//       words that would not read back, its records then written here), so that a document built
+//       from a dump holds exactly the records of the one dumped. <key>: the key's parts joined by
+//       '/' in the tag's order (cmper/inci, cmper1/cmper2/inci, entry/inci, id); <tag>: its four
+//       characters, each but a letter or digit as \xNN.
+struct RawRecord {
+    EXTAG tag = 0;
+    RecordKey key;
+    std::optional<Bytes> image; // nothing: no record
+};
+bool IsRecordKeyword(std::string_view word);
+// The record of one such line from its words after the keyword; false with the index of the word at
+// fault (words.size() for one missing) and what was expected.
+bool ParseRecordLine(std::string_view keyword, const std::vector<std::string>& words, RawRecord& out,
+                     size_t& at, std::string& error);
+// Applies the score's record lines to the open document, in text order (Build does it last).
+struct Score;
+void BuildRecords(const Score& score);
+// Build without them.
+void BuildWords(const Score& score);
+// The score text `words` (the dump of the open document without record lines) with the record lines
+// that make it build that document, and without any line that would not read back.
+std::string WithRecords(std::string words);
+
 // A measure-number region ('SOMN' {number}): measures first up to, not including, end.
 struct NumberRegion {
     int number = 0, first = 0, end = 0, counter = 1;
@@ -343,6 +373,7 @@ struct Score {
     std::vector<ArticulationUse> articulated;
     std::vector<Lyric> lyrics;             // in text order
     std::vector<NotationRecord> notations; // in text order
+    std::vector<RawRecord> records;        // in text order
 };
 
 // The lyric tags by kind (verse 0, chorus 1, section 2).
@@ -380,9 +411,16 @@ void Build(const Score& score);
 
 // Parses and builds; false (and nothing built) on error.
 bool BuildFromText(std::string_view text, ParseError* error);
+// The same as `muvora new --from` builds a document: the words, then the layout of the result
+// (layout::UpdateLayout), then the record lines, so that they give records as they stand after it.
+bool BuildLaidOutFromText(std::string_view text, ParseError* error);
 
-// The open document as canonical score text.
+// The open document as canonical score text: what its words say.
 std::string Dump();
+// The open document as a score text that builds it again record for record (BuildLaidOutFromText,
+// as `muvora new --from` builds): the canonical text and the record lines for what its words do not
+// give (`muvora dump --score`).
+std::string DumpWhole();
 
 // The text of a text block ('SOTX' {block, 0}) as one line of UTF-8; empty when it has none.
 std::string BlockText(int16_t block);

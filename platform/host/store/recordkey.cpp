@@ -55,11 +55,14 @@ bool HasInci(KeyForm form) {
     return form == KeyForm::Other || form == KeyForm::Detail || form == KeyForm::EntryDetail;
 }
 
-std::string TagText(EXTAG tag) {
+namespace {
+
+// The tag's characters, those `plain` does not keep as \xNN.
+template <typename Plain> std::string EscapedTag(EXTAG tag, Plain plain) {
     std::string text;
     for (int shift = 24; shift >= 0; shift -= 8) {
         unsigned c = (tag >> shift) & 0xFF;
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
+        if (plain(c)) {
             text += char(c);
         } else {
             char hex[8];
@@ -68,6 +71,18 @@ std::string TagText(EXTAG tag) {
         }
     }
     return text;
+}
+
+} // namespace
+
+std::string TagText(EXTAG tag) {
+    return EscapedTag(tag, [](unsigned c) { return c >= 0x20 && c < 0x7F && c != '\\'; });
+}
+
+std::string TagWord(EXTAG tag) {
+    return EscapedTag(tag, [](unsigned c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
 }
 
 std::optional<EXTAG> ParseTag(std::string_view text) {

@@ -38,6 +38,9 @@ bool HasInci(KeyForm form);
 // so 'E\x02cn' reads "E\x02cn". ParseTag is its inverse; nothing for a malformed text.
 std::string TagText(EXTAG tag);
 std::optional<EXTAG> ParseTag(std::string_view text);
+// The same with every character but a letter or digit as \xNN, for a text split into words at
+// spaces and punctuation (ParseTag reads it too).
+std::string TagWord(EXTAG tag);
 
 // A key as text for the dump: "{cmper=1 inci=0}".
 std::string KeyText(KeyForm form, const RecordKey& key);
