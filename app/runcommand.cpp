@@ -467,12 +467,11 @@ int RunCommand(const Args& args) {
     // The dialog such a command always shows is where its items are given: the refusal gives the
     // script that gives them there.
     if (!items.empty() && !script && !show && AlwaysOpensDialog(*command)) {
+        const std::string refusal =
+            command->path[0] + " always opens its dialog, which --set does not reach; ";
         std::optional<std::string> steps = ScriptOfItems(command->Tool(), items, *page, error);
-        if (!steps) return Fail(kUsage, error);
-        return Fail(kUsage, command->path[0] +
-                                " always opens its dialog, which --set does not reach; give the items "
-                                "in its dialog: --dialog " +
-                                ShellWord(*steps));
+        if (!steps) return Fail(kUsage, refusal + "give its items with --dialog (" + error + ")");
+        return Fail(kUsage, refusal + "give the items in its dialog: --dialog " + ShellWord(*steps));
     }
     if (args.Option("--page") && !CheckPage(*command, *page, lang == "de" ? 1 : 0, error))
         return Fail(kUsage, error);
