@@ -12,20 +12,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "runfixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 struct Readme : testing::Test {
     fs::path dir = fs::temp_directory_path() / ("muvora-readme-" + std::to_string(getpid()));
-    std::string text = ReadText(fs::path(MUVORA_TEST_SOURCE_DIR) / "README.md");
+    std::string text = ReadFile(fs::path(MUVORA_TEST_SOURCE_DIR) / "README.md");
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override { fs::remove_all(dir); }
     // The command line as written, from the top of the tree, with `muvora` (or the build tree's
@@ -43,8 +38,8 @@ struct Readme : testing::Test {
                               << "\n";
         const int raw = std::system(
             ("sh " + script + " >" + (dir / "out").string() + " 2>" + (dir / "err").string()).c_str());
-        if (err) *err = ReadText(dir / "err");
-        if (out) *out = ReadText(dir / "out");
+        if (err) *err = ReadFile(dir / "err");
+        if (out) *out = ReadFile(dir / "out");
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
     // The command lines of the ```sh blocks, a line ending in "\" joined to the next.
@@ -103,12 +98,12 @@ TEST_F(Readme, EveryCommandLineOnTheExamplesRunsAsWritten) {
     }
     ASSERT_GE(lines.size(), 4u);
     const fs::path example = fs::path(MUVORA_TEST_SOURCE_DIR) / "examples/trio.json";
-    const std::string shipped = ReadText(example);
+    const std::string shipped = ReadFile(example);
     for (const std::string& line : lines) {
         std::string err;
         EXPECT_EQ(Shell(line, &err), 0) << line << "\n" << err;
     }
-    EXPECT_TRUE(ReadText(example) == shipped) << "a command line of the README wrote into the tree";
+    EXPECT_TRUE(ReadFile(example) == shipped) << "a command line of the README wrote into the tree";
 }
 
 // A command is in the README's list exactly when its run refuses --set for the dialog it always
