@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "disk/readfile.h"
 #include "doc/document.h"
+#include "scoretext/scoretext.h"
 
 namespace app {
 
@@ -88,13 +90,22 @@ int PrintOut(std::string_view text) {
     return FinishOutput();
 }
 
-std::string InputPath(const std::string& file) {
-    return file == "-" ? "/dev/stdin" : file;
+std::string InputName(const std::string& file) {
+    return file == "-" ? "standard input" : file;
+}
+
+// Standard input is read from its descriptor, never reopened by name: a pipe, a socket or a
+// redirected file all read the same way, from where they stand.
+bool ReadInputText(const std::string& file, std::string& text, std::string& error) {
+    const host::disk::ReadLimit limit{host::scoretext::kMaxScoreTextBytes, "a score text"};
+    return file == "-" ? host::disk::ReadWholeStream(STDIN_FILENO, InputName(file), text, error, limit)
+                       : host::disk::ReadWholeFile(file, text, error, limit);
 }
 
 bool OpenInputDocument(const std::string& file, std::string& error) {
-    const std::string path = InputPath(file);
-    if (host::disk::NotADirectory(path, error) && host::OpenDocument(path, error)) return true;
+    if (file == "-" ? host::OpenDocumentStream(STDIN_FILENO, InputName(file), error)
+                    : host::OpenDocument(file, error))
+        return true;
     // A score text given where a document goes is most likely meant to be built first.
     if (file.size() > 4 && file.compare(file.size() - 4, 4, ".txt") == 0)
         error += "; a score text becomes a document with muvora new doc.json --from " + ShellWord(file);

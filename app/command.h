@@ -60,10 +60,15 @@ int FinishOutput();
 // WriteOut, then FinishOutput.
 int PrintOut(std::string_view text);
 
-// Input and output files as the user names them: "-" is stdin for a file read, stdout for a
-// document written.
-std::string InputPath(const std::string& file);
-// Opens a document to read (a directory is refused by name); false with the reason in `error`.
+// Input and output files as the user names them: "-" is standard input for a file read, standard
+// output for a document written. Every input may be a regular file, a pipe or a FIFO; a directory is
+// refused by name, and an input over its limit as soon as it passes it.
+// How messages name an input: "standard input" for "-".
+std::string InputName(const std::string& file);
+// Reads a score text whole (at most scoretext::kMaxScoreTextBytes); false with the reason in `error`.
+bool ReadInputText(const std::string& file, std::string& text, std::string& error);
+// Opens a document (every command that reads one opens it here); false with the reason in `error`,
+// the open document then unchanged.
 bool OpenInputDocument(const std::string& file, std::string& error);
 // Saves the open document to `file`, or prints it for "-"; the exit status.
 int SaveOutputDocument(const std::string& file);

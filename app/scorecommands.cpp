@@ -2,7 +2,6 @@
 // (the document printed as score text).
 #include "command.h"
 
-#include "disk/readfile.h"
 #include "edits/edits.h"
 #include "frames/entryframes.h"
 #include "layout/layout.h"
@@ -14,12 +13,13 @@ namespace app {
 int NewFromScore(const Args& args) {
     const std::string path = *args.Option("--from");
     std::string text, error;
-    if (!host::disk::ReadWholeFile(InputPath(path), text, error)) return Fail(kFailed, error);
+    if (!ReadInputText(path, text, error)) return Fail(kFailed, error);
     host::ResetEdits();
     host::frames::ForgetFrames();
     host::TheStore().Clear();
     host::scoretext::ParseError problem;
-    if (!host::scoretext::BuildFromText(text, &problem)) return Fail(kFailed, path + ": " + problem.Text());
+    if (!host::scoretext::BuildFromText(text, &problem))
+        return Fail(kFailed, InputName(path) + ": " + problem.Text());
     host::layout::UpdateLayout(); // a document is handed out laid out
     return SaveOutputDocument(args.positional[0]);
 }

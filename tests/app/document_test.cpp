@@ -3,6 +3,7 @@
 #include "freshstore.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -302,17 +303,105 @@ TEST_F(Documents, BytesThatAreNotPrintableAreShownAsEscapes) {
     }
 }
 
+// A name or value a refusal quotes comes out as printable ASCII, whatever it holds and however it
+// was written (raw or as a \u escape), and at most a few dozen bytes of it.
+TEST_F(Documents, NamesInRefusalsAreShownAsEscapes) {
+    const std::string head = R"({"muvora": "document", "format": 1, "records": [{"tag": "SOMS", )";
+    const struct {
+        std::string name; // as the text writes it
+        std::string shown;
+    } names[] = {
+        {"\\u001b[31mred", "\\x1B[31mred"},
+        {"\x7F"
+         "del",
+         "\\x7Fdel"},
+        {"\xC2\x9B"
+         "csi",
+         "\\xC2\\x9Bcsi"},
+        {"\\u009b\\u0000", "\\xC2\\x9B\\x00"},
+        {std::string(1000, 'n'), std::string(40, 'n') + "..."},
+    };
+    const struct {
+        std::string text; // NAME stands for the name
+        std::string error;
+    } places[] = {
+        {R"("key": {"cmper": 1, "inci": 0}, "fields": {}, "NAME": 1}]})", "/records/0/NAME: unknown member"},
+        {R"("key": {"cmper": 1, "inci": 0, "NAME": 1}, "fields": {}}]})",
+         "/records/0/key/NAME: not a part of this tag's key"},
+        {R"("key": {"cmper": 1, "inci": 0}, "fields": {"NAME": 1}}]})",
+         "/records/0/fields/NAME: no such field"},
+        {R"("key": {"cmper": 1, "inci": 0}, "fields": {"NAME": 1, "NAME": 2}}]})",
+         "a second member named \"NAME\""},
+    };
+    for (const auto& place : places)
+        for (const auto& name : names) {
+            std::string text = head + place.text, expected = place.error;
+            for (size_t at; (at = text.find("NAME")) != std::string::npos;)
+                text.replace(at, 4, name.name);
+            expected.replace(expected.find("NAME"), 4, name.shown);
+            host::Store target;
+            std::string error;
+            EXPECT_FALSE(host::ReadDocumentText(text, target, error)) << text;
+            EXPECT_NE(error.find(expected), std::string::npos) << error;
+            EXPECT_TRUE(std::all_of(error.begin(), error.end(), [](char ch) {
+                return ch >= 0x20 && ch < 0x7F;
+            })) << error;
+        }
+    // A number of a million digits is quoted by its first few.
+    std::string error;
+    host::Store target;
+    EXPECT_FALSE(host::ReadDocumentText("{\"x\": 1" + std::string(1000000, '0') +
+                                            R"(, "muvora": "document", "format": 1, "records": []})",
+                                        target, error));
+    EXPECT_EQ(error, "not a document: line 1, column 7: number overflow parsing '1000000000000000'");
+}
+
+// The names of one nesting level are checked for repeats at the cost of each object's own names: a
+// large object before the records costs no more than one after them.
+TEST_F(Documents, ALargeObjectBeforeTheRecordsCostsWhatItDoesAfterThem) {
+    std::string big = R"("big": {)", records = R"("records": [)";
+    for (int i = 0; i < 200000; ++i)
+        big += (i ? ", \"m" : "\"m") + std::to_string(i) + "\": 0";
+    big += "}";
+    for (int i = 1; i <= 50000; ++i)
+        records += std::string(i > 1 ? ", " : "") + R"({"tag": "pfxx", "key": {"id": )" + std::to_string(i) +
+                   R"(}, "bytes": "00"})";
+    records += "]";
+    const std::string head = R"({"muvora": "document", "format": 1, )";
+    const std::string before = head + big + ", " + records + "}", after = head + records + ", " + big + "}";
+    auto seconds = [](const std::string& text) {
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            host::Store store;
+            std::string error;
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_TRUE(host::ReadDocumentText(text, store, error)) << error;
+            best = std::min(best,
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return best;
+    };
+    const double first = seconds(before), last = seconds(after);
+    EXPECT_LT(first, 3 * last) << first << " s with the object before the records, " << last << " s after";
+}
+
 TEST_F(Documents, ValuesAndFilesOverTheLimitsAreRefusedBeforeTheyAreRead) {
     const std::string head =
         R"({"muvora": "document", "format": 1, "records": [{"tag": "pfxx", "key": {"id": 1}, "bytes": ")";
     std::string error;
     host::Store target;
-    std::string longest = head + std::string(2 * host::kMaxRecordBytes, '0') + "\"}]}";
+    // The longest value is a record of the largest size as hex, however many spaces follow it; one
+    // pair of digits more is too long.
+    std::string longest =
+        head + std::string(2 * host::kMaxRecordBytes, '0') + "\"" + std::string(100, ' ') + "}]}";
     EXPECT_TRUE(host::ReadDocumentText(longest, target, error)) << error;
     EXPECT_EQ(target.Find(MAKETAG('p', 'f', 'x', 'x'), {1, 0, 0})->size(), host::kMaxRecordBytes);
-    std::string over = head + std::string(2 * host::kMaxRecordBytes + 80, '0') + "\"}]}";
-    EXPECT_FALSE(host::ReadDocumentText(over, target, error));
-    EXPECT_EQ(error.rfind("line 1, column 92: a value longer than a record may be", 0), 0u) << error;
+    for (const std::string& value : {"\"" + std::string(2 * host::kMaxRecordBytes + 2, '0') + "\"",
+                                     std::string(2 * host::kMaxRecordBytes + 3, '1')}) {
+        std::string over = head.substr(0, head.size() - 1) + value + "}]}";
+        EXPECT_FALSE(host::ReadDocumentText(over, target, error));
+        EXPECT_EQ(error.rfind("line 1, column 92: a value longer than a record may be", 0), 0u) << error;
+    }
 
     // A file over the document limit is refused from its size alone (a sparse file, no disk used).
     std::string dir = TempDir();

@@ -24,14 +24,15 @@ struct Outcome {
 };
 
 // Runs muvora through the shell; `args` may end in a "<" redirection, `stdoutTo` takes stdout
-// elsewhere (what was printed then reads empty).
-Outcome Muvora(const std::string& args, const std::string& stdoutTo = "") {
+// elsewhere (what was printed then reads empty), `before` goes ahead of the program on its command
+// line ("cat doc.json | ", "cat doc.json >fifo & ").
+Outcome Muvora(const std::string& args, const std::string& stdoutTo = "", const std::string& before = "") {
     fs::path dir = fs::temp_directory_path() / ("muvora-cli-" + std::to_string(getpid()));
     fs::create_directories(dir);
     std::string out = (dir / "out").string(), err = (dir / "err").string();
-    int raw = std::system(
-        (std::string(MUVORA_BIN) + " " + args + " >" + (stdoutTo.empty() ? out : stdoutTo) + " 2>" + err)
-            .c_str());
+    int raw = std::system((before + std::string(MUVORA_BIN) + " " + args + " >" +
+                           (stdoutTo.empty() ? out : stdoutTo) + " 2>" + err)
+                              .c_str());
     auto read = [](const std::string& p) {
         std::ifstream in(p);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -122,6 +123,12 @@ TEST_F(Cli, ExitStatusesAndMessages) {
          "cannot read " + dir.string() + ": it is a directory"},
         {"dump " + dir.string(), 1, "cannot read " + dir.string() + ": it is a directory"},
         {"dump " + dir.string() + " --score", 1, "it is a directory"},
+        {"dump " + dir.string() + " --layout", 1, "cannot read " + dir.string() + ": it is a directory"},
+        {"run " + dir.string() + " 'Music/Respell Notes'", 1,
+         "cannot read " + dir.string() + ": it is a directory"},
+        {"keys " + dir.string() + " option+down", 1, "cannot read " + dir.string() + ": it is a directory"},
+        {"run " + doc + " 142 --from " + dir.string() + " --dialog front", 1,
+         "--from: cannot read " + dir.string() + ": it is a directory"},
         {"dump - <" + File("cut.json"), 1, "line 2, column"},
         {"dump " + File("missing.json"), 1, "cannot open"},
         {"dump " + File("cut.json"), 1, "cut.json: line 2, column"},
@@ -192,6 +199,18 @@ TEST_F(Cli, NewLeavesAnExistingFileUnlessForced) {
     EXPECT_EQ(Muvora("new - --measures 3").status, 0);
 }
 
+// A score text's words that a refusal quotes come out as printable text too.
+TEST_F(Cli, AScoreTextsWordsAreQuotedInPrintableText) {
+    const std::string score = File("score.txt");
+    std::ofstream(score, std::ios::binary) << "staff 1 \x1b[31mred\nmeasure 1\n";
+    Outcome r = Muvora("new - --from " + score);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "muvora: " + score +
+                  ": line 1, column 9: unknown staff setting \"\\x1B[31mred\"; expected name, abbr, clef or "
+                  "transpose\n");
+}
+
 TEST_F(Cli, ADashIsStandardInputOrOutput) {
     std::string doc = File("doc.json"), score = File("score.txt");
     ASSERT_EQ(Muvora("new " + doc + " --measures 2").status, 0);
@@ -206,6 +225,49 @@ TEST_F(Cli, ADashIsStandardInputOrOutput) {
     Outcome fromStdin = Muvora("new - --from - <" + score);
     ASSERT_EQ(fromStdin.status, 0) << fromStdin.err;
     EXPECT_EQ(fromStdin.out, Muvora("new - --from " + score).out);
+}
+
+// A document or a score text reads the same from a file, a pipe, a FIFO or a redirect, whichever
+// command reads it; a pipe that passes the document limit is refused while it still flows.
+TEST_F(Cli, InputsComeFromPipesFifosAndRedirects) {
+    const std::string doc = File("doc.json"), score = File("score.txt"), fifo = File("fifo");
+    std::ofstream(score) << "staff 1\nmeasure 1-2 time 3/4\nmusic 1 1\n C4:2. | D#4:4 Eb4:4 F4:4\n";
+    ASSERT_EQ(Muvora("new " + doc + " --from " + score).status, 0);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string pipeDoc = "cat " + doc + " | ", fifoDoc = "cat " + doc + " >" + fifo + " & ",
+                      pipeScore = "cat " + score + " | ", fifoScore = "cat " + score + " >" + fifo + " & ";
+    const std::string made = File("made.json");
+    const struct {
+        std::string before, args, same; // `same`: the same command on the file
+    } cases[] = {
+        {pipeDoc, "dump -", "dump " + doc},
+        {pipeDoc, "dump - --score", "dump " + doc + " --score"},
+        {pipeDoc, "dump - --layout", "dump " + doc + " --layout"},
+        {"", "dump - --score <" + doc, "dump " + doc + " --score"},
+        {fifoDoc, "dump " + fifo + " --score", "dump " + doc + " --score"},
+        {fifoDoc, "dump " + fifo + " --layout", "dump " + doc + " --layout"},
+        {pipeScore, "new - --from -", "new - --from " + score},
+        {fifoScore, "new - --from " + fifo, "new - --from " + score},
+        {"", "new - --from - <" + score, "new - --from " + score},
+    };
+    for (const auto& c : cases) {
+        Outcome r = Muvora(c.args, "", c.before);
+        EXPECT_EQ(r.status, 0) << c.before << c.args << "\n" << r.err;
+        EXPECT_EQ(r.out, Muvora(c.same).out) << c.before << c.args;
+    }
+    // A command run on a document read from a FIFO writes what it writes from the file.
+    const std::string prefs = "MUVORA_PREFS_DIR=" + File("prefs") + " ", fromFile = File("fromfile.json");
+    Outcome run = Muvora("run " + fifo + " Accidentals --select all -o " + made, "", fifoDoc + prefs);
+    EXPECT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(Muvora("run " + doc + " Accidentals --select all -o " + fromFile, "", prefs).status, 0);
+    EXPECT_EQ(Muvora("dump " + made).out, Muvora("dump " + fromFile).out);
+    EXPECT_NE(Muvora("dump " + made).out, Muvora("dump " + doc).out);
+
+    // An endless pipe: the limit stops the read, with nothing written.
+    Outcome endless = Muvora("dump -", "", "cat /dev/zero | ");
+    EXPECT_EQ(endless.status, 1);
+    EXPECT_EQ(endless.err, "muvora: standard input: larger than a document may be (1073741824 bytes)\n");
+    EXPECT_EQ(endless.out, "");
 }
 
 TEST_F(Cli, AFullStandardOutputFails) {

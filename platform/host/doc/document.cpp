@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
 #include "disk/atomicsave.h"
+#include "disk/readfile.h"
 #include "edits/edits.h"
 #include "frames/frameinvariants.h"
 #include "store/tagregistry.h"
@@ -205,41 +205,43 @@ bool SaveDocument(const std::string& path, std::string& error) {
         path, [](const TextSink& sink) { return WriteDocumentText(TheStore(), sink); }, error);
 }
 
-bool OpenDocument(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    // The text is read once, into a string of its size and the reader's room after it, after the
-    // size is known to be allowed.
-    std::streamoff size = in.tellg();
-    if (size < 0 || uint64_t(size) > kMaxDocumentBytes) {
-        error = path + ": larger than a document may be (" + std::to_string(kMaxDocumentBytes) + " bytes)";
-        return false;
-    }
-    std::string text(size_t(size) + kDocumentPadding, '\0');
-    in.seekg(0);
-    if (!in.read(text.data(), size)) {
-        error = "cannot read " + path;
-        return false;
-    }
-    in.close();
+namespace {
+
+// What a document's text may be: the reader's room after it.
+const disk::ReadLimit kDocumentLimit{kMaxDocumentBytes, "a document", kDocumentPadding};
+
+// Opens the document whose text (with the reader's room after it) was read from `name`.
+bool OpenDocumentText(std::string text, const std::string& name, std::string& error) {
     Store loaded;
-    if (!ReadPaddedDocumentText(std::string_view(text.data(), size_t(size)), loaded, error)) {
-        error = path + ": " + error;
+    const std::string_view body(text.data(), text.size() - kDocumentPadding);
+    if (!ReadPaddedDocumentText(body, loaded, error)) {
+        error = name + ": " + error;
         return false;
     }
     // Sound JSON may still hold entry records no run could work on: they are refused here, by the
     // first fault, rather than blamed later on the command that meets them.
     if (std::optional<std::string> fault = frames::FirstFrameFault(loaded)) {
-        error = path + ": unsound entry records: " + *fault;
+        error = name + ": unsound entry records: " + *fault;
         return false;
     }
     text = std::string(); // the file's text goes before the open document is replaced
     ResetEdits();
     TheStore() = std::move(loaded);
     return true;
+}
+
+} // namespace
+
+bool OpenDocument(const std::string& path, std::string& error) {
+    std::string text;
+    return disk::ReadWholeFile(path, text, error, kDocumentLimit) &&
+           OpenDocumentText(std::move(text), path, error);
+}
+
+bool OpenDocumentStream(int fd, const std::string& name, std::string& error) {
+    std::string text;
+    return disk::ReadWholeStream(fd, name, text, error, kDocumentLimit) &&
+           OpenDocumentText(std::move(text), name, error);
 }
 
 } // namespace host

@@ -45,7 +45,11 @@ bool ReadPaddedDocumentText(std::string_view text, Store& out, std::string& erro
 // written, a link's target in its place; a failed save leaves any existing file whole.
 bool SaveDocument(const std::string& path, std::string& error);
 // Opens a document: on success it replaces the open one (open edits are rolled back first); on
-// any failure the open document is left as it was.
+// any failure the open document is left as it was. The file is read whole as disk::ReadWholeFile
+// reads it (a directory refused by name; a pipe or FIFO read a piece at a time), held to
+// kMaxDocumentBytes.
 bool OpenDocument(const std::string& path, std::string& error);
+// The same from a descriptor already open (standard input), named `name` in messages.
+bool OpenDocumentStream(int fd, const std::string& name, std::string& error);
 
 } // namespace host

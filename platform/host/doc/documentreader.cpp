@@ -20,6 +20,7 @@
 
 #include "doc/document.h"
 #include "store/tagregistry.h"
+#include "texts/quotedtext.h"
 
 namespace host {
 namespace {
@@ -48,23 +49,6 @@ std::string Where(std::string_view text, size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// Bytes as a message shows them: printable ASCII as it is, any other byte as \xNN, so that a
-// binary file never puts its bytes on the terminal.
-std::string Shown(std::string_view bytes) {
-    std::string shown;
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F) {
-            shown += char(c);
-        } else {
-            static const char digits[] = "0123456789ABCDEF";
-            shown += "\\x";
-            shown += digits[c >> 4];
-            shown += digits[c & 15];
-        }
-    }
-    return shown;
-}
-
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -75,7 +59,7 @@ std::string TokenAt(std::string_view text, size_t at) {
     size_t end = std::min(at + 1, text.size());
     while (end < text.size() && end - at < 16 && !separator(at) && !separator(end))
         ++end;
-    return "'" + Shown(text.substr(at, end - at)) + "'";
+    return "'" + QuotedText(text.substr(at, end - at)) + "'";
 }
 
 // A number's text by JSON's grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
@@ -175,12 +159,20 @@ struct Scalar {
 };
 
 // The member names of one open object: a short list while it is short, a hash set beyond. The
-// names point into the text or the parser's strings, which outlive the walk.
+// names point into the text or the parser's strings, which outlive the walk. One is kept per depth
+// and cleared for every object there, at the cost of what the object before put in it: a set that
+// once held a large object's names is let go rather than cleared bucket by bucket for every later
+// small object, whatever the order of the objects.
 class MemberNames {
   public:
     void Clear() {
+        if (count_ > kFew) {
+            if (many_.bucket_count() > 4 * many_.size() + 64)
+                many_ = {};
+            else
+                many_.clear();
+        }
         count_ = 0;
-        many_.clear();
     }
     // False when the name is there already.
     bool Add(std::string_view name) {
@@ -265,8 +257,7 @@ template <typename Path> RecordKey ReadKey(const RecordText& r, KeyForm form, co
         size_t i = m < parts.size() && name == parts[m].name ? m : parts.size();
         for (size_t k = 0; i == parts.size() && k < parts.size(); ++k)
             if (name == parts[k].name) i = k;
-        if (i == parts.size())
-            throw Failure{path() + "/" + std::string(name), "not a part of this tag's key"};
+        if (i == parts.size()) throw Failure{path() + "/" + QuotedText(name), "not a part of this tag's key"};
         found[i] = &r.key[m].second;
     }
     int64_t values[3] = {0, 0, 0};
@@ -309,7 +300,7 @@ template <typename Path> Bytes ReadImage(RecordText& r, EXTAG tag, const TagInfo
                      ? next
                      : std::find_if(all.begin(), all.end(), [&](const Field& x) { return name == x.name; });
         if (f != all.end()) next = std::next(f);
-        auto at = [&] { return path() + "/fields/" + std::string(name); };
+        auto at = [&] { return path() + "/fields/" + QuotedText(name); };
         if (f == all.end()) throw Failure{at(), "no such field"};
         if (v.kind != Scalar::Integer || !WriteField(image, f->offset, f->type, v.value))
             throw Failure{at(), "value does not fit the field"};
@@ -318,7 +309,7 @@ template <typename Path> Bytes ReadImage(RecordText& r, EXTAG tag, const TagInfo
 }
 
 template <typename Path> void CheckRecord(RecordText& r, const Path& path, Store& store) {
-    if (r.hasUnknown) throw Failure{path() + "/" + std::string(r.unknown), "unknown member"};
+    if (r.hasUnknown) throw Failure{path() + "/" + QuotedText(r.unknown), "unknown member"};
     if (!r.hasTag || r.tag.kind != Scalar::Text) throw Failure{path() + "/tag", "expected a tag text"};
     std::optional<EXTAG> tag = ParseTag(r.tag.text);
     if (!tag) throw Failure{path() + "/tag", "not a four-character tag"};
@@ -356,8 +347,8 @@ class Reader {
   private:
     // A document needs five levels; the limit keeps a pathological file from costing memory per level.
     static constexpr int kMaxDepth = 64;
-    // A record's bytes as hex, with room for the quotes and the spaces around.
-    static constexpr size_t kMaxValueText = 2 * kMaxRecordBytes + 64;
+    // The longest value: a record's bytes as hex, in its quotes (the spaces after it not counted).
+    static constexpr size_t kMaxValueText = 2 * kMaxRecordBytes + 2;
 
     // Where the parser's iteration stopped: on a failure, the token it refused (past the end of
     // the text: the text ended early).
@@ -390,9 +381,9 @@ class Reader {
     // The text of the value `v`, its trailing spaces trimmed, checked against the limit.
     std::string_view Token(od::value& v) {
         std::string_view t = v.raw_json_token();
-        if (t.size() > kMaxValueText) throw Malformed{t.data(), ValueTooLong()};
         while (!t.empty() && IsSpace(t.back()))
             t.remove_suffix(1);
+        if (t.size() > kMaxValueText) throw Malformed{t.data(), ValueTooLong()};
         return t;
     }
 
@@ -429,7 +420,8 @@ class Reader {
                             "not a JSON number: " + TokenAt(text_, size_t(t.data() - text_.data()))};
         static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
         if (std::isinf(strtod_l(std::string(t).c_str(), nullptr, c)))
-            throw Malformed{t.data(), "number overflow parsing '" + Shown(t) + "'", true};
+            throw Malformed{
+                t.data(), "number overflow parsing " + TokenAt(text_, size_t(t.data() - text_.data())), true};
     }
 
     Number NumberOf(od::value& v) {
@@ -520,7 +512,7 @@ class Reader {
             }
             ++end;
         }
-        if (size_t(end - raw) > kMaxValueText) throw Malformed{raw - 1, ValueTooLong()};
+        if (size_t(end - raw) + 2 > kMaxValueText) throw Malformed{raw - 1, ValueTooLong()};
         if (!escaped) return {raw, size_t(end - raw)};
         std::string_view name;
         if (auto e = field.unescaped_key().get(name)) Fail(raw - 1, e);
@@ -536,7 +528,8 @@ class Reader {
             od::field field = std::move(item.value_unsafe());
             const char* quote = field.key().raw() - 1;
             std::string_view name = Name(field);
-            if (!names.Add(name)) throw Malformed{quote, "a second member named \"" + Shown(name) + "\""};
+            if (!names.Add(name))
+                throw Malformed{quote, "a second member named \"" + QuotedText(name) + "\""};
             onMember(name, field.value());
         }
         --open_;
@@ -738,10 +731,10 @@ std::string IndexError(std::string_view text, simdjson::error_code code, const I
     case simdjson::EMPTY:
         return Where(text, text.size()) + ": the text holds no JSON value";
     case simdjson::UTF8_ERROR:
-        return Where(text, fault.at) + ": not UTF-8: '" + Shown(text.substr(fault.at, 1)) + "'";
+        return Where(text, fault.at) + ": not UTF-8: '" + QuotedText(text.substr(fault.at, 1)) + "'";
     case simdjson::UNESCAPED_CHARS:
         return Where(text, fault.at) + ": a control character in a string: '" +
-               Shown(text.substr(fault.at, 1)) + "'";
+               QuotedText(text.substr(fault.at, 1)) + "'";
     case simdjson::UNCLOSED_STRING:
         return Where(text, fault.at) + ": a string without its closing quote";
     default:

@@ -6,11 +6,13 @@
 #include "scoretext/scoretext.h"
 #include "scoretext/scorewords.h"
 #include "store/recordlayout.h"
+#include "texts/quotedtext.h"
 
 namespace host::scoretext {
 
 std::string ParseError::Text() const {
-    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+           QuotedText(message, std::string::npos);
 }
 
 namespace {
@@ -105,7 +107,7 @@ bool IsWord(const Token& t) {
 }
 
 [[noreturn]] void UnknownKeyword(const Token& t) {
-    Fail(t, "unknown keyword \"" + t.text +
+    Fail(t, "unknown keyword \"" + QuotedText(t.text) +
                 "\"; expected staff, measure or music (or chart, mmrest, system, lock, "
                 "expression, category, assign, palette, expressionfont, exprbaseline, measuretext, slur, "
                 "shape, articulation, articulate, "
@@ -434,8 +436,8 @@ class Parser {
             } else if (TookLineStart() && IsWord(option)) {
                 UnknownKeyword(option);
             } else {
-                Fail(option,
-                     "unknown staff setting \"" + option.text + "\"; expected name, abbr, clef or transpose");
+                Fail(option, "unknown staff setting \"" + QuotedText(option.text) +
+                                 "\"; expected name, abbr, clef or transpose");
             }
         }
         score_.staves.push_back(staff);
@@ -468,8 +470,8 @@ class Parser {
             else if (TookLineStart() && IsWord(option))
                 UnknownKeyword(option);
             else
-                Fail(option,
-                     "unknown group setting \"" + option.text + "\"; expected name, abbr, namey or abbry");
+                Fail(option, "unknown group setting \"" + QuotedText(option.text) +
+                                 "\"; expected name, abbr, namey or abbry");
         }
         score_.groups.push_back(std::move(group));
         groupAt_.push_back(range);
@@ -546,7 +548,7 @@ class Parser {
             } else if (TookLineStart() && IsWord(option)) {
                 UnknownKeyword(option);
             } else {
-                Fail(option, "unknown measure setting \"" + option.text +
+                Fail(option, "unknown measure setting \"" + QuotedText(option.text) +
                                  "\"; expected time, key, meter, width, spacing, flags or flags2");
             }
         }

@@ -103,6 +103,7 @@
 //     ~B5:4 [3:2/8 A5:8 =G5:8 =F#5:8] G5+B5:4
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -349,6 +350,9 @@ constexpr EXTAG kLyricTextTags[3] = {MAKETAG('t', 'x', 'v', 'e'), MAKETAG('t', '
                                      MAKETAG('t', 'x', 's', 'e')};
 constexpr EXTAG kLyricAssignmentTags[3] = {MAKETAG('S', 'd', 'v', 'E'), MAKETAG('S', 'd', 'c', 'H'),
                                            MAKETAG('S', 'd', 's', 'E')};
+
+// A score text may be as long as a document file.
+constexpr size_t kMaxScoreTextBytes = size_t(1) << 30;
 
 struct ParseError {
     int line = 0, column = 0;
