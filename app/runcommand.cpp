@@ -479,6 +479,10 @@ int RunCommand(const Args& args) {
     dialogs::ShowDialogs(show);
 
     const std::optional<std::string> from = args.Option("--from");
+    // A document read from standard input goes to standard output unless -o names a file.
+    const std::string out = args.Option("--output").value_or(document);
+    if (document == "-" && from == "-")
+        return Fail(kUsage, "DOC and --from SOURCE cannot both be standard input");
     if (from && !script)
         return Fail(kUsage,
                     "--from needs a --dialog script whose 'front' step brings the target to the front");
@@ -604,8 +608,9 @@ int RunCommand(const Args& args) {
     // What the fault injection did, with or without the audit: the reason a run that needed the call
     // failed.
     if (calls.refused) std::fprintf(stderr, "kit call refused: %s\n", calls.refused);
+    // The dialogs shown go to standard output, or with the transcript where the document goes there.
     for (const std::string& shown : dialogs::Shown())
-        if (!WriteOut(shown)) break;
+        if (out == "-" ? std::fputs(shown.c_str(), stderr) < 0 : !WriteOut(shown)) break;
     if (const int printed = FinishOutput(); printed != kOk) return printed;
     // Some commands stop one loop at a cancel and carry on with the rest.
     if (!failed && cancel.call > 0)
@@ -617,13 +622,13 @@ int RunCommand(const Args& args) {
     if (failed) return Fail(kFailed, *failed);
     // A document the command left as it was is not written again in place (its file keeps its
     // bytes and its time); an output named is written all the same, as the copy asked for.
-    const std::optional<std::string> output = args.Option("--output");
+    // Standard output gets it whenever the run went through, as a pipe's next command expects.
+    const bool inPlace = !args.Option("--output") && document != "-";
     if (!changed)
         std::fprintf(stderr, "muvora: %s ran and changed nothing; the document is unchanged%s\n",
-                     command->path[0].c_str(), output ? "" : " and was not written again");
-    if (!changed && !output) return kOk;
-    if (!host::SaveDocument(output.value_or(document), error)) return Fail(kFailed, error);
-    return kOk;
+                     command->path[0].c_str(), inPlace ? " and was not written again" : "");
+    if (!changed && inPlace) return kOk;
+    return SaveOutputDocument(out);
 }
 
 } // namespace app
