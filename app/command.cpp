@@ -103,8 +103,9 @@ bool ReadInputText(const std::string& file, std::string& text, std::string& erro
 }
 
 bool OpenInputDocument(const std::string& file, std::string& error) {
-    if (file == "-") return host::OpenDocumentStream(STDIN_FILENO, InputName(file), error);
-    if (host::OpenDocument(file, error)) return true;
+    if (file == "-" ? host::OpenDocumentStream(STDIN_FILENO, InputName(file), error)
+                    : host::OpenDocument(file, error))
+        return true;
     // A score text given where a document goes is most likely meant to be built first.
     if (file.size() > 4 && file.compare(file.size() - 4, 4, ".txt") == 0)
         error += "; a score text becomes a document with muvora new doc.json --from " + ShellWord(file);

@@ -140,9 +140,8 @@ int KeysCommand(const Args& args) {
     if (!host::alerts::Failures().empty()) return Fail(kFailed, "a hot key asked a question nobody answered");
     if (!taken)
         return Fail(kFailed, "no hot key was taken (is there a selection?); the document is unchanged");
-    const std::string out = args.Option("--output").value_or(document);
-    if (!host::SaveDocument(out, error)) return Fail(kFailed, error);
-    return kOk;
+    // A document read from standard input goes to standard output unless -o names a file.
+    return SaveOutputDocument(args.Option("--output").value_or(document));
 }
 
 } // namespace app

@@ -89,7 +89,8 @@ const Command kCommands[] = {
      app::RunCommand,
      {"--show-dialog", "--audit"},
      {"--set", "--answer"},
-     {{"DOC", "the document, written in place unless -o names another file"},
+     {{"DOC", "the document, written in place unless -o names another file; - reads it from standard input "
+              "and writes it to standard output"},
       {"COMMAND", "the command (see below); quote a label with blanks: \"Music/Respell Notes\""},
       {"--select SLOTS:MEASURES|all",
        "the selection: staff slots and measures (1-3:2-5; EDU positions 2@512-5@1024) or all; without it "
@@ -112,9 +113,10 @@ const Command kCommands[] = {
       {"--refuse load|write|any:N", "the host refuses the command's Nth kit call of the class"},
       {"--call-bound N", "stops a run that makes more than N kit calls"},
       {"--audit", "prints the run's kit calls by class and every fault found in the document after it"},
-      {"--from SOURCE",
-       "opens SOURCE in front of DOC (Transfer); the script's front step brings DOC to the front"},
-      {"-o OUT", "writes the document to OUT (also --output OUT), leaving DOC as it is"}},
+      {"--from SOURCE", "opens SOURCE (- reads it from standard input) in front of DOC (Transfer); the "
+                        "script's front step brings DOC to the front"},
+      {"-o OUT",
+       "writes the document to OUT (also --output OUT), leaving DOC as it is; - is standard output"}},
      "muvora run examples/trio.json \"Modify/Transpose...\" --select 1:1-5 --set 'Plus Octaves=1' -o "
      "/tmp/trio-octave.json"},
     {"keys",
@@ -126,12 +128,14 @@ const Command kCommands[] = {
      app::KeysCommand,
      {},
      {},
-     {{"DOC", "the document, written in place unless -o names another file"},
+     {{"DOC", "the document, written in place unless -o names another file; - reads it from standard input "
+              "and writes it to standard output"},
       {"KEYS",
        "the keys pressed in turn, separated by commas: modifiers (option, shift, command, control) joined "
        "by + to a key (up, down, keypad*, keypad+, keypad-)"},
       {"--select SLOTS:MEASURES|all", "the selection the keys act on, as for run"},
-      {"-o OUT", "writes the document to OUT (also --output OUT), leaving DOC as it is"},
+      {"-o OUT",
+       "writes the document to OUT (also --output OUT), leaving DOC as it is; - is standard output"},
       {"--plugin PATH", "load this plug-in instead of muvora's own; also $MUVORA_PLUGIN"}},
      "muvora keys examples/trio.json option+down --select 1:1 -o /tmp/trio-keys.json"},
 };
@@ -152,8 +156,12 @@ int Usage(FILE* out) {
     for (const Command& c : kCommands)
         std::fprintf(out, "  muvora %s %s\n      %s\n", c.name, c.usage, c.summary);
     std::fprintf(out, "\n%s", app::kDesignationHelp);
-    std::fputs("\"--\" ends a command's options; \"-\" as FILE is stdin (dump, --from) or stdout (new).\n",
-               out);
+    std::fputs(
+        "\"--\" ends a command's options; \"-\" is standard input as a document or score text read (run, "
+        "keys,\n"
+        "dump, --from) and standard output as one written (new, -o); run and keys on - write to standard\n"
+        "output unless -o names a file. The transcript goes to standard error.\n",
+        out);
     return out == stdout ? app::FinishOutput() : app::kUsage;
 }
 

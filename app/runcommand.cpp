@@ -469,12 +469,11 @@ int RunCommand(const Args& args) {
     // The dialog such a command always shows is where its items are given: the refusal gives the
     // script that gives them there.
     if (!items.empty() && !script && !show && AlwaysOpensDialog(*command)) {
+        const std::string refusal =
+            command->path[0] + " always opens its dialog, which --set does not reach; ";
         std::optional<std::string> steps = ScriptOfItems(command->Tool(), items, *page, error);
-        if (!steps) return Fail(kUsage, error);
-        return Fail(kUsage, command->path[0] +
-                                " always opens its dialog, which --set does not reach; give the items "
-                                "in its dialog: --dialog " +
-                                ShellWord(*steps));
+        if (!steps) return Fail(kUsage, refusal + "give its items with --dialog (" + error + ")");
+        return Fail(kUsage, refusal + "give the items in its dialog: --dialog " + ShellWord(*steps));
     }
     if (args.Option("--page") && !CheckPage(*command, *page, lang == "de" ? 1 : 0, error))
         return Fail(kUsage, error);
@@ -482,6 +481,10 @@ int RunCommand(const Args& args) {
     dialogs::ShowDialogs(show);
 
     const std::optional<std::string> from = args.Option("--from");
+    // A document read from standard input goes to standard output unless -o names a file.
+    const std::string out = args.Option("--output").value_or(document);
+    if (document == "-" && from == "-")
+        return Fail(kUsage, "DOC and --from SOURCE cannot both be standard input");
     if (from && !script)
         return Fail(kUsage,
                     "--from needs a --dialog script whose 'front' step brings the target to the front");
@@ -607,8 +610,9 @@ int RunCommand(const Args& args) {
     // What the fault injection did, with or without the audit: the reason a run that needed the call
     // failed.
     if (calls.refused) std::fprintf(stderr, "kit call refused: %s\n", calls.refused);
+    // The dialogs shown go to standard output, or with the transcript where the document goes there.
     for (const std::string& shown : dialogs::Shown())
-        if (!WriteOut(shown)) break;
+        if (out == "-" ? std::fputs(shown.c_str(), stderr) < 0 : !WriteOut(shown)) break;
     if (const int printed = FinishOutput(); printed != kOk) return printed;
     // Some commands stop one loop at a cancel and carry on with the rest; one that stops there and
     // keeps what it did says what that is.
@@ -624,17 +628,18 @@ int RunCommand(const Args& args) {
     if (failed) return Fail(kFailed, *failed);
     // A document the command left as it was is not written again in place (its file keeps its
     // bytes and its time); an output named is written all the same, as the copy asked for.
-    const std::optional<std::string> output = args.Option("--output");
+    // Standard output gets it whenever the run went through, as a pipe's next command expects.
+    const bool inPlace = !args.Option("--output") && document != "-";
     // A command whose work was not an edit (playing the music) says what it did instead.
     if (!changed) {
         const std::string& done = RunReport().doneUnchanged;
-        std::fprintf(stderr, "muvora: %s %s; the document is unchanged%s\n", command->path[0].c_str(),
+        std::fprintf(stderr, "muvora: %s %s; the document is unchanged%s
+", command->path[0].c_str(),
                      done.empty() ? "ran and changed nothing" : done.c_str(),
-                     output ? "" : " and was not written again");
+                     inPlace ? " and was not written again" : "");
     }
-    if (!changed && !output) return kOk;
-    if (!host::SaveDocument(output.value_or(document), error)) return Fail(kFailed, error);
-    return kOk;
+    if (!changed && inPlace) return kOk;
+    return SaveOutputDocument(out);
 }
 
 } // namespace app

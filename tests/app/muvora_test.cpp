@@ -291,6 +291,49 @@ TEST_F(Cli, InputsComeFromPipesFifosAndRedirects) {
     EXPECT_EQ(endless.out, "");
 }
 
+// "-" as run's and keys' document reads standard input and writes standard output; -o - writes
+// standard output from a file; the transcript stays on standard error, and a run that changed
+// nothing still hands the document on.
+TEST_F(Cli, RunAndKeysReadAndWriteADash) {
+    const std::string trio = std::string(MUVORA_TEST_SOURCE_DIR) + "/examples/trio.json";
+    const std::string doc = File("doc.json"), made = File("made.json"), piped = File("piped.json");
+    ASSERT_EQ(Muvora("new " + doc + " --staves 2 --measures 2").status, 0);
+    const std::string original = ReadText(doc);
+    const std::string up = " \"Modify/Transpose...\" --select all --set 'Plus Octaves=1'";
+    ASSERT_EQ(Muvora("run " + trio + up + " -o " + made).status, 0);
+    struct Case {
+        std::string args, err;
+        std::string expected; // the file whose text stdout holds
+    } const cases[] = {
+        {"run -" + up + " <" + trio, "undo edit: MV Transpose\n", made},
+        {"run " + trio + up + " -o -", "undo edit: MV Transpose\n", made},
+        {"run -" + up + " -o - <" + trio, "undo edit: MV Transpose\n", made},
+        {"run - \"Music/Respell Notes\" --select all <" + doc,
+         "muvora: Music/Respell Notes ran and changed nothing; the document is unchanged\n", doc},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Muvora(c.args);
+        EXPECT_EQ(r.status, 0) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_TRUE(r.out == ReadText(c.expected)) << c.args;
+    }
+    EXPECT_FALSE(fs::exists("-")) << "no file named -";
+    // From a pipe to a file; the file given as input is left alone.
+    Outcome r = Muvora("run -" + up + " -o " + piped + " <" + trio);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(ReadText(piped) == ReadText(made));
+    EXPECT_TRUE(ReadText(doc) == original);
+    Outcome keys = Muvora("keys - option+down --select 1:1 <" + trio);
+    EXPECT_EQ(keys.status, 0) << keys.err;
+    EXPECT_NE(keys.err.find("undo edit: MV Cross-Staff"), std::string::npos) << keys.err;
+    ASSERT_EQ(Muvora("keys " + trio + " option+down --select 1:1 -o " + made).status, 0);
+    EXPECT_TRUE(keys.out == ReadText(made));
+    Outcome both = Muvora("run - Transfer... --from - --dialog close <" + trio);
+    EXPECT_EQ(both.status, 2);
+    EXPECT_NE(both.err.find("DOC and --from SOURCE cannot both be standard input"), std::string::npos)
+        << both.err;
+}
+
 TEST_F(Cli, AFullStandardOutputFails) {
     std::string doc = File("doc.json");
     ASSERT_EQ(Muvora("new " + doc + " --staves 4 --measures 400").status, 0);
