@@ -633,8 +633,7 @@ int RunCommand(const Args& args) {
     // A command whose work was not an edit (playing the music) says what it did instead.
     if (!changed) {
         const std::string& done = RunReport().doneUnchanged;
-        std::fprintf(stderr, "muvora: %s %s; the document is unchanged%s
-", command->path[0].c_str(),
+        std::fprintf(stderr, "muvora: %s %s; the document is unchanged%s\n", command->path[0].c_str(),
                      done.empty() ? "ran and changed nothing" : done.c_str(),
                      inPlace ? " and was not written again" : "");
     }
