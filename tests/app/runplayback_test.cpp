@@ -248,6 +248,26 @@ TEST_F(RunTrillPlayback, ATrillOverTheBarLineIsMarkedAndTiedOnce) {
     EXPECT_NE(score.find("playback 3 1 w4=-7 key=-126 velocity=-127"), std::string::npos) << score;
 }
 
+// A glissando played back: its MIDI events, the marker's definition and text block have no words of
+// their own, yet the score text of the result builds the same document again, record for record.
+TEST_F(RunTrillPlayback, AGlissandosPlaybackComesBackFromItsScoreText) {
+    Start("glissandotext",
+          "staff 1\nmeasure 1\nmusic 1 1\n F#4{id=1}:2,id=1,f2=0x20 Gb4{id=1}:2,id=2,f2=0x20\n"
+          "shape 1 26 1/1/1 1/1/2 notes note=1\n");
+    std::string err;
+    ASSERT_EQ(
+        Muvora("run " + doc.string() + " \"Modify/Playback...\" --select all --set 1=1 -o " + out.string(),
+               nullptr, &err),
+        0)
+        << err;
+    const std::string score = Score(out), rebuilt = (dir / "rebuilt.json").string();
+    EXPECT_NE(score.find("\nrecord dtME 1/1/36 "), std::string::npos) << score;
+    std::ofstream(dir / "result.txt") << score;
+    ASSERT_EQ(Muvora("new " + rebuilt + " --from " + (dir / "result.txt").string(), nullptr, &err), 0) << err;
+    EXPECT_EQ(Output("dump " + rebuilt), Output("dump " + out.string()));
+    EXPECT_EQ(ReadWholeFile(rebuilt), ReadWholeFile(out));
+}
+
 // A note-attached trill line whose end entry is not in its end measure has nowhere to end: the
 // music stays as it was.
 TEST_F(RunTrillPlayback, ALineWithoutItsEndEntryLeavesTheMusicAlone) {

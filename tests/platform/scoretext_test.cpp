@@ -497,8 +497,8 @@ TEST_F(ScoreText, DumpsWhatToolsLeaveAndReadsItBackExactly) {
 TEST_F(ScoreText, TheWholeDumpCarriesWhatItsWordsDoNotGive) {
     FreshStore::Reset();
     host::frames::ForgetFrames();
-    ASSERT_TRUE(
-        host::scoretext::BuildLaidOutFromText("staff 1\nmeasure 1-2\nmusic 1 1\n C4:1 | D4:1\n", nullptr));
+    ASSERT_TRUE(host::scoretext::BuildLaidOutFromText(
+        "staff 1\nstaff 2\nmeasure 1-2\nmusic 1 1\n C4:1 | D4:1\nshape 1 3 2/1/0 2/1/512\n", nullptr));
     host::Store& store = host::TheStore();
     const EXTAG events = MAKETAG('d', 't', 'M', 'E'), spaced = MAKETAG('a', ' ', '#', '('),
                 block = MAKETAG('S', 'O', 'T', 'X');
@@ -506,11 +506,19 @@ TEST_F(ScoreText, TheWholeDumpCarriesWhatItsWordsDoNotGive) {
     store.Put(spaced, {7, 0, 0}, {});                                   // a tag a word cannot hold
     store.Put(block, {1, 0, 0}, host::Bytes(50, 0x11));                 // no word builds it
     ASSERT_TRUE(store.Erase(host::TAG_STAFF_SPEC, {1, 0, 0}));          // a record the words build, not held
+    // Staff 2 leaves the score's list: a shape line on it would not read back.
+    ASSERT_TRUE(store.Erase(host::TAG_STAFF_LIST_SLOT, {0, 0, 1}));
     const host::Store document = store;
     const std::string dump = host::scoretext::DumpWhole();
-    EXPECT_EQ(dump.rfind(Dump(), 0), 0u) << "the canonical text comes first\n" << dump;
+    // The canonical text comes first, without its shape line.
+    std::string words = Dump();
+    const size_t shape = words.find("\nshape 1 ");
+    ASSERT_NE(shape, std::string::npos) << words;
+    words.erase(shape + 1, words.find('\n', shape + 1) - shape);
+    EXPECT_EQ(dump.rfind(words, 0), 0u) << dump;
     EXPECT_NE(dump.find("\nrecord dtME 1/1/0 00000000e00008004700\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\nrecord a\\x20\\x23\\x28 7/0 empty\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\nrecord O\\x08Sx 1/0 "), std::string::npos) << dump;
     FreshStore::Reset();
     host::frames::ForgetFrames();
     ParseError error;

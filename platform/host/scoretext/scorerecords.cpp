@@ -183,19 +183,32 @@ void BuildRecords(const Score& score) {
     }
 }
 
+namespace {
+
+// Where line `line` (from 1) of the text starts; npos past its last line.
+size_t LineStart(std::string_view text, int line) {
+    size_t start = 0;
+    for (int at = 1; at < line && start != std::string_view::npos; ++at) {
+        const size_t end = text.find('\n', start);
+        start = end == std::string_view::npos ? end : end + 1;
+    }
+    return start < text.size() ? start : std::string_view::npos;
+}
+
+} // namespace
+
 std::string WithRecords(std::string words) {
     // A line that does not read back (a shape on a staff the score no longer lists, a record of an
-    // entry no cell holds) is left out: its records come as record lines instead.
+    // entry no cell holds) is left out: its records come as record lines instead. Each try leaves
+    // out one line; should that not end it, the words go and every record comes as a line.
+    const size_t lines = size_t(std::count(words.begin(), words.end(), '\n'));
     std::optional<Score> score;
     for (size_t tries = 0; !score; ++tries) {
         ParseError error;
         score = Parse(words, &error);
         if (score) break;
-        size_t start = 0;
-        for (int line = 1; line < error.line && start != std::string::npos; ++line)
-            start = words.find('\n', start) == std::string::npos ? std::string::npos
-                                                                 : words.find('\n', start) + 1;
-        if (error.line < 1 || start == std::string::npos || start >= words.size() || tries > 10000) {
+        const size_t start = error.line < 1 ? std::string::npos : LineStart(words, error.line);
+        if (start == std::string::npos || tries > lines) {
             words = "# muvora score\n";
             score = Parse(words, nullptr);
             break;
@@ -203,16 +216,16 @@ std::string WithRecords(std::string words) {
         const size_t end = words.find('\n', start);
         words.erase(start, end == std::string::npos ? std::string::npos : end + 1 - start);
     }
-    std::string lines;
+    std::string records;
     {
         Aside aside;
         if (score) {
             BuildWords(*score);
             layout::UpdateLayout();
         }
-        lines = Differences(aside.Document(), TheStore());
+        records = Differences(aside.Document(), TheStore());
     }
-    return words + lines;
+    return words + records;
 }
 
 } // namespace host::scoretext
