@@ -74,6 +74,8 @@ bool AddExpressionAssignment(int measure, const EDTScoreExpression2009& assignme
     } else {
         read = ReadAssignments(measure, tag);
     }
+    // The very same assignment again would draw the same mark over itself (a pitch name or pedal
+    // mark written by a second run on the same notes): the one there stands for both.
     for (const EDTScoreExpression2009& held : *list)
         if (std::memcmp(&held, &assignment, sizeof held) == 0) return true;
     int cmper = measure, inci = -1;

@@ -82,7 +82,8 @@ bool CombineStuff(TMiscKernel& k) {
     int count = int(checked.size());
     if (count == 0) {
         count = region.end.slot - region.start.slot + 1;
-        // The whole document stands for its top two staves, as the dialog says.
+        // A whole document of more than three staves stands for its top two, as the dialog promises;
+        // taking three of them would always end in the alert below.
         if (count > 3 && region.start.slot == DocRegion->start.slot && region.end.slot == DocRegion->end.slot)
             count = 2;
         for (int s = region.start.slot; s < region.start.slot + count; ++s)

@@ -80,5 +80,6 @@ int MidiTools(TMiscKernel& kernel) {
 int DistributeNotes(TMiscKernel&) {
     _AlertMessage(0, AnsiString("Note distribution not implemented on Mac yet"),
                   AnsiString("Note distribution not implemented on Mac yet"), 0, 0);
-    return 0; // a run that did nothing is no success
+    // The tool edits nothing: the run reports that nothing was done rather than pass for a success.
+    return 0;
 }

@@ -282,7 +282,8 @@ bool CopyStaves(TData const* options) {
                                 [&](const TInstrRec& r) { return from.HasInst(unsigned(r.Staff())); }));
         if (copy) from.SaveSystem(uint16_t(t));
     }
-    // A cancelled mass edit is undone by the host: the copies made so far go with it.
+    // A cancel rolls the whole run back: the mass edit ends as failed, and the host undoes the copies
+    // made so far with it.
     FX_EndMassEdit(edit, int16_t(cancelled ? 1 : 0), FX_VERSION);
     return !cancelled;
 }

@@ -193,6 +193,7 @@ int OctaveStart(const AnsiString& option) {
         return 4;
     case 'A':
         return 5;
+    // B is the English name of H: a user who writes B means H, not C. Any other text is refused.
     case 'B':
     case 'H':
         return 6;

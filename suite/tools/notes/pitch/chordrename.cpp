@@ -419,6 +419,8 @@ bool RenameChord2010s(TMiscKernel& k, int staff, int measure, EDTStaffSpec2014& 
 }
 
 bool CustomChordStylesTool(TMiscKernel& k) {
+    // A transposition text that is no interval is bad input: it is refused before the walk, where every
+    // chord would keep its root, bass and suffix pitch and the run would pass for a transposition.
     if (k.page == 5) {
         for (const int option : {26, 28}) {
             const AnsiString& text = k.data[option - 1].str;

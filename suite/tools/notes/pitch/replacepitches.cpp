@@ -65,6 +65,8 @@ int NameToTCD(const AnsiString& name) {
     case 'A':
     case 'a':
         return 5;
+    // H is the German name of B: a user who writes H means B, never A. Any other first character
+    // names no pitch (-1) and is refused before the walk.
     case 'B':
     case 'b':
     case 'H':

@@ -9,6 +9,8 @@
 bool TransposeTool(TMiscKernel& k) {
     const AnsiString interval = k.data[0].str;
     int step = 0, alt = 0;
+    // A text that is no interval is bad input: it is refused before the walk, where every note would
+    // keep its pitch (but for the octaves) and the run would pass for a transposition.
     if (!interval.IsEmpty() && !iTranspose(step, alt, interval, false, 1)) {
         NoteAlert(interval, L"is not an interval. Examples: -maj3, +dia3, +4, -aug5, +min7",
                   L"ist kein Intervall. Beispiele: -maj3, +dia3, +4, -aug5, +min7");
