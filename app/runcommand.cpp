@@ -625,7 +625,8 @@ int RunCommand(const Args& args) {
     // Standard output gets it whenever the run went through, as a pipe's next command expects.
     const bool inPlace = !args.Option("--output") && document != "-";
     if (!changed)
-        std::fprintf(stderr, "muvora: %s ran and changed nothing; the document is unchanged%s\n",
+        std::fprintf(stderr,
+                     "muvora: %s ran and changed nothing in the document; the document is unchanged%s\n",
                      command->path[0].c_str(), inPlace ? " and was not written again" : "");
     if (!changed && inPlace) return kOk;
     return SaveOutputDocument(out);
