@@ -634,7 +634,7 @@ int RunCommand(const Args& args) {
     if (!changed) {
         const std::string& done = RunReport().doneUnchanged;
         std::fprintf(stderr, "muvora: %s %s; the document is unchanged%s\n", command->path[0].c_str(),
-                     done.empty() ? "ran and changed nothing" : done.c_str(),
+                     done.empty() ? "ran and changed nothing in the document" : done.c_str(),
                      inPlace ? " and was not written again" : "");
     }
     if (!changed && inPlace) return kOk;

@@ -51,10 +51,11 @@ TEST_F(AlignCommands, TheModesChunksAndFollowersAsOneStep) {
         Outcome r = Muvora("run " + doc.string() + " 129 --select all" + c.sets + " -o " + out.string());
         ASSERT_EQ(r.status, 0) << r.err;
         // A run that moved nothing says so.
-        EXPECT_EQ(r.err, "undo edit: MV Align/Move\n" +
-                             std::string(c.after == before ? "muvora: Modify/Align/Move... ran and changed "
-                                                             "nothing; the document is unchanged\n"
-                                                           : ""));
+        EXPECT_EQ(r.err,
+                  "undo edit: MV Align/Move\n" +
+                      std::string(c.after == before ? "muvora: Modify/Align/Move... ran and changed "
+                                                      "nothing in the document; the document is unchanged\n"
+                                                    : ""));
         EXPECT_EQ(Assigned(out), c.after);
         EXPECT_EQ(Lines(out, {"music", " C4"}), Lines(doc, {"music", " C4"}));
     }

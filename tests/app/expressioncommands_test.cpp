@@ -67,11 +67,13 @@ TEST_F(ExpressionCommands, ExpressionsMultipliesPositionsOrGivesEachStaffItsCopy
         SCOPED_TRACE(c.name);
         Outcome r = Muvora("run " + doc.string() + " 172 --select all" + c.sets + " -o " + out.string());
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, "undo edit: MV Expressions\n" +
-                             std::string(Lines(doc, {"assign"}) == c.assigned
-                                             ? "muvora: Modify/Expressions... ran and changed nothing; the "
-                                               "document is unchanged\n"
-                                             : ""));
+        EXPECT_EQ(r.err,
+                  "undo edit: MV Expressions\n" +
+                      std::string(
+                          Lines(doc, {"assign"}) == c.assigned
+                              ? "muvora: Modify/Expressions... ran and changed nothing in the document; the "
+                                "document is unchanged\n"
+                              : ""));
         EXPECT_EQ(Lines(out, {"assign"}), c.assigned);
     }
     const std::string original = ReadFile(doc);

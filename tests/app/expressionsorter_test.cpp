@@ -115,7 +115,7 @@ TEST_F(SorterCommand, DeletingUnusedAsksFirst) {
     r = Sort("set 27=on; press Go", "", &sorted);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, std::string(kUndo) + "muvora: Miscellaneous/Text Expression Sorter... ran and changed "
-                                          "nothing; the document is unchanged\n");
+                                          "nothing in the document; the document is unchanged\n");
     EXPECT_EQ(Lines(out, {"expression", "assign"}), Lines(sorted, {"expression", "assign"}));
 
     // Delete only: the rest keep their order.
@@ -245,8 +245,8 @@ TEST_F(SelectCommand, TheListIsSortedWithItsKeysAndGoSortsAgain) {
                                    "c|b  (1)|a|D|f  (2)|p", // by number
                                }));
     // Only the list changed: nothing written, no undo step.
-    EXPECT_EQ(r.err,
-              "muvora: Select Text Expression... ran and changed nothing; the document is unchanged\n");
+    EXPECT_EQ(r.err, "muvora: Select Text Expression... ran and changed nothing in the document; the "
+                     "document is unchanged\n");
     EXPECT_EQ(ReadFile(out), ReadFile(doc));
 }
 

@@ -309,7 +309,8 @@ TEST_F(Cli, RunAndKeysReadAndWriteADash) {
         {"run " + trio + up + " -o -", "undo edit: MV Transpose\n", made},
         {"run -" + up + " -o - <" + trio, "undo edit: MV Transpose\n", made},
         {"run - \"Music/Respell Notes\" --select all <" + doc,
-         "muvora: Music/Respell Notes ran and changed nothing; the document is unchanged\n", doc},
+         "muvora: Music/Respell Notes ran and changed nothing in the document; the document is unchanged\n",
+         doc},
     };
     for (const Case& c : cases) {
         Outcome r = Muvora(c.args);

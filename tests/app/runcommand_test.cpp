@@ -97,9 +97,9 @@ TEST_F(Run, ARunThatChangesNothingDoesNotRewriteTheDocument) {
     struct Case {
         std::string args, err;
     } const cases[] = {
-        {"\"Music/Respell Notes\" --select all",
-         "undo edit: MV Respell Notes\nmuvora: Music/Respell Notes ran and changed nothing; the document is "
-         "unchanged and was not written again\n"},
+        {"\"Music/Respell Notes\" --select all", "undo edit: MV Respell Notes\nmuvora: Music/Respell Notes "
+                                                 "ran and changed nothing in the document; the document is "
+                                                 "unchanged and was not written again\n"},
         {"\"Miscellaneous/Export to spreadsheet...\" --select all --set 1=" + (dir / "export.txt").string(),
          "the document is unchanged and was not written again\n"},
     };
@@ -114,7 +114,8 @@ TEST_F(Run, ARunThatChangesNothingDoesNotRewriteTheDocument) {
     Outcome copied =
         Muvora("run " + doc.string() + " \"Music/Respell Notes\" --select all -o " + out.string());
     EXPECT_EQ(copied.status, 0) << copied.err;
-    EXPECT_NE(copied.err.find("ran and changed nothing; the document is unchanged\n"), std::string::npos)
+    EXPECT_NE(copied.err.find("ran and changed nothing in the document; the document is unchanged\n"),
+              std::string::npos)
         << copied.err;
     EXPECT_TRUE(Read(out) == original);
     // Transposed, it is written in place.
@@ -518,11 +519,12 @@ TEST_F(Run, AboutAndFontInfoShowTheirWindowsAndChangeNothing) {
         std::string args, shown, err;
     } const cases[] = {
         {"About... --dialog \"show; close\"", "dialog 20298 \" About Muvora",
-         "muvora: About... ran and changed nothing; the document is unchanged\n"},
+         "muvora: About... ran and changed nothing in the document; the document is unchanged\n"},
         {"About... --dialog \"press OK\"", "",
-         "muvora: About... ran and changed nothing; the document is unchanged\n"},
+         "muvora: About... ran and changed nothing in the document; the document is unchanged\n"},
         {"\"Font Info...\" --select all --dialog \"show; press Go\"", "      [ ] 1 \"Maestro\"\n",
-         "undo edit: MV Font Info\nmuvora: Miscellaneous/Font Info... ran and changed nothing; the document "
+         "undo edit: MV Font Info\nmuvora: Miscellaneous/Font Info... ran and changed nothing in the "
+         "document; the document "
          "is "
          "unchanged\n"},
     };

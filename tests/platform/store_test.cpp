@@ -238,6 +238,41 @@ TEST_F(Store, FrontDeletesRollBackByteForByte) {
     EXPECT_TRUE(host::TheStore().SameRecords(before));
 }
 
+// Whether open levels changed the store: a record written back as it was, or added and removed
+// again, is no change; a nested level's change counts from the outer level too; a list delete that
+// closes a gap changes the records it moved.
+TEST_F(Store, LevelsChangedOnlyWhereARecordDiffersFromItsImageBefore) {
+    host::Store& s = host::TheStore();
+    const host::RecordKey shape{1, 0, 0}, other{2, 0, 0};
+    s.Put(kShape, shape, Mark(1));
+    for (int32_t i = 0; i < 3; ++i)
+        s.Put(kExpr, {5, 0, i}, Mark(uint8_t(10 + i)));
+    s.BeginLevel();
+    EXPECT_FALSE(s.ChangedFrom(0));
+    s.Put(kShape, shape, Mark(1));
+    EXPECT_FALSE(s.ChangedFrom(0)) << "written as it was";
+    s.Put(kShape, shape, Mark(2));
+    EXPECT_TRUE(s.ChangedFrom(0));
+    s.Put(kShape, shape, Mark(1));
+    EXPECT_FALSE(s.ChangedFrom(0)) << "written back";
+    ASSERT_TRUE(s.Add(kShape, other, Mark(3)));
+    EXPECT_TRUE(s.ChangedFrom(0));
+    ASSERT_TRUE(s.Erase(kShape, other));
+    EXPECT_FALSE(s.ChangedFrom(0)) << "added and removed";
+    s.BeginLevel();
+    s.Put(kShape, shape, Mark(4));
+    EXPECT_TRUE(s.ChangedFrom(0));
+    EXPECT_TRUE(s.ChangedFrom(1));
+    s.CommitLevel();
+    EXPECT_TRUE(s.ChangedFrom(0)) << "committed into the outer level";
+    s.Put(kShape, shape, Mark(1));
+    EXPECT_FALSE(s.ChangedFrom(0));
+    ASSERT_TRUE(s.Delete(kExpr, {5, 0, 0}));
+    EXPECT_TRUE(s.ChangedFrom(0));
+    s.RollBackLevel();
+    EXPECT_FALSE(s.ChangedFrom(0)) << "no level open";
+}
+
 // Long lists emptied from the front keep their records where they are until something reads the
 // tag in order. Random deletes, writes, reads, walks and nested edits on three lists of one tag,
 // checked after every step against a plain map that closes each gap by moving the tail down.
