@@ -298,7 +298,9 @@ std::string HowToAnswer() {
 // "progress call 4 (step 3 of 40, staff 1, measure 12)": where the scripted cancel struck.
 std::string CancelPlace(const host::CancelledProgress& c) {
     std::string text = "progress call " + std::to_string(c.call) + " (step " + std::to_string(c.done + 1);
-    if (c.at.steps > 0) text += " of " + std::to_string(c.at.steps);
+    // A tool may call progress more often than the steps it announced (once a staff where it counted
+    // measures): a total it has passed says nothing.
+    if (c.at.steps > c.done) text += " of " + std::to_string(c.at.steps);
     if (c.at.staff > 0) text += ", staff " + std::to_string(c.at.staff);
     if (c.at.measure > 0) text += ", measure " + std::to_string(c.at.measure);
     return text + ")";

@@ -592,6 +592,12 @@ TEST_F(SpreadsheetExport, ACancelKeepsTheStavesWrittenAndSaysSo) {
             ++staves;
         EXPECT_EQ(staves, c.staves) << text;
     }
+    // One measure of two staves: the export's progress counts staves, past the one measure announced.
+    Outcome one =
+        Muvora("run " + doc.string() + " \"Miscellaneous/Export to spreadsheet...\" --select 1-2:1 --set 1=" +
+               file().string() + " --cancel-at 2");
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_NE(one.err.find("cancelled at progress call 2 (step 2, staff 2); "), std::string::npos) << one.err;
 }
 
 TEST_F(SpreadsheetExport, AnUnwritablePathIsReportedAndNothingIsReplaced) {
