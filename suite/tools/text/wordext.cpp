@@ -246,9 +246,7 @@ void CWordExtPlacer::StartLyrics(const TEntryInfo& info, const EXENTRY& entry, c
                 // An extension syllable of an earlier run.
                 if (line->state >= 3 && FirstOfSystem(info.regionFlags)) {
                     line->state = 4;
-                    bool carries = false;
-                    Extend(*line, true, 'N', &carries);
-                    if (carries) {
+                    if (Extend(*line, true, 'N')) {
                         line->start = {lyric.syllable, int16_t(inci), info};
                         line->state = 2;
                     }
@@ -303,9 +301,7 @@ void CWordExtPlacer::Continue(CLyricInfo& line, const TEntryInfo& info, const EX
         line.state = grace ? 3 : 4;
     } else if (restartPoint) {
         line.state = 4;
-        bool carries = false;
-        Extend(line, true, '?', &carries);
-        if (carries) {
+        if (Extend(line, true, '?')) {
             line.start.start = info;
             line.start.inci = -1;
             line.state = grace ? 3 : 4;
@@ -356,8 +352,7 @@ bool CWordExtPlacer::AddOptionSpace(CLyricInfo& line, const ETextStyle& style, c
     return true;
 }
 
-bool CWordExtPlacer::Extend(CLyricInfo& line, bool restart, char reason, bool* carries) {
-    if (carries) *carries = false;
+bool CWordExtPlacer::Extend(CLyricInfo& line, bool restart, char reason) {
     if (line.state != 4) return false;
     const bool carried = line.start.inci == -1;
     const TEntryInfo& first = line.start.start;
@@ -407,7 +402,6 @@ bool CWordExtPlacer::Extend(CLyricInfo& line, bool restart, char reason, bool* c
     if (!goOn || (carried && !addedSyllable && mode_ != 'W')) {
         if (!restart) line.state = 0;
         if (wrote) line.placed = 1;
-        if (carries) *carries = wrote;
         return wrote;
     }
     // Justification and alignment of the start syllable.
@@ -429,7 +423,6 @@ bool CWordExtPlacer::Extend(CLyricInfo& line, bool restart, char reason, bool* c
     if (!FX_GetEntryMetrics(first.measure, first.staff, first.entry, &e1, &m1, FX_VERSION) ||
         !FX_GetEntryMetrics(last.measure, last.staff, last.entry, &e2, &m2, FX_VERSION)) {
         if (!restart) line.state = 0;
-        if (carries) *carries = wrote;
         return wrote;
     }
     int left = e1.first.left, right = e1.first.right;
@@ -475,6 +468,7 @@ bool CWordExtPlacer::Extend(CLyricInfo& line, bool restart, char reason, bool* c
     }
     length = Scale(length, m1.horizontalScaling, false);
     length = std::clamp<int64_t>(length, INT16_MIN, INT16_MAX);
+    bool carriesOn = false;
     if (mode_ == 'W') {
         if (length < Opt(8)) length = 0;
         if (!carried && haveStart && writeEnable) {
@@ -493,15 +487,14 @@ bool CWordExtPlacer::Extend(CLyricInfo& line, bool restart, char reason, bool* c
             offset = Opt(h ? 19 : 28);
         }
         wrote = CreateAssignment(assignTag, first, line.number, addedSyllable, offset, 0) || wrote;
-    } else if (restart && carries) {
+    } else if (restart) {
         // The hyphenated word is carried into the new system, where its hyphen syllable goes; that
         // is no write until the syllable is placed.
-        *carries = true;
+        carriesOn = true;
     }
-    if (carries && wrote) *carries = true;
     if (!restart) line.state = 0;
     if (wrote) line.placed = 1;
-    return wrote;
+    return wrote || carriesOn;
 }
 
 CWordExtEnum::~CWordExtEnum() {

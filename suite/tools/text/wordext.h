@@ -58,10 +58,10 @@ class CWordExtPlacer {
     void StopAll(char reason);
     bool Finish() const;
 
-    // Exposed for the enumerator and tests. True when it wrote; with a restart, `carries` is set
-    // when the line goes on into the new system: after a write, or for a hyphenated word in the
-    // hyphen modes, whose hyphen syllable goes there without anything written yet.
-    bool Extend(CLyricInfo& line, bool restart, char reason, bool* carries = nullptr);
+    // Exposed for the enumerator and tests. True when it wrote, or with a restart when the line
+    // goes on into the new system: a hyphenated word in the hyphen modes, whose hyphen syllable
+    // goes there without anything written yet.
+    bool Extend(CLyricInfo& line, bool restart, char reason);
 
   private:
     void InitState();
