@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -247,15 +248,32 @@ Fragment FieldOf(const TCueLine& line, int k) {
     return {line.Field(k), line.Lacks(k), line.fileLine};
 }
 
-Fragment Blanks(int count) {
-    return {AnsiString(std::string(size_t(std::max(count, 0)), ' '))};
+using Fragments = std::vector<Fragment>;
+
+int Length(const Fragments& text) {
+    int length = 0;
+    for (const Fragment& f : text)
+        length += f.text.Length();
+    return length;
+}
+
+// Fills the shorter text with blanks to the other's length.
+void PadToEqual(Fragments& a, Fragments& b) {
+    const int la = Length(a), lb = Length(b);
+    Fragments& shorter = la < lb ? a : b;
+    shorter.push_back({AnsiString(std::string(size_t(std::abs(la - lb)), ' '))});
+}
+
+// The measure a line is for: the header's is the first.
+int MeasureOf(const TCueLine& line) {
+    return line.number == 1 ? 1 : CueNumber(line.Field(2), 1);
 }
 
 // The measures a cue list covers: up to the highest any of its lines names.
 int CoveredMeasures(const std::vector<TCueLine>& lines) {
     int last = 0;
     for (const TCueLine& line : lines)
-        last = std::max(last, line.number == 1 ? 1 : CueNumber(line.Field(2), 1));
+        last = std::max(last, MeasureOf(line));
     return last;
 }
 
@@ -286,8 +304,8 @@ class Planner {
     }
     // A text to place, made of fragments; it is marked with the first fragment holding a letter the 8-bit
     // texts lack.
-    TCueText& Place(int line, int measure, int position, std::initializer_list<Fragment> fragments,
-                    int effects, int vertical, TCueBox box = TCueBox::None) {
+    TCueText& Place(int line, int measure, int position, const Fragments& fragments, int effects,
+                    int vertical, TCueBox box = TCueBox::None) {
         TCueText t;
         t.line = line;
         t.measure = measure;
@@ -323,11 +341,10 @@ void Planner::Header(const TCueLine& line) {
     Fragment cue = FieldOf(line, 1), project = FieldOf(line, 2), date = FieldOf(line, 3);
     cue.text = WithoutPrefix(cue.text, "Cue: ");
     project.text = WithoutPrefix(project.text, "Project: ");
-    const int a = 6 + project.text.Length() + 1 + cue.text.Length(), b = 6 + date.text.Length();
-    const int length = std::max(a, b);
-    Place(line.number, 1, 0, {Fragment{"File: "}, project, Fragment{" "}, cue, Blanks(length - a)}, 1, 122,
-          TCueBox::Header);
-    Place(line.number, 1, 0, {Fragment{"Date: "}, date, Blanks(length - b)}, 1, 66, TCueBox::Header);
+    Fragments a{{"File: "}, project, {" "}, cue}, b{{"Date: "}, date};
+    PadToEqual(a, b);
+    Place(line.number, 1, 0, a, 1, 122, TCueBox::Header);
+    Place(line.number, 1, 0, b, 1, 66, TCueBox::Header);
 }
 
 void Planner::Hit(const TCueLine& line, int measure, int beat, const Fragment& name) {
@@ -340,16 +357,12 @@ void Planner::Hit(const TCueLine& line, int measure, int beat, const Fragment& n
     const int position = int(p);
     Fragment code = FieldOf(line, 4);
     code.text = WithoutLeading(WithoutLeading(code.text, '0'), ':');
-    const Fragment second = FieldOf(line, 7);
-    const Fragment tempoBlank{lastTempo.text.IsEmpty() ? "" : " "},
-        slash{streamerNote.text.IsEmpty() ? "" : "/"};
-    const int a = code.text.Length() + tempoBlank.text.Length() + lastTempo.text.Length();
-    const int b = second.text.Length() + slash.text.Length() + streamerNote.text.Length();
-    const int length = std::max(a, b);
-    Place(line.number, measure, position, {Fragment{" "}, code, tempoBlank, lastTempo, Blanks(length - a)}, 0,
-          options.hits, TCueBox::Hit);
-    Place(line.number, measure, position, {Fragment{" "}, second, slash, streamerNote, Blanks(length - b)}, 0,
-          options.hits - 56, TCueBox::Hit);
+    Fragments a{{" "}, code}, b{{" "}, FieldOf(line, 7)};
+    if (!lastTempo.text.IsEmpty()) a.insert(a.end(), {{" "}, lastTempo});
+    if (!streamerNote.text.IsEmpty()) b.insert(b.end(), {{"/"}, streamerNote});
+    PadToEqual(a, b);
+    Place(line.number, measure, position, a, 0, options.hits, TCueBox::Hit);
+    Place(line.number, measure, position, b, 0, options.hits - 56, TCueBox::Hit);
     Place(line.number, measure, position, {Fragment{" "}, name, Fragment{" "}}, 0, options.hits - 133,
           TCueBox::HitName)
         .size = options.fontSize + 4;
@@ -390,7 +403,7 @@ void Planner::Line(const TCueLine& line) {
     const AnsiString kind = line.Field(1);
     const bool measureLine = kind == "-";
     const bool hitLine = kind == "HIT";
-    const int measure = header ? 1 : CueNumber(line.Field(2), 1);
+    const int measure = MeasureOf(line);
     if (measure < 1 || measure > document.measureCount) {
         // Outside the document there is no measure to hold the line's texts and meter: the line is
         // counted for the notice instead of being written nowhere without a word.
