@@ -1,6 +1,7 @@
 // The film-cue list reader and what its import places, on small cue-list texts.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -158,10 +159,13 @@ TEST(CueList, Numbers) {
 
 struct Import {
     TCuePlan plan;
-    Import(const std::string& text, TCueOptions options = {}, int measures = 8, int duration = 4096) {
+    Import(const std::string& text, TCueOptions options = {}, int measures = 8, int duration = 4096,
+           int firstSelected = 1, int lastSelected = INT_MAX) {
         TCueDocument doc;
         doc.measureCount = measures;
         doc.measureDuration = [duration](int) { return duration; };
+        doc.firstSelected = firstSelected;
+        doc.lastSelected = lastSelected;
         plan = PlanCueImport(SplitCueList(text.data(), text.size()), options, doc);
     }
     std::vector<std::string> Texts() const {
@@ -248,15 +252,9 @@ TEST(CueImport, Meters) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TCueDocument doc;
-        doc.measureCount = 8;
-        doc.measureDuration = [](int) { return 4096; };
-        doc.firstSelected = c.firstSelected;
-        doc.lastSelected = c.lastSelected;
-        const std::string text = std::string(kHeader) + c.lines;
-        const TCuePlan plan = PlanCueImport(SplitCueList(text.data(), text.size()), {}, doc);
+        const Import in(std::string(kHeader) + c.lines, {}, 8, 4096, c.firstSelected, c.lastSelected);
         std::vector<std::vector<int>> got;
-        for (const auto& m : plan.meters)
+        for (const auto& m : in.plan.meters)
             got.push_back({m.first, m.last, m.beats, m.beatDuration});
         EXPECT_EQ(got, c.meters);
     }
@@ -264,17 +262,10 @@ TEST(CueImport, Meters) {
 
 // Hits outside the selection are placed by the document's meter, not one the list carries.
 TEST(CueImport, AHitOutsideTheSelectionKeepsTheDocumentsMeter) {
-    TCueDocument doc;
-    doc.measureCount = 8;
-    doc.measureDuration = [](int) { return 4096; };
-    doc.lastSelected = 2;
-    const std::string text = std::string(kHeader) + "-,1,-,2|4\nHIT,2,4,1:00,,In,B\nHIT,3,4,1:00,,Out,B\n";
-    const TCuePlan plan = PlanCueImport(SplitCueList(text.data(), text.size()), {}, doc);
-    EXPECT_EQ(plan.skipped, 1); // beat 4 lies past measure 2's 2/4
-    bool out = false;
-    for (const auto& t : plan.texts)
-        out = out || t.text.std_str() == " Out ";
-    EXPECT_TRUE(out);
+    const Import in(std::string(kHeader) + "-,1,-,2|4\nHIT,2,4,1:00,,In,B\nHIT,3,4,1:00,,Out,B\n", {}, 8,
+                    4096, 1, 2);
+    EXPECT_EQ(in.plan.skipped, 1); // beat 4 lies past measure 2's 2/4
+    EXPECT_NE(in.Find(" Out "), nullptr);
 }
 
 TEST(CueImport, Hits) {
