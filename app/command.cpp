@@ -48,6 +48,13 @@ std::string ShellWord(const std::string& text) {
     return out + "\"";
 }
 
+std::string Joined(const std::vector<std::string>& words, const char* last) {
+    std::string text;
+    for (size_t i = 0; i < words.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == words.size() ? last : ", ") + words[i];
+    return text;
+}
+
 int Fail(int status, const std::string& message) {
     std::fprintf(stderr, "muvora: %s\n", message.c_str());
     return status;

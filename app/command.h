@@ -45,6 +45,8 @@ int Fail(int status, const std::string& message);
 // The text as one word of a shell's command line: as it is when it holds only letters, digits and
 // -_./:@+=,%, else in double quotes ("Music/Respell Notes").
 std::string ShellWord(const std::string& text);
+// "A, B and C" (or with `last` " or "): the words joined as a list.
+std::string Joined(const std::vector<std::string>& words, const char* last = " and ");
 // The text as a whole number (decimal, nothing else around it); nothing when it is not one.
 std::optional<int> WholeNumber(const std::string& text);
 // An option's value as a whole number in [lo, hi]; nothing (after reporting) when it is not one.

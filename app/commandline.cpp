@@ -33,14 +33,6 @@ std::string Problem(const CLI::ParseError& e, const Command& c, const CLI::App& 
     return what;
 }
 
-// "A and B": the words joined as a list.
-std::string Joined(const std::vector<std::string>& words) {
-    std::string text;
-    for (size_t i = 0; i < words.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + words[i];
-    return text;
-}
-
 // What is wrong with the number of positional arguments: the ones missing by name, or the extra
 // ones; nothing when it is right. A COMMAND followed by extra words was most likely a label with
 // blanks given unquoted.

@@ -149,11 +149,10 @@ bool PressKeys(const std::string& list, std::string& error) {
 
 // "1 (Auricle) and 2 (Midi)": the pages a run of the tool may start from.
 std::string PageList(int tool, int lang) {
-    const int pages = PageCount(tool);
-    std::string list;
-    for (int p = 1; p <= pages; ++p)
-        list += (p == 1 ? "" : p == pages ? " and " : ", ") + PageText(tool, p, lang);
-    return list;
+    std::vector<std::string> pages;
+    for (int p = 1; p <= PageCount(tool); ++p)
+        pages.push_back(PageText(tool, p, lang));
+    return Joined(pages);
 }
 
 // --page N names a page the command has; false with the reason.
@@ -179,30 +178,42 @@ std::string ScriptText(const std::string& text) {
     return out + "'";
 }
 
+// One --set ITEM=VALUE read into values[item], checked against the item's kind and range: the
+// item's index, or nothing with the refusal.
+std::optional<int> ReadSetItem(int tool, const std::string& item, TData (&values)[kOptionValues],
+                               std::string& error) {
+    const size_t eq = item.find('=');
+    if (eq == std::string::npos) {
+        error = "--set takes ITEM=VALUE, not '" + item + "'";
+        return std::nullopt;
+    }
+    std::string why;
+    std::optional<int> index = FindItem(tool, item.substr(0, eq), why);
+    if (!index || !ParseItemValue(ItemDefinition(tool, *index), item.substr(eq + 1), values[*index], why)) {
+        error = "--set " + item + ": " + why;
+        return std::nullopt;
+    }
+    return index;
+}
+
 // The dialog script that gives the items as --set would and presses Go, or nothing (with the
 // reason) when an item is not one of the tool's or its value does not fit. Option item k is the
 // dialog's edit 3k + 5, its check box 3k + 6; a radio group is named by its label.
 std::optional<std::string> ScriptOfItems(int tool, const std::vector<std::string>& items, int page,
                                          std::string& error) {
     std::string script = page > 1 ? "tab " + std::to_string(page) + "; " : "";
+    TData values[kOptionValues];
     for (const std::string& item : items) {
-        const size_t eq = item.find('=');
-        std::string why;
-        std::optional<int> index =
-            eq == std::string::npos ? std::nullopt : FindItem(tool, item.substr(0, eq), why);
-        TData value;
-        if (!index || !ParseItemValue(ItemDefinition(tool, *index), item.substr(eq + 1), value, why)) {
-            error = eq == std::string::npos ? "--set takes ITEM=VALUE, not '" + item + "'"
-                                            : "--set " + item + ": " + why;
-            return std::nullopt;
-        }
+        const std::optional<int> index = ReadSetItem(tool, item, values, error);
+        if (!index) return std::nullopt;
+        const TData& value = values[*index];
         const ddef& d = ItemDefinition(tool, *index);
         const int k = *index + 1;
         if (IsRadioKind(d.min))
             script += "set " + ScriptText(Utf8FromUtf32(ShownLabel(d.label[0]).c_str())) + "=" +
                       std::to_string(value.val);
         else if (d.isText)
-            script += "set " + std::to_string(3 * k + 5) + "=" + ScriptText(item.substr(eq + 1));
+            script += "set " + std::to_string(3 * k + 5) + "=" + ScriptText(item.substr(item.find('=') + 1));
         else if (CountsAsCheck(d))
             script += "set " + std::to_string(3 * k + 6) + "=" + (value.val ? "on" : "off");
         else
@@ -225,17 +236,8 @@ bool PresetOptions(const SuiteCommand& command, const std::vector<std::string>& 
         return false;
     }
     for (const std::string& item : items) {
-        const size_t eq = item.find('=');
-        if (eq == std::string::npos) {
-            error = "--set takes ITEM=VALUE, not '" + item + "'";
-            return false;
-        }
-        std::string why;
-        std::optional<int> index = FindItem(tool, item.substr(0, eq), why);
-        if (!index || !ParseItemValue(ItemDefinition(tool, *index), item.substr(eq + 1), set[*index], why)) {
-            error = "--set " + item + ": " + why;
-            return false;
-        }
+        const std::optional<int> index = ReadSetItem(tool, item, set, error);
+        if (!index) return false;
         if (const int own = OwnPageOf(tool, *index); own != 0 && own != page) {
             error = "--set " + item + ": item " + std::to_string(*index + 1) + " is on page " +
                     PageText(tool, own, lang) + "; this run is of page " + PageText(tool, page, lang) +
@@ -279,14 +281,11 @@ std::string HowToAnswer() {
             if (words.size() > 40) words = words.substr(0, words.rfind(' ', 40));
             which = words;
         }
-        std::string ways;
-        const std::vector<int> buttons = alerts::ButtonsOf(a.style);
-        for (size_t i = 0; i < buttons.size(); ++i)
-            ways += std::string(i == 0                    ? ""
-                                : i + 1 == buttons.size() ? " or "
-                                                          : ", ") +
-                    "--answer " + ShellWord(which + "=" + alerts::ButtonName(buttons[i]));
-        std::string text = " (\"" + a.text.substr(0, a.text.find('\n')) + "\"): answer it with " + ways;
+        std::vector<std::string> ways;
+        for (int button : alerts::ButtonsOf(a.style))
+            ways.push_back("--answer " + ShellWord(which + "=" + alerts::ButtonName(button)));
+        std::string text =
+            " (\"" + a.text.substr(0, a.text.find('\n')) + "\"): answer it with " + Joined(ways, " or ");
         constexpr int kNoSelection = 11, kNoSelectionStart = 23;
         if (a.tag == kNoSelection || a.tag == kNoSelectionStart)
             text += ", or select the music it runs on with --select (--select all for the whole document)";
@@ -445,6 +444,7 @@ int RunCommand(const Args& args) {
     const std::string document = args.positional[0];
     const std::string lang = args.Option("--lang").value_or("en");
     if (lang != "en" && lang != "de") return Fail(kUsage, "--lang takes en or de, not '" + lang + "'");
+    const int labels = lang == "de" ? 1 : 0; // which of an item's labels the messages show
     std::string error;
     std::optional<SuiteCommand> command = ResolveCommand(args.positional[1], error);
     if (!command) return Fail(kUsage, error);
@@ -477,8 +477,7 @@ int RunCommand(const Args& args) {
         if (!steps) return Fail(kUsage, refusal + "give its items with --dialog (" + error + ")");
         return Fail(kUsage, refusal + "give the items in its dialog: --dialog " + ShellWord(*steps));
     }
-    if (args.Option("--page") && !CheckPage(*command, *page, lang == "de" ? 1 : 0, error))
-        return Fail(kUsage, error);
+    if (args.Option("--page") && !CheckPage(*command, *page, labels, error)) return Fail(kUsage, error);
     if (script && !dialogs::SetScript(*script, error)) return Fail(kUsage, "--dialog: " + error);
     dialogs::ShowDialogs(show);
 
@@ -524,8 +523,7 @@ int RunCommand(const Args& args) {
     // dialog script, or the wish to see the dialog, goes the menu's road to the dialog.
     TData preset[kOptionValues];
     const bool byMenu = script || show || (args.Option("--keys").has_value() && items.empty());
-    if (command->ToolCode() != 0 && !byMenu &&
-        !PresetOptions(*command, items, *page, lang == "de" ? 1 : 0, preset, error))
+    if (command->ToolCode() != 0 && !byMenu && !PresetOptions(*command, items, *page, labels, preset, error))
         return Stop(plugin, window, Fail(kUsage, error));
     const size_t editsBefore = host::CommittedEdits().size();
     ClearRunReport();
