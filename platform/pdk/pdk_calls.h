@@ -26,10 +26,10 @@
 
 // Undo edits and mass edits.
 #define PDK_CALLS_EDITS(X)                                                                                   \
-    X(FX_StartHostEdit, int32_t, (const char* title, uint32_t version))                                    \
-    X(FX_StartHostEdit_UTF16, int32_t, (const uint16_t* title, uint32_t version))                          \
-    X(FX_EndHostEdit, fxresult, (uint32_t version))                                                        \
-    X(FX_CancelHostEdit, fxresult, (uint32_t version))                                                     \
+    X(FX_StartHostEdit, int32_t, (const char* title, uint32_t version))                                      \
+    X(FX_StartHostEdit_UTF16, int32_t, (const uint16_t* title, uint32_t version))                            \
+    X(FX_EndHostEdit, fxresult, (uint32_t version))                                                          \
+    X(FX_CancelHostEdit, fxresult, (uint32_t version))                                                       \
     X(FX_StartMassEdit, FXMassEditHandle, (const EREGION* region, int32_t steps, uint32_t version))          \
     X(FX_MassEditProgress, fxresult,                                                                         \
       (FXMassEditHandle handle, int32_t steps, int32_t staff, int32_t measure, int32_t extra,                \

@@ -19,8 +19,7 @@ int16_t HostExtensionEnumerate_UTF16(OpaqueCocoaWindow* window, int16_t index, u
 // Whether item index is enabled (nonzero).
 int16_t HostExtensionGetMenuStatus(int16_t index);
 // Runs item index on the selection (null when nothing is selected) and the document's region.
-int16_t HostExtensionInvoke(OpaqueCocoaWindow* window, int16_t index, EREGION* selection,
-                              EREGION* document);
+int16_t HostExtensionInvoke(OpaqueCocoaWindow* window, int16_t index, EREGION* selection, EREGION* document);
 // Shuts the plug-in down.
 void HostExtensionTerminate(OpaqueCocoaWindow* window);
 }

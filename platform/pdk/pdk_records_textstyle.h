@@ -8,7 +8,7 @@
 #pragma pack(push, 1)
 
 struct ETextStyle {
-    EHostFont font;           // +0 font number, size, effects; all 0 in a new style
+    EHostFont font;             // +0 font number, size, effects; all 0 in a new style
     uint8_t reserved6[26] = {}; // +6 the parser's
     ETextStyle() = default;
     ~ETextStyle() = default; // owns nothing

@@ -296,6 +296,14 @@ struct Sweep {
         return args;
     }
 
+    // The run as a command line to paste into a shell.
+    static std::string CommandLine(const std::vector<std::string>& args) {
+        std::string line = "muvora";
+        for (const std::string& a : args)
+            line += " " + (a.find(' ') == std::string::npos ? a : "\"" + a + "\"");
+        return line;
+    }
+
     struct Plain {
         std::string command;
         std::vector<std::string> extra; // the answers that let it run
@@ -361,11 +369,8 @@ struct Sweep {
             std::lock_guard<std::mutex> g(lock);
             ++runs[kind];
         }
-        std::string line = "muvora";
-        for (const std::string& a : args)
-            line += " " + (a.find(' ') == std::string::npos ? a : "\"" + a + "\"");
         const std::string name =
-            p.command + " refusing " + kind + " call " + std::to_string(n) + " (" + line + ")";
+            p.command + " refusing " + kind + " call " + std::to_string(n) + " (" + CommandLine(args) + ")";
         if (std::optional<std::string> bad = Ending(e)) {
             Fault(name + ": " + *bad + "\n" + Tail(e.err));
         } else {
@@ -445,10 +450,7 @@ struct Sweep {
             std::lock_guard<std::mutex> g(lock);
             ++runs["after"];
         }
-        std::string line = "muvora";
-        for (const std::string& a : args)
-            line += " " + (a.find(' ') == std::string::npos ? a : "\"" + a + "\"");
-        const std::string name = p.command + " after " + first.command + " (" + line + ")";
+        const std::string name = p.command + " after " + first.command + " (" + CommandLine(args) + ")";
         if (std::optional<std::string> bad = Ending(e)) {
             Fault(name + ": " + *bad + "\n" + Tail(e.err));
         } else {
@@ -479,7 +481,7 @@ struct Sweep {
         }
         const std::string name = p.command + "'s document through its score text";
         if (made.status != 0) {
-            Fault(name + ": " + (Ending(made) ? *Ending(made) : "exit status 1") + "\n" + Tail(made.err));
+            Fault(name + ": " + Ending(made).value_or("exit status 1") + "\n" + Tail(made.err));
         } else if (Read(back) != p.document) {
             std::istringstream want(Spawn(s, {"dump", doc.string()}, dir).out),
                 got(Spawn(s, {"dump", back.string()}, dir).out);

@@ -888,44 +888,42 @@ class Parser {
         score_.articulated.push_back(use);
     }
 
-    // A chord, suffix or note-record line: its words up to the next keyword or line.
-    // The words of a line after its keyword, up to the next keyword or the line's end.
-    std::vector<Token> LineWords(std::vector<std::string>& texts) {
+    // A line of words after its keyword, up to the next keyword or the line's end, read by `read`
+    // (keyword, the words' texts, the index of the word at fault, what was expected): fails at the
+    // word at fault (one past the last: the line's end). Gives the line's first word (its keyword
+    // when it has none).
+    template <typename Read> Token WordsLine(Read read) {
+        const Token keyword = Next("a keyword");
         std::vector<Token> words;
         while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_]) && !TookLineStartAhead())
             words.push_back(Next("a word"));
+        std::vector<std::string> texts;
         for (const Token& w : words)
             texts.push_back(w.text);
-        return words;
-    }
-    // Fails at the word of the line at `at` (one past the last: the line's end).
-    [[noreturn]] void FailAtWord(const std::vector<Token>& words, size_t at, const std::string& error) {
-        Fail(at < words.size() ? words[at] : (words.empty() ? End() : words.back()), error);
-    }
-
-    void NotationLine() {
-        const Token keyword = Next("a keyword");
-        std::vector<std::string> texts;
-        const std::vector<Token> words = LineWords(texts);
         size_t at = 0;
         std::string error;
+        if (!read(std::string_view(keyword.text), texts, at, error))
+            Fail(at < words.size() ? words[at] : (words.empty() ? End() : words.back()), error);
+        return words.empty() ? keyword : words.front();
+    }
+
+    // A chord, suffix or note-record line.
+    void NotationLine() {
         const size_t before = score_.notations.size();
-        if (!ParseNotation(keyword.text, texts, score_.notations, at, error)) FailAtWord(words, at, error);
+        const Token first = WordsLine(
+            [&](std::string_view keyword, const std::vector<std::string>& texts, size_t& at,
+                std::string& error) { return ParseNotation(keyword, texts, score_.notations, at, error); });
         for (size_t i = before; i < score_.notations.size(); ++i) {
             if (score_.notations[i].minor != 0)
                 highestMeasure_ = std::max(highestMeasure_, int(score_.notations[i].minor));
-            notationAt_.push_back(words.empty() ? keyword : words.front());
+            notationAt_.push_back(first);
         }
     }
 
     void RecordLine() {
-        const Token keyword = Next("a keyword");
-        std::vector<std::string> texts;
-        const std::vector<Token> words = LineWords(texts);
-        size_t at = 0;
-        std::string error;
         RawRecord record;
-        if (!ParseRecordLine(keyword.text, texts, record, at, error)) FailAtWord(words, at, error);
+        WordsLine([&](std::string_view keyword, const std::vector<std::string>& texts, size_t& at,
+                      std::string& error) { return ParseRecordLine(keyword, texts, record, at, error); });
         score_.records.push_back(std::move(record));
     }
 
