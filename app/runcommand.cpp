@@ -427,6 +427,9 @@ namespace {
 // With --from the source is open first; the script's `front` step brings the target to the front.
 std::string TargetPath;
 bool TargetInFront = true;
+// The target's text as the `front` step opened it: a document opened in the course of the run hides
+// from the store's levels what the run changed, and the text tells it instead.
+std::optional<std::string> TargetOpened;
 
 bool BringTargetToFront(std::string& error) {
     if (TargetInFront) {
@@ -434,6 +437,7 @@ bool BringTargetToFront(std::string& error) {
         return false;
     }
     if (!OpenInputDocument(TargetPath, error)) return false;
+    TargetOpened = host::DocumentText(host::TheStore());
     TargetInFront = true;
     return true;
 }
@@ -491,6 +495,7 @@ int RunCommand(const Args& args) {
                     "--from needs a --dialog script whose 'front' step brings the target to the front");
     TargetPath = document;
     TargetInFront = !from;
+    TargetOpened.reset();
     if (!OpenInputDocument(from.value_or(document), error))
         return Fail(kFailed, from ? "--from: " + error : error);
     dialogs::SetFrontSwitch(from ? &BringTargetToFront : nullptr);
@@ -622,7 +627,8 @@ int RunCommand(const Args& args) {
                      kept.empty() ? "the command went on with the rest of its work"
                                   : ("the command stopped there and kept what it had done: " + kept).c_str());
     }
-    const bool changed = !failed && host::CommandRunChanged();
+    const bool changed = !failed && (TargetOpened ? host::DocumentText(host::TheStore()) != *TargetOpened
+                                                  : host::CommandRunChanged());
     host::EndCommandRun(!failed);
     if (audit) PrintAudit(calls, before, !failed);
     if (failed) return Fail(kFailed, *failed);

@@ -102,6 +102,11 @@ TEST_F(Run, ARunThatChangesNothingDoesNotRewriteTheDocument) {
                                                  "unchanged and was not written again\n"},
         {"\"Miscellaneous/Export to spreadsheet...\" --select all --set 1=" + (dir / "export.txt").string(),
          "the document is unchanged and was not written again\n"},
+        // The target opened by the script's front step: its layout pasted over itself is no change.
+        {"Transfer... --from " + doc.string() +
+             " --dialog \"tab 'Layout'; check 27=on; region 1-2; press Copy; front; region 1-2; press Paste; "
+             "close\"",
+         "the document is unchanged and was not written again\n"},
     };
     for (const Case& c : cases) {
         fs::last_write_time(doc, old);
