@@ -13,6 +13,7 @@
 #include "disk/readfile.h"
 #include "doc/document.h"
 #include "scoretext/scoretext.h"
+#include "texts/quotedtext.h"
 
 namespace app {
 
@@ -55,8 +56,14 @@ std::string Joined(const std::vector<std::string>& words, const char* last) {
     return text;
 }
 
+std::string Given(const std::string& text) {
+    return "'" + host::QuotedText(text, host::kQuotedBytes, host::Shown::Text) + "'";
+}
+
 int Fail(int status, const std::string& message) {
-    std::fprintf(stderr, "muvora: %s\n", message.c_str());
+    // A message may echo a file or command name as given: no byte of it reaches the terminal raw.
+    std::fprintf(stderr, "muvora: %s\n",
+                 host::QuotedText(message, std::string::npos, host::Shown::Text).c_str());
     return status;
 }
 
@@ -68,7 +75,7 @@ std::optional<int> IntOption(const Args& args, const std::string& name, int fall
     long v = std::strtol(text->c_str(), &end, 10);
     if (text->empty() || *end || errno || v < lo || v > hi) {
         Fail(kUsage, name + " takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                         ", not '" + *text + "'");
+                         ", not " + Given(*text));
         return std::nullopt;
     }
     return int(v);

@@ -40,8 +40,13 @@ struct Command {
     const char* example = "";                 // one command line that runs as written in the tree
 };
 
-// Reports an error on stderr as "muvora: ..." and returns the status given.
+// Reports an error on stderr as "muvora: ..." and returns the status given. The message is shown as
+// host::QuotedText shows a text (a control character as \xNN), so that a name the user gave, a
+// file's or a command's, puts no control character on the terminal.
 int Fail(int status, const std::string& message);
+// A word the user gave, as a message quotes it: in single quotes, shown as host::QuotedText shows
+// it, a long one cut short with "...".
+std::string Given(const std::string& text);
 // The text as one word of a shell's command line: as it is when it holds only letters, digits and
 // -_./:@+=,%, else in double quotes ("Music/Respell Notes").
 std::string ShellWord(const std::string& text);

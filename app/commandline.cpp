@@ -15,7 +15,8 @@ namespace app {
 namespace {
 
 Parsed Refuse(const Command& c, const std::string& problem) {
-    std::fprintf(stderr, "muvora: %s\nusage: muvora %s %s\n", problem.c_str(), c.name, c.usage);
+    Fail(kUsage, problem);
+    std::fprintf(stderr, "usage: muvora %s %s\n", c.name, c.usage);
     return Parsed::Usage;
 }
 
@@ -45,7 +46,7 @@ std::optional<std::string> ArgumentCountProblem(const Command& c, const std::vec
     if (given.size() == wanted) return std::nullopt;
     std::vector<std::string> extra;
     for (size_t i = wanted; i < given.size(); ++i)
-        extra.push_back("'" + given[i] + "'");
+        extra.push_back(Given(given[i]));
     std::string problem =
         Joined(extra) + (extra.size() == 1 ? " is an extra argument" : " are extra arguments");
     const auto command = std::find(c.arguments.begin(), c.arguments.end(), "COMMAND");
@@ -123,7 +124,7 @@ Parsed ParseArguments(const Command& c, int argc, char** argv, Args& args) {
         if (option->count() == 0) continue;
         // A switch reads "true" unless a value was attached to it ("--score=x"): refuse that.
         for (const std::string& given : option->results())
-            if (given != "true") return Refuse(c, name + " takes no value, not '" + given + "'");
+            if (given != "true") return Refuse(c, name + " takes no value, not " + Given(given));
         if (option->count() > 1) return Refuse(c, name + " given twice");
         args.options[name] = "";
     }

@@ -172,7 +172,7 @@ std::optional<ToolDesignation> ParseToolForm(const std::string& designation, std
     if (tool && IsTool(*tool) && variant && (*variant == 1 || *variant == 2))
         return ToolDesignation{*tool, *variant};
     error = "the tool form is tool:N (variant 1) or tool:N/2, N a tool number from 0 to " +
-            std::to_string(DialogTools - 1) + ", not '" + designation + "'";
+            std::to_string(DialogTools - 1) + ", not " + Given(designation);
     return std::nullopt;
 }
 
@@ -228,7 +228,7 @@ std::optional<SuiteCommand> ResolveCommand(const std::string& designation, std::
                 }
     if (found.size() == 1) return found[0];
     if (!found.empty()) {
-        error = "'" + designation + "' names more than one command:" + Listed(found);
+        error = Given(designation) + " names more than one command:" + Listed(found);
         return std::nullopt;
     }
     // Near matches: a label holding the text, or one a few letters away.
@@ -249,7 +249,7 @@ std::optional<SuiteCommand> ResolveCommand(const std::string& designation, std::
     for (const auto& n : near)
         list.push_back(n.second);
     error =
-        "no command '" + designation + "'" +
+        "no command " + Given(designation) +
         (list.empty() ? std::string(" (see muvora menu)") : std::string("; did you mean:") + Listed(list));
     return std::nullopt;
 }

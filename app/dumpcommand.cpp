@@ -13,7 +13,7 @@ int DumpCommand(const Args& args) {
     std::optional<EXTAG> tag;
     if (std::optional<std::string> text = args.Option("--tag")) {
         tag = host::ParseTag(*text);
-        if (!tag) return Fail(kUsage, "--tag takes four characters (\\xNN for others), not '" + *text + "'");
+        if (!tag) return Fail(kUsage, "--tag takes four characters (\\xNN for others), not " + Given(*text));
     }
     std::string error;
     if (!OpenInputDocument(args.positional[0], error)) return Fail(kFailed, error);

@@ -82,8 +82,8 @@ bool ParseKeys(const std::string& list, std::vector<Press>& presses, std::string
         Press p;
         if (!ParseCombination(one, p)) {
             error = "KEYS are MODIFIER+...+KEY (option, shift, command, control; up, down, keypad*, keypad+, "
-                    "keypad-), separated by commas, not '" +
-                    one + "'";
+                    "keypad-), separated by commas, not " +
+                    Given(one);
             return false;
         }
         presses.push_back(p);

@@ -179,12 +179,12 @@ int Help(int argc, char** argv) {
         // A menu command is not one of muvora's: say where its options and its running are told.
         std::string error;
         if (app::ResolveCommand(argv[0], error))
-            return app::Fail(app::kUsage, std::string("'") + argv[0] +
-                                              "' is a menu command, not one of muvora's: its options are "
+            return app::Fail(app::kUsage, app::Given(argv[0]) +
+                                              " is a menu command, not one of muvora's: its options are "
                                               "listed by muvora options " +
                                               app::ShellWord(argv[0]) +
                                               ", and muvora help run tells how to run it");
-        return UsageError(std::string("unknown command '") + argv[0] + "'");
+        return UsageError("unknown command " + app::Given(argv[0]));
     }
     app::PrintCommandUsage(stdout, *c);
     return app::FinishOutput();
@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
     const Command* c = Find(first);
     if (!c) {
         if (first.size() > 1 && first.front() == '-') return UsageError("unknown option " + first);
-        return UsageError("unknown command '" + first + "'");
+        return UsageError("unknown command " + app::Given(first));
     }
     app::Args args;
     switch (app::ParseArguments(*c, argc - 2, argv + 2, args)) {

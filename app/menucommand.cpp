@@ -69,7 +69,7 @@ void PrintMenu(const std::string& title, void* menu) {
 
 int MenuCommand(const Args& args) {
     const std::string lang = args.Option("--lang").value_or("en");
-    if (lang != "en" && lang != "de") return Fail(kUsage, "--lang takes en or de, not '" + lang + "'");
+    if (lang != "en" && lang != "de") return Fail(kUsage, "--lang takes en or de, not " + Given(lang));
     // Showing the menu changes nothing the user chose; the suite's save at shutdown stays here.
     host::prefs::KeepWritesInMemory();
     menus::StandardMainMenu(lang);

@@ -162,12 +162,13 @@ std::optional<int> FindItem(int tool, const std::string& name, std::string& erro
                 Folded(Utf8FromUtf32(ShownLabel(row[i].label[lang]).c_str())) != wanted)
                 continue;
             if (found && *found != i) {
-                error = "'" + name + "' is the label of more than one item; use its number";
+                error = Given(name) + " is the label of more than one item; use its number";
                 return std::nullopt;
             }
             found = i;
         }
-    if (!found) error = "tool " + std::to_string(tool) + " has no item '" + name + "' (see muvora options)";
+    if (!found)
+        error = "tool " + std::to_string(tool) + " has no item " + Given(name) + " (see muvora options)";
     return found;
 }
 
@@ -179,7 +180,7 @@ bool ParseItemValue(const ddef& d, const std::string& value, TData& out, std::st
     if (d.isText) {
         eu16string text(reinterpret_cast<const unsigned char*>(value.c_str()));
         if (text.empty() != value.empty()) {
-            error = "'" + value + "' is not UTF-8 text";
+            error = Given(value) + " is not UTF-8 text";
             return false;
         }
         out.str = AnsiString(text);
@@ -190,12 +191,12 @@ bool ParseItemValue(const ddef& d, const std::string& value, TData& out, std::st
     if (!n && (Folded(value) == "off" || Folded(value) == "no")) n = 0;
     const int lo = Low(d), hi = d.max;
     if (CountsAsCheck(d) && (!n || *n < lo || *n > hi)) {
-        error = "a check box takes on, off, 1 or 0, not '" + value + "'";
+        error = "a check box takes on, off, 1 or 0, not " + Given(value);
         return false;
     }
     if (!n || *n < lo || *n > hi) {
-        error = "takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" +
-                value + "'";
+        error = "takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " +
+                Given(value);
         return false;
     }
     out.val = *n;

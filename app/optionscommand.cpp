@@ -73,7 +73,7 @@ int app::OptionsCommand(const Args& args) {
         if (*l == "de")
             lang = 1;
         else if (*l != "en")
-            return Fail(kUsage, "the language must be en or de, not '" + *l + "'");
+            return Fail(kUsage, "the language must be en or de, not " + Given(*l));
     }
     const int keep = language;
     language = lang;

@@ -80,7 +80,7 @@ bool ParseSelection(const std::string& text, EREGION& region, std::string& error
     int s1 = 0, s2 = 0, m1 = 0, m2 = 0, e1 = 0, e2 = kEndOfMeasure, unused1 = 0, unused2 = 0;
     if (colon == std::string::npos || !Span(text.substr(0, colon), false, s1, s2, unused1, unused2) ||
         !Span(text.substr(colon + 1), true, m1, m2, e1, e2)) {
-        error = "--select takes SLOTS:MEASURES (like 1-2:3-4 or 1:2@512-2@1024) or all, not '" + text + "'";
+        error = "--select takes SLOTS:MEASURES (like 1-2:3-4 or 1:2@512-2@1024) or all, not " + Given(text);
         return false;
     }
     if (s1 > s2 || m1 > m2 || (m1 == m2 && e1 > e2)) {
@@ -113,7 +113,7 @@ bool ScriptAnswer(const std::string& text, std::string& error) {
     const std::string word = eq == std::string::npos ? text : text.substr(eq + 1);
     const int button = alerts::ParseButton(word);
     if (button == 0) {
-        error = "--answer takes yes, no, ok, cancel (or WHICH=yes), not '" + text + "'";
+        error = "--answer takes yes, no, ok, cancel (or WHICH=yes), not " + Given(text);
         return false;
     }
     if (eq == std::string::npos)
@@ -138,7 +138,7 @@ bool PressKeys(const std::string& list, std::string& error) {
         else if (key == "command")
             host::keystate::Press(host::keystate::kKeyCommand);
         else {
-            error = "--keys takes option, shift and command, not '" + key + "'";
+            error = "--keys takes option, shift and command, not " + Given(key);
             return false;
         }
         if (comma == std::string::npos) break;
@@ -184,7 +184,7 @@ std::optional<int> ReadSetItem(int tool, const std::string& item, TData (&values
                                std::string& error) {
     const size_t eq = item.find('=');
     if (eq == std::string::npos) {
-        error = "--set takes ITEM=VALUE, not '" + item + "'";
+        error = "--set takes ITEM=VALUE, not " + Given(item);
         return std::nullopt;
     }
     std::string why;
@@ -365,7 +365,7 @@ bool ParseRefusal(const std::string& text, host::CallClass& kind, long long& n, 
                              : host::CallClass::Any;
     n = colon == std::string::npos ? 0 : WholeNumber(text.substr(colon + 1)).value_or(0);
     if ((name != "load" && name != "write" && name != "any") || n < 1) {
-        error = "--refuse takes CLASS:N with CLASS load, write or any and N from 1, not '" + text + "'";
+        error = "--refuse takes CLASS:N with CLASS load, write or any and N from 1, not " + Given(text);
         return false;
     }
     return true;
@@ -447,7 +447,7 @@ bool BringTargetToFront(std::string& error) {
 int RunCommand(const Args& args) {
     const std::string document = args.positional[0];
     const std::string lang = args.Option("--lang").value_or("en");
-    if (lang != "en" && lang != "de") return Fail(kUsage, "--lang takes en or de, not '" + lang + "'");
+    if (lang != "en" && lang != "de") return Fail(kUsage, "--lang takes en or de, not " + Given(lang));
     const int labels = lang == "de" ? 1 : 0; // which of an item's labels the messages show
     std::string error;
     std::optional<SuiteCommand> command = ResolveCommand(args.positional[1], error);

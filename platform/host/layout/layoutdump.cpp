@@ -11,6 +11,7 @@
 #include "scoretext/scoretext.h"
 #include "store/store.h"
 #include "store/tagregistry.h"
+#include "texts/quotedtext.h"
 
 namespace host::layout {
 namespace {
@@ -23,8 +24,9 @@ template <typename T> std::optional<T> Load(EXTAG tag, RecordKey key) {
     return rec;
 }
 
+// A name as messages quote a text: no byte of it acts on the terminal, and a long one is cut short.
 std::string Named(const std::string& name) {
-    return name.empty() ? "" : " \"" + name + "\"";
+    return name.empty() ? "" : " \"" + QuotedText(name, kQuotedBytes, Shown::Text) + "\"";
 }
 
 std::string Staves(uint16_t list) {

@@ -6,8 +6,10 @@
 //   system 1 measures 1-4 staves 1 2 margins 0 0 locked
 //   page 1 systems 1-3 size 2448x3168
 //
-// A staff or group without a name shows none; a system not laid out shows "measures none"; a blank
-// page shows "blank"; "locked" marks a system whose measures form one measure-group lock.
+// Names are quoted as messages quote a text (texts/quotedtext.h): a control character as \xNN, and
+// past the first 40 bytes "...". A staff or group without a name shows none; a system not laid out shows
+// "measures none"; a blank page shows "blank"; "locked" marks a system whose measures form one measure-group
+// lock.
 #pragma once
 #include <string>
 

@@ -1,5 +1,6 @@
 // Reading a score text into a Score, with the line and column of the first problem.
 #include <array>
+#include <charconv>
 #include <map>
 #include <set>
 
@@ -29,6 +30,17 @@ struct Failure {
 
 [[noreturn]] void Fail(const Token& at, const std::string& message) {
     throw Failure{{at.line, at.column, message}};
+}
+
+// The byte of a \xNN escape in a quoted text from its two hex digits: a control byte, as the dump
+// writes them (a text holds no NUL; other bytes stand as they are).
+unsigned char ControlByte(std::string_view digits, const Token& at) {
+    unsigned value = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (digits.size() != 2 || ec != std::errc() || end != digits.data() + 2 || value == 0 ||
+        (value >= 0x20 && value != 0x7F))
+        Fail(at, "expected two hex digits of a control byte after \\x (\\x01 to \\x1F or \\x7F)");
+    return static_cast<unsigned char>(value);
 }
 
 // Splits the text into words, quoted texts and the single characters ( ) ] |.
@@ -67,8 +79,13 @@ std::vector<Token> Tokenize(std::string_view text) {
                 }
                 if (text[i] == '\\') {
                     advance();
+                    if (i < text.size() && text[i] == 'x') {
+                        t.text += char(ControlByte(text.substr(i + 1, 2), {"", line, column}));
+                        advance(), advance(), advance();
+                        continue;
+                    }
                     if (i >= text.size() || (text[i] != '"' && text[i] != '\\'))
-                        Fail({"", line, column}, "expected \\\" or \\\\ after a backslash");
+                        Fail({"", line, column}, "expected \\\", \\\\ or \\xNN after a backslash");
                 }
                 t.text += text[i];
                 advance();

@@ -7,6 +7,7 @@
 
 #include "music/keysignature.h"
 #include "music/pitch.h"
+#include "texts/quotedtext.h"
 
 namespace host::scoretext {
 
@@ -53,9 +54,15 @@ std::optional<long long> ReadInteger(std::string_view text) {
 
 std::string Quote(const std::string& text) {
     std::string out = "\"";
-    for (char c : text) {
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            // A control byte would end the line (a line break) or act on the terminal the text is
+            // shown on (an escape sequence); the reader takes \xNN back.
+            AppendEscapedByte(out, c);
+            continue;
+        }
         if (c == '"' || c == '\\') out += '\\';
-        out += c;
+        out += char(c);
     }
     return out + "\"";
 }

@@ -48,7 +48,8 @@ int64_t MeasureLength(const std::vector<EXENTRY>& placed, const std::vector<EXEN
 std::optional<long long> ReadInteger(std::string_view text);
 std::optional<unsigned long long> ReadHex(std::string_view text);
 std::string WriteHex(unsigned long long value);
-// A text in quotes, with \" and \\ for its quotes and backslashes.
+// A text in quotes, with \" and \\ for its quotes and backslashes and \xNN (two hex digits) for
+// its control bytes 0x01..0x1F and 0x7F.
 std::string Quote(const std::string& text);
 
 } // namespace host::scoretext
