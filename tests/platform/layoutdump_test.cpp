@@ -29,7 +29,7 @@ int16_t Text(int16_t n, const std::string& text) {
     host::TheStore().Put(host::TAG_TEXT_BLOCK, {uint32_t(n), 0, 0}, Image(tb));
     host::Bytes raw;
     for (char c : text + '\0') {
-        raw.push_back(uint8_t(c));
+        raw.push_back(uint8_t(c)); // a byte as the character of that number
         raw.push_back(0);
     }
     host::TheStore().Put(MAKETAG('t', 'x', 'b', 'l'), {uint32_t(n), 0, 0}, raw);
@@ -89,6 +89,34 @@ TEST_F(LayoutDump, StavesGroupsSystemsAndPages) {
                                           "page 1 systems 1-2 size 2448x2100\n"
                                           "page 2 blank size 2448x2100\n"
                                           "page 3 systems 3-4 size 2448x2100\n");
+}
+
+// A name is shown as messages quote a text: its control bytes (a terminal's escape sequence) as
+// \xNN, its other characters as they are, and a long one cut short with "...".
+TEST_F(LayoutDump, NamesShowNoControlByteAndALongOneCutShort) {
+    const struct {
+        const char* name; // each character one UTF-16 unit
+        const char* shown;
+    } cases[] = {
+        {"a\x1B]0;title\x07"
+         "b\x7F",
+         "\"a\\x1B]0;title\\x07b\\x7F\""},
+        {"Fl\xFBte\x9B", "\"Fl\xC3\xBBte\\xC2\\x9B\""}, // U+009B would be a terminal's CSI
+        {"Ob\toe", "\"Ob\\x09oe\""},
+        {"0123456789012345678901234567890123456789X", "\"0123456789012345678901234567890123456789...\""},
+    };
+    for (const auto& c : cases) {
+        FreshStore::Reset();
+        EDTStaffSpec2014 spec;
+        spec.fullName = Text(1, c.name);
+        host::TheStore().Put(host::TAG_STAFF_SPEC, {1, 0, 0}, Image(spec));
+        EDTInstrumentUsed slot;
+        slot.inst = 1;
+        host::TheStore().Put(host::TAG_STAFF_LIST_SLOT, {0, 0, 0}, Image(slot));
+        const std::string listing = host::layout::DumpLayout();
+        EXPECT_EQ(listing.substr(0, listing.find('\n')), std::string("staff 1 ") + c.shown + " at 0")
+            << c.shown;
+    }
 }
 
 } // namespace

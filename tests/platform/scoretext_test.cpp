@@ -713,4 +713,55 @@ TEST_F(ScoreText, BaselinesAndMeasureTextsReadBack) {
     });
 }
 
+// A control byte in a text (a terminal's escape sequence, a tab, a line break in a lyric) is written
+// as \xNN, so that a dump printed on a terminal does nothing to it and every line stays one line;
+// reading the dump gives the same bytes back.
+TEST_F(ScoreText, ControlBytesInTextsAreWrittenEscapedAndReadBack) {
+    struct Case {
+        const char* text; // the lines after "staff 1\nstaff 2\nmeasure 1-2\n"
+        const char* written;
+    } const cases[] = {
+        {"staff 3 name \"a\\x1B]0;title\\x07b\" abbr \"\\x7F\\x1b[2J\"\n",
+         "staff 3 name \"a\\x1B]0;title\\x07b\" abbr \"\\x7F\\x1B[2J\""},
+        {"group 1 staves 1-2 name \"Wood\\x09winds \\\"x\\\" \\\\\" abbr \"\\x01\"\n",
+         "group 1 staves 1-2 name \"Wood\\x09winds \\\"x\\\" \\\\\" abbr \"\\x01\""},
+        {"lyrics verse 1 \"one two\\x0Athree\\x0D\\x0Afour\\x09five\"\n",
+         "lyrics verse 1 \"one two\\x0Athree\\x0D\\x0Afour\\x09five\""},
+        {"expression 1 \"^font(Times)dol\\x1Bce\" description \"\\x1B[31mred\"\n",
+         "expression 1 \"^font(Times)dol\\x1Bce\" description \"\\x1B[31mred\""},
+        {"category 1 \"Dyn\\x1Bamics\"\n", "category 1 \"Dyn\\x1Bamics\" values"},
+        {"measuretext 2 1 \"rit.\\x1B]0;x\\x07\" \"\\x09dolce\"\n",
+         "measuretext 2 1 \"rit.\\x1B]0;x\\x07\" \"\\x09dolce\""},
+    };
+    for (const Case& c : cases) {
+        const std::string dump = BuildAndDump(std::string("staff 1\nstaff 2\nmeasure 1-2\n") + c.text);
+        EXPECT_NE(dump.find(c.written), std::string::npos) << c.text << "\n" << dump;
+        for (char byte : dump)
+            EXPECT_TRUE(byte == '\n' || (static_cast<unsigned char>(byte) >= 0x20 && byte != 0x7F))
+                << c.text << ": byte " << int(byte) << " in\n"
+                << dump;
+        const host::Store built = host::TheStore();
+        EXPECT_EQ(BuildAndDump(dump), dump) << c.text;
+        EXPECT_TRUE(host::TheStore().SameRecords(built)) << c.text;
+    }
+    // The name holds the bytes themselves.
+    BuildAndDump("staff 1 name \"a\\x1Bb\"\n");
+    EDTStaffSpec2014 spec;
+    const host::Bytes* image = host::TheStore().Find(host::TAG_STAFF_SPEC, {1, 0, 0});
+    ASSERT_NE(image, nullptr);
+    std::memcpy(&spec, image->data(), std::min(sizeof spec, image->size()));
+    EXPECT_EQ(host::scoretext::BlockText(spec.fullName), "a\x1B"
+                                                         "b");
+
+    ExpectRefused({
+        {"staff 1 name \"a\\x00b\"", "expected two hex digits of a control byte after \\x"},
+        {"staff 1 name \"a\\x41\"", "expected two hex digits of a control byte"}, // 'A' stands as it is
+        {"staff 1 name \"a\\x80\"", "expected two hex digits of a control byte"},
+        {"staff 1 name \"a\\xG1\"", "expected two hex digits of a control byte"},
+        {"staff 1 name \"a\\x1\"", "expected two hex digits of a control byte"},
+        {"staff 1 name \"a\\x", "expected two hex digits of a control byte"},
+        {"staff 1 name \"a\\n\"", "expected \\\", \\\\ or \\xNN after a backslash"},
+    });
+}
+
 } // namespace

@@ -12,7 +12,8 @@
 //       <clef>: treble alto tenor bass percussion treble8vb bass8vb, or a number 0..15.
 //       <transposition>: none | Bb | A | Eb | F (written pitch above concert by a major second, minor
 //       third, major sixth, fifth) | key <sharps> <steps> | chromatic <steps> <alteration> | word <0x..>
-//       (the staff spec's transposition word, see music/keysignature.h). Texts: UTF-8, \" and \\.
+//       (the staff spec's transposition word, see music/keysignature.h). Texts: UTF-8, \" and \\,
+//       and \xNN for a control character 0x01..0x1F or 0x7F (the dump writes every one so).
 //   measure <m>[-<n>] [time <beats>/<duration>] [key <key>] [meter <staff> <beats>/<duration>]...
 //       Measures <m>..<n>; a measure not named takes the settings of the one before it (the first:
 //       time 4/4, key C). The document has as many measures as the highest one named or used.
