@@ -70,7 +70,7 @@ TEST_F(Distribution, PartsGoToTheirStavesWithinOneRun) {
          "assign 1 1 2 at 2048\nmusic 1 1\n E4+G4:2 G4:2 | C5+E5:1\n",
          "127", "1-2:1-2", "", "staff 1 clef treble\nstaff 2 clef treble\n",
          "music 1 1\n  G4{id=2}:2,f2=0x4 G4:2,f2=0x4 |\n  E5{id=2}:1,f2=0x4\n"
-         "music 2 1\n  E4:2,f2=0x4 r@C4{id=0,f=0x80000000}:2,f=0x1000000,f2=0x4 |\n  C5:1,f2=0x4\n",
+         "music 2 1\n  saved E4:2,f2=0x4 r:2,f2=0x4 |\n  C5:1,f2=0x4\n",
          kCopyPaste},
         {"a part on its own staff needs no host command",
          std::string("staff 1\nstaff 2\nmeasure 1\n") + kSpecs +

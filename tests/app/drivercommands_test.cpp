@@ -36,8 +36,7 @@ TEST_F(DriverCommands, ShiftMovesWholeNotesByItsFirstPage) {
     EXPECT_EQ(r.err, "undo edit: MV Shift\n");
     // Both whole-measure values take the shift in place of their own offset (the saved rest gets its
     // note record, as every frame the suite saves).
-    EXPECT_EQ(Section(out, "music 1 1\n"),
-              "music 1 1\n  C4:1,x=-8 r@C4{id=0,f=0x80000000}:1,x=-8,f=0x1000000\n");
+    EXPECT_EQ(Section(out, "music 1 1\n"), "music 1 1\n  saved C4:1,x=-8 r:1,x=-8\n");
 }
 
 // Shift's accidental page: by the widths and the document's gaps, or, where the document uses the

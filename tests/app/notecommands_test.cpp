@@ -53,7 +53,7 @@ TEST_F(RemoveCommand, ResetsOffsetsHidesStemsAndDeletesHiddenRests) {
         {"tab 'Stems or Rests'; set 'Remove stems'=on; set 'Remove hidden rests'=on; ",
          "music 1 1\n  C4:4,x=20,f=0x80 D4:8,id=3,f=0x80 E4:8,f=0x80 F4:4,f=0x80\n"},
         {"tab 'Adjustments'; set 'Horizontal displacements from entries'=on; ",
-         "music 1 1\n  C4:4 r@C4{id=0,f=0x80000000}:4,f=0x1008000 =D4:8 E4:8 F4:4\n"},
+         "music 1 1\n  saved C4:4 r:4,f=0x8000 =D4:8 E4:8 F4:4\n"},
     };
     for (const Case& c : cases) {
         Outcome r = Remove(c.script);
@@ -93,15 +93,14 @@ TEST_F(SpecialModifications, SearchesAndModifiesAndForgesDurationsAsOneStep) {
     } const cases[] = {
         // The top note of every chord and single note, the chords kept to it.
         {"set 11=1; set 45=on; ",
-         "music 1 1\n  G4{id=3}:4,f=0x400000,f2=0x4 C#4:8,f=0x400000,f2=0x4 =Dbb4:8,f=0x400000,f2=0x4 "
-         "F4:4,f=0x400000,f2=0x4 r@C4{id=0,f=0x80000000}:4,f=0x1000000,f2=0x4\n"},
+         "music 1 1\n  saved G4{id=3}:4,f=0x400000,f2=0x4 C#4:8,f=0x400000,f2=0x4 =Dbb4:8,f=0x400000,f2=0x4 "
+         "F4:4,f=0x400000,f2=0x4 r:4,f2=0x4\n"},
         // Single and double alterations erased.
-        {"set 23=1,2; set 42=on; ", "music 1 1\n  C4+E4+G4:4 r@C4{id=0,f=0x80000000}:8,f=0x1000000,f2=0x4 "
-                                    "=r@C4{id=0,f=0x80000000}:8,f=0x1000000,f2=0x4 F4:4,f2=0x4 "
-                                    "r@C4{id=0,f=0x80000000}:4,f=0x1000000,f2=0x4\n"},
+        {"set 23=1,2; set 42=on; ",
+         "music 1 1\n  saved C4+E4+G4:4 r:8,f2=0x4 =r:8,f2=0x4 F4:4,f2=0x4 r:4,f2=0x4\n"},
         // An eighth beamed on looks like a sixteenth under (1 x 256) : (1 x 512).
-        {"tab 'Durations'; set 62=256; ", "music 1 1\n  C4+E4+G4:4 [1/16:1/8 C#4:16] =Dbb4:8 F4:4 "
-                                          "r@C4{id=0,f=0x80000000}:4,f=0x1000000\n"},
+        {"tab 'Durations'; set 62=256; ",
+         "music 1 1\n  saved C4+E4+G4:4 [1/16:1/8 C#4:16] =Dbb4:8 F4:4 r:4\n"},
     };
     const std::string original = ReadFile(doc);
     for (const Case& c : cases) {

@@ -638,8 +638,7 @@ TEST_F(CombineRhythms, PutsThePitchesOntoTheRhythmAsOneStep) {
          "staff 1\nstaff 2\nmeasure 1-2\nmusic 1 1\n C4:4 r:4 D4+F4:4 E4:4 | G4:2 A4:2\n"
          "music 2 1\n B3:8 B3:8 B3~:4 ~B3:4 r:4 | B3:4 B3:4 B3:4 B3:4\n",
          "1-2:1-2", "",
-         "music 2 1\n  C4:8,f2=0x4 D4+F4:8,f2=0x4 E4~:4,f2=0x4 ~E4:4,f2=0x4 "
-         "r@C4{id=0,f=0x80000000}:4,f=0x1000000 "
+         "music 2 1\n  saved C4:8,f2=0x4 D4+F4:8,f2=0x4 E4~:4,f2=0x4 ~E4:4,f2=0x4 r:4 "
          "|\n  G4:4,f2=0x4 A4:4,f2=0x4 B3:4 B3:4\n"},
         {"eight pitches added above six keep twelve",
          "staff 1\nstaff 2\nmeasure 1\nmusic 1 1\n C5+D5+E5+F5+G5+A5+B5+C6:1\nmusic 2 1\n "

@@ -143,8 +143,8 @@ TEST_F(RhythmCommands, TremoloPlaybackNotesGoIntoAFreeLayer) {
         hits += "=C4{f=0x200000}:16,f=0x80008000,f2=0x800 =E4{f=0x200000}:16,f=0x80008000,f2=0x800 ";
     EXPECT_EQ(Section(out, "music 1 1\n"),
               "music 1 1\n  [1/16:1/2 C4:32,f=0x424000,f2=0x400 =E4:32,f=0x420000,f2=0x400] D4:2\n"
-              "music 1 1 layer 2\n  r:1\nmusic 1 1 layer 4\n  " +
-                  hits + "=r@C4{id=0,f=0x80000000}:2,f=0x81008000\n");
+              "music 1 1 layer 2\n  r:1\nmusic 1 1 layer 4\n  saved " +
+                  hits + "=r:2,f=0x80008000\n");
     // Both written notes are silenced in their playback data.
     EXPECT_EQ(Muvora("dump " + out.string() + " --tag edac").out,
               "edac {entry=1 inci=0} 10 bytes=01000000f9ff81ff81ff\n"
@@ -187,9 +187,8 @@ TEST_F(RhythmCommands, SmartSplitPointMovesNotesBetweenTwoStaves) {
     EXPECT_EQ(r.err, "undo edit: MV Smart Split Point\n");
     EXPECT_EQ(Section(doc, "music 1 1\n"),
               "music 1 1\n  C4+E5:1 |\n  F3:2 C5:2\nmusic 2 1\n  C3:1 |\n  C3:2 C3+B4:2\n");
-    EXPECT_EQ(Section(out, "music 1 1\n"),
-              "music 1 1\n  E5{id=2}:1 |\n  r@C4{id=0,f=0x80000000}:2,f=0x1000000 B4{id=2}+C5{id=1}:2\n"
-              "music 2 1\n  C3+C4:1 |\n  C3+F3:2 C3:2\n");
+    EXPECT_EQ(Section(out, "music 1 1\n"), "music 1 1\n  E5{id=2}:1 |\n  saved r:2 B4{id=2}+C5{id=1}:2\n"
+                                           "music 2 1\n  C3+C4:1 |\n  C3+F3:2 C3:2\n");
 
     r = Muvora("run " + doc.string() + " \"Smart Split Point\" --select 1:1-2");
     EXPECT_EQ(r.status, 1);
@@ -243,7 +242,7 @@ TEST_F(RhythmCommands, FillWritesThePatternsFromTheModel) {
          "Number of permutations created: 1"},
         // A tie mark at the start and one after a rest: the note after each is tied to all the same.
         {"TiedAfterARest", " --set 8=1 --set 11=1 --set 12=0 --set 15= --set 19=t2,r1t1",
-         "music 1 1\n  ~C4:4 r@C4{f=0x80000000}:8,f=0x1000000 ~C4:8\n", "measure 1 time 4/4 key C\n",
+         "music 1 1\n  resaved ~C4:4 r:8 ~C4:8\n", "measure 1 time 4/4 key C\n",
          "Number of permutations created: 1"},
     };
     for (const Case& c : cases) {

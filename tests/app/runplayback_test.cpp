@@ -240,7 +240,7 @@ TEST_F(RunTrillPlayback, ATrillOverTheBarLineIsMarkedAndTiedOnce) {
     const std::string score = Score(out);
     const std::string layer = score.substr(score.find("music 1 1 layer 4\n"));
     EXPECT_NE(layer.find("=E5~{f=0x80200000}:e21,f=0x80008000,f2=0x800 |\n"
-                         "  =~E5{f=0x80200000}:64,f=0x80008000,f2=0x800 =D5"),
+                         "  resaved =~E5{f=0x80200000}:64,f=0x80008000,f2=0x800 =D5"),
               std::string::npos)
         << layer;
     EXPECT_EQ(layer.find("~E5~"), std::string::npos) << layer;

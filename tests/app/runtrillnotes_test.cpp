@@ -19,8 +19,7 @@ TEST_F(RunTrillNotes, GraceNotesBecomeTrillNotesAfterTheirMainNotes) {
     const std::string after = Score(out);
     ASSERT_NE(after, before);
     // the quarter grace note: a hidden sixteenth rest and an eighth trill note in voice 2
-    EXPECT_NE(after.find("C5:4,id=2 (=r@C4{f=0x80000000}:16,"), std::string::npos) << after;
-    EXPECT_NE(after.find("f=0x81008000 D5:8,"), std::string::npos) << after;
+    EXPECT_NE(after.find("resaved C5:4,id=2 (=r:16,id=8,f=0x80008000 D5:8,"), std::string::npos) << after;
     // an eighth grace note is not of the chosen value
     EXPECT_NE(after.find("G4:8,grace"), std::string::npos) << after;
 

@@ -10,6 +10,7 @@
 #include "pdk_records_specs.h"
 #include "pdk_records_text.h"
 #include "score/stafflists.h"
+#include "scoretext/scorewords.h"
 #include "scoretext/scoretext.h"
 
 #include "store/store.h"
@@ -114,6 +115,7 @@ void BuildWords(const Score& score) {
             }
             entries.push_back(e);
         }
+        if (cell.savedRestID) GiveSavedRestsTheirNote(entries, *cell.savedRestID);
         frames::DeriveTiming(entries.data(), int(entries.size()),
                              [&](const EXENTRY&, int index) { return cell.entries[size_t(index)].tuplets; });
         for (size_t i = 0; i < entries.size(); ++i) {

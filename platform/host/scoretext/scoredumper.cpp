@@ -32,6 +32,7 @@ template <typename T> T Read(const Bytes* image) {
 struct Writer {
     std::string out;
     uint32_t highest = 0;
+    std::optional<int> saved; // the note ID of the rests the measure's "saved" or "resaved" gives
 
     // The note's concert step and alteration, as the text writes them.
     static std::pair<int, int> Concert(const EXNOTE& n, const music::KeySig& key) {
@@ -66,6 +67,7 @@ struct Writer {
             standard |= EF_NOTE;
         } else {
             text += 'r';
+            if (saved && SavedRestID(e) == saved) notes = 0; // the measure's word gives it its note
             if (notes > 0)
                 text += '@';
             else
@@ -328,7 +330,9 @@ std::string Dump() {
             frames::DeriveTiming(derived.data(), int(derived.size()),
                                  [](const EXENTRY& e, int) { return frames::ReadTuplets(e.entryNumber); });
             bool overfull = MeasureLength(entries, derived) > music::MeasureDuration(it->second.staff, m);
-            out += std::string("  ") + (overfull ? "overfull " : "") + w.Measure(entries, key);
+            w.saved = SavedMeasureID(entries);
+            out += std::string("  ") + (overfull ? "overfull " : "") +
+                   (w.saved ? std::string(SavedMeasureWord(*w.saved)) + " " : "") + w.Measure(entries, key);
             ++measure;
             auto next = std::next(it);
             bool more =

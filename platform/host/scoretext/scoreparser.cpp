@@ -1012,6 +1012,10 @@ class Parser {
                 cell.overfull = true;
                 continue;
             }
+            if (auto id = ReadSavedMeasureWord(t.text)) {
+                cell.savedRestID = id;
+                continue;
+            }
             if (TookLineStart() && IsWord(t)) UnknownKeyword(t);
             if (t.text == "(") {
                 if (depth) Fail(t, "voice 2 cannot hold voice 2");

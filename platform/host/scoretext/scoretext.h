@@ -32,7 +32,9 @@
 //   music <staff> <measure> [layer <1..4>]
 //       The entries of that staff and layer from that measure on, over as many lines as needed; "|"
 //       moves to the next measure. A measure may not last longer than its staff's meter (see
-//       MeasureLength in scorewords.h) unless the word "overfull" stands among its entries.
+//       MeasureLength in scorewords.h) unless the word "overfull" stands among its entries. In a
+//       measure where the word "saved" or "resaved" stands, each rest "r" carries the note record a
+//       tool's save gives a rest without a note (SavedRestID in scorewords.h).
 //
 //   measure ... [width <evpu>] [spacing <0..7>] [flags <0x..>] [flags2 <0x..>]
 //       Not carried to later measures: the measure's width (default 240), its spacing mode (the low
@@ -205,7 +207,9 @@ struct Entry {
 struct Cell {
     int staff = 0, measure = 0, layer = 0; // layer 0..3
     std::vector<Entry> entries;
-    bool overfull = false; // marked as lasting longer than its meter on purpose
+    bool overfull = false;                         // marked as lasting longer than its meter on purpose
+    // Its rests without a note carry the note a save gives them (scorewords.h), with this note ID.
+    std::optional<int> savedRestID = std::nullopt;
 };
 
 // Text expressions (scoretext/expressiontext.cpp):

@@ -235,6 +235,57 @@ std::string WriteTransposition(uint16_t word) {
     return "word " + WriteHex(word);
 }
 
+namespace {
+constexpr const char* kSavedWords[] = {"saved", "resaved"};
+// The record a save gives a rest without a note, with that note ID.
+EXNOTE SavedRestNote(int id) {
+    EXNOTE note;
+    note.noteID = uint16_t(id);
+    note.flags = NF_CREATED | ((uint32_t(id) << 16) & NF_IDCOPY);
+    return note;
+}
+} // namespace
+
+std::optional<int> SavedRestID(const EXENTRY& e) {
+    if ((e.flags & EF_NOTE) || !(e.flags & EF_RESTDEFAULT) || e.numNotes != 1) return std::nullopt;
+    const EXNOTE& n = e.notes[0];
+    for (int id : {0, 1}) {
+        const EXNOTE saved = SavedRestNote(id);
+        if (n.harmLev == saved.harmLev && n.harmAlt == saved.harmAlt && n.noteID == saved.noteID &&
+            n.flags == saved.flags)
+            return id;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> SavedMeasureID(const std::vector<EXENTRY>& entries) {
+    int count[2] = {0, 0};
+    for (const EXENTRY& e : entries) {
+        if (e.numNotes <= 0) return std::nullopt;
+        if (auto id = SavedRestID(e)) ++count[*id];
+    }
+    if (count[0] + count[1] == 0) return std::nullopt;
+    return count[1] > count[0] ? 1 : 0;
+}
+
+const char* SavedMeasureWord(int id) {
+    return kSavedWords[id ? 1 : 0];
+}
+
+std::optional<int> ReadSavedMeasureWord(std::string_view word) {
+    for (int id : {0, 1})
+        if (word == kSavedWords[id]) return id;
+    return std::nullopt;
+}
+
+void GiveSavedRestsTheirNote(std::vector<EXENTRY>& entries, int id) {
+    for (EXENTRY& e : entries) {
+        if (e.numNotes != 0) continue;
+        e.numNotes = 1;
+        e.notes[0] = SavedRestNote(id);
+    }
+}
+
 int64_t MeasureLength(const std::vector<EXENTRY>& placed, const std::vector<EXENTRY>& derived) {
     int64_t length = 0;
     for (size_t i = 0; i < placed.size() && i < derived.size(); ++i)

@@ -44,6 +44,22 @@ std::string WriteTuplet(int count, int unit, int refCount, int refUnit);
 // `derived` the same entries with the derived timing. A measure longer than its meter is overfull.
 int64_t MeasureLength(const std::vector<EXENTRY>& placed, const std::vector<EXENTRY>& derived);
 
+// A rest a tool's save leaves where it was handed one without a note: the suite gives it one note
+// record, at the key's tonic with note ID 0 and note flags NF_CREATED, and marks it at its default
+// place (EF_RESTDEFAULT); a later save gives the record note ID 1. The host shows it where it shows
+// a rest without a note. A measure whose rests without a note of their own carry such a record is
+// written "saved" (note ID 0) or "resaved" (note ID 1), its rests "r" as in any other measure.
+// The note ID of a rest in such a record, or nothing for any other entry.
+std::optional<int> SavedRestID(const EXENTRY& e);
+// The note ID to write the measure's word for: the one most of its saved rests carry, nothing when it
+// has none or an entry without a note (which "r" then stands for).
+std::optional<int> SavedMeasureID(const std::vector<EXENTRY>& entries);
+// The measure's word for it, and back: "saved" 0, "resaved" 1.
+const char* SavedMeasureWord(int id);
+std::optional<int> ReadSavedMeasureWord(std::string_view word);
+// Gives each entry without a note the record a save gives it, with that note ID.
+void GiveSavedRestsTheirNote(std::vector<EXENTRY>& entries, int id);
+
 // Whole decimal integers (an optional sign); hex with 0x for the flag words.
 std::optional<long long> ReadInteger(std::string_view text);
 std::optional<unsigned long long> ReadHex(std::string_view text);

@@ -43,10 +43,14 @@ TEST_F(TrillNoteTest, TheHiddenRestAndTheTrillNoteShareTheMainNote) {
         const char* music;
         int automatic, rest;
         const char* rests; // the hidden rest and the trill note as the dump writes them
+        const char* first; // how the measure starts: the saves' word for its rests and the main note
     } const cases[] = {
-        {"D5:4,grace C5:2 r:2", 0, 1024, ":4,id=4,f=0x81008000 D5:4,"}, // rest 1024, trill note a quarter
-        {"D5:4,grace C5:4 r:4 r:2", 0, 1024, ":8.,id=5,f=0x81008000 D5:16,"}, // capped at 768, a sixteenth
-        {"D5:4,grace C5:4 r:4 r:2", 1, 512, ":16,id=5,f=0x81008000 D5:8,"},   // 256 and an eighth
+        // rest 1024, trill note a quarter
+        {"D5:4,grace C5:2 r:2", 0, 1024, "=r:4,id=4,f=0x80008000 D5:4,", "saved C5:"},
+        // capped at 768, a sixteenth; the rests saved twice, the new one once
+        {"D5:4,grace C5:4 r:4 r:2", 0, 1024, ":8.,id=5,f=0x81008000 D5:16,", "resaved C5:"},
+        {"D5:4,grace C5:4 r:4 r:2", 1, 512, ":16,id=5,f=0x81008000 D5:8,",
+         "resaved C5:"}, // 256 and an eighth
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.music);
@@ -56,7 +60,7 @@ TEST_F(TrillNoteTest, TheHiddenRestAndTheTrillNoteShareTheMainNote) {
         options[2].val = c.rest;
         ASSERT_TRUE(Make(0));
         const std::string music = Layer1();
-        EXPECT_EQ(music.find("C5:"), 0u) << music;
+        EXPECT_EQ(music.rfind(c.first, 0), 0u) << music;
         EXPECT_NE(music.find(c.rests), std::string::npos) << music;
         EXPECT_NE(music.find("f2=0x400"), std::string::npos) << music;
     }
