@@ -764,4 +764,69 @@ TEST_F(ScoreText, ControlBytesInTextsAreWrittenEscapedAndReadBack) {
     });
 }
 
+// A tool's save gives a rest without a note one note record at the key's tonic (note ID 0, note
+// flags 0x80000000, the rest marked at its default place); a later save renumbers it 1. Such a
+// rest is not one its note places: the measure says "saved" or "resaved" and the rest is written
+// "r", reading back to the same records.
+TEST_F(ScoreText, RestsASaveGaveTheirNoteRecordAreWrittenAsRests) {
+    enum Kind { Note, Bare, Saved, Resaved, PlacedAtTonic };
+    const auto make = [](Kind kind) {
+        EXENTRY e = Entry(1024,
+                          kind == Note            ? EF_NOTE
+                          : kind == PlacedAtTonic ? 0
+                                                  : EF_RESTDEFAULT,
+                          kind == Bare ? 0 : 1);
+        e.flags |= EF_BEAMSTART;
+        if (kind == Saved || kind == Resaved) {
+            e.notes[0].noteID = kind == Resaved ? 1 : 0;
+            e.notes[0].flags = 0x80000000u | (uint32_t(e.notes[0].noteID) << 16);
+        } else if (kind != Bare) {
+            e.notes[0].flags = 1u << 16; // the note ID's copy, as the text builds it
+        }
+        return e;
+    };
+    const struct {
+        std::vector<Kind> entries;
+        const char* written;
+    } cases[] = {
+        {{Note, Saved}, "\n  saved G4:4 r:4\n"},
+        {{Saved, Note, Saved, Saved}, "\n  saved r:4 G4:4 r:4 r:4\n"},
+        {{Resaved, Resaved}, "\n  resaved r:4 r:4\n"},
+        // Most of them give the word; the others stand with their note.
+        {{Saved, Resaved, Resaved}, "\n  resaved r@G4{id=0,f=0x80000000}:4,f=0x1000000 r:4 r:4\n"},
+        {{Saved, Resaved}, "\n  saved r:4 r@G4{f=0x80000000}:4,f=0x1000000\n"},
+        // A rest without a note is what "r" stands for.
+        {{Bare, Saved}, "\n  r:4 r@G4{id=0,f=0x80000000}:4,f=0x1000000\n"},
+        {{Note, Bare}, "\n  G4:4 r:4\n"},
+        // A rest placed at the tonic by the user stays placed.
+        {{PlacedAtTonic, Note}, "\n  r@G4:4 G4:4\n"},
+    };
+    for (const auto& c : cases) {
+        FreshStore::Reset();
+        host::frames::ForgetFrames();
+        ASSERT_TRUE(BuildFromText("staff 1\nmeasure 1 key G\n", nullptr));
+        std::vector<EXENTRY> entries;
+        for (Kind kind : c.entries)
+            entries.push_back(make(kind));
+        ASSERT_TRUE(Append(1, 1, 0, entries));
+        const std::string dump = Dump();
+        EXPECT_NE(dump.find(c.written), std::string::npos) << c.written << "in\n" << dump;
+        const host::Store before = host::TheStore();
+        EXPECT_EQ(BuildAndDump(dump), dump);
+        EXPECT_TRUE(host::TheStore().SameRecords(before)) << dump;
+    }
+    // Written by hand, the words build those records.
+    BuildAndDump("staff 1\nmeasure 1 key G\nmusic 1 1\n  resaved r:2 G4:2 | saved r:1\n");
+    const std::vector<EXENTRY> first = Read(1, 1, 0), second = Read(1, 2, 0);
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(second.size(), 1u);
+    for (const auto& [e, id] : {std::pair{first[0], 1}, std::pair{second[0], 0}}) {
+        EXPECT_EQ(e.flags & (EF_NOTE | EF_RESTDEFAULT), EF_RESTDEFAULT);
+        ASSERT_EQ(e.numNotes, 1);
+        EXPECT_EQ(e.notes[0].harmLev, 0);
+        EXPECT_EQ(e.notes[0].noteID, id);
+        EXPECT_EQ(e.notes[0].flags, 0x80000000u | uint32_t(id) << 16);
+    }
+}
+
 } // namespace

@@ -46,10 +46,11 @@ int64_t MeasureLength(const std::vector<EXENTRY>& placed, const std::vector<EXEN
 
 // A rest a tool's save leaves where it was handed one without a note: the suite gives it one note
 // record, at the key's tonic with note ID 0 and note flags NF_CREATED, and marks it at its default
-// place (EF_RESTDEFAULT); a later save gives the record note ID 1. The host shows it where it shows
-// a rest without a note. A measure whose rests without a note of their own carry such a record is
-// written "saved" (note ID 0) or "resaved" (note ID 1), its rests "r" as in any other measure.
-// The note ID of a rest in such a record, or nothing for any other entry.
+// place (EF_RESTDEFAULT); a later save gives the record note ID 1. The user did not place it. A
+// measure whose rests without a note of their own carry such a record is written "saved" (note ID
+// 0) or "resaved" (note ID 1), its rests "r" as in any other measure.
+//
+// The note ID of a rest with such a record, or nothing for any other entry.
 std::optional<int> SavedRestID(const EXENTRY& e);
 // The note ID to write the measure's word for: the one most of its saved rests carry, nothing when it
 // has none or an entry without a note (which "r" then stands for).
