@@ -33,6 +33,7 @@
 #include "people/keystate.h"
 #include "people/menus.h"
 #include "runreport.h"
+#include "texts/quotedtext.h"
 #include "store/kitcalls.h"
 #include "textencoding.h"
 #include "tooltables.h"
@@ -252,7 +253,10 @@ void PrintTranscript(size_t editsBefore) {
     const std::vector<std::string>& edits = host::CommittedEdits();
     for (size_t i = editsBefore; i < edits.size(); ++i)
         std::fprintf(stderr, "undo edit: %s\n", edits[i].c_str());
-    std::fputs(alerts::TranscriptText().c_str(), stderr);
+    // A tool's alert may quote a name from the document: no control character of it reaches the
+    // terminal.
+    std::fputs(host::QuotedText(alerts::TranscriptText(), std::string::npos, host::Shown::Text).c_str(),
+               stderr);
     for (const host::commands::Executed& e : host::commands::Log())
         std::fprintf(stderr, "host command: %s%s\n", e.name.c_str(), e.done ? "" : " (refused)");
     for (const host::frames::RebarCall& c : host::frames::RebarLog())
@@ -616,8 +620,12 @@ int RunCommand(const Args& args) {
     // failed.
     if (calls.refused) std::fprintf(stderr, "kit call refused: %s\n", calls.refused);
     // The dialogs shown go to standard output, or with the transcript where the document goes there.
-    for (const std::string& shown : dialogs::Shown())
+    // A dialog may show names from the document (the staves' in a list): their control characters
+    // as \xNN.
+    for (const std::string& dialog : dialogs::Shown()) {
+        const std::string shown = host::QuotedText(dialog, std::string::npos, host::Shown::Text);
         if (out == "-" ? std::fputs(shown.c_str(), stderr) < 0 : !WriteOut(shown)) break;
+    }
     if (const int printed = FinishOutput(); printed != kOk) return printed;
     // Some commands stop one loop at a cancel and carry on with the rest; one that stops there and
     // keeps what it did says what that is.

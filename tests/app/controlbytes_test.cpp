@@ -47,7 +47,7 @@ TEST_F(ControlBytes, MessagesShowTheNamesGivenWithoutThem) {
     }
 }
 
-TEST_F(ControlBytes, TheScoreTextAndTheLayoutListingShowANameWithoutThem) {
+TEST_F(ControlBytes, TheScoreTextTheLayoutListingAndADialogShowANameWithoutThem) {
     Start("controlbytes", "staff 1 name \"Fl\\x1B]0;pwned\\x07ute\" clef treble\nmusic 1 1\n  C4:1\n");
     std::string score, layout;
     ASSERT_EQ(Muvora("dump " + doc.string() + " --score", &score), 0);
@@ -57,6 +57,12 @@ TEST_F(ControlBytes, TheScoreTextAndTheLayoutListingShowANameWithoutThem) {
     EXPECT_NE(layout.find("staff 1 \"Fl\\x1B]0;pwned\\x07ute\" at 0\n"), std::string::npos) << layout;
     ExpectNoControlByte(score, "dump --score");
     ExpectNoControlByte(layout, "dump --layout");
+    // A dialog that lists the staves shows the name so too.
+    std::string dialog;
+    Muvora("run " + doc.string() + " 'Layout/Staff List Manager...' --show-dialog -o " + out.string(),
+           &dialog);
+    EXPECT_NE(dialog.find("Fl\\x1B]0;pwned\\x07ute"), std::string::npos) << dialog;
+    ExpectNoControlByte(dialog, "the Staff List Manager's dialog");
     // The score text builds the same document again.
     std::ofstream(dir / "again.txt") << score;
     ASSERT_EQ(Muvora("new " + out.string() + " --from " + (dir / "again.txt").string()), 0);
