@@ -81,8 +81,9 @@ const Command kCommands[] = {
      "[--keys option,shift,command] [--dialog SCRIPT] [--show-dialog] [--part N] [--page N] [--cancel-at N] "
      "[--refuse load|write|any:N] [--call-bound N] [--audit] [--from SOURCE] "
      "[-o OUT]",
-     "run a menu command (or a tool without one by its code: 177, 178) on the document; it is written (to "
-     "OUT or in place) only when the command ran and changed it",
+     "run a menu command (or a tool without one by its code: 177, 178) on the document; it is written in "
+     "place only when the command ran and changed it, and to OUT (-o), or to standard output for a DOC "
+     "of -, whenever the command ran, changed or not",
      {"--select", "--lang", "--keys", "--dialog", "--part", "--page", "--cancel-at", "--refuse",
       "--call-bound", "--output", "--from"},
      {"DOC", "COMMAND"},

@@ -123,6 +123,12 @@ TEST_F(Run, ARunThatChangesNothingDoesNotRewriteTheDocument) {
               std::string::npos)
         << copied.err;
     EXPECT_TRUE(Read(out) == original);
+    // The help says as much.
+    EXPECT_NE(Muvora("help run")
+                  .out.find("it is written in place only when the command ran and changed it, "
+                            "and to OUT (-o), or to standard output for a DOC of -, whenever "
+                            "the command ran, changed or not"),
+              std::string::npos);
     // Transposed, it is written in place.
     Outcome changed =
         Muvora("run " + doc.string() + " \"Modify/Transpose...\" --select all --set 'Plus Octaves=1'");
@@ -246,7 +252,13 @@ TEST_F(Run, RefusedFailedAndCancelledRunsLeaveTheFileUntouched) {
          "the dialog script did not go through (dialog 10041: the script names 'Frobnicate', which "
          "the dialog lacks, at step 1 (set 'Frobnicate'=on); the script stops there: the step after it "
          "is not played)"},
-        {"Accidentals --dialog \"tab\"", 2, "--dialog: step 1: 'tab' needs the form: tab N|'name'"},
+        // A button or a label given a value: the run would go on what the user never chose.
+        {"\"Add Cue Notes...\" --select 1:1 --dialog \"rows 2; set 2=4; press Go\"", 1,
+         "the dialog script did not go through (dialog 10024: item 2 is a button; `press 2` presses it, "
+         "at step 2 (set 2=4); the script stops there"},
+        {"\"Add Cue Notes...\" --select 1:1 --dialog \"rows 2; set 10=4; press Go\"", 1,
+         "(dialog 10024: item 10 is a label, which takes no value; `set 11=VALUE` sets the item it names, "
+         "at step 2 (set 10=4)"},
         {"Accidentals --dialog \"press Go\" --set 4=1", 2, "--set runs without the dialog"},
         {"Accidentals --show-dialog --set 4=1", 2, "--set runs without the dialog"},
         {"Accidentals --show-dialog=yes", 2, "--show-dialog takes no value"},
