@@ -178,21 +178,43 @@ std::string ScriptText(const std::string& text) {
     return out + "'";
 }
 
+// The item an ITEM=VALUE names, with `eq` set to the "=" its value follows: a label may hold "="
+// itself ("Width for empty measures (0=don't set):=100"), so the longest text before an "=" that
+// names an item wins. Nothing, with the reason, when none does.
+std::optional<int> NamedItem(int tool, const std::string& item, size_t& eq, std::string& why) {
+    std::vector<std::string> longer;
+    for (size_t at = item.rfind('='); at != std::string::npos && at > item.find('=');
+         at = item.rfind('=', at - 1)) {
+        std::string unused;
+        if (std::optional<int> index = FindItem(tool, item.substr(0, at), unused)) {
+            eq = at;
+            return index;
+        }
+        longer.insert(longer.begin(), "'" + item.substr(0, at) + "'");
+    }
+    eq = item.find('=');
+    std::optional<int> index = FindItem(tool, item.substr(0, eq), why);
+    if (!index && !longer.empty())
+        why += "; " + Joined(longer) + (longer.size() == 1 ? " names" : " name") + " no item either";
+    return index;
+}
+
 // One --set ITEM=VALUE read into values[item], checked against the item's kind and range: the
-// item's index, or nothing with the refusal.
+// item's index (and in `value` the text given for it), or nothing with the refusal.
 std::optional<int> ReadSetItem(int tool, const std::string& item, TData (&values)[kOptionValues],
-                               std::string& error) {
-    const size_t eq = item.find('=');
-    if (eq == std::string::npos) {
+                               std::string& error, std::string* value = nullptr) {
+    if (item.find('=') == std::string::npos) {
         error = "--set takes ITEM=VALUE, not '" + item + "'";
         return std::nullopt;
     }
     std::string why;
-    std::optional<int> index = FindItem(tool, item.substr(0, eq), why);
+    size_t eq = 0;
+    std::optional<int> index = NamedItem(tool, item, eq, why);
     if (!index || !ParseItemValue(ItemDefinition(tool, *index), item.substr(eq + 1), values[*index], why)) {
         error = "--set " + item + ": " + why;
         return std::nullopt;
     }
+    if (value) *value = item.substr(eq + 1);
     return index;
 }
 
@@ -204,7 +226,8 @@ std::optional<std::string> ScriptOfItems(int tool, const std::vector<std::string
     std::string script = page > 1 ? "tab " + std::to_string(page) + "; " : "";
     TData values[kOptionValues];
     for (const std::string& item : items) {
-        const std::optional<int> index = ReadSetItem(tool, item, values, error);
+        std::string given;
+        const std::optional<int> index = ReadSetItem(tool, item, values, error, &given);
         if (!index) return std::nullopt;
         const TData& value = values[*index];
         const ddef& d = ItemDefinition(tool, *index);
@@ -213,7 +236,7 @@ std::optional<std::string> ScriptOfItems(int tool, const std::vector<std::string
             script += "set " + ScriptText(Utf8FromUtf32(ShownLabel(d.label[0]).c_str())) + "=" +
                       std::to_string(value.val);
         else if (d.isText)
-            script += "set " + std::to_string(3 * k + 5) + "=" + ScriptText(item.substr(item.find('=') + 1));
+            script += "set " + std::to_string(3 * k + 5) + "=" + ScriptText(given);
         else if (CountsAsCheck(d))
             script += "set " + std::to_string(3 * k + 6) + "=" + (value.val ? "on" : "off");
         else

@@ -158,6 +158,7 @@ TEST_F(Run, RefusalsSayWhatWouldWork) {
         {"Find... --set 3=1 --set \"4=it's\"", 2,
          "Miscellaneous/Find... always opens its dialog, which --set does not reach; give the items in its "
          "dialog: --dialog \"set 15=on; set 17='it''s'; press Go\"\n"},
+        {"Find... --set \"4=a=b\"", 2, "--dialog \"set 17='a=b'; press Go\"\n"},
         {"\"Respell Notes\" --select 9:1-3", 2,
          "the selection 9:1-3 does not fit the document, which has staff slots 1 to 2 and measures 1 to 3\n"},
         {"\"Respell Notes\" --select 1-2:5-3", 2, "--select 1-2:5-3: the measure range is reversed"},
@@ -400,6 +401,33 @@ TEST_F(Run, SetItemsApplyToThisRunOnly) {
     r = Muvora("run " + doc.string() + " Accidentals --select 1:1 -o " + out.string());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(Score(out).find(shown), std::string::npos) << "the saved options are as they were";
+}
+
+// A label may hold "=" itself: the longest text before an "=" that names an item is the item, and
+// the rest its value. Measure 3 is empty, so it takes the width for empty measures.
+TEST_F(Run, ALabelHoldingAnEqualsSignNamesItsItem) {
+    std::ofstream(dir / "w.txt") << "staff 1\nmeasure 1-3 time 3/4\nmusic 1 1\n C4:2. | D4:4 E4:4 F4:4\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "w.txt").string()).status, 0);
+    const std::string original = Read(doc);
+    for (const char* set : {"2=300", "\"Width for empty measures (0=don't set):=300\"",
+                            "\"width for empty measures (0=don't set)=300\""}) {
+        Outcome r = Muvora("run " + doc.string() + " \"Measure Widths...\" --select all --set " + set +
+                           " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << set << "\n" << r.err;
+        EXPECT_NE(Score(out).find("measure 3 time 3/4 key C width 261"), std::string::npos) << set << "\n"
+                                                                                            << Score(out);
+    }
+    // A label none of the texts names is refused with each of them.
+    Outcome r =
+        Muvora("run " + doc.string() +
+               " \"Measure Widths...\" --select all --set \"Width for empty bars (0=don't set):=300\"");
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(
+        r.err.find("tool 38 has no item 'Width for empty bars (0' (see muvora options); 'Width for empty "
+                   "bars (0=don't set):' names no item either"),
+        std::string::npos)
+        << r.err;
+    EXPECT_TRUE(Read(doc) == original);
 }
 
 // A "More" page's Go saves its items under its own tool, which has no menu item; its tool form lists
