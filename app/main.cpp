@@ -101,7 +101,7 @@ const Command kCommands[] = {
        "for this run only; give it once per item"},
       {"--answer ANSWER",
        "answers a question: yes, no, ok or cancel for the next one, N=yes for message N, \"TEXT=yes\" for "
-       "one holding TEXT; give it once per question"},
+       "one holding TEXT; give it once per question (one no question took is named in a warning)"},
       {"--lang en|de", "the language of the menus, messages and dialogs (default en)"},
       {"--keys option,shift,command", "the keys held as the command is chosen: they decide, as at the menu"},
       {"--dialog SCRIPT",

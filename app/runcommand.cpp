@@ -537,7 +537,8 @@ int RunCommand(const Args& args) {
         if (!SelectFromText(*s, error)) return Fail(kUsage, error);
     if (std::optional<std::string> k = args.Option("--keys"))
         if (!PressKeys(*k, error)) return Fail(kUsage, error);
-    for (const std::string& a : args.All("--answer"))
+    const std::vector<std::string> answers = args.All("--answer");
+    for (const std::string& a : answers)
         if (!ScriptAnswer(a, error)) return Fail(kUsage, error);
 
     host::loader::Plugin plugin;
@@ -635,6 +636,11 @@ int RunCommand(const Args& args) {
                  " to the front; the document is unchanged";
     // The undo edits of a run that failed were rolled back with it: none is listed as kept.
     PrintTranscript(failed ? host::CommittedEdits().size() : editsBefore);
+    // An answer no question took may have been meant for a question that read otherwise.
+    for (size_t unused : alerts::UnusedAnswers())
+        if (unused < answers.size())
+            std::fprintf(stderr, "warning: no question took --answer %s\n",
+                         ShellWord(answers[unused]).c_str());
     // What the fault injection did, with or without the audit: the reason a run that needed the call
     // failed.
     if (calls.refused) std::fprintf(stderr, "kit call refused: %s\n", calls.refused);

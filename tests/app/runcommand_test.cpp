@@ -211,6 +211,17 @@ TEST_F(Run, TheWholeDocumentQuestionIsAnsweredFromTheCommandLine) {
          "--select (--select all for the whole document); the document is unchanged\n",
          false},
         {"--answer maybe", 2, "--answer takes yes, no", false},
+        // Answers no question took are named as given; the run stands.
+        {"--answer \"whole document=yes\" --answer no", 0,
+         "-> yes (script)\nwarning: no question took --answer no\n", true},
+        {"--select all --answer \"whole document=yes\" --answer no", 0,
+         "undo edit: MV Respell Notes\nwarning: no question took --answer \"whole document=yes\"\n"
+         "warning: no question took --answer no\n",
+         true},
+        {"--answer \"Process all=yes\" --answer 11=no", 1,
+         "-> no (script)\nwarning: no question took --answer \"Process all=yes\"\nmuvora: Music/Respell "
+         "Notes did not run",
+         false},
     };
     for (const Case& c : cases) {
         fs::remove(out);
@@ -221,6 +232,10 @@ TEST_F(Run, TheWholeDocumentQuestionIsAnsweredFromTheCommandLine) {
         EXPECT_TRUE(Read(doc) == original) << c.answers;
         // Only a run that kept its work lists its undo edit.
         EXPECT_EQ(r.err.find("undo edit:") != std::string::npos, c.written) << c.answers << "\n" << r.err;
+        // An answer a question took is not warned of.
+        EXPECT_EQ(r.err.find("warning:") != std::string::npos, c.err.find("warning:") != std::string::npos)
+            << c.answers << "\n"
+            << r.err;
     }
 }
 
