@@ -94,7 +94,8 @@ const Command kCommands[] = {
               "and writes it to standard output"},
       {"COMMAND", "the command (see below); quote a label with blanks: \"Music/Respell Notes\""},
       {"--select SLOTS:MEASURES|all",
-       "the selection: staff slots and measures (1-3:2-5; EDU positions 2@512-5@1024) or all; without it "
+       "the selection: staff slots and measures (1-3:2-5; EDU positions 2@512-5@1024, within their measures) "
+       "or all; without it "
        "the command runs as without a selection and may ask to take the whole document"},
       {"--set ITEM=VALUE",
        "an option item by number or label (muvora options COMMAND lists them), over the saved options, "

@@ -5,6 +5,7 @@
 #include "command.h"
 #include "runcommand.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <functional>
@@ -15,7 +16,9 @@
 #include "callform.h"
 #include "dialoglayout.h"
 #include "commands/hostcommands.h"
+#include "frames/entryframes.h"
 #include "frames/frameinvariants.h"
+#include "music/meter.h"
 #include "playback/playback.h"
 #include "doc/document.h"
 #include "doc/selection.h"
@@ -102,6 +105,24 @@ bool ParseSelection(const std::string& text, EREGION& region, std::string& error
                      span(whole.start.slot, whole.end.slot) + " and measure" +
                      (whole.end.measure > whole.start.measure ? "s " : " ") +
                      span(whole.start.measure, whole.end.measure);
+        return false;
+    }
+    // A position lies in its measure, from 0 to its end (the longest of the staves selected).
+    const auto past = [&](int measure, int32_t edu) {
+        int32_t longest = 0, shortest = 0;
+        for (int slot = s1; slot <= s2; ++slot) {
+            const int32_t length = host::music::MeasureDuration(host::frames::StaffAtSlot(0, slot), measure);
+            longest = std::max(longest, length);
+            shortest = slot == s1 ? length : std::min(shortest, length);
+        }
+        if (longest <= 0 || edu <= longest) return false;
+        error = "--select " + text + ": position " + std::to_string(edu) + " is past the end of measure " +
+                std::to_string(measure) + ", which lasts " + std::to_string(longest) + " EDUs" +
+                (shortest != longest ? " on its longest staff selected" : "");
+        return true;
+    };
+    if (past(m1, e1) || (e2 != kEndOfMeasure && past(m2, e2))) {
+        host::selection::Clear();
         return false;
     }
     return true;

@@ -190,6 +190,37 @@ TEST_F(Run, RefusalsSayWhatWouldWork) {
         << help.err;
 }
 
+// A position of --select lies in its measure, from 0 to its end: one past the end is refused with
+// the measure's length, the longest of the staves selected where a staff has a meter of its own.
+TEST_F(Run, ASelectedPositionLiesInItsMeasure) {
+    std::ofstream(dir / "m.txt") << "staff 1\nstaff 2\nmeasure 1 time 3/4\nmeasure 2 meter 2 4/4\n"
+                                    "measure 3 meter 2 score\nmusic 1 1\n C4:2. | D4:4 E4:4 F4:4 | G4:2.\n"
+                                    "music 2 1\n C4:2. | D4:1 | E4:2.\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "m.txt").string()).status, 0);
+    const std::string original = Read(doc);
+    struct Case {
+        std::string select;
+        int status;
+        std::string err;
+    } const cases[] = {
+        {"1:2@9999-3", 2,
+         "--select 1:2@9999-3: position 9999 is past the end of measure 2, which lasts 3072 EDUs\n"},
+        {"1:1-2@3073", 2, "position 3073 is past the end of measure 2, which lasts 3072 EDUs\n"},
+        {"1-2:2@4097-3", 2,
+         "position 4097 is past the end of measure 2, which lasts 4096 EDUs on its longest staff selected\n"},
+        {"1:2@-5", 2, "--select takes SLOTS:MEASURES"},
+        {"1:2@3072-3", 0, "ran and changed nothing"}, // the end of the measure itself
+        {"1-2:2@3500-3", 0, "ran and changed nothing"},
+        {"2:1-2@4096", 0, "ran and changed nothing"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Muvora("run " + doc.string() + " \"Respell Notes\" --select " + c.select);
+        EXPECT_EQ(r.status, c.status) << c.select << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.select << "\n" << r.err;
+        EXPECT_TRUE(Read(doc) == original) << c.select;
+    }
+}
+
 TEST_F(Run, TheWholeDocumentQuestionIsAnsweredFromTheCommandLine) {
     const std::string original = Read(doc);
     struct Case {
