@@ -81,8 +81,9 @@ const Command kCommands[] = {
      "[--keys option,shift,command] [--dialog SCRIPT] [--show-dialog] [--part N] [--page N] [--cancel-at N] "
      "[--refuse load|write|any:N] [--call-bound N] [--audit] [--from SOURCE] "
      "[-o OUT]",
-     "run a menu command (or a tool without one by its code: 177, 178) on the document; it is written (to "
-     "OUT or in place) only when the command ran and changed it",
+     "run a menu command (or a tool without one by its code: 177, 178) on the document; it is written in "
+     "place only when the command ran and changed it, and to OUT (-o), or to standard output for a DOC "
+     "of -, whenever the command ran, changed or not",
      {"--select", "--lang", "--keys", "--dialog", "--part", "--page", "--cancel-at", "--refuse",
       "--call-bound", "--output", "--from"},
      {"DOC", "COMMAND"},
@@ -93,14 +94,15 @@ const Command kCommands[] = {
               "and writes it to standard output"},
       {"COMMAND", "the command (see below); quote a label with blanks: \"Music/Respell Notes\""},
       {"--select SLOTS:MEASURES|all",
-       "the selection: staff slots and measures (1-3:2-5; EDU positions 2@512-5@1024) or all; without it "
+       "the selection: staff slots and measures (1-3:2-5; EDU positions 2@512-5@1024, within their measures) "
+       "or all; without it "
        "the command runs as without a selection and may ask to take the whole document"},
       {"--set ITEM=VALUE",
        "an option item by number or label (muvora options COMMAND lists them), over the saved options, "
        "for this run only; give it once per item"},
       {"--answer ANSWER",
        "answers a question: yes, no, ok or cancel for the next one, N=yes for message N, \"TEXT=yes\" for "
-       "one holding TEXT; give it once per question"},
+       "one holding TEXT; give it once per question (one no question took is named in a warning)"},
       {"--lang en|de", "the language of the menus, messages and dialogs (default en)"},
       {"--keys option,shift,command", "the keys held as the command is chosen: they decide, as at the menu"},
       {"--dialog SCRIPT",

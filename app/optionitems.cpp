@@ -22,11 +22,12 @@ int Low(const ddef& d) {
     return d.min == kindRadio || d.min == kindRadio2 ? 0 : d.min;
 }
 
+// Lower case, without what closes a label before its field (dots, ':', '?', '=' and blanks).
 std::string Folded(std::string text) {
     for (char& c : text)
         c = char(std::tolower(static_cast<unsigned char>(c)));
-    while (!text.empty() &&
-           (text.back() == '.' || text.back() == ':' || text.back() == ' ' || text.back() == '?'))
+    while (!text.empty() && (text.back() == '.' || text.back() == ':' || text.back() == ' ' ||
+                             text.back() == '?' || text.back() == '='))
         text.pop_back();
     return text;
 }

@@ -5,6 +5,7 @@
 #include "command.h"
 #include "runcommand.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <functional>
@@ -15,7 +16,9 @@
 #include "callform.h"
 #include "dialoglayout.h"
 #include "commands/hostcommands.h"
+#include "frames/entryframes.h"
 #include "frames/frameinvariants.h"
+#include "music/meter.h"
 #include "playback/playback.h"
 #include "doc/document.h"
 #include "doc/selection.h"
@@ -104,6 +107,24 @@ bool ParseSelection(const std::string& text, EREGION& region, std::string& error
                      span(whole.start.measure, whole.end.measure);
         return false;
     }
+    // A position lies in its measure, from 0 to its end (the longest of the staves selected).
+    const auto past = [&](int measure, int32_t edu) {
+        int32_t longest = 0, shortest = 0;
+        for (int slot = s1; slot <= s2; ++slot) {
+            const int32_t length = host::music::MeasureDuration(host::frames::StaffAtSlot(0, slot), measure);
+            longest = std::max(longest, length);
+            shortest = slot == s1 ? length : std::min(shortest, length);
+        }
+        if (longest <= 0 || edu <= longest) return false;
+        error = "--select " + text + ": position " + std::to_string(edu) + " is past the end of measure " +
+                std::to_string(measure) + ", which lasts " + std::to_string(longest) + " EDUs" +
+                (shortest != longest ? " on its longest staff selected" : "");
+        return true;
+    };
+    if (past(m1, e1) || (e2 != kEndOfMeasure && past(m2, e2))) {
+        host::selection::Clear();
+        return false;
+    }
     return true;
 }
 
@@ -178,21 +199,43 @@ std::string ScriptText(const std::string& text) {
     return out + "'";
 }
 
+// The item an ITEM=VALUE names, with `eq` set to the "=" its value follows: a label may hold "="
+// itself ("Width for empty measures (0=don't set):=100"), so the longest text before an "=" that
+// names an item wins. Nothing, with the reason, when none does.
+std::optional<int> NamedItem(int tool, const std::string& item, size_t& eq, std::string& why) {
+    std::vector<std::string> longer;
+    for (size_t at = item.rfind('='); at != std::string::npos && at > item.find('=');
+         at = item.rfind('=', at - 1)) {
+        std::string unused;
+        if (std::optional<int> index = FindItem(tool, item.substr(0, at), unused)) {
+            eq = at;
+            return index;
+        }
+        longer.insert(longer.begin(), "'" + item.substr(0, at) + "'");
+    }
+    eq = item.find('=');
+    std::optional<int> index = FindItem(tool, item.substr(0, eq), why);
+    if (!index && !longer.empty())
+        why += "; " + Joined(longer) + (longer.size() == 1 ? " names" : " name") + " no item either";
+    return index;
+}
+
 // One --set ITEM=VALUE read into values[item], checked against the item's kind and range: the
-// item's index, or nothing with the refusal.
+// item's index (and in `value` the text given for it), or nothing with the refusal.
 std::optional<int> ReadSetItem(int tool, const std::string& item, TData (&values)[kOptionValues],
-                               std::string& error) {
-    const size_t eq = item.find('=');
-    if (eq == std::string::npos) {
+                               std::string& error, std::string* value = nullptr) {
+    if (item.find('=') == std::string::npos) {
         error = "--set takes ITEM=VALUE, not '" + item + "'";
         return std::nullopt;
     }
     std::string why;
-    std::optional<int> index = FindItem(tool, item.substr(0, eq), why);
+    size_t eq = 0;
+    std::optional<int> index = NamedItem(tool, item, eq, why);
     if (!index || !ParseItemValue(ItemDefinition(tool, *index), item.substr(eq + 1), values[*index], why)) {
         error = "--set " + item + ": " + why;
         return std::nullopt;
     }
+    if (value) *value = item.substr(eq + 1);
     return index;
 }
 
@@ -204,7 +247,8 @@ std::optional<std::string> ScriptOfItems(int tool, const std::vector<std::string
     std::string script = page > 1 ? "tab " + std::to_string(page) + "; " : "";
     TData values[kOptionValues];
     for (const std::string& item : items) {
-        const std::optional<int> index = ReadSetItem(tool, item, values, error);
+        std::string given;
+        const std::optional<int> index = ReadSetItem(tool, item, values, error, &given);
         if (!index) return std::nullopt;
         const TData& value = values[*index];
         const ddef& d = ItemDefinition(tool, *index);
@@ -213,7 +257,7 @@ std::optional<std::string> ScriptOfItems(int tool, const std::vector<std::string
             script += "set " + ScriptText(Utf8FromUtf32(ShownLabel(d.label[0]).c_str())) + "=" +
                       std::to_string(value.val);
         else if (d.isText)
-            script += "set " + std::to_string(3 * k + 5) + "=" + ScriptText(item.substr(item.find('=') + 1));
+            script += "set " + std::to_string(3 * k + 5) + "=" + ScriptText(given);
         else if (CountsAsCheck(d))
             script += "set " + std::to_string(3 * k + 6) + "=" + (value.val ? "on" : "off");
         else
@@ -514,7 +558,8 @@ int RunCommand(const Args& args) {
         if (!SelectFromText(*s, error)) return Fail(kUsage, error);
     if (std::optional<std::string> k = args.Option("--keys"))
         if (!PressKeys(*k, error)) return Fail(kUsage, error);
-    for (const std::string& a : args.All("--answer"))
+    const std::vector<std::string> answers = args.All("--answer");
+    for (const std::string& a : answers)
         if (!ScriptAnswer(a, error)) return Fail(kUsage, error);
 
     host::loader::Plugin plugin;
@@ -612,6 +657,11 @@ int RunCommand(const Args& args) {
                  " to the front; the document is unchanged";
     // The undo edits of a run that failed were rolled back with it: none is listed as kept.
     PrintTranscript(failed ? host::CommittedEdits().size() : editsBefore);
+    // An answer no question took may have been meant for a question that read otherwise.
+    for (size_t unused : alerts::UnusedAnswers())
+        if (unused < answers.size())
+            std::fprintf(stderr, "warning: no question took --answer %s\n",
+                         ShellWord(answers[unused]).c_str());
     // What the fault injection did, with or without the audit: the reason a run that needed the call
     // failed.
     if (calls.refused) std::fprintf(stderr, "kit call refused: %s\n", calls.refused);
