@@ -78,6 +78,38 @@ TEST_F(CueNotes, ShapesWithAnEndOutsideTheSelectionAreNotCopied) {
     EXPECT_EQ(Lines(out, {"shape "}), source + "shape 4 25 2/1/14 2/1/15 notes\n");
 }
 
+// A copy that receives a shape carries the smart-shape mark of its second flag word, as its source
+// does: a cue taken from the cue finds the shape on it and copies it along; copies without a shape
+// stay unmarked.
+TEST_F(CueNotes, CopiesThatReceiveAShapeCarryItsMark) {
+    Make("cuemarks", "staff 1 name \"Flute\"\nstaff 2 name \"Violin\"\nstaff 3 name \"Viola\"\nmeasure 1\n"
+                     "music 1 1\n C5:4,id=1 D5:4,id=2 E5:4 F5:4\nmusic 2 1\n r:1\nmusic 3 1\n r:1\n");
+    // Create Slurs: one slur over each pair of the Flute's notes.
+    Outcome r = Muvora("run " + doc.string() + " 146 --select 1:1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Muvora("run " + doc.string() + " " + kCues + " --select 1:1" + kToViolin);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(doc, {"  C5"}), "  C5:4,f2=0x20 D5:4,f2=0x20 E5:4,f2=0x20 F5:4,f2=0x20\n"
+                                    "  C5:4,id=7,f2=0x20 D5:4,f2=0x20 E5:4,f2=0x20 F5:4,f2=0x20\n");
+    r = Muvora("run " + doc.string() + " " + kCues +
+               " --select 2:1 --dialog \"rows 3; set 'From layer:'=4; press Go\" -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Section(out, "music 3 1 layer 4\n"),
+              "music 3 1 layer 4\n  C5:4,f2=0x20 D5:4,f2=0x20 E5:4,f2=0x20 F5:4,f2=0x20\n");
+    EXPECT_NE(Lines(out, {"slur "}).find("\nslur 5 15 3/1/11 3/1/12 notes "), std::string::npos)
+        << Lines(out, {"slur "});
+    EXPECT_NE(Lines(out, {"slur "}).find("\nslur 6 15 3/1/13 3/1/14 notes "), std::string::npos)
+        << Lines(out, {"slur "});
+
+    // A shape reaches only the copies it joins: the others stay unmarked.
+    Make("cuemark",
+         "staff 1 name \"Flute\"\nstaff 2 name \"Violin\"\nmeasure 1\n"
+         "music 1 1\n C5:4,id=1,f2=0x20 D5:4 E5:4 F5:4,id=4,f2=0x20\nshape 1 25 1/1/1 1/1/4 notes\n");
+    r = Muvora("run " + doc.string() + " " + kCues + " --select 1:1" + kToViolin);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Cue(doc), "music 2 1 layer 4\n  C5:4,f2=0x20 D5:4 E5:4 F5:4,f2=0x20\n");
+}
+
 // With "Remove instrument key" on, the staff's own names lose their key; a typed cue name is the label
 // as typed.
 TEST_F(CueNotes, OnlyTheStaffsNameLosesItsInstrumentKey) {
