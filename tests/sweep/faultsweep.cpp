@@ -199,8 +199,9 @@ std::vector<Record> Records(const std::string& document) {
 // the page the sweep runs.)
 const std::map<std::string, std::string>& RerunCopiesAllowed() {
     static const std::map<std::string, std::string> allowed = {
-        {"Miscellaneous/Import...", "a cue list imported again writes its boxed texts again, each under a "
-                                    "definition of its own, with their streamer lines"},
+        {"Miscellaneous/Import...", "a cue list or MIDI file imported again places its whole set of texts "
+                                    "again (a cue list's boxed texts each under a definition of its own), "
+                                    "with their streamer lines"},
     };
     return allowed;
 }
