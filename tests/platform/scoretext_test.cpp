@@ -503,6 +503,54 @@ TEST_F(ScoreText, MalformedUtf8AndNulAreRefusedAtTheirPlace) {
     }
 }
 
+// Laid out as `muvora new --from` lays a document out, a system holds the measures the layout gives
+// it: a system line that says others is refused at its measures, building nothing.
+TEST_F(ScoreText, LaidOutSystemLinesHoldTheirMeasuresOrAreRefused) {
+    struct {
+        const char* text;
+        int line, column;     // of the refusal; 0: built
+        const char* expected; // the message, or the system lines of the built document's dump
+    } cases[] = {
+        {"measure 1-3\nsystem 1 measures 1-1\nsystem 2 measures 2-3", 3, 19,
+         "system 1 holds measures 1-3 as the layout places them, not 1-1 (locked keeps a system's measures "
+         "together)"},
+        {"measure 1-3\nsystem 1 measures 1-3\nsystem 2 measures 4-4", 4, 19,
+         "system 2 is not laid out: the systems before it hold every measure (locked keeps"},
+        {"measure 1-12\nsystem 1 measures 1-8 locked\nsystem 2 measures 9-11", 4, 19,
+         "system 2 holds measures 9-12 as the layout places them, not 9-11 ("},
+        {"measure 1-3\nsystem 1 measures 1-1 locked\nsystem 2 measures 2-3", 0, 0,
+         "system 1 measures 1-1 margins 0 0 staves 1 locked\nsystem 2 measures 2-3 margins 0 0 staves 1\n"},
+        {"measure 1-12\nsystem 1 measures 1-9 margins 0 0\nsystem 2 measures 10-12", 0, 0,
+         "system 1 measures 1-9 margins 0 0 staves 1\nsystem 2 measures 10-12 margins 0 0 staves 1\n"},
+        {"measure 1-3 width 1200\nsystem 1 measures 1-1\nsystem 2 measures 2-2\nsystem 3 measures 3-3", 0, 0,
+         "system 1 measures 1-1 margins 0 0 staves 1\nsystem 2 measures 2-2 margins 0 0 staves 1\n"
+         "system 3 measures 3-3 margins 0 0 staves 1\n"},
+    };
+    for (const auto& c : cases) {
+        FreshStore::Reset();
+        ParseError error;
+        const bool built = host::scoretext::BuildLaidOutFromText(std::string("staff 1\n") + c.text, &error);
+        EXPECT_EQ(built, c.line == 0) << c.text << " -> " << error.Text();
+        if (!built) {
+            EXPECT_EQ(error.line, c.line) << c.text << " -> " << error.Text();
+            EXPECT_EQ(error.column, c.column) << c.text << " -> " << error.Text();
+            EXPECT_NE(error.message.find(c.expected), std::string::npos) << c.text << " -> " << error.Text();
+            EXPECT_EQ(host::TheStore().Size(), 0u) << c.text;
+            continue;
+        }
+        const std::string dump = host::scoretext::DumpWhole();
+        std::string systems;
+        std::istringstream lines(dump);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("system ", 0) == 0) systems += line + "\n";
+        EXPECT_EQ(systems, c.expected) << c.text;
+        const host::Store whole = host::TheStore();
+        FreshStore::Reset();
+        EXPECT_TRUE(host::scoretext::BuildLaidOutFromText(dump, &error)) << error.Text();
+        EXPECT_TRUE(host::TheStore().SameRecords(whole)) << c.text;
+    }
+}
+
 TEST_F(ScoreText, MetersOverfullMeasuresAndChordsAsWrittenReadBack) {
     struct {
         const char* text;

@@ -801,6 +801,7 @@ class Parser {
         if (!a || !b || *a < 1 || *b < *a - 1 || *b > 32766)
             Fail(range, "expected a range of measures such as 1-4");
         system.first = int(*a), system.last = int(*b);
+        system.line = range.line, system.column = range.column;
         OnceEach settings;
         while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
             const Token& option = Next("a system setting");

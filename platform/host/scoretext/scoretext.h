@@ -169,6 +169,7 @@ struct System {
     std::vector<int> staves;                   // its own staff list
     std::vector<std::optional<int>> positions; // per staff: its position, else the score's
     bool locked = false;
+    int line = 0, column = 0; // where its measures are written
 };
 
 // A backward repeat ('O\x02BR' {measure, 0}); back: the measure it goes back to (+2 2, +4 back), 0 none.
@@ -398,6 +399,9 @@ std::optional<Score> Parse(std::string_view text, ParseError* error);
 // lines of the canonical dump (scorelayout.cpp).
 void BuildSpacing(const Score& score);
 std::string DumpSpacing();
+// The first system line whose measures the open document's systems do not hold, where its measures
+// are written: once a document is laid out, a system holds the measures the layout gives it.
+std::optional<ParseError> SystemNotHeld(const Score& score);
 // The same for slurs and articulations (scoreshapes.cpp).
 void BuildShapes(const Score& score);
 std::string DumpShapes();
@@ -413,6 +417,8 @@ void Build(const Score& score);
 bool BuildFromText(std::string_view text, ParseError* error);
 // The same as `muvora new --from` builds a document: the words, then the layout of the result
 // (layout::UpdateLayout), then the record lines, so that they give records as they stand after it.
+// A system line whose measures the document's systems then do not hold is refused (SystemNotHeld),
+// the store left empty.
 bool BuildLaidOutFromText(std::string_view text, ParseError* error);
 
 // The open document as canonical score text: what its words say.
