@@ -62,17 +62,38 @@ std::string SettingName(std::string_view setting) {
     return std::string(eq == std::string_view::npos ? setting : setting.substr(0, eq + 1));
 }
 
-// A quoted text as read (its escapes taken), `columns` the column each of its bytes was written at:
-// UTF-8 without NUL, which no text the host keeps can hold.
-void CheckQuotedText(const Token& t, const std::vector<int>& columns) {
-    const size_t nul = t.text.find('\0');
-    const size_t bad = Utf8Fault(t.text);
-    const size_t at = std::min(nul, bad);
-    if (at == std::string::npos) return;
-    const Token place{"", t.line, columns[at]};
-    if (at == nul) Fail(place, "a text may not hold a NUL character");
-    Fail(place, "not UTF-8: '" + QuotedText(std::string_view(t.text).substr(at, 1)) + "'");
-}
+// A quoted text's bytes as its reader takes them (its escapes read), each with its place: UTF-8
+// without NUL, which no text the host keeps can hold. Checked as they come, so that a text however
+// long costs nothing more; a malformed sequence is refused at its first byte.
+class QuotedTextCheck {
+  public:
+    void Take(char byte, int line, int column) {
+        if (pending_.empty()) {
+            if (byte == '\0') Fail({"", line, column}, "a text may not hold a NUL character");
+            if (uint8_t(byte) < 0x80) return;
+            start_ = {"", line, column};
+        } else if ((uint8_t(byte) & 0xC0) != 0x80) {
+            Refuse();
+        }
+        pending_ += byte;
+        const uint8_t lead = uint8_t(pending_[0]);
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (pending_.size() < length && lead >= 0xC2 && lead <= 0xF4) return;
+        if (Utf8SequenceLength(pending_, 0) != pending_.size()) Refuse();
+        pending_.clear();
+    }
+    // The closing quote: no sequence may be left open.
+    void End() {
+        if (!pending_.empty()) Refuse();
+    }
+
+  private:
+    [[noreturn]] void Refuse() const {
+        Fail(start_, "not UTF-8: '" + QuotedText(pending_.substr(0, 1)) + "'");
+    }
+    std::string pending_; // the sequence begun
+    Token start_;         // where it begins
+};
 
 // Splits the text into words, quoted texts and the single characters ( ) ] |.
 std::vector<Token> Tokenize(std::string_view text) {
@@ -110,7 +131,7 @@ std::vector<Token> Tokenize(std::string_view text) {
         if (c == '"') {
             t.quoted = true;
             advance();
-            std::vector<int> columns; // of each byte of the text
+            QuotedTextCheck check;
             for (;;) {
                 if (i >= text.size() || text[i] == '\n') Fail(t, "expected the closing quote of this text");
                 if (text[i] == '"') {
@@ -123,10 +144,10 @@ std::vector<Token> Tokenize(std::string_view text) {
                         Fail({"", line, column}, "expected \\\" or \\\\ after a backslash");
                 }
                 t.text += text[i];
-                columns.push_back(column);
+                check.Take(text[i], line, column);
                 advance();
             }
-            CheckQuotedText(t, columns);
+            check.End();
         } else if (single(c)) {
             t.text = c;
             advance();
