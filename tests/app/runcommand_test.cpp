@@ -774,7 +774,7 @@ TEST_F(Run, TransposeAndReplacePitchesInAMinorKey) {
         {"182 --select 1:2 --set 1=-dia2 --set 2=1 --set 3=1", "G#4:2 B4:2",
          "G#4+F#5:2,f2=0x4 B4+A5:2,f2=0x4"},
         {"\"Replace Pitches\" --select all --set 1=E --set 2=G --set 3=H --set 4=C",
-         "A4:4 C5:4 E5+G5:2 |\n  G#4:2 B4:2", "A4:4 C5:4 G5+G5:2,f2=0x4 |\n  G#4:2 C5:2,f2=0x4"},
+         "A4:4 C5:4 E5+G5:2 |\n  G#4:2 B4:2", "A4:4 C5:4 G5+G5:2,unordered,f2=0x4 |\n  G#4:2 C5:2,f2=0x4"},
     };
     for (const Case& c : cases) {
         std::ofstream(doc) << original;
