@@ -4,6 +4,7 @@
 #include "childrun.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
@@ -11,6 +12,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -88,6 +90,54 @@ TEST_F(DocumentSaves, RunsOnOneDocumentAtOnceTakeTurns) {
         EXPECT_NE(ReadWholeFile(dir / ("err" + n)).find("undo edit: MV Transpose"), std::string::npos);
     }
     EXPECT_TRUE(ReadWholeFile(trio) == fourUp) << "not four octaves up: a run wrote over another's work";
+}
+
+// A program that does not take turns and changes the document while a run holds it keeps its
+// change: the run writes nothing. The run is held up on its source, a FIFO, after it took the
+// document; the document's time is changed then, before the source comes.
+TEST_F(DocumentSaves, ADocumentChangedUnderARunIsNotWrittenOver) {
+    const std::string target = (dir / "target.json").string(), source = (dir / "source.json").string(),
+                      fifo = (dir / "fifo").string();
+    std::ofstream(dir / "source.txt") << "staff 1\nmeasure 1-12\nmeasure 2 width 500 spacing 2\n"
+                                         "chart 2 width 500 0@20 1024@150 2048@300\n";
+    std::ofstream(dir / "target.txt") << "staff 1\nmeasure 1-12\n";
+    ASSERT_EQ(Muvora("new " + source + " --from " + (dir / "source.txt").string()), 0);
+    ASSERT_EQ(Muvora("new " + target + " --from " + (dir / "target.txt").string()), 0);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string transfer = " Transfer... --dialog \"tab 'Layout'; check 27=on; region 1-2; press Copy; "
+                                 "front; region 10-12; press Paste; close\"";
+    int status = -1;
+    std::string err;
+    std::atomic<bool> ended = false;
+    std::thread run([&] {
+        status = Shell("$M run " + target + transfer + " --from " + fifo, nullptr, &err);
+        ended = true;
+    });
+    // The FIFO opens for writing once the run, holding its document, opens it as its source; a run
+    // that ended before does not leave the test waiting.
+    int writer = -1;
+    while (writer < 0 && !ended) {
+        writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer < 0) usleep(1000);
+    }
+    if (writer < 0) run.join();
+    ASSERT_GE(writer, 0) << "the run ended before it read its source: " << err;
+    fcntl(writer, F_SETFL, 0);
+    const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    EXPECT_EQ(utimensat(AT_FDCWD, target.c_str(), times, 0), 0);
+    const Stand changed = StandOf(target);
+    const std::string text = ReadWholeFile(source);
+    EXPECT_EQ(write(writer, text.data(), text.size()), ssize_t(text.size()));
+    close(writer);
+    run.join();
+    EXPECT_EQ(status, 1) << err;
+    EXPECT_NE(err.find("muvora: " + target + " changed while the command ran; nothing was written"),
+              std::string::npos)
+        << err;
+    EXPECT_TRUE(StandOf(target) == changed);
+    // Without the change the same run writes its work.
+    EXPECT_EQ(Muvora("run " + target + transfer + " --from " + source, nullptr, &err), 0) << err;
+    EXPECT_NE(StandOf(target).bytes, changed.bytes);
 }
 
 // A document named by a descriptor is read as "-" is, from that descriptor, and its result goes to
