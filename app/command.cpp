@@ -191,7 +191,8 @@ bool ResultTarget::Prepare() {
         return false;
     }
     // A document that is not there is refused as it is opened, by the message every command gives.
-    if (!inPlace_ || stat(document_.c_str(), &st) != 0) return true;
+    // One written back to its own file, in place or by an -o naming it, is held.
+    if (out_ != document_ || stat(document_.c_str(), &st) != 0) return true;
     std::string error;
     if (gHold.Hold(document_, error, SayWaiting)) return true;
     Fail(kFailed, error);

@@ -89,9 +89,9 @@ class ResultTarget {
     ResultTarget(const ResultTarget&) = delete;
     ResultTarget& operator=(const ResultTarget&) = delete;
     // Before the document is read: refuses a result no save could write (a FIFO, a device, a
-    // descriptor, a read-only file, a file of several names), and holds a document written in place
-    // (disk::FileHold) until the command ends, so that commands on one document take turns. False
-    // after saying why.
+    // descriptor, a read-only file, a file of several names), and holds a document written back to
+    // its own file, in place or by an -o naming it (disk::FileHold), until the command ends, so that
+    // commands on one document take turns. False after saying why.
     bool Prepare();
     const std::string& Out() const { return out_; }
     bool InPlace() const { return inPlace_; }

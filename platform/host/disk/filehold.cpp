@@ -50,7 +50,9 @@ bool FileHold::Hold(const std::string& path, std::string& error, void (*waiting)
             told = true;
             locked = Lock(fd, LOCK_EX);
         }
-        if (!locked) {
+        // A file system that keeps no such locks leaves the file held unlocked: Unchanged still
+        // tells whether another program changed it.
+        if (!locked && errno != ENOLCK && errno != EOPNOTSUPP && errno != ENOSYS) {
             error = "cannot lock " + path + ": " + std::strerror(errno);
             close(fd);
             return false;

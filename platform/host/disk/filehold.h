@@ -11,7 +11,8 @@ namespace host::disk {
 // that follows it: whoever waited on the old file finds, once it gets the lock, that the path names
 // another file, and waits for that one in its place. Every holder therefore reads the newest text.
 // The lock is the file's own (no lock file beside it) and goes with the descriptor: a run that is
-// killed holds nothing.
+// killed holds nothing. Where the file system keeps no such locks the file is held without one, and
+// only Unchanged guards it.
 class FileHold {
   public:
     FileHold() = default;
