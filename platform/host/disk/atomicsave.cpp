@@ -91,6 +91,40 @@ const char* Kind(mode_t mode) {
     return "not a regular file";
 }
 
+// A descriptor path's process ("self", a number; empty for /dev/...) and descriptor; nothing for
+// any other path.
+struct DescriptorPath {
+    std::string_view process;
+    int fd = -1;
+};
+
+std::optional<DescriptorPath> ParseDescriptorPath(std::string_view path) {
+    if (path == "/dev/stdin") return DescriptorPath{{}, 0};
+    if (path == "/dev/stdout") return DescriptorPath{{}, 1};
+    if (path == "/dev/stderr") return DescriptorPath{{}, 2};
+    const auto number = [](std::string_view digits) -> std::optional<int> {
+        int n = 0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || n < 0)
+            return std::nullopt;
+        return n;
+    };
+    if (path.substr(0, 8) == "/dev/fd/") {
+        if (std::optional<int> fd = number(path.substr(8))) return DescriptorPath{{}, *fd};
+        return std::nullopt;
+    }
+    if (path.substr(0, 6) != "/proc/") return std::nullopt;
+    path.remove_prefix(6);
+    const size_t slash = path.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const std::string_view process = path.substr(0, slash);
+    if (process != "self" && process != "thread-self" && !number(process)) return std::nullopt;
+    path.remove_prefix(slash);
+    if (path.substr(0, 4) != "/fd/") return std::nullopt;
+    if (std::optional<int> fd = number(path.substr(4))) return DescriptorPath{process, *fd};
+    return std::nullopt;
+}
+
 // The file a save of `path` writes: `path`, or the end of its chain of symbolic links (which
 // need not exist yet). Nothing, with errno set, when the chain cannot be followed. `throughDescriptor`
 // tells whether a link of the chain names a descriptor (whose own link text is no file to write).
@@ -211,44 +245,6 @@ mode_t NewFileMode() {
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
-}
-
-} // namespace
-
-namespace {
-
-// A descriptor path's process ("self", a number; empty for /dev/...) and descriptor; nothing for
-// any other path.
-struct DescriptorPath {
-    std::string_view process;
-    int fd = -1;
-};
-
-std::optional<DescriptorPath> ParseDescriptorPath(std::string_view path) {
-    if (path == "/dev/stdin") return DescriptorPath{{}, 0};
-    if (path == "/dev/stdout") return DescriptorPath{{}, 1};
-    if (path == "/dev/stderr") return DescriptorPath{{}, 2};
-    const auto number = [](std::string_view digits) -> std::optional<int> {
-        int n = 0;
-        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-        if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || n < 0)
-            return std::nullopt;
-        return n;
-    };
-    if (path.substr(0, 8) == "/dev/fd/") {
-        if (std::optional<int> fd = number(path.substr(8))) return DescriptorPath{{}, *fd};
-        return std::nullopt;
-    }
-    if (path.substr(0, 6) != "/proc/") return std::nullopt;
-    path.remove_prefix(6);
-    const size_t slash = path.find('/');
-    if (slash == std::string_view::npos) return std::nullopt;
-    const std::string_view process = path.substr(0, slash);
-    if (process != "self" && process != "thread-self" && !number(process)) return std::nullopt;
-    path.remove_prefix(slash);
-    if (path.substr(0, 4) != "/fd/") return std::nullopt;
-    if (std::optional<int> fd = number(path.substr(4))) return DescriptorPath{process, *fd};
-    return std::nullopt;
 }
 
 } // namespace
