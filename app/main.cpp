@@ -90,8 +90,9 @@ const Command kCommands[] = {
      app::RunCommand,
      {"--show-dialog", "--audit"},
      {"--set", "--answer"},
-     {{"DOC", "the document, written in place unless -o names another file; - reads it from standard input "
-              "and writes it to standard output"},
+     {{"DOC", "the document, written in place unless -o names another file, and held meanwhile (a second "
+              "command on it waits); - reads it from standard input and writes it to standard output, and so "
+              "does a descriptor's path (/dev/stdin, /dev/fd/N) from its descriptor"},
       {"COMMAND", "the command (see below); quote a label with blanks: \"Music/Respell Notes\""},
       {"--select SLOTS:MEASURES|all",
        "the selection: staff slots and measures (1-3:2-5; EDU positions 2@512-5@1024, within their measures) "
@@ -123,15 +124,16 @@ const Command kCommands[] = {
      "/tmp/trio-octave.json"},
     {"keys",
      "DOC KEYS [--select SLOTS:MEASURES|all] [-o OUT] [--plugin PATH]",
-     "press hot keys (like option+down,command+keypad*) on the document's selection; it is written (to OUT "
-     "or in place) when the suite took a key",
+     "press hot keys (like option+down,command+keypad*) on the document's selection; it is written when the "
+     "suite took a key (in place only when that changed it)",
      {"--select", "--output", "--plugin"},
      {"DOC", "KEYS"},
      app::KeysCommand,
      {},
      {},
-     {{"DOC", "the document, written in place unless -o names another file; - reads it from standard input "
-              "and writes it to standard output"},
+     {{"DOC", "the document, written in place unless -o names another file, and held meanwhile (a second "
+              "command on it waits); - reads it from standard input and writes it to standard output, and so "
+              "does a descriptor's path (/dev/stdin, /dev/fd/N) from its descriptor"},
       {"KEYS",
        "the keys pressed in turn, separated by commas: modifiers (option, shift, command, control) joined "
        "by + to a key (up, down, keypad*, keypad+, keypad-)"},

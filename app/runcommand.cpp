@@ -530,13 +530,16 @@ int RunCommand(const Args& args) {
     dialogs::ShowDialogs(show);
 
     const std::optional<std::string> from = args.Option("--from");
-    // A document read from standard input goes to standard output unless -o names a file.
-    const std::string out = args.Option("--output").value_or(document);
     if (document == "-" && from == "-")
         return Fail(kUsage, "DOC and --from SOURCE cannot both be standard input");
     if (from && !script)
         return Fail(kUsage,
                     "--from needs a --dialog script whose 'front' step brings the target to the front");
+    // A document read as standard input is goes to standard output unless -o names a file. A
+    // document written in place is held from here to its save.
+    ResultTarget result(args, document);
+    if (!result.Prepare()) return kFailed;
+    const std::string& out = result.Out();
     TargetPath = document;
     TargetInFront = !from;
     TargetOpened.reset();
@@ -592,7 +595,7 @@ int RunCommand(const Args& args) {
     DialogRuns = {};
     PresetPage = *page;
     // A command without a menu item has no index in the host's menu: the suite runs it by its code.
-    const int16_t result =
+    const int16_t invoked =
         command->record < 0 ? InvokeCode(window, command->code, selected, &doc, byMenu ? nullptr : &preset)
         : byMenu || command->code < 100 ? plugin.Invoke(index, selected, doc)
                                         : InvokeCommand(window, index, selected, &doc, &preset);
@@ -619,7 +622,7 @@ int RunCommand(const Args& args) {
     const host::CallCounts calls = host::CountedCalls();
     // An undo edit the plug-in left open (the host refused to end it) closes as the command returns:
     // kept when the command ran, rolled back when it did not.
-    const bool ran = result == 1 || (DialogRuns.started > 0 && DialogRuns.succeeded == DialogRuns.started);
+    const bool ran = invoked == 1 || (DialogRuns.started > 0 && DialogRuns.succeeded == DialogRuns.started);
     while (host::UndoDepth() > 0)
         ran ? host::EndUndoEdit() : host::CancelUndoEdit();
     host::ResetCallCounts();
@@ -648,7 +651,7 @@ int RunCommand(const Args& args) {
     } else if (throughDialog) {
         if (std::optional<std::string> why = DialogOutcome(*command, script.has_value(), notRun))
             failed = *why + "; the document is unchanged";
-    } else if (result != 1 && RunReport().doneUnchanged.empty()) {
+    } else if (invoked != 1 && RunReport().doneUnchanged.empty()) {
         failed = command->path[0] + notRun() + "; the document is unchanged";
     }
     dialogs::SetFrontSwitch(nullptr);
@@ -667,7 +670,7 @@ int RunCommand(const Args& args) {
     if (calls.refused) std::fprintf(stderr, "kit call refused: %s\n", calls.refused);
     // The dialogs shown go to standard output, or with the transcript where the document goes there.
     for (const std::string& shown : dialogs::Shown())
-        if (out == "-" ? std::fputs(shown.c_str(), stderr) < 0 : !WriteOut(shown)) break;
+        if (result.ToStandardOutput() ? std::fputs(shown.c_str(), stderr) < 0 : !WriteOut(shown)) break;
     if (const int printed = FinishOutput(); printed != kOk) return printed;
     // Some commands stop one loop at a cancel and carry on with the rest; one that stops there and
     // keeps what it did says what that is.
@@ -685,7 +688,7 @@ int RunCommand(const Args& args) {
     // A document the command left as it was is not written again in place (its file keeps its
     // bytes and its time); an output named is written all the same, as the copy asked for.
     // Standard output gets it whenever the run went through, as a pipe's next command expects.
-    const bool inPlace = !args.Option("--output") && document != "-";
+    const bool inPlace = result.InPlace();
     // A command whose work was not an edit (playing the music) says what it did instead.
     if (!changed) {
         const std::string& done = RunReport().doneUnchanged;
