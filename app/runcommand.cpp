@@ -238,10 +238,16 @@ bool PresetOptions(const SuiteCommand& command, const std::vector<std::string>& 
     for (const std::string& item : items) {
         const std::optional<int> index = ReadSetItem(tool, item, set, error);
         if (!index) return false;
-        if (const int own = OwnPageOf(tool, *index); own != 0 && own != page) {
-            error = "--set " + item + ": item " + std::to_string(*index + 1) + " is on page " +
-                    PageText(tool, own, lang) + "; this run is of page " + PageText(tool, page, lang) +
-                    ", which does not read it (give --page " + std::to_string(own) + " to run that page)";
+        if (!PageReads(tool, page, *index)) {
+            const int sheet = SheetOf(tool, *index), reader = PageReading(tool, *index);
+            error =
+                "--set " + item + ": item " + std::to_string(*index + 1) + " is on page " +
+                PageText(tool, sheet, lang) +
+                (reader != sheet && reader != 0 ? ", which page " + PageText(tool, reader, lang) + " reads"
+                                                : "") +
+                "; this run is of page " + PageText(tool, page, lang) + ", which does not read it" +
+                (reader != 0 ? " (give --page " + std::to_string(reader) + " to run that page)"
+                             : "; no page of " + command.path[0] + " reads it");
             return false;
         }
     }
@@ -547,10 +553,12 @@ int RunCommand(const Args& args) {
     DialogRuns = {};
     PresetPage = *page;
     // A command without a menu item has no index in the host's menu: the suite runs it by its code.
+    // Every command that runs a tool of the table takes the preset, Beam Breaker's code 2 too; those
+    // with a dialog of their own go the menu's road.
     const int16_t result =
         command->record < 0 ? InvokeCode(window, command->code, selected, &doc, byMenu ? nullptr : &preset)
-        : byMenu || command->code < 100 ? plugin.Invoke(index, selected, doc)
-                                        : InvokeCommand(window, index, selected, &doc, &preset);
+        : byMenu || command->ToolCode() == 0 ? plugin.Invoke(index, selected, doc)
+                                             : InvokeCommand(window, index, selected, &doc, &preset);
     // A window the command leaves open to show its results asks nothing: it is printed and closed
     // by its close box, as the user would after reading it.
     size_t reports = 0;
