@@ -19,6 +19,8 @@ std::string ItemLabel(const ddef& item, int lang);
 // The item (0-based) of the tool named by its number (from 1) or its label in either language
 // (case and trailing dots and colons aside); nothing with the reason in `error`.
 std::optional<int> FindItem(int tool, const std::string& name, std::string& error);
+// The items a run of the tool reads at most: its dialog's, and Shift's rotation items.
+int ItemCount(int tool);
 // The definition of an item FindItem found: the dialog table's, or one of the items a tool reads
 // that its dialog has no controls for.
 const ddef& ItemDefinition(int tool, int index);

@@ -34,6 +34,7 @@
 #include "people/menus.h"
 #include "runreport.h"
 #include "store/kitcalls.h"
+#include "texts/quotedtext.h"
 #include "textencoding.h"
 #include "tooltables.h"
 
@@ -377,11 +378,27 @@ bool ParseRefusal(const std::string& text, host::CallClass& kind, long long& n, 
     return true;
 }
 
-// --audit: the run's kit calls by class, and the store after it: its frames sound, and, when the
-// command did not happen, the document as it was before.
+// "options: tool 1 page 2 reads 5=1 6=100 7=100": the items the page of a tool run reads, with the
+// values it had.
+std::string RunOptionsText(const TRunOptions& run) {
+    std::string text =
+        "options: tool " + std::to_string(run.tool) + " page " + std::to_string(run.page) + " reads";
+    for (int i = 0; i < ItemCount(run.tool) && i < int(run.values.size()); ++i) {
+        if (!PageReads(run.tool, run.page, i)) continue;
+        text += " " + std::to_string(i + 1) + "=" +
+                (ItemDefinition(run.tool, i).isText ? "\"" + host::QuotedText(run.texts[size_t(i)]) + "\""
+                                                    : std::to_string(run.values[size_t(i)]));
+    }
+    return text;
+}
+
+// --audit: the run's kit calls by class, the options of its tool runs, and the store after it: its
+// frames sound, and, when the command did not happen, the document as it was before.
 void PrintAudit(const host::CallCounts& calls, const std::string& before, bool happened) {
     std::fprintf(stderr, "kit calls: %lld loads, %lld writes, %lld in all\n", calls.loads, calls.writes,
                  calls.all);
+    for (const TRunOptions& run : RunReport().runs)
+        std::fprintf(stderr, "%s\n", RunOptionsText(run).c_str());
     for (const std::string& problem : host::frames::CheckFrameInvariants())
         std::fprintf(stderr, "store: %s\n", problem.c_str());
     if (!happened && host::DocumentText(host::TheStore()) != before)
