@@ -214,22 +214,18 @@ std::string ItemLabel(const ddef& d, int lang) {
     return out;
 }
 
-// The items of the tool's row in the dialog table.
-int TableItems(int tool) {
+int ItemCount(int tool) {
     int items = 0;
     while (items < DialogItems && ItemExists(Dialog[tool], items))
         ++items;
-    return items;
-}
-
-int ItemCount(int tool) {
-    const int items = TableItems(tool);
     return tool == kRotateTool && items == kRotateFirst ? items + kRotateItemCount : items;
 }
 
 std::optional<int> FindItem(int tool, const std::string& name, std::string& error) {
     const ddef* row = Dialog[tool];
-    const int items = TableItems(tool);
+    int items = 0;
+    while (items < DialogItems && ItemExists(row, items))
+        ++items;
     if (std::optional<int> n = WholeNumber(name)) {
         if (*n >= 1 && *n <= items) return *n - 1;
         if (tool == kRotateTool && items == kRotateFirst && *n > items && *n <= items + kRotateItemCount)

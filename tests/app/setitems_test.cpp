@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -133,6 +134,7 @@ CommandRun::Outcome RunIn(const fs::path& folder, const std::string& args) {
 
 struct SetCase {
     std::string command, item, value, shown; // shown: the value as the audit's options line gives it
+    std::string page;                        // "--page N", or empty for the first page
 };
 
 // A value of the item other than the one saved: the other state of a check box, the next number
@@ -151,8 +153,9 @@ bool OtherValue(const std::vector<std::string>& cells, std::string& value, std::
     return true;
 }
 
-// For each command the first item that --set can give on each of its tab sheets, and its last one;
-// item 1 where it has none (which it must refuse).
+// For each command the first item that --set can give on each of its tab sheets, and its last one,
+// each from the first page and from the page of its sheet; item 1 where it has none (which it must
+// refuse).
 std::vector<SetCase> CasesOf(const fs::path& folder, const std::string& command) {
     std::istringstream listed(RunIn(folder, "options \"" + command + "\"").out);
     std::vector<SetCase> cases;
@@ -166,14 +169,20 @@ std::vector<SetCase> CasesOf(const fs::path& folder, const std::string& command)
             items.push_back(cells);
     }
     bool sheetTaken = false;
+    int sheet = 0;
     for (size_t i = 0; i < items.size(); ++i) {
-        if (i == 0 || items[i][1].rfind("/", 0) == 0) sheetTaken = false;
-        SetCase c{command, items[i][0], "", ""};
+        if (i == 0 || items[i][1].rfind("/", 0) == 0) sheetTaken = false, ++sheet;
+        SetCase c{command, items[i][0], "", "", ""};
         if ((sheetTaken && i + 1 < items.size()) || !OtherValue(items[i], c.value, c.shown)) continue;
         sheetTaken = true;
-        if (cases.empty() || cases.back().item != c.item) cases.push_back(c);
+        if (!cases.empty() && cases.back().item == c.item) continue;
+        cases.push_back(c);
+        if (sheet > 1) {
+            c.page = "--page " + std::to_string(sheet);
+            cases.push_back(c);
+        }
     }
-    if (items.empty()) cases.push_back({command, "1", "1", ""});
+    if (items.empty()) cases.push_back({command, "1", "1", "", ""});
     return cases;
 }
 
@@ -198,6 +207,19 @@ bool ReadWith(const std::string& err, const std::string& itemAndValue) {
     return false;
 }
 
+// work(0) to work(n - 1) on a few threads, the runs being child processes.
+void Parallel(size_t n, const std::function<void(size_t)>& work) {
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < std::clamp(std::thread::hardware_concurrency(), 1u, 8u); ++t)
+        threads.emplace_back([&] {
+            for (size_t i = next++; i < n; i = next++)
+                work(i);
+        });
+    for (std::thread& t : threads)
+        t.join();
+}
+
 TEST(SetSweep, EveryCommandUsesOrRefusesASetItemOfEachOfItsPages) {
     const fs::path root = fs::temp_directory_path() / ("muvora-set-sweep-" + std::to_string(getpid()));
     fs::remove_all(root);
@@ -208,52 +230,45 @@ TEST(SetSweep, EveryCommandUsesOrRefusesASetItemOfEachOfItsPages) {
               0);
     const std::vector<std::string> commands = EveryCommand(RunIn(root, "menu").out);
     ASSERT_GT(commands.size(), 75u);
+    std::vector<std::vector<SetCase>> ofCommand(commands.size());
+    Parallel(commands.size(),
+             [&](size_t i) { ofCommand[i] = CasesOf(root / ("options-" + std::to_string(i)), commands[i]); });
     std::vector<SetCase> cases;
-    for (const std::string& command : commands) {
-        const std::vector<SetCase> some = CasesOf(root, command);
+    for (const std::vector<SetCase>& some : ofCommand)
         cases.insert(cases.end(), some.begin(), some.end());
-    }
     std::mutex lock;
     std::vector<std::string> faults;
     size_t refusedCount = 0, usedCount = 0;
-    std::atomic<size_t> next{0};
-    const auto sweep = [&] {
-        for (size_t i = next++; i < cases.size(); i = next++) {
-            const SetCase& c = cases[i];
-            const fs::path folder = root / std::to_string(i);
-            const std::string run =
-                "run " + doc.string() + " \"" + c.command + "\" --select all --answer yes --audit -o ";
-            const CommandRun::Outcome set = RunIn(folder, run + (folder / "set.json").string() + " --set \"" +
-                                                              c.item + "=" + c.value + "\"");
-            std::string fault;
-            bool refused = false;
-            if (set.status == 2) {
-                refused = true;
-                if (set.err.find("--set") == std::string::npos &&
-                    set.err.find("cannot be set") == std::string::npos)
-                    fault = "refused without saying that --set is";
-            } else if (set.status != 0 && set.status != 1) {
-                fault = "exit status " + std::to_string(set.status);
-            } else if (!ReadWith(set.err, c.item + "=" + c.shown)) {
-                // Not among what the run's page read with the value given: the result must show it.
-                const CommandRun::Outcome plain = RunIn(folder, run + (folder / "plain.json").string());
-                const bool differs = plain.status != set.status || plain.out != set.out ||
-                                     Transcript(plain.err) != Transcript(set.err) ||
-                                     ReadFile(folder / "plain.json") != ReadFile(folder / "set.json");
-                if (!differs) fault = "dropped: the run read no such value and did as it does without it";
-            }
-            std::lock_guard<std::mutex> hold(lock);
-            ++(refused ? refusedCount : usedCount);
-            if (!fault.empty())
-                faults.push_back(c.command + " --set " + c.item + "=" + c.value + ": " + fault + "\n" +
-                                 set.err);
+    Parallel(cases.size(), [&](size_t i) {
+        const SetCase& c = cases[i];
+        const fs::path folder = root / std::to_string(i);
+        const std::string run = "run " + doc.string() + " \"" + c.command +
+                                "\" --select all --answer yes --audit " + c.page + " -o ";
+        const CommandRun::Outcome set =
+            RunIn(folder, run + (folder / "set.json").string() + " --set \"" + c.item + "=" + c.value + "\"");
+        std::string fault;
+        bool refused = false;
+        if (set.status == 2) {
+            refused = true;
+            if (set.err.find("--set") == std::string::npos &&
+                set.err.find("cannot be set") == std::string::npos)
+                fault = "refused without saying that --set is";
+        } else if (set.status != 0 && set.status != 1) {
+            fault = "exit status " + std::to_string(set.status);
+        } else if (!ReadWith(set.err, c.item + "=" + c.shown)) {
+            // Not among what the run's page read with the value given: the result must show it.
+            const CommandRun::Outcome plain = RunIn(folder, run + (folder / "plain.json").string());
+            const bool differs = plain.status != set.status || plain.out != set.out ||
+                                 Transcript(plain.err) != Transcript(set.err) ||
+                                 ReadFile(folder / "plain.json") != ReadFile(folder / "set.json");
+            if (!differs) fault = "dropped: the run read no such value and did as it does without it";
         }
-    };
-    std::vector<std::thread> threads;
-    for (unsigned t = 0; t < std::clamp(std::thread::hardware_concurrency(), 1u, 8u); ++t)
-        threads.emplace_back(sweep);
-    for (std::thread& t : threads)
-        t.join();
+        std::lock_guard<std::mutex> hold(lock);
+        ++(refused ? refusedCount : usedCount);
+        if (!fault.empty())
+            faults.push_back(c.command + " " + c.page + " --set " + c.item + "=" + c.value + ": " + fault +
+                             "\n" + set.err);
+    });
     for (const std::string& f : faults)
         ADD_FAILURE() << f;
     EXPECT_GT(usedCount, 40u);
