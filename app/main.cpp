@@ -115,7 +115,8 @@ const Command kCommands[] = {
       {"--cancel-at N", "cancels at the Nth progress call"},
       {"--refuse load|write|any:N", "the host refuses the command's Nth kit call of the class"},
       {"--call-bound N", "stops a run that makes more than N kit calls"},
-      {"--audit", "prints the run's kit calls by class and every fault found in the document after it"},
+      {"--audit", "prints the run's kit calls by class, the items its page read with their values, and every "
+                  "fault found in the document after it"},
       {"--from SOURCE", "opens SOURCE (- reads it from standard input) in front of DOC (Transfer); the "
                         "script's front step brings DOC to the front"},
       {"-o OUT",

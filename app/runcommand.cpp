@@ -37,6 +37,7 @@
 #include "people/menus.h"
 #include "runreport.h"
 #include "store/kitcalls.h"
+#include "texts/quotedtext.h"
 #include "textencoding.h"
 #include "tooltables.h"
 
@@ -282,10 +283,16 @@ bool PresetOptions(const SuiteCommand& command, const std::vector<std::string>& 
     for (const std::string& item : items) {
         const std::optional<int> index = ReadSetItem(tool, item, set, error);
         if (!index) return false;
-        if (const int own = OwnPageOf(tool, *index); own != 0 && own != page) {
-            error = "--set " + item + ": item " + std::to_string(*index + 1) + " is on page " +
-                    PageText(tool, own, lang) + "; this run is of page " + PageText(tool, page, lang) +
-                    ", which does not read it (give --page " + std::to_string(own) + " to run that page)";
+        if (!PageReads(tool, page, *index)) {
+            const int sheet = SheetOf(tool, *index), reader = PageReading(tool, *index);
+            error =
+                "--set " + item + ": item " + std::to_string(*index + 1) + " is on page " +
+                PageText(tool, sheet, lang) +
+                (reader != sheet && reader != 0 ? ", which page " + PageText(tool, reader, lang) + " reads"
+                                                : "") +
+                "; this run is of page " + PageText(tool, page, lang) + ", which does not read it" +
+                (reader != 0 ? " (give --page " + std::to_string(reader) + " to run that page)"
+                             : "; no page of " + command.path[0] + " reads it");
             return false;
         }
     }
@@ -415,11 +422,27 @@ bool ParseRefusal(const std::string& text, host::CallClass& kind, long long& n, 
     return true;
 }
 
-// --audit: the run's kit calls by class, and the store after it: its frames sound, and, when the
-// command did not happen, the document as it was before.
+// "options: tool 1 page 2 reads 5=1 6=100 7=100": the items the page of a tool run reads, with the
+// values it had.
+std::string RunOptionsText(const TRunOptions& run) {
+    std::string text =
+        "options: tool " + std::to_string(run.tool) + " page " + std::to_string(run.page) + " reads";
+    for (int i = 0; i < ItemCount(run.tool) && i < int(run.values.size()); ++i) {
+        if (!PageReads(run.tool, run.page, i)) continue;
+        text += " " + std::to_string(i + 1) + "=" +
+                (ItemDefinition(run.tool, i).isText ? "\"" + host::QuotedText(run.texts[size_t(i)]) + "\""
+                                                    : std::to_string(run.values[size_t(i)]));
+    }
+    return text;
+}
+
+// --audit: the run's kit calls by class, the options of its tool runs, and the store after it: its
+// frames sound, and, when the command did not happen, the document as it was before.
 void PrintAudit(const host::CallCounts& calls, const std::string& before, bool happened) {
     std::fprintf(stderr, "kit calls: %lld loads, %lld writes, %lld in all\n", calls.loads, calls.writes,
                  calls.all);
+    for (const TRunOptions& run : RunReport().runs)
+        std::fprintf(stderr, "%s\n", RunOptionsText(run).c_str());
     for (const std::string& problem : host::frames::CheckFrameInvariants())
         std::fprintf(stderr, "store: %s\n", problem.c_str());
     if (!happened && host::DocumentText(host::TheStore()) != before)
@@ -595,10 +618,12 @@ int RunCommand(const Args& args) {
     DialogRuns = {};
     PresetPage = *page;
     // A command without a menu item has no index in the host's menu: the suite runs it by its code.
+    // Every command that runs a tool of the table takes the preset, Beam Breaker's code 2 too; those
+    // with a dialog of their own go the menu's road.
     const int16_t invoked =
         command->record < 0 ? InvokeCode(window, command->code, selected, &doc, byMenu ? nullptr : &preset)
-        : byMenu || command->code < 100 ? plugin.Invoke(index, selected, doc)
-                                        : InvokeCommand(window, index, selected, &doc, &preset);
+        : byMenu || command->ToolCode() == 0 ? plugin.Invoke(index, selected, doc)
+                                             : InvokeCommand(window, index, selected, &doc, &preset);
     // A window the command leaves open to show its results asks nothing: it is printed and closed
     // by its close box, as the user would after reading it.
     size_t reports = 0;

@@ -717,16 +717,7 @@ TEST_F(Run, ARefusedKitCallFailsTheRunOrLeavesASoundDocument) {
 // available yet, or why it refused; or it shows a dialog it may not skip, which nobody answers.
 // Nothing else, and what did not run wrote nothing.
 TEST_F(Run, EveryMenuCommandRunsOrSaysWhyNot) {
-    std::istringstream menu(Muvora("menu").out);
-    std::vector<std::string> paths;
-    std::string submenu;
-    for (std::string line; std::getline(menu, line);) {
-        const size_t code = line.find(" code ");
-        if (line.ends_with(" >")) submenu = line.substr(2, line.size() - 4) + "/";
-        if (code == std::string::npos) continue;
-        const size_t end = line.find_last_not_of(' ', code) + 1, begin = line.find_first_not_of(' ');
-        paths.push_back((begin == 2 ? "" : submenu) + line.substr(begin, end - begin));
-    }
+    const std::vector<std::string> paths = MenuPaths(Muvora("menu").out);
     ASSERT_EQ(paths.size(), 75u);
     const std::string original = Read(doc);
     for (const std::string& path : paths) {
