@@ -8,8 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "disk/atomicsave.h"
+#include "disk/filehold.h"
 #include "disk/readfile.h"
 #include "doc/document.h"
 #include "scoretext/scoretext.h"
@@ -108,17 +111,52 @@ std::string InputName(const std::string& file) {
     return file == "-" ? "standard input" : file;
 }
 
+bool ReadsLikeStandardInput(const std::string& file) {
+    return file == "-" || host::disk::IsDescriptorPath(file);
+}
+
+namespace {
+
+// The descriptor a file named as "-" is read from: standard input for "-", the one a descriptor path
+// names; -1 for a file read by its name. Another process's descriptor is read as a file by its path.
+int InputDescriptor(const std::string& file) {
+    if (file == "-") return STDIN_FILENO;
+    return host::disk::OwnDescriptor(file).value_or(-1);
+}
+
+bool IsStandardOutput(const std::string& file) {
+    return file == "-" || host::disk::OwnDescriptor(file) == STDOUT_FILENO;
+}
+
+// The hold of the ResultTarget alive, and the document it holds: reads and the save of that
+// document go through it.
+host::disk::FileHold gHold;
+
+void SayWaiting(const std::string& path) {
+    std::fprintf(stderr, "muvora: %s is held by another muvora command; waiting for it to finish\n",
+                 path.c_str());
+}
+
+} // namespace
+
 // Standard input is read from its descriptor, never reopened by name: a pipe, a socket or a
 // redirected file all read the same way, from where they stand.
 bool ReadInputText(const std::string& file, std::string& text, std::string& error) {
     const host::disk::ReadLimit limit{host::scoretext::kMaxScoreTextBytes, "a score text"};
-    return file == "-" ? host::disk::ReadWholeStream(STDIN_FILENO, InputName(file), text, error, limit)
-                       : host::disk::ReadWholeFile(file, text, error, limit);
+    const int fd = InputDescriptor(file);
+    return fd >= 0 ? host::disk::ReadWholeStream(fd, InputName(file), text, error, limit)
+                   : host::disk::ReadWholeFile(file, text, error, limit);
 }
 
 bool OpenInputDocument(const std::string& file, std::string& error) {
-    if (file == "-" ? host::OpenDocumentStream(STDIN_FILENO, InputName(file), error)
-                    : host::OpenDocument(file, error))
+    // The document held is read through the hold: the very file locked, from its start.
+    const bool held = gHold.Descriptor() >= 0 && file == gHold.Path();
+    const int fd = held ? gHold.Descriptor() : InputDescriptor(file);
+    if (held && lseek(fd, 0, SEEK_SET) != 0) {
+        error = "cannot read " + file + ": " + std::strerror(errno);
+        return false;
+    }
+    if (fd >= 0 ? host::OpenDocumentStream(fd, InputName(file), error) : host::OpenDocument(file, error))
         return true;
     // A score text given where a document goes is most likely meant to be built first.
     if (file.size() > 4 && file.compare(file.size() - 4, 4, ".txt") == 0)
@@ -127,9 +165,45 @@ bool OpenInputDocument(const std::string& file, std::string& error) {
 }
 
 int SaveOutputDocument(const std::string& file) {
-    if (file == "-") return PrintOut(host::DocumentText(host::TheStore()));
+    if (IsStandardOutput(file)) return PrintOut(host::DocumentText(host::TheStore()));
+    // A program that does not take turns changed the document under the hold: its work stays.
+    if (gHold.Descriptor() >= 0 && file == gHold.Path() && !gHold.Unchanged())
+        return Fail(kFailed, file + " changed while the command ran; nothing was written");
     std::string error;
     return host::SaveDocument(file, error) ? kOk : Fail(kFailed, error);
+}
+
+ResultTarget::ResultTarget(const Args& args, const std::string& document)
+    : document_(document), inPlace_(!args.Option("--output") && !ReadsLikeStandardInput(document)) {
+    out_ = args.Option("--output").value_or(inPlace_ ? document : "-");
+}
+
+ResultTarget::~ResultTarget() {
+    gHold.Release();
+}
+
+bool ResultTarget::ToStandardOutput() const {
+    return IsStandardOutput(out_);
+}
+
+bool ResultTarget::Prepare() {
+    // A directory as the document is refused as it is opened, as every command refuses it.
+    struct stat st;
+    if (ToStandardOutput() || (inPlace_ && stat(document_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+        return true;
+    if (std::optional<std::string> why = host::disk::SaveRefusal(out_, out_)) {
+        Fail(kFailed,
+             *why + "; the command was not run" +
+                 (inPlace_ ? " (-o OUT writes its result to another file, -o - to standard output)" : ""));
+        return false;
+    }
+    // A document that is not there is refused as it is opened, by the message every command gives.
+    // One written back to its own file, in place or by an -o naming it, is held.
+    if (out_ != document_ || stat(document_.c_str(), &st) != 0) return true;
+    std::string error;
+    if (gHold.Hold(document_, error, SayWaiting)) return true;
+    Fail(kFailed, error);
+    return false;
 }
 
 } // namespace app

@@ -68,17 +68,44 @@ int FinishOutput();
 int PrintOut(std::string_view text);
 
 // Input and output files as the user names them: "-" is standard input for a file read, standard
-// output for a document written. Every input may be a regular file, a pipe or a FIFO; a directory is
-// refused by name, and an input over its limit as soon as it passes it.
+// output for a document written. A path that names one of this program's descriptors (/dev/stdin,
+// /dev/fd/3, /proc/self/fd/0; /dev/stdout for a document written) is read or written as "-" is,
+// from that descriptor. Every input may be a regular file, a pipe or a FIFO; a directory is refused
+// by name, and an input over its limit as soon as it passes it.
 // How messages name an input: "standard input" for "-".
 std::string InputName(const std::string& file);
+// Whether `file` is read from a descriptor as "-" is: "-" or a descriptor path.
+bool ReadsLikeStandardInput(const std::string& file);
 // Reads a score text whole (at most scoretext::kMaxScoreTextBytes); false with the reason in `error`.
 bool ReadInputText(const std::string& file, std::string& text, std::string& error);
 // Opens a document (every command that reads one opens it here); false with the reason in `error`,
 // the open document then unchanged.
 bool OpenInputDocument(const std::string& file, std::string& error);
-// Saves the open document to `file`, or prints it for "-"; the exit status.
+// Saves the open document to `file`, or prints it for "-" (or /dev/stdout); the exit status. A file
+// a ResultTarget holds is not written when another program changed it while it was held.
 int SaveOutputDocument(const std::string& file);
+
+// Where run and keys put the document they ran on: -o OUT, else standard output for a document read
+// as "-" is, else the document's own file ("in place"). One lives for the whole of a command.
+class ResultTarget {
+  public:
+    ResultTarget(const Args& args, const std::string& document);
+    ~ResultTarget();
+    ResultTarget(const ResultTarget&) = delete;
+    ResultTarget& operator=(const ResultTarget&) = delete;
+    // Before the document is read: refuses a result no save could write (a FIFO, a device, a
+    // descriptor, a read-only file, a file of several names), and holds a document written back to
+    // its own file, in place or by an -o naming it (disk::FileHold), until the command ends, so that
+    // commands on one document take turns. False after saying why.
+    bool Prepare();
+    const std::string& Out() const { return out_; }
+    bool InPlace() const { return inPlace_; }
+    bool ToStandardOutput() const;
+
+  private:
+    std::string document_, out_;
+    bool inPlace_;
+};
 
 int NewCommand(const Args& args);
 int DumpCommand(const Args& args);

@@ -4,6 +4,7 @@
 #include "command.h"
 #include "keyscommand.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,8 @@ int KeysCommand(const Args& args) {
     std::vector<Press> presses;
     if (!ParseKeys(args.positional[1], presses, error)) return Fail(kUsage, error);
 
+    ResultTarget result(args, document);
+    if (!result.Prepare()) return kFailed;
     if (!OpenInputDocument(document, error)) return Fail(kFailed, error);
     // The hot keys act only on a document shown in a window.
     host::docwindow::CloseAll();
@@ -131,8 +134,12 @@ int KeysCommand(const Args& args) {
     const size_t editsBefore = host::CommittedEdits().size();
     ClearRunReport();
     bool taken = false;
+    // The keys' work is one command run, so that what it changed can be told from what it left.
+    host::BeginCommandRun();
     for (const Press& p : presses)
         taken = PressAndRelease(p) || taken;
+    const bool changed = host::CommandRunChanged();
+    host::EndCommandRun(true);
     plugin.Terminate();
     host::windows::DestroyDialog(window);
     PrintRunTranscript(editsBefore);
@@ -140,8 +147,15 @@ int KeysCommand(const Args& args) {
     if (!host::alerts::Failures().empty()) return Fail(kFailed, "a hot key asked a question nobody answered");
     if (!taken)
         return Fail(kFailed, "no hot key was taken (is there a selection?); the document is unchanged");
-    // A document read from standard input goes to standard output unless -o names a file.
-    return SaveOutputDocument(args.Option("--output").value_or(document));
+    // As run: a document the keys left as they found it is not written again in place; an output
+    // named, or standard output, gets it all the same.
+    if (!changed) {
+        std::fprintf(stderr,
+                     "muvora: the keys changed nothing in the document; the document is unchanged%s\n",
+                     result.InPlace() ? " and was not written again" : "");
+        if (result.InPlace()) return kOk;
+    }
+    return SaveOutputDocument(result.Out());
 }
 
 } // namespace app

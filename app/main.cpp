@@ -81,26 +81,29 @@ const Command kCommands[] = {
      "[--keys option,shift,command] [--dialog SCRIPT] [--show-dialog] [--part N] [--page N] [--cancel-at N] "
      "[--refuse load|write|any:N] [--call-bound N] [--audit] [--from SOURCE] "
      "[-o OUT]",
-     "run a menu command (or a tool without one by its code: 177, 178) on the document; it is written (to "
-     "OUT or in place) only when the command ran and changed it",
+     "run a menu command (or a tool without one by its code: 177, 178) on the document; it is written in "
+     "place only when the command ran and changed it, and to OUT (-o), or to standard output for a DOC "
+     "of -, whenever the command ran, changed or not",
      {"--select", "--lang", "--keys", "--dialog", "--part", "--page", "--cancel-at", "--refuse",
       "--call-bound", "--output", "--from"},
      {"DOC", "COMMAND"},
      app::RunCommand,
      {"--show-dialog", "--audit"},
      {"--set", "--answer"},
-     {{"DOC", "the document, written in place unless -o names another file; - reads it from standard input "
-              "and writes it to standard output"},
+     {{"DOC", "the document, written in place unless -o names another file, and held meanwhile (a second "
+              "command on it waits); - reads it from standard input and writes it to standard output, and so "
+              "does a descriptor's path (/dev/stdin, /dev/fd/N) from its descriptor"},
       {"COMMAND", "the command (see below); quote a label with blanks: \"Music/Respell Notes\""},
       {"--select SLOTS:MEASURES|all",
-       "the selection: staff slots and measures (1-3:2-5; EDU positions 2@512-5@1024) or all; without it "
+       "the selection: staff slots and measures (1-3:2-5; EDU positions 2@512-5@1024, within their measures) "
+       "or all; without it "
        "the command runs as without a selection and may ask to take the whole document"},
       {"--set ITEM=VALUE",
        "an option item by number or label (muvora options COMMAND lists them), over the saved options, "
        "for this run only; give it once per item"},
       {"--answer ANSWER",
        "answers a question: yes, no, ok or cancel for the next one, N=yes for message N, \"TEXT=yes\" for "
-       "one holding TEXT; give it once per question"},
+       "one holding TEXT; give it once per question (one no question took is named in a warning)"},
       {"--lang en|de", "the language of the menus, messages and dialogs (default en)"},
       {"--keys option,shift,command", "the keys held as the command is chosen: they decide, as at the menu"},
       {"--dialog SCRIPT",
@@ -112,7 +115,8 @@ const Command kCommands[] = {
       {"--cancel-at N", "cancels at the Nth progress call"},
       {"--refuse load|write|any:N", "the host refuses the command's Nth kit call of the class"},
       {"--call-bound N", "stops a run that makes more than N kit calls"},
-      {"--audit", "prints the run's kit calls by class and every fault found in the document after it"},
+      {"--audit", "prints the run's kit calls by class, the items its page read with their values, and every "
+                  "fault found in the document after it"},
       {"--from SOURCE", "opens SOURCE (- reads it from standard input) in front of DOC (Transfer); the "
                         "script's front step brings DOC to the front"},
       {"-o OUT",
@@ -121,15 +125,16 @@ const Command kCommands[] = {
      "/tmp/trio-octave.json"},
     {"keys",
      "DOC KEYS [--select SLOTS:MEASURES|all] [-o OUT] [--plugin PATH]",
-     "press hot keys (like option+down,command+keypad*) on the document's selection; it is written (to OUT "
-     "or in place) when the suite took a key",
+     "press hot keys (like option+down,command+keypad*) on the document's selection; it is written when the "
+     "suite took a key (in place only when that changed it)",
      {"--select", "--output", "--plugin"},
      {"DOC", "KEYS"},
      app::KeysCommand,
      {},
      {},
-     {{"DOC", "the document, written in place unless -o names another file; - reads it from standard input "
-              "and writes it to standard output"},
+     {{"DOC", "the document, written in place unless -o names another file, and held meanwhile (a second "
+              "command on it waits); - reads it from standard input and writes it to standard output, and so "
+              "does a descriptor's path (/dev/stdin, /dev/fd/N) from its descriptor"},
       {"KEYS",
        "the keys pressed in turn, separated by commas: modifiers (option, shift, command, control) joined "
        "by + to a key (up, down, keypad*, keypad+, keypad-)"},

@@ -22,11 +22,12 @@ int Low(const ddef& d) {
     return d.min == kindRadio || d.min == kindRadio2 ? 0 : d.min;
 }
 
+// Lower case, without what closes a label before its field (dots, ':', '?', '=' and blanks).
 std::string Folded(std::string text) {
     for (char& c : text)
         c = char(std::tolower(static_cast<unsigned char>(c)));
-    while (!text.empty() &&
-           (text.back() == '.' || text.back() == ':' || text.back() == ' ' || text.back() == '?'))
+    while (!text.empty() && (text.back() == '.' || text.back() == ':' || text.back() == ' ' ||
+                             text.back() == '?' || text.back() == '='))
         text.pop_back();
     return text;
 }
@@ -53,7 +54,68 @@ constexpr int kRotateItemCount = int(sizeof kRotateItems / sizeof kRotateItems[0
 constexpr int kRotatePage = 6;
 
 // Tools whose pages run routines of their own, each reading its own sheet only.
-constexpr int kToolsOfSeparatePages[] = {59, 60, 65};
+constexpr int kToolsOfSeparatePages[] = {1, 14, 59, 60, 65};
+
+// The items (from 1) that a page of a tool reads where that is not its own sheet's: a page with rows
+// here reads the items of its rows and no other; a page of such a tool without rows reads nothing.
+struct PageItems {
+    int tool, page, first, last;
+};
+constexpr PageItems kPageItems[] = {
+    // Custom Chord Styles: the fonts of page 3 serve the names pages 1, 2 and 4 write; page 5 places
+    // its accidentals and left-aligns basses by page 4's offsets.
+    {15, 1, 1, 1},
+    {15, 1, 9, 13},
+    {15, 2, 2, 13},
+    {15, 4, 9, 10},
+    {15, 4, 14, 25},
+    {15, 5, 21, 21},
+    {15, 5, 24, 24},
+    {15, 5, 26, 30},
+    // Shift Lyrics: page 3 moves the syllables by their characters; the others shift by the notes'
+    // lengths. The kinds and the handling of earlier adjustments (page 4) serve both.
+    {17, 1, 1, 9},
+    {17, 1, 20, 27},
+    {17, 2, 1, 9},
+    {17, 2, 20, 27},
+    {17, 3, 10, 19},
+    {17, 3, 22, 26},
+    {17, 4, 1, 9},
+    {17, 4, 20, 27},
+    // Process extracted parts: page 1 works out the custom choices from its voice line.
+    {26, 1, 1, 3},
+    {26, 1, 12, 13},
+    {26, 2, 4, 13},
+    {26, 3, 4, 13},
+    // Fill: the patterns (pages 2 and 3) are defined on page 3.
+    {49, 1, 1, 6},
+    {49, 2, 7, 27},
+    {49, 3, 7, 27},
+    // Lyrics baselines: pages 1 and 4 reset the syllables, pages 2 and 3 set the baselines; page 4's
+    // kinds serve all.
+    {56, 1, 1, 4},
+    {56, 1, 25, 27},
+    {56, 2, 5, 28},
+    {56, 3, 6, 7},
+    {56, 3, 13, 28},
+    {56, 4, 1, 4},
+    {56, 4, 25, 27},
+    // Shift: pages 4 and 5 hold settings that page 3 reads and run nothing; page 6 rotates.
+    {57, 1, 1, 6},
+    {57, 2, 7, 7},
+    {57, 3, 8, 22},
+    {57, 6, 23, 28},
+    // Word Extensions, Hyphens: page 3 places the hyphens at measure starts too when item 21 asks it.
+    {62, 1, 1, 10},
+    {62, 2, 11, 12},
+    {62, 3, 13, 29},
+    {62, 4, 22, 29},
+};
+
+bool HasPageItems(int tool) {
+    return std::any_of(std::begin(kPageItems), std::end(kPageItems),
+                       [tool](const PageItems& p) { return p.tool == tool; });
+}
 
 } // namespace
 
@@ -74,13 +136,28 @@ std::string PageText(int tool, int page, int lang) {
     return std::to_string(page);
 }
 
-int OwnPageOf(int tool, int index) {
-    if (std::find(std::begin(kToolsOfSeparatePages), std::end(kToolsOfSeparatePages), tool) ==
-        std::end(kToolsOfSeparatePages))
-        return 0;
+int SheetOf(int tool, int index) {
+    if (tool == kRotateTool && index >= kRotateFirst) return kRotatePage;
     int sheet[DialogItems], count = 1;
     const int items = ItemSheets(Dialog[tool], sheet, &count);
     return index >= 0 && index < items ? sheet[index] : 0;
+}
+
+bool PageReads(int tool, int page, int index) {
+    if (HasPageItems(tool))
+        return std::any_of(std::begin(kPageItems), std::end(kPageItems), [&](const PageItems& p) {
+            return p.tool == tool && p.page == page && index + 1 >= p.first && index + 1 <= p.last;
+        });
+    if (std::find(std::begin(kToolsOfSeparatePages), std::end(kToolsOfSeparatePages), tool) !=
+        std::end(kToolsOfSeparatePages))
+        return SheetOf(tool, index) == page;
+    return true;
+}
+
+int PageReading(int tool, int index) {
+    for (int page = 1; page <= PageCount(tool); ++page)
+        if (PageReads(tool, page, index)) return page;
+    return 0;
 }
 
 const ddef& ItemDefinition(int tool, int index) {
@@ -136,6 +213,13 @@ std::string ItemLabel(const ddef& d, int lang) {
             out += c;
     }
     return out;
+}
+
+int ItemCount(int tool) {
+    int items = 0;
+    while (items < DialogItems && ItemExists(Dialog[tool], items))
+        ++items;
+    return tool == kRotateTool && items == kRotateFirst ? items + kRotateItemCount : items;
 }
 
 std::optional<int> FindItem(int tool, const std::string& name, std::string& error) {

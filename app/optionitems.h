@@ -19,6 +19,8 @@ std::string ItemLabel(const ddef& item, int lang);
 // The item (0-based) of the tool named by its number (from 1) or its label in either language
 // (case and trailing dots and colons aside); nothing with the reason in `error`.
 std::optional<int> FindItem(int tool, const std::string& name, std::string& error);
+// The items a run of the tool reads at most: its dialog's, and Shift's rotation items.
+int ItemCount(int tool);
 // The definition of an item FindItem found: the dialog table's, or one of the items a tool reads
 // that its dialog has no controls for.
 const ddef& ItemDefinition(int tool, int index);
@@ -27,10 +29,15 @@ const ddef& ItemDefinition(int tool, int index);
 int PageCount(int tool);
 // Page n as the dialog names it: "2 (Midi)", or "2" where it has no sheet.
 std::string PageText(int tool, int page, int lang);
-// The page that reads the item (0-based) where each page of the tool is a run of its own that
-// reads only its own sheet's items (Import's cue lists and MIDI files, Pitches Used and its
-// harmonica, Special Modifications' three kinds); 0 where a page may read any item.
-int OwnPageOf(int tool, int index);
+// The page (tab sheet) the item (0-based) is on; Shift's rotation items are on page 6.
+int SheetOf(int tool, int index);
+// Whether a run of the tool from the page reads the item (0-based). Most tools read every item from
+// every page; where the page picks the work (Remove, Import, Word Extensions, Shift and others), a
+// page reads its own sheet's items and those of the sheets that serve it (Shift's page 3 reads
+// pages 4 and 5).
+bool PageReads(int tool, int page, int index);
+// The first page that reads the item, or 0 when no page does.
+int PageReading(int tool, int index);
 // Sets `out` to the value checked against the item's kind and range; false with the reason.
 bool ParseItemValue(const ddef& item, const std::string& value, TData& out, std::string& error);
 

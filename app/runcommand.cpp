@@ -5,6 +5,7 @@
 #include "command.h"
 #include "runcommand.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <functional>
@@ -15,7 +16,9 @@
 #include "callform.h"
 #include "dialoglayout.h"
 #include "commands/hostcommands.h"
+#include "frames/entryframes.h"
 #include "frames/frameinvariants.h"
+#include "music/meter.h"
 #include "playback/playback.h"
 #include "doc/document.h"
 #include "doc/selection.h"
@@ -33,8 +36,8 @@
 #include "people/keystate.h"
 #include "people/menus.h"
 #include "runreport.h"
-#include "texts/quotedtext.h"
 #include "store/kitcalls.h"
+#include "texts/quotedtext.h"
 #include "textencoding.h"
 #include "tooltables.h"
 
@@ -103,6 +106,24 @@ bool ParseSelection(const std::string& text, EREGION& region, std::string& error
                      span(whole.start.slot, whole.end.slot) + " and measure" +
                      (whole.end.measure > whole.start.measure ? "s " : " ") +
                      span(whole.start.measure, whole.end.measure);
+        return false;
+    }
+    // A position lies in its measure, from 0 to its end (the longest of the staves selected).
+    const auto past = [&](int measure, int32_t edu) {
+        int32_t longest = 0, shortest = 0;
+        for (int slot = s1; slot <= s2; ++slot) {
+            const int32_t length = host::music::MeasureDuration(host::frames::StaffAtSlot(0, slot), measure);
+            longest = std::max(longest, length);
+            shortest = slot == s1 ? length : std::min(shortest, length);
+        }
+        if (longest <= 0 || edu <= longest) return false;
+        error = "--select " + text + ": position " + std::to_string(edu) + " is past the end of measure " +
+                std::to_string(measure) + ", which lasts " + std::to_string(longest) + " EDUs" +
+                (shortest != longest ? " on its longest staff selected" : "");
+        return true;
+    };
+    if (past(m1, e1) || (e2 != kEndOfMeasure && past(m2, e2))) {
+        host::selection::Clear();
         return false;
     }
     return true;
@@ -179,21 +200,43 @@ std::string ScriptText(const std::string& text) {
     return out + "'";
 }
 
+// The item an ITEM=VALUE names, with `eq` set to the "=" its value follows: a label may hold "="
+// itself ("Width for empty measures (0=don't set):=100"), so the longest text before an "=" that
+// names an item wins. Nothing, with the reason, when none does.
+std::optional<int> NamedItem(int tool, const std::string& item, size_t& eq, std::string& why) {
+    std::vector<std::string> longer;
+    for (size_t at = item.rfind('='); at != std::string::npos && at > item.find('=');
+         at = item.rfind('=', at - 1)) {
+        std::string unused;
+        if (std::optional<int> index = FindItem(tool, item.substr(0, at), unused)) {
+            eq = at;
+            return index;
+        }
+        longer.insert(longer.begin(), Given(item.substr(0, at)));
+    }
+    eq = item.find('=');
+    std::optional<int> index = FindItem(tool, item.substr(0, eq), why);
+    if (!index && !longer.empty())
+        why += "; " + Joined(longer) + (longer.size() == 1 ? " names" : " name") + " no item either";
+    return index;
+}
+
 // One --set ITEM=VALUE read into values[item], checked against the item's kind and range: the
-// item's index, or nothing with the refusal.
+// item's index (and in `value` the text given for it), or nothing with the refusal.
 std::optional<int> ReadSetItem(int tool, const std::string& item, TData (&values)[kOptionValues],
-                               std::string& error) {
-    const size_t eq = item.find('=');
-    if (eq == std::string::npos) {
+                               std::string& error, std::string* value = nullptr) {
+    if (item.find('=') == std::string::npos) {
         error = "--set takes ITEM=VALUE, not " + Given(item);
         return std::nullopt;
     }
     std::string why;
-    std::optional<int> index = FindItem(tool, item.substr(0, eq), why);
+    size_t eq = 0;
+    std::optional<int> index = NamedItem(tool, item, eq, why);
     if (!index || !ParseItemValue(ItemDefinition(tool, *index), item.substr(eq + 1), values[*index], why)) {
         error = "--set " + item + ": " + why;
         return std::nullopt;
     }
+    if (value) *value = item.substr(eq + 1);
     return index;
 }
 
@@ -205,7 +248,8 @@ std::optional<std::string> ScriptOfItems(int tool, const std::vector<std::string
     std::string script = page > 1 ? "tab " + std::to_string(page) + "; " : "";
     TData values[kOptionValues];
     for (const std::string& item : items) {
-        const std::optional<int> index = ReadSetItem(tool, item, values, error);
+        std::string given;
+        const std::optional<int> index = ReadSetItem(tool, item, values, error, &given);
         if (!index) return std::nullopt;
         const TData& value = values[*index];
         const ddef& d = ItemDefinition(tool, *index);
@@ -214,7 +258,7 @@ std::optional<std::string> ScriptOfItems(int tool, const std::vector<std::string
             script += "set " + ScriptText(Utf8FromUtf32(ShownLabel(d.label[0]).c_str())) + "=" +
                       std::to_string(value.val);
         else if (d.isText)
-            script += "set " + std::to_string(3 * k + 5) + "=" + ScriptText(item.substr(item.find('=') + 1));
+            script += "set " + std::to_string(3 * k + 5) + "=" + ScriptText(given);
         else if (CountsAsCheck(d))
             script += "set " + std::to_string(3 * k + 6) + "=" + (value.val ? "on" : "off");
         else
@@ -239,10 +283,16 @@ bool PresetOptions(const SuiteCommand& command, const std::vector<std::string>& 
     for (const std::string& item : items) {
         const std::optional<int> index = ReadSetItem(tool, item, set, error);
         if (!index) return false;
-        if (const int own = OwnPageOf(tool, *index); own != 0 && own != page) {
-            error = "--set " + item + ": item " + std::to_string(*index + 1) + " is on page " +
-                    PageText(tool, own, lang) + "; this run is of page " + PageText(tool, page, lang) +
-                    ", which does not read it (give --page " + std::to_string(own) + " to run that page)";
+        if (!PageReads(tool, page, *index)) {
+            const int sheet = SheetOf(tool, *index), reader = PageReading(tool, *index);
+            error =
+                "--set " + item + ": item " + std::to_string(*index + 1) + " is on page " +
+                PageText(tool, sheet, lang) +
+                (reader != sheet && reader != 0 ? ", which page " + PageText(tool, reader, lang) + " reads"
+                                                : "") +
+                "; this run is of page " + PageText(tool, page, lang) + ", which does not read it" +
+                (reader != 0 ? " (give --page " + std::to_string(reader) + " to run that page)"
+                             : "; no page of " + command.path[0] + " reads it");
             return false;
         }
     }
@@ -375,11 +425,27 @@ bool ParseRefusal(const std::string& text, host::CallClass& kind, long long& n, 
     return true;
 }
 
-// --audit: the run's kit calls by class, and the store after it: its frames sound, and, when the
-// command did not happen, the document as it was before.
+// "options: tool 1 page 2 reads 5=1 6=100 7=100": the items the page of a tool run reads, with the
+// values it had.
+std::string RunOptionsText(const TRunOptions& run) {
+    std::string text =
+        "options: tool " + std::to_string(run.tool) + " page " + std::to_string(run.page) + " reads";
+    for (int i = 0; i < ItemCount(run.tool) && i < int(run.values.size()); ++i) {
+        if (!PageReads(run.tool, run.page, i)) continue;
+        text += " " + std::to_string(i + 1) + "=" +
+                (ItemDefinition(run.tool, i).isText ? "\"" + host::QuotedText(run.texts[size_t(i)]) + "\""
+                                                    : std::to_string(run.values[size_t(i)]));
+    }
+    return text;
+}
+
+// --audit: the run's kit calls by class, the options of its tool runs, and the store after it: its
+// frames sound, and, when the command did not happen, the document as it was before.
 void PrintAudit(const host::CallCounts& calls, const std::string& before, bool happened) {
     std::fprintf(stderr, "kit calls: %lld loads, %lld writes, %lld in all\n", calls.loads, calls.writes,
                  calls.all);
+    for (const TRunOptions& run : RunReport().runs)
+        std::fprintf(stderr, "%s\n", RunOptionsText(run).c_str());
     for (const std::string& problem : host::frames::CheckFrameInvariants())
         std::fprintf(stderr, "store: %s\n", problem.c_str());
     if (!happened && host::DocumentText(host::TheStore()) != before)
@@ -490,13 +556,16 @@ int RunCommand(const Args& args) {
     dialogs::ShowDialogs(show);
 
     const std::optional<std::string> from = args.Option("--from");
-    // A document read from standard input goes to standard output unless -o names a file.
-    const std::string out = args.Option("--output").value_or(document);
     if (document == "-" && from == "-")
         return Fail(kUsage, "DOC and --from SOURCE cannot both be standard input");
     if (from && !script)
         return Fail(kUsage,
                     "--from needs a --dialog script whose 'front' step brings the target to the front");
+    // A document read as standard input is goes to standard output unless -o names a file. A
+    // document written in place is held from here to its save.
+    ResultTarget result(args, document);
+    if (!result.Prepare()) return kFailed;
+    const std::string& out = result.Out();
     TargetPath = document;
     TargetInFront = !from;
     TargetOpened.reset();
@@ -518,7 +587,8 @@ int RunCommand(const Args& args) {
         if (!SelectFromText(*s, error)) return Fail(kUsage, error);
     if (std::optional<std::string> k = args.Option("--keys"))
         if (!PressKeys(*k, error)) return Fail(kUsage, error);
-    for (const std::string& a : args.All("--answer"))
+    const std::vector<std::string> answers = args.All("--answer");
+    for (const std::string& a : answers)
         if (!ScriptAnswer(a, error)) return Fail(kUsage, error);
 
     host::loader::Plugin plugin;
@@ -551,10 +621,12 @@ int RunCommand(const Args& args) {
     DialogRuns = {};
     PresetPage = *page;
     // A command without a menu item has no index in the host's menu: the suite runs it by its code.
-    const int16_t result =
+    // Every command that runs a tool of the table takes the preset, Beam Breaker's code 2 too; those
+    // with a dialog of their own go the menu's road.
+    const int16_t invoked =
         command->record < 0 ? InvokeCode(window, command->code, selected, &doc, byMenu ? nullptr : &preset)
-        : byMenu || command->code < 100 ? plugin.Invoke(index, selected, doc)
-                                        : InvokeCommand(window, index, selected, &doc, &preset);
+        : byMenu || command->ToolCode() == 0 ? plugin.Invoke(index, selected, doc)
+                                             : InvokeCommand(window, index, selected, &doc, &preset);
     // A window the command leaves open to show its results asks nothing: it is printed and closed
     // by its close box, as the user would after reading it.
     size_t reports = 0;
@@ -578,7 +650,7 @@ int RunCommand(const Args& args) {
     const host::CallCounts calls = host::CountedCalls();
     // An undo edit the plug-in left open (the host refused to end it) closes as the command returns:
     // kept when the command ran, rolled back when it did not.
-    const bool ran = result == 1 || (DialogRuns.started > 0 && DialogRuns.succeeded == DialogRuns.started);
+    const bool ran = invoked == 1 || (DialogRuns.started > 0 && DialogRuns.succeeded == DialogRuns.started);
     while (host::UndoDepth() > 0)
         ran ? host::EndUndoEdit() : host::CancelUndoEdit();
     host::ResetCallCounts();
@@ -607,7 +679,7 @@ int RunCommand(const Args& args) {
     } else if (throughDialog) {
         if (std::optional<std::string> why = DialogOutcome(*command, script.has_value(), notRun))
             failed = *why + "; the document is unchanged";
-    } else if (result != 1 && RunReport().doneUnchanged.empty()) {
+    } else if (invoked != 1 && RunReport().doneUnchanged.empty()) {
         failed = command->path[0] + notRun() + "; the document is unchanged";
     }
     dialogs::SetFrontSwitch(nullptr);
@@ -616,6 +688,11 @@ int RunCommand(const Args& args) {
                  " to the front; the document is unchanged";
     // The undo edits of a run that failed were rolled back with it: none is listed as kept.
     PrintTranscript(failed ? host::CommittedEdits().size() : editsBefore);
+    // An answer no question took may have been meant for a question that read otherwise.
+    for (size_t unused : alerts::UnusedAnswers())
+        if (unused < answers.size())
+            std::fprintf(stderr, "warning: no question took --answer %s\n",
+                         ShellWord(answers[unused]).c_str());
     // What the fault injection did, with or without the audit: the reason a run that needed the call
     // failed.
     if (calls.refused) std::fprintf(stderr, "kit call refused: %s\n", calls.refused);
@@ -624,7 +701,7 @@ int RunCommand(const Args& args) {
     // as \xNN.
     for (const std::string& dialog : dialogs::Shown()) {
         const std::string shown = host::QuotedText(dialog, std::string::npos, host::Shown::Text);
-        if (out == "-" ? std::fputs(shown.c_str(), stderr) < 0 : !WriteOut(shown)) break;
+        if (result.ToStandardOutput() ? std::fputs(shown.c_str(), stderr) < 0 : !WriteOut(shown)) break;
     }
     if (const int printed = FinishOutput(); printed != kOk) return printed;
     // Some commands stop one loop at a cancel and carry on with the rest; one that stops there and
@@ -643,7 +720,7 @@ int RunCommand(const Args& args) {
     // A document the command left as it was is not written again in place (its file keeps its
     // bytes and its time); an output named is written all the same, as the copy asked for.
     // Standard output gets it whenever the run went through, as a pipe's next command expects.
-    const bool inPlace = !args.Option("--output") && document != "-";
+    const bool inPlace = result.InPlace();
     // A command whose work was not an edit (playing the music) says what it did instead.
     if (!changed) {
         const std::string& done = RunReport().doneUnchanged;

@@ -121,6 +121,14 @@ TEST(MenuCommand, TheMenuTheOptionsAndTheRunNameTheSameTool) {
             EXPECT_EQ(shown.substr(d + 10, 2), (tool.size() == 1 ? "0" : "") + tool) << line << "\n" << shown;
         }
         run = Muvora("run " + doc + " " + c + " " + byLabel + "--set 999=1");
+        // A sheet whose items another page reads (Shift's accidental widths, read by page 3): the run
+        // goes from the page the refusal names.
+        if (const size_t named = run.out.find("(give --page "); named != std::string::npos) {
+            byLabel.replace(0, byLabel.find(" --set"),
+                            "--page " +
+                                run.out.substr(named + 13, run.out.find(' ', named + 13) - named - 13));
+            run = Muvora("run " + doc + " " + c + " " + byLabel + "--set 999=1");
+        }
         EXPECT_NE(run.out.find(items.empty() ? " has no options"
                                              : "--set 999=1: tool " + tool + " has items 1 to " +
                                                    std::to_string(items.size()) + ", not 999"),

@@ -232,6 +232,29 @@ TEST_F(Cli, RecordLinesBuildOnlyASoundDocument) {
     }
 }
 
+// A document comes laid out: a system line that says other measures than the layout gives the
+// system is refused at its measures rather than dropped, and nothing is written; a lock holds them.
+TEST_F(Cli, SystemLinesTheLayoutOverrulesAreRefused) {
+    const std::string score = File("score.txt"), made = File("made.json");
+    std::ofstream(score) << "staff 1\nmeasure 1-3\nsystem 1 measures 1-1\nsystem 2 measures 2-3\n";
+    Outcome r = Muvora("new " + made + " --from " + score);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "muvora: " + score +
+                  ": line 3, column 19: system 1 holds measures 1-3 as the layout places them, not 1-1 "
+                  "(locked keeps a system's measures together)\n");
+    EXPECT_FALSE(fs::exists(made));
+    std::ofstream(score) << "staff 1\nmeasure 1-3\nsystem 1 measures 1-1 locked\nsystem 2 measures 2-3\n";
+    r = Muvora("new " + made + " --from " + score);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string dump = Muvora("dump " + made + " --score").out;
+    EXPECT_NE(
+        dump.find("system 1 measures 1-1 margins 0 0 staves 1 locked\nsystem 2 measures 2-3 margins 0 0 "
+                  "staves 1\n"),
+        std::string::npos)
+        << dump;
+}
+
 TEST_F(Cli, ADashIsStandardInputOrOutput) {
     std::string doc = File("doc.json"), score = File("score.txt");
     ASSERT_EQ(Muvora("new " + doc + " --measures 2").status, 0);

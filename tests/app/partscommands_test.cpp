@@ -78,6 +78,40 @@ TEST_F(CueNotes, ShapesWithAnEndOutsideTheSelectionAreNotCopied) {
     EXPECT_EQ(Lines(out, {"shape "}), source + "shape 4 25 2/1/14 2/1/15 notes\n");
 }
 
+// A copy that receives a shape carries the smart-shape mark of its second flag word, as its source
+// does: a cue taken from the cue finds the shape on it and copies it along; copies without a shape
+// stay unmarked.
+TEST_F(CueNotes, CopiesThatReceiveAShapeCarryItsMark) {
+    std::filesystem::remove_all(dir);
+    Make("cuemarks", "staff 1 name \"Flute\"\nstaff 2 name \"Violin\"\nstaff 3 name \"Viola\"\nmeasure 1\n"
+                     "music 1 1\n C5:4,id=1 D5:4,id=2 E5:4 F5:4\nmusic 2 1\n r:1\nmusic 3 1\n r:1\n");
+    // Create Slurs: one slur over each pair of the Flute's notes.
+    Outcome r = Muvora("run " + doc.string() + " 146 --select 1:1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Muvora("run " + doc.string() + " " + kCues + " --select 1:1" + kToViolin);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(doc, {"  C5"}), "  C5:4,f2=0x20 D5:4,f2=0x20 E5:4,f2=0x20 F5:4,f2=0x20\n"
+                                    "  C5:4,id=7,f2=0x20 D5:4,f2=0x20 E5:4,f2=0x20 F5:4,f2=0x20\n");
+    r = Muvora("run " + doc.string() + " " + kCues +
+               " --select 2:1 --dialog \"rows 3; set 'From layer:'=4; press Go\" -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Section(out, "music 3 1 layer 4\n"),
+              "music 3 1 layer 4\n  C5:4,f2=0x20 D5:4,f2=0x20 E5:4,f2=0x20 F5:4,f2=0x20\n");
+    EXPECT_NE(Lines(out, {"slur "}).find("\nslur 5 15 3/1/11 3/1/12 notes "), std::string::npos)
+        << Lines(out, {"slur "});
+    EXPECT_NE(Lines(out, {"slur "}).find("\nslur 6 15 3/1/13 3/1/14 notes "), std::string::npos)
+        << Lines(out, {"slur "});
+
+    // A shape reaches only the copies it joins: the others stay unmarked.
+    std::filesystem::remove_all(dir);
+    Make("cuemark",
+         "staff 1 name \"Flute\"\nstaff 2 name \"Violin\"\nmeasure 1\n"
+         "music 1 1\n C5:4,id=1,f2=0x20 D5:4 E5:4 F5:4,id=4,f2=0x20\nshape 1 25 1/1/1 1/1/4 notes\n");
+    r = Muvora("run " + doc.string() + " " + kCues + " --select 1:1" + kToViolin);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Cue(doc), "music 2 1 layer 4\n  C5:4,f2=0x20 D5:4 E5:4 F5:4,f2=0x20\n");
+}
+
 // With "Remove instrument key" on, the staff's own names lose their key; a typed cue name is the label
 // as typed.
 TEST_F(CueNotes, OnlyTheStaffsNameLosesItsInstrumentKey) {
@@ -342,6 +376,85 @@ TEST_F(CueListImport, AMeterIsCarriedOnlyOverWhatTheInputCovers) {
             Lines(out, {"measure"}),
             "measure 1 time 3/4 key C flags2 0x4000\nmeasure 2 time 3/4 key C\nmeasure 3-4 time 4/4 key C\n")
             << "file ending at tick " << end;
+    }
+}
+
+// A text an import, a copy or a fill places is placed however many the same the measure already
+// holds: a second import of a cue list places its tempo, SMPTE and elapsed times again as it does its
+// boxed texts and visuals, a second MIDI import its markers, a cue every expression of its source, a
+// fill every label of its list. Pitch names and pedal marks, which a second run on the same notes
+// would draw over themselves, are written once.
+struct Placements : CommandRun {};
+
+TEST_F(Placements, EveryTextIsPlacedAgainWhereTheMeasureHoldsTheSame) {
+    const std::string midi =
+        smf::Header(0, 1, 480) +
+        smf::Track(smf::TimeSig(0, 4, 2) + smf::Marker(240, "Hit") + smf::Marker(2160, "Two"));
+    struct Case {
+        const char* name;
+        std::string score, file, bytes;
+        std::vector<std::string> runs; // each on the document the one before wrote
+        const char* assigns;           // the assignments after the last run
+    } const cases[] = {
+        {"cue list",
+         "staff 1\nstaff 2\nmeasure 1-4\n",
+         "tw.txt",
+         "Cue: 1m1,Project: Film,2026-12-19\r\n-,1,-,4|4,,96.50,01:00:00:00,0012.345,Open,5-FLTR\r\n"
+         "-,2,-,7|8,,100,01:00:02:00,0014.000,,STR\r\nHIT,2,1,00:00:05:00,,Door,Slam\r\n",
+         {"159 --page 1 --select all --set 1=tw.txt", "159 --page 1 --select all --set 1=tw.txt --set 7=30"},
+         // The boxed texts under new definitions, the others (3, 5, 6, 7) under the same.
+         "assign 1 list=2 1 offset 122\nassign 1 list=2 2 offset 66\nassign 1 list=2 3 offset 169\n"
+         "assign 1 list=2 4 offset 10\nassign 1 list=2 5 offset -120\nassign 1 list=2 11 offset 122\n"
+         "assign 1 list=2 12 offset 66\nassign 1 list=2 3 offset 169\nassign 1 list=2 13 offset 10\n"
+         "assign 1 list=2 5 offset -120\nassign 1 list=2 14 offset 30\nassign 2 list=2 6 offset -176\n"
+         "assign 2 list=2 7 offset -120\nassign 2 list=2 8 offset 160\nassign 2 list=2 9 offset 104\n"
+         "assign 2 list=2 10 offset 27\nassign 2 list=2 6 offset -176\nassign 2 list=2 7 offset -120\n"
+         "assign 2 list=2 15 offset 160\nassign 2 list=2 16 offset 104\nassign 2 list=2 17 offset 27\n"},
+        {"MIDI markers",
+         "staff 1\nmeasure 1-4\nmusic 1 1\n C4:1 | D4:1 | E4:1 | F4:1\n",
+         "m.mid",
+         midi,
+         {"159 --page 2 --select all --set 12=m.mid --set 13=0 --set 14=0",
+          "159 --page 2 --select all --set 12=m.mid --set 13=0 --set 14=0"},
+         "assign 1 list=1 1 at 512 offset 40\nassign 1 list=1 1 at 512 offset 40\n"
+         "assign 2 list=1 2 at 1024 offset 40\nassign 2 list=1 2 at 1024 offset 40\n"},
+        {"cue of a doubled expression",
+         "staff 1 name \"Flute\"\nstaff 2 name \"Violin\"\nmeasure 1\n"
+         "expression 1 \"^font(Times)^size(12)dolce\"\nassign 1 1 1\nassign 1 1 1\nmusic 1 1\n C5:1\n",
+         "",
+         "",
+         {std::string(kCues) + " --select 1:1" + kToViolin},
+         "assign 1 1 1\nassign 1 1 1\nassign 1 list=2 2 shift -15 offset 40 flags 0x4\n"
+         "assign 1 2 1 flags 0x4\nassign 1 2 1 flags 0x4\n"},
+        {"fill naming a permutation twice",
+         "staff 1\nmeasure 1\nmusic 1 1\n C4:4\n",
+         "",
+         "",
+         {"Music/Fill --select 1:1 --page 2 --set 8=1 --set 11=1,1 --set 12=0 --set 19=4"},
+         "assign 1 list=1 1 offset 100\nassign 1 list=1 1 offset 100\n"},
+        // Written once by a second run.
+        {"pitch names",
+         "staff 1\nmeasure 1\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4\n",
+         "",
+         "",
+         {"187 --select all", "187 --select all"},
+         "assign 1 list=1 1 shift -2 offset -200\nassign 1 list=1 2 at 1024 shift -2 offset -200\n"
+         "assign 1 list=1 3 at 2048 shift -2 offset -200\nassign 1 list=1 4 at 3072 shift -2 offset -200\n"},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+        Make("placements" + std::to_string(++serial), c.score);
+        if (!c.file.empty()) std::ofstream(dir / c.file, std::ios::binary) << c.bytes;
+        for (std::string run : c.runs) {
+            if (const size_t at = c.file.empty() ? std::string::npos : run.find("=" + c.file);
+                at != std::string::npos)
+                run.replace(at + 1, c.file.size(), (dir / c.file).string());
+            const Outcome r = Muvora("run " + doc.string() + " " + run);
+            ASSERT_EQ(r.status, 0) << run << "\n" << r.err;
+        }
+        EXPECT_EQ(Lines(doc, {"assign "}), c.assigns);
     }
 }
 

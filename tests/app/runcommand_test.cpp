@@ -123,6 +123,12 @@ TEST_F(Run, ARunThatChangesNothingDoesNotRewriteTheDocument) {
               std::string::npos)
         << copied.err;
     EXPECT_TRUE(Read(out) == original);
+    // The help says as much.
+    EXPECT_NE(Muvora("help run")
+                  .out.find("it is written in place only when the command ran and changed it, "
+                            "and to OUT (-o), or to standard output for a DOC of -, whenever "
+                            "the command ran, changed or not"),
+              std::string::npos);
     // Transposed, it is written in place.
     Outcome changed =
         Muvora("run " + doc.string() + " \"Modify/Transpose...\" --select all --set 'Plus Octaves=1'");
@@ -152,6 +158,7 @@ TEST_F(Run, RefusalsSayWhatWouldWork) {
         {"Find... --set 3=1 --set \"4=it's\"", 2,
          "Miscellaneous/Find... always opens its dialog, which --set does not reach; give the items in its "
          "dialog: --dialog \"set 15=on; set 17='it''s'; press Go\"\n"},
+        {"Find... --set \"4=a=b\"", 2, "--dialog \"set 17='a=b'; press Go\"\n"},
         {"\"Respell Notes\" --select 9:1-3", 2,
          "the selection 9:1-3 does not fit the document, which has staff slots 1 to 2 and measures 1 to 3\n"},
         {"\"Respell Notes\" --select 1-2:5-3", 2, "--select 1-2:5-3: the measure range is reversed"},
@@ -183,6 +190,37 @@ TEST_F(Run, RefusalsSayWhatWouldWork) {
         << help.err;
 }
 
+// A position of --select lies in its measure, from 0 to its end: one past the end is refused with
+// the measure's length, the longest of the staves selected where a staff has a meter of its own.
+TEST_F(Run, ASelectedPositionLiesInItsMeasure) {
+    std::ofstream(dir / "m.txt") << "staff 1\nstaff 2\nmeasure 1 time 3/4\nmeasure 2 meter 2 4/4\n"
+                                    "measure 3 meter 2 score\nmusic 1 1\n C4:2. | D4:4 E4:4 F4:4 | G4:2.\n"
+                                    "music 2 1\n C4:2. | D4:1 | E4:2.\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "m.txt").string()).status, 0);
+    const std::string original = Read(doc);
+    struct Case {
+        std::string select;
+        int status;
+        std::string err;
+    } const cases[] = {
+        {"1:2@9999-3", 2,
+         "--select 1:2@9999-3: position 9999 is past the end of measure 2, which lasts 3072 EDUs\n"},
+        {"1:1-2@3073", 2, "position 3073 is past the end of measure 2, which lasts 3072 EDUs\n"},
+        {"1-2:2@4097-3", 2,
+         "position 4097 is past the end of measure 2, which lasts 4096 EDUs on its longest staff selected\n"},
+        {"1:2@-5", 2, "--select takes SLOTS:MEASURES"},
+        {"1:2@3072-3", 0, "ran and changed nothing"}, // the end of the measure itself
+        {"1-2:2@3500-3", 0, "ran and changed nothing"},
+        {"2:1-2@4096", 0, "ran and changed nothing"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Muvora("run " + doc.string() + " \"Respell Notes\" --select " + c.select);
+        EXPECT_EQ(r.status, c.status) << c.select << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.select << "\n" << r.err;
+        EXPECT_TRUE(Read(doc) == original) << c.select;
+    }
+}
+
 TEST_F(Run, TheWholeDocumentQuestionIsAnsweredFromTheCommandLine) {
     const std::string original = Read(doc);
     struct Case {
@@ -204,6 +242,17 @@ TEST_F(Run, TheWholeDocumentQuestionIsAnsweredFromTheCommandLine) {
          "--select (--select all for the whole document); the document is unchanged\n",
          false},
         {"--answer maybe", 2, "--answer takes yes, no", false},
+        // Answers no question took are named as given; the run stands.
+        {"--answer \"whole document=yes\" --answer no", 0,
+         "-> yes (script)\nwarning: no question took --answer no\n", true},
+        {"--select all --answer \"whole document=yes\" --answer no", 0,
+         "undo edit: MV Respell Notes\nwarning: no question took --answer \"whole document=yes\"\n"
+         "warning: no question took --answer no\n",
+         true},
+        {"--answer \"Process all=yes\" --answer 11=no", 1,
+         "-> no (script)\nwarning: no question took --answer \"Process all=yes\"\nmuvora: Music/Respell "
+         "Notes did not run",
+         false},
     };
     for (const Case& c : cases) {
         fs::remove(out);
@@ -214,6 +263,10 @@ TEST_F(Run, TheWholeDocumentQuestionIsAnsweredFromTheCommandLine) {
         EXPECT_TRUE(Read(doc) == original) << c.answers;
         // Only a run that kept its work lists its undo edit.
         EXPECT_EQ(r.err.find("undo edit:") != std::string::npos, c.written) << c.answers << "\n" << r.err;
+        // An answer a question took is not warned of.
+        EXPECT_EQ(r.err.find("warning:") != std::string::npos, c.err.find("warning:") != std::string::npos)
+            << c.answers << "\n"
+            << r.err;
     }
 }
 
@@ -246,7 +299,13 @@ TEST_F(Run, RefusedFailedAndCancelledRunsLeaveTheFileUntouched) {
          "the dialog script did not go through (dialog 10041: the script names 'Frobnicate', which "
          "the dialog lacks, at step 1 (set 'Frobnicate'=on); the script stops there: the step after it "
          "is not played)"},
-        {"Accidentals --dialog \"tab\"", 2, "--dialog: step 1: 'tab' needs the form: tab N|'name'"},
+        // A button or a label given a value: the run would go on what the user never chose.
+        {"\"Add Cue Notes...\" --select 1:1 --dialog \"rows 2; set 2=4; press Go\"", 1,
+         "the dialog script did not go through (dialog 10024: item 2 is a button; `press 2` presses it, "
+         "at step 2 (set 2=4); the script stops there"},
+        {"\"Add Cue Notes...\" --select 1:1 --dialog \"rows 2; set 10=4; press Go\"", 1,
+         "(dialog 10024: item 10 is a label, which takes no value; `set 11=VALUE` sets the item it names, "
+         "at step 2 (set 10=4)"},
         {"Accidentals --dialog \"press Go\" --set 4=1", 2, "--set runs without the dialog"},
         {"Accidentals --show-dialog --set 4=1", 2, "--set runs without the dialog"},
         {"Accidentals --show-dialog=yes", 2, "--show-dialog takes no value"},
@@ -388,6 +447,33 @@ TEST_F(Run, SetItemsApplyToThisRunOnly) {
     r = Muvora("run " + doc.string() + " Accidentals --select 1:1 -o " + out.string());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(Score(out).find(shown), std::string::npos) << "the saved options are as they were";
+}
+
+// A label may hold "=" itself: the longest text before an "=" that names an item is the item, and
+// the rest its value. Measure 3 is empty, so it takes the width for empty measures.
+TEST_F(Run, ALabelHoldingAnEqualsSignNamesItsItem) {
+    std::ofstream(dir / "w.txt") << "staff 1\nmeasure 1-3 time 3/4\nmusic 1 1\n C4:2. | D4:4 E4:4 F4:4\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "w.txt").string()).status, 0);
+    const std::string original = Read(doc);
+    for (const char* set : {"2=300", "\"Width for empty measures (0=don't set):=300\"",
+                            "\"width for empty measures (0=don't set)=300\""}) {
+        Outcome r = Muvora("run " + doc.string() + " \"Measure Widths...\" --select all --set " + set +
+                           " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << set << "\n" << r.err;
+        EXPECT_NE(Score(out).find("measure 3 time 3/4 key C width 261"), std::string::npos) << set << "\n"
+                                                                                            << Score(out);
+    }
+    // A label none of the texts names is refused with each of them.
+    Outcome r =
+        Muvora("run " + doc.string() +
+               " \"Measure Widths...\" --select all --set \"Width for empty bars (0=don't set):=300\"");
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(
+        r.err.find("tool 38 has no item 'Width for empty bars (0' (see muvora options); 'Width for empty "
+                   "bars (0=don't set):' names no item either"),
+        std::string::npos)
+        << r.err;
+    EXPECT_TRUE(Read(doc) == original);
 }
 
 // A "More" page's Go saves its items under its own tool, which has no menu item; its tool form lists
@@ -631,16 +717,7 @@ TEST_F(Run, ARefusedKitCallFailsTheRunOrLeavesASoundDocument) {
 // available yet, or why it refused; or it shows a dialog it may not skip, which nobody answers.
 // Nothing else, and what did not run wrote nothing.
 TEST_F(Run, EveryMenuCommandRunsOrSaysWhyNot) {
-    std::istringstream menu(Muvora("menu").out);
-    std::vector<std::string> paths;
-    std::string submenu;
-    for (std::string line; std::getline(menu, line);) {
-        const size_t code = line.find(" code ");
-        if (line.ends_with(" >")) submenu = line.substr(2, line.size() - 4) + "/";
-        if (code == std::string::npos) continue;
-        const size_t end = line.find_last_not_of(' ', code) + 1, begin = line.find_first_not_of(' ');
-        paths.push_back((begin == 2 ? "" : submenu) + line.substr(begin, end - begin));
-    }
+    const std::vector<std::string> paths = MenuPaths(Muvora("menu").out);
     ASSERT_EQ(paths.size(), 75u);
     const std::string original = Read(doc);
     for (const std::string& path : paths) {
@@ -688,7 +765,7 @@ TEST_F(Run, TransposeAndReplacePitchesInAMinorKey) {
         {"182 --select 1:2 --set 1=-dia2 --set 2=1 --set 3=1", "G#4:2 B4:2",
          "G#4+F#5:2,f2=0x4 B4+A5:2,f2=0x4"},
         {"\"Replace Pitches\" --select all --set 1=E --set 2=G --set 3=H --set 4=C",
-         "A4:4 C5:4 E5+G5:2 |\n  G#4:2 B4:2", "A4:4 C5:4 G5+G5:2,f2=0x4 |\n  G#4:2 C5:2,f2=0x4"},
+         "A4:4 C5:4 E5+G5:2 |\n  G#4:2 B4:2", "A4:4 C5:4 G5+G5:2,unordered,f2=0x4 |\n  G#4:2 C5:2,f2=0x4"},
     };
     for (const Case& c : cases) {
         std::ofstream(doc) << original;

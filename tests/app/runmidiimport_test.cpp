@@ -1,24 +1,38 @@
 // muvora run: Import's Midi page through its dialog on a file csvmidi writes: the markers attached
 // as texts with their beats and the music kept with its hit points marked, checked by the dump
-// before and after; a file that is no MIDI file and a cancelled dialog leave the document as it was.
+// before and after; the click staff in order in every staff list; a file that is no MIDI file and a
+// cancelled dialog leave the document as it was.
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "childrun.h"
 
 namespace {
 
-struct RunMidiImport : ChildRun {
-    void SetUp() override {
+// A document from the score text and m.mid from the midicsv text, in the test's folder.
+struct MidiFixture : ChildRun {
+    void StartWithMidi(const std::string& score, const std::string& csv) {
         if (std::system("command -v csvmidi >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "csvmidi (Debian midicsv) is missing";
-        Start("midiimport", "staff 1\nmeasure 1-4\nmusic 1 1\n C4:1 | D4:1 | E4:1 | F4:1\n");
-        std::ofstream(dir / "m.csv") << "0, 0, Header, 0, 1, 480\n1, 0, Start_track\n"
-                                        "1, 0, Time_signature, 4, 2, 24, 8\n1, 240, Marker_t, \"Hit\"\n"
-                                        "1, 2400, Marker_t, \"Two\"\n1, 7000, End_track\n0, 0, End_of_file\n";
+        Start("midiimport", score);
+        std::ofstream(dir / "m.csv") << csv;
         const std::string command = "csvmidi " + (dir / "m.csv").string() + " " + (dir / "m.mid").string();
         ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+};
+
+struct RunMidiImport : MidiFixture {
+    void SetUp() override {
+        StartWithMidi("staff 1\nmeasure 1-4\nmusic 1 1\n C4:1 | D4:1 | E4:1 | F4:1\n",
+                      "0, 0, Header, 0, 1, 480\n1, 0, Start_track\n"
+                      "1, 0, Time_signature, 4, 2, 24, 8\n1, 240, Marker_t, \"Hit\"\n"
+                      "1, 2400, Marker_t, \"Two\"\n1, 7000, End_track\n0, 0, End_of_file\n");
+        if (IsSkipped() || HasFatalFailure()) return;
         std::ofstream(dir / "text.mid") << "not a MIDI file at all";
     }
     std::string Score(const std::filesystem::path& p) { return Output("dump " + p.string() + " --score"); }
@@ -60,7 +74,97 @@ TEST_F(RunMidiImport, TheClickStaffIsTheTopStaffOfTheSystemsToo) {
         << err;
     const std::string after = Score(out);
     EXPECT_NE(after.find("staff 2 clef treble\nstaff 1 clef treble\n"), std::string::npos) << after;
-    EXPECT_NE(after.find("system 1 measures 1-4 margins 0 0 staves 2 1@-200\n"), std::string::npos) << after;
+    // The staff below it has the score's distance in the system too.
+    EXPECT_NE(after.find("system 1 measures 1-4 margins 0 0 staves 2 1\n"), std::string::npos) << after;
+}
+
+// Flutes over Oboe in two systems, the second with its own distance; the file holds a 3/4 meter and
+// one marker.
+struct RunClickStaff : MidiFixture {
+    void SetUp() override {
+        StartWithMidi("staff 1 name \"Flutes\"\nstaff 2 name \"Oboe\"\nmeasure 1-2\n"
+                      "music 1 1\n C5+E5:1 | D5+F5:1\nmusic 2 1\n G4:1 | A4:1\n"
+                      "system 1 measures 1-1 locked\nsystem 2 measures 2-2 staves 1 2@-400 locked\n",
+                      "0, 0, Header, 0, 1, 480\n1, 0, Start_track\n1, 0, Time_signature, 3, 2, 24, 8\n"
+                      "1, 0, Marker_t, \"A\"\n1, 2880, End_track\n0, 0, End_of_file\n");
+    }
+    using List = std::vector<std::pair<int, int>>; // staff and position, in list order
+    // The score's list from the layout dump ("staff 3 at -288").
+    List ScoreList(const std::string& layout) {
+        List list;
+        std::istringstream in(layout);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("staff ", 0) == 0)
+                list.emplace_back(std::stoi(line.substr(6)), std::stoi(line.substr(line.rfind(" at ") + 4)));
+        return list;
+    }
+    // Each system's list from the score text ("staves 1 3@-344 2"), a staff without "@" at its score
+    // position.
+    std::vector<List> SystemLists(const std::string& score, const List& scoreList) {
+        std::vector<List> systems;
+        std::istringstream in(score);
+        for (std::string line; std::getline(in, line);) {
+            const size_t at = line.find(" staves ");
+            if (line.rfind("system ", 0) != 0 || at == std::string::npos) continue;
+            std::istringstream words(line.substr(at + 8));
+            List list;
+            for (std::string w; words >> w && std::isdigit(static_cast<unsigned char>(w[0]));) {
+                const int staff = std::stoi(w);
+                int position = 0;
+                for (const auto& [s, p] : scoreList)
+                    if (s == staff) position = p;
+                const size_t sign = w.find('@');
+                list.emplace_back(staff,
+                                  sign == std::string::npos ? position : std::stoi(w.substr(sign + 1)));
+            }
+            systems.push_back(list);
+        }
+        return systems;
+    }
+    static std::string Show(const List& list) {
+        std::string text;
+        for (const auto& [s, p] : list)
+            text += (text.empty() ? "" : " ") + std::to_string(s) + "@" + std::to_string(p);
+        return text;
+    }
+};
+
+// The click staff goes above the selected staff; every list, the score's and each system's, holds
+// the staves in that order, each one below the one before it.
+TEST_F(RunClickStaff, EveryListKeepsItsStavesInOrderBelowEachOther) {
+    struct Case {
+        const char* select;
+        std::vector<int> order;
+        const char* scoreList;
+        std::vector<std::string> systemLists; // a system's own distances set the gaps there
+    } cases[] = {
+        // Above the Oboe: the click staff takes its place and the Oboe moves a click band down.
+        {"2:1-2", {1, 3, 2}, "1@0 3@-288 2@-588", {"1@0 3@-288 2@-582", "1@0 3@-344 2@-694"}},
+        // On top: at 0, and the staves below a click band down.
+        {"all", {3, 1, 2}, "3@0 1@-300 2@-588", {"3@0 1@-300 2@-588", "3@0 1@-300 2@-700"}},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        ASSERT_EQ(Muvora("run " + doc.string() + " \"Miscellaneous/Import...\" --page 2 --set 12=" +
+                             (dir / "m.mid").string() + " --select " + c.select + " -o " + out.string(),
+                         nullptr, &err),
+                  0)
+            << c.select << err;
+        const List score = ScoreList(Output("dump " + out.string() + " --layout"));
+        EXPECT_EQ(Show(score), c.scoreList) << c.select;
+        const std::vector<List> systems = SystemLists(Output("dump " + out.string() + " --score"), score);
+        ASSERT_EQ(systems.size(), 2u) << c.select;
+        for (size_t k = 0; k < systems.size(); ++k)
+            EXPECT_EQ(Show(systems[k]), c.systemLists[k]) << c.select << ", system " << k + 1;
+        for (const List& list : systems) {
+            std::vector<int> order;
+            for (const auto& [s, p] : list)
+                order.push_back(s);
+            EXPECT_EQ(order, c.order) << c.select << ": " << Show(list);
+            for (size_t i = 1; i < list.size(); ++i)
+                EXPECT_LT(list[i].second, list[i - 1].second) << c.select << ": " << Show(list);
+        }
+    }
 }
 
 TEST_F(RunMidiImport, ABadFileOrACancelChangesNothing) {

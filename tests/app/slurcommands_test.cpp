@@ -123,8 +123,6 @@ TEST_F(SlurCommands, CancelAndBadOptionsLeaveTheDocumentUnchanged) {
         const char* said;
     } cases[] = {
         {"--set 8=30 --cancel-at 2", "was cancelled at progress call 2"},
-        {"--set 10=1 --set 8=30 --set \"16=1,x\"", "The lists of articulation numbers may hold only numbers"},
-        {"--set 10=1 --set \"19=4-5\"", "The lists of articulation numbers may hold only numbers"},
         {"--set 8=3000", "takes a whole number from -1000 to 1000"},
         {"--set 6=-1", "takes a whole number from 0 to 1000"},
     };
@@ -139,9 +137,54 @@ TEST_F(SlurCommands, CancelAndBadOptionsLeaveTheDocumentUnchanged) {
     }
 }
 
+// The lists of articulation numbers are read as whole numbers wherever they stand in the text,
+// with words, brackets or other signs around them: the staccato (definition 1) is given type 1 or 2
+// by the lists alone once automatic recognition is off, ignored, moved above the tip, or its
+// handle corrected. A number joined to a sign or another number is no match.
+TEST_F(SlurCommands, ListsOfArticulationsAreReadAsWholeNumbersAmongOtherText) {
+    const std::string unmoved = "slur 1 1 1/1/1 1/1/2 notes c1=20,10,-20,10,16896 c=20,10,-20,10,16896\n"
+                                "articulate 1 1\n";
+    struct Case {
+        const char* options;
+        const char* slur; // slur 1 and the staccato after the run
+    } cases[] = {
+        // Raised by 10 and then clear of the staccato, type 1 by the list and by its character.
+        {"--set 8=10 --set \"16=1, 2 (staccato)\"",
+         "slur 1 1 1/1/1 1/1/2 notes start=0,28,16897 c1=20,20,-20,20,16896 c=20,20,-20,20,16896\n"
+         "articulate 1 1\n"},
+        {"--set 14=0 --set \"16=1, 2 (staccato)\"",
+         "slur 1 1 1/1/1 1/1/2 notes start=0,27,16897 c1=20,10,-20,10,16896 c=20,10,-20,10,16896\n"
+         "articulate 1 1\n"},
+        {"--set 14=0 --set \"17=1 (staccato)\"",
+         "slur 1 1 1/1/1 1/1/2 notes start=0,37,16897 c1=20,10,-20,10,16896 c=20,10,-20,10,16896\n"
+         "articulate 1 1\n"},
+        {"--set 14=0 --set \"16=1,x\"",
+         "slur 1 1 1/1/1 1/1/2 notes start=0,27,16897 c1=20,10,-20,10,16896 c=20,10,-20,10,16896\n"
+         "articulate 1 1\n"},
+        {"--set 14=0 --set \"16=11, 12; 21 x1 1x 1-2\"", nullptr},
+        {"--set \"15=3; 1 (staccato)\"", nullptr},
+        {"--set \"18=2, 1 (staccato)\"",
+         "slur 1 1 1/1/1 1/1/2 notes c1=20,10,-20,10,16896 c=20,10,-20,10,16896\narticulate 1 1 y=14\n"},
+        {"--set \"19=x 1\" --set 20=-5",
+         "slur 1 1 1/1/1 1/1/2 notes start=0,22,16897 c1=20,10,-20,10,16896 c=20,10,-20,10,16896\n"
+         "articulate 1 1\n"},
+        {"--set \"19=4-5\" --set 20=-5",
+         "slur 1 1 1/1/1 1/1/2 notes start=0,28,16897 c1=20,10,-20,10,16896 c=20,10,-20,10,16896\n"
+         "articulate 1 1\n"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(out);
+        const Outcome r = Muvora("run " + doc.string() + " 175 --select 1:1-2 --set 10=1 " + c.options +
+                                 " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << c.options << "\n" << r.err;
+        EXPECT_EQ(r.err.find("articulation numbers"), std::string::npos) << c.options << "\n" << r.err;
+        EXPECT_EQ(Lines(out, {"slur 1 ", "articulate"}), c.slur ? c.slur : unmoved) << c.options;
+    }
+}
+
 // Without the collision resolution nothing reads the lists of articulation numbers: a list with a
 // word in it changes nothing in the run.
-TEST_F(SlurCommands, ListsOfArticulationsAreCheckedOnlyWhereTheyAreRead) {
+TEST_F(SlurCommands, ListsOfArticulationsMatterOnlyToTheCollisionResolution) {
     const std::filesystem::path plain = dir / "plain.json";
     Outcome r = Muvora("run " + doc.string() + " 175 --select 1:1-2 --set 8=10 -o " + plain.string());
     ASSERT_EQ(r.status, 0) << r.err;

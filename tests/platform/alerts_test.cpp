@@ -40,8 +40,10 @@ TEST_F(Alerts, MessagesAreRecordedAndNeedNoScript) {
 TEST_F(Alerts, QuestionsAreAnsweredByRuleThenByOrder) {
     a::AnswerText("whole document", a::Yes);
     a::AnswerNumber(21, a::No);
+    a::AnswerText("never asked", a::Yes);
     a::AnswerNext(a::Cancel);
     a::AnswerNext(a::No);
+    a::AnswerNext(a::Yes); // one answer more than the questions left
     struct Case {
         int style, tag;
         const char* text;
@@ -56,6 +58,10 @@ TEST_F(Alerts, QuestionsAreAnsweredByRuleThenByOrder) {
     for (const Case& c : cases)
         EXPECT_EQ(FX_AlertMessage(nullptr, c.style, c.tag, c.text, 0x19000000u), c.expected) << c.text;
     EXPECT_TRUE(a::Failures().empty());
+    // The answers no question took, by their places among those given.
+    EXPECT_EQ(a::UnusedAnswers(), (std::vector<size_t>{2, 5}));
+    a::Reset();
+    EXPECT_TRUE(a::UnusedAnswers().empty());
 }
 
 TEST_F(Alerts, AnUnansweredQuestionFailsWithTheTranscriptAndGetsTheSafestAnswer) {

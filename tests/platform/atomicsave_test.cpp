@@ -69,7 +69,7 @@ TEST_F(AtomicSave, WritesANewFileAndReplacesAnOldOneKeepingItsPermissions) {
     EXPECT_EQ(Names(dir), std::vector<std::string>{"doc.json"});
 }
 
-TEST_F(AtomicSave, RefusesWhatIsNotARegularFileAndLeavesItAsItWas) {
+TEST_F(AtomicSave, RefusesWhatItMayNotReplaceAndLeavesItAsItWas) {
     fs::create_directory(dir / "folder");
     ASSERT_EQ(mkfifo(At("fifo").c_str(), 0644), 0);
     int sock = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -87,6 +87,16 @@ TEST_F(AtomicSave, RefusesWhatIsNotARegularFileAndLeavesItAsItWas) {
         cases.push_back({"device", "it is a device"});
     fs::create_symlink("fifo", dir / "link-to-fifo");
     cases.push_back({"link-to-fifo", "its target " + At("fifo") + " is a FIFO"});
+    // A regular file the user would not have replaced: marked read-only (for the superuser too), or
+    // one of several names of one file, which a new file would part from the others.
+    std::ofstream(At("read-only")) << "kept";
+    chmod(At("read-only").c_str(), 0444);
+    cases.push_back({"read-only", "it is read-only"});
+    std::ofstream(At("linked")) << "kept";
+    fs::create_hard_link(dir / "linked", dir / "other-name");
+    cases.push_back({"linked",
+                     "it has 2 names (hard links); a save puts a new file in its place, which would "
+                     "part it from the others"});
     const std::vector<std::string> before = Names(dir);
     for (const Case& c : cases) {
         struct stat was;
@@ -182,9 +192,9 @@ TEST_F(AtomicSave, ContentsMadeAPieceAtATimeAreWrittenOrLeaveNothing) {
     EXPECT_EQ(Names(dir), std::vector<std::string>{"doc.json"});
 }
 
-// A save cut off by SIGINT or SIGTERM removes its temporary file, then dies of the signal. The
-// signal is sent from inside the save's own write: a file-size limit makes the write raise
-// SIGXFSZ, whose handler sends the signal under test.
+// A save cut off by SIGINT, SIGTERM, SIGHUP or SIGQUIT removes its temporary file, then dies of the signal.
+// The signal is sent from inside the save's own write: a file-size limit makes the write raise SIGXFSZ, whose
+// handler sends the signal under test.
 int gSignalToSend = 0;
 extern "C" void SendSignal(int) {
     raise(gSignalToSend);
@@ -192,7 +202,7 @@ extern "C" void SendSignal(int) {
 
 TEST_F(AtomicSave, AnInterruptedSaveRemovesItsTemporaryFile) {
     std::ofstream(At("doc.json")) << "old";
-    for (int signal : {SIGINT, SIGTERM}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -200,8 +210,9 @@ TEST_F(AtomicSave, AnInterruptedSaveRemovesItsTemporaryFile) {
             struct sigaction action {};
             action.sa_handler = SendSignal;
             sigaction(SIGXFSZ, &action, nullptr);
-            rlimit limit{4096, 4096};
+            rlimit limit{4096, 4096}, noCore{0, 0};
             setrlimit(RLIMIT_FSIZE, &limit);
+            setrlimit(RLIMIT_CORE, &noCore); // the quit signal's core dump is not wanted
             std::string error;
             SaveFileAtomically(At("doc.json"), std::string(100000, 'x'), error);
             _exit(0);

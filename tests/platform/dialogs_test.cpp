@@ -160,7 +160,9 @@ TEST_F(Dialogs, ControlsMoveAndSizeToTheirText) {
 }
 
 TEST_F(Dialogs, AModalDialogRunsItsScriptAndEndsWhenItsProcedureSaysSo) {
-    d::DefineResource(500, {{1}, {2}, {5, "NSTextField", u"start"}, {174, "FXList", {}}});
+    d::ItemSpec edit(5, "NSTextField", u"start");
+    edit.role = host::windows::Role::Edit;
+    d::DefineResource(500, {{1}, {2}, edit, {174, "FXList", {}}});
     d::Script(500, {d::TypeText(5, u"typed"), d::SetValue(1, 3), d::ClickItem(1), d::ClickItem(2)});
     Recorder r;
     EXPECT_EQ(FX_Dialog(500, &Recorder::Proc, nullptr, 0x3001, &r, V), 1);

@@ -165,6 +165,12 @@ TEST_F(DialogScript, AScriptMistakeIsReportedAndNothingAfterItIsPlayed) {
         {"pick 'Side'=middle; press Go", "the script picks a choice that 'Side' lacks, at step 1"},
         {"rows 'Tuba'; press Go", "the script picks a row the list lacks, at step 1"},
         {"tab 5; press Go", "the script picks a tab sheet the dialog lacks, at step 1"},
+        // A button is pressed and a label names another item: neither takes a value.
+        {"set 2=4; press Go", "item 2 is a button; `press 2` presses it, at step 1 (set 2=4)"},
+        {"check 'Cancel'=on; press Go", "'Cancel' is a button; `press 'Cancel'` presses it, at step 1"},
+        {"set 7=4; press Go",
+         "item 7 is a label, which takes no value; `set 8=VALUE` sets the item it names, at step 1"},
+        {"set 165=left; press Go", "item 165 is a label, which takes no value, at step 1"},
         {"press Go", ""}, // the same dialog goes through when nothing is wrong
     };
     for (int16_t flags : {int16_t(kDlgFlagModal), int16_t(0)})

@@ -265,12 +265,27 @@ TEST_F(ScoreText, BuildsTheRecordsItDescribes) {
     ExpectSound();
 }
 
+// Each text is refused at its line and column with a message holding its expected words, building
+// nothing.
+struct PlacedRefusal {
+    std::string text;
+    int line, column;
+    const char* expected;
+};
+void ExpectRefusedAt(const std::vector<PlacedRefusal>& cases) {
+    for (const PlacedRefusal& c : cases) {
+        FreshStore::Reset();
+        ParseError error;
+        EXPECT_FALSE(BuildFromText(c.text, &error)) << c.text;
+        EXPECT_EQ(error.line, c.line) << c.text << " -> " << error.Text();
+        EXPECT_EQ(error.column, c.column) << c.text << " -> " << error.Text();
+        EXPECT_NE(error.message.find(c.expected), std::string::npos) << c.text << " -> " << error.Text();
+        EXPECT_EQ(host::TheStore().Size(), 0u) << c.text; // nothing half-built
+    }
+}
+
 TEST_F(ScoreText, MalformedTextIsRefusedWithItsPlace) {
-    struct {
-        const char* text;
-        int line, column;
-        const char* expected;
-    } cases[] = {
+    ExpectRefusedAt({
         {"stave 1", 1, 1, "expected staff, measure or music"},
         {"staff 0", 1, 7, "expected a staff number"},
         {"staff 1 name Flute", 1, 14, "expected a quoted text"},
@@ -346,15 +361,193 @@ TEST_F(ScoreText, MalformedTextIsRefusedWithItsPlace) {
         {"staff 1\ngroup 1 staves 1 namey high", 2, 24, "expected a vertical position"},
         {"staff 1\ngroup 1 staves 1 bracket 2", 2, 18, "unknown group setting \"bracket\""},
         {"staff 1\ngroup 1 staves 1\nbrace 1", 3, 1, "unknown keyword \"brace\""},
+    });
+}
+
+// A second line or setting for one thing is refused where it stands, naming where the first stood,
+// rather than one of them winning silently.
+TEST_F(ScoreText, ASecondLineOrSettingForOneThingIsRefusedNamingTheFirst) {
+    ExpectRefusedAt({
+        // Settings given twice on one line
+        {"staff 1 name \"A\" name \"B\"", 1, 18,
+         "name is given twice on this line (first at line 1, column 9)"},
+        {"staff 1 abbr \"A\" abbr \"B\"", 1, 18,
+         "abbr is given twice on this line (first at line 1, column 9)"},
+        {"staff 1 clef bass clef treble", 1, 19,
+         "clef is given twice on this line (first at line 1, column 9)"},
+        {"staff 1 transpose Bb transpose F", 1, 22,
+         "transpose is given twice on this line (first at line 1, column 9)"},
+        {"staff 1\ngroup 1 staves 1 name \"A\" name \"B\"", 2, 27,
+         "name is given twice on this line (first at line 2, column 18)"},
+        {"measure 1 time 3/4 time 2/4", 1, 20,
+         "time is given twice on this line (first at line 1, column 11)"},
+        {"measure 1 key G key D", 1, 17, "key is given twice on this line (first at line 1, column 11)"},
+        {"measure 1 width 300 width 200", 1, 21,
+         "width is given twice on this line (first at line 1, column 11)"},
+        {"staff 1\nmeasure 1 meter 1 3/4 meter 1 2/4", 2, 29,
+         "the meter of staff 1 is given twice on this line (first at line 2, column 17)"},
+        {"system 1 measures 1-1 margins 0 0 margins 1 1", 1, 35,
+         "margins is given twice on this line (first at line 1, column 23)"},
+        {"staff 1\nmusic 1 1\n  C4:4,id=5,id=6", 3, 13,
+         "id= is given twice on this line (first at line 3, column 8)"},
+        {"staff 1\nmusic 1 1\n  C4:4,x=5,x=5", 3, 12,
+         "x= is given twice on this line (first at line 3, column 8)"},
+        {"staff 1\nmusic 1 1\n  C4:4,grace,grace", 3, 14,
+         "grace is given twice on this line (first at line 3, column 8)"},
+        {"staff 1\nmusic 1 1\n  C4{id=3,id=4}:4", 3, 11,
+         "id= is given twice on this line (first at line 3, column 6)"},
+        {"staff 1\nmusic 1 1\n  C4:4\nslur 1 1 1/1/0 1/1/10 start=1,2,3 start=4,5,6", 4, 35,
+         "start is given twice on this line (first at line 4, column 23)"},
+        {"articulation 1 65 font=1 font=2", 1, 26,
+         "font is given twice on this line (first at line 1, column 19)"},
+        {"expression 1 \"p\" marking 1 marking 2", 1, 28,
+         "marking is given twice on this line (first at line 1, column 18)"},
+        {"staff 1\nmeasure 1\nchord 1/1 0 y=5 y=6", 3, 17,
+         "y= is given twice on this line (first at line 3, column 13)"},
+        // A chord's notes, each once
+        {"staff 1\nmusic 1 1\n  C4+C4:4", 3, 6,
+         "expected each note of a chord once: C4 is written twice (,unordered keeps them as written) "
+         "(first at line 3, column 3)"},
+        {"staff 1\nmusic 1 1\n  E4+G4~+G4:4", 3, 10, "G4 is written twice"},
+        // Second lines for one thing
+        {"staff 1\nstaff 1", 2, 1, "staff 1 is already defined (first at line 1, column 1)"},
+        {"category 2 \"A\"\ncategory 2 \"B\"", 2, 1,
+         "category 2 is already defined (first at line 1, column 1)"},
+        {"articulation 3 65\narticulation 3 66", 2, 1,
+         "articulation 3 is already defined (first at line 1, column 1)"},
+        {"suffix 1 65@0,0,0,12,0\nsuffix 1 66@0,0,0,12,0", 2, 1,
+         "suffix 1 is already defined (first at line 1, column 1)"},
+        {"expressionfont 1 24 0\nexpressionfont 2 24 0", 2, 1,
+         "the expression font is already given (first at line 1, column 1)"},
+        {"expression 1 \"p\"\nexpression 1 \"f\"", 2, 1, "expression 1 is already defined (first at line 1"},
+        {"lyrics verse 1 \"a\"\nlyrics verse 1 \"b\"", 2, 8, "verse 1 is already defined (first at line 1"},
+        {"chart 1 width 90\nchart 1 width 80", 2, 1, "already has a beat chart (first at line 1, column 1)"},
+        {"mmrest 1 width 200 end 3\nmmrest 1 width 100 end 2", 2, 1,
+         "measure 1 already has a multimeasure rest (first at line 1, column 1)"},
+        {"repeat 2\nrepeat 2 back 1", 2, 1,
+         "measure 2 already ends with a repeat (first at line 1, column 1)"},
+        {"lock 1 end 3\nlock 1 end 4", 2, 1, "lock from measure 1 is already given (first at line 1"},
+        {"palette 1:241\npalette 2:241", 2, 1, "the palette order is already given (first at line 1"},
+        {"exprbaseline above 10 staff=1\nexprbaseline above 20 staff=1", 2, 1,
+         "this expression baseline is already given (first at line 1"},
+        {"staff 1\nmusic 1 1\n  C4:4\nmusic 1 1\n  D4:4", 4, 1,
+         "already has entries (first at line 2, column 1)"},
+        {"staff 1\nmeasure 1\nshape 3 14 1/1/0 1/1/10\nslur 3 0 1/1/0 1/1/10", 4, 6,
+         "shape 3 is written twice (first at line 3, column 1)"},
+        // Measure lines for one measure merge; a setting both give differently is refused.
+        {"measure 2 time 3/4 key Eb\nmeasure 2 key G width 300", 2, 11,
+         "measure 2 already has its key (first at line 1, column 20)"},
+        {"measure 1-4 width 300\nmeasure 3 width 200", 2, 11,
+         "measure 3 already has its width (first at line 1, column 13)"},
+        {"staff 1\nmeasure 1 meter 1 3/4\nmeasure 1 meter 1 score", 3, 17,
+         "measure 1 already has the meter of staff 1 (first at line 2, column 17)"},
+    });
+}
+
+TEST_F(ScoreText, LinesForOneMeasureMergeWhatTheyGive) {
+    struct {
+        const char* text;
+        const char* dumped; // the measure lines of the dump
+    } cases[] = {
+        {"measure 2 time 3/4 key Eb\nmeasure 2 width 300",
+         "measure 1 time 4/4 key C\nmeasure 2 time 3/4 key Eb width 300\n"},
+        {"measure 2 width 300\nmeasure 2 time 3/4 key Eb",
+         "measure 1 time 4/4 key C\nmeasure 2 time 3/4 key Eb width 300\n"},
+        // What both give alike is no clash; a range takes a later line's settings where it names them.
+        {"measure 1-3 time 3/4 width 300\nmeasure 2 time 3/4 key G spacing 2",
+         "measure 1 time 3/4 key C width 300\nmeasure 2 time 3/4 key G width 300 spacing 2\n"
+         "measure 3 time 3/4 key G width 300\n"},
+        {"staff 2\nmeasure 1 meter 1 3/4\nmeasure 1 meter 2 2/4 key F",
+         "measure 1 time 4/4 key F meter 1 3/4 meter 2 2/4\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string dump = BuildAndDump(std::string("staff 1\n") + c.text);
+        std::string measures;
+        std::istringstream lines(dump);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("measure ", 0) == 0) measures += line + "\n";
+        EXPECT_EQ(measures, c.dumped) << c.text;
+        EXPECT_EQ(BuildAndDump(dump), dump) << c.text;
+    }
+}
+
+// The text is UTF-8 throughout, and no text holds a NUL: anything else is refused at the byte.
+TEST_F(ScoreText, MalformedUtf8AndNulAreRefusedAtTheirPlace) {
+    ExpectRefusedAt({
+        {"staff 1 name \"a\xC0\xAF\"", 1, 16, "not UTF-8: '\\xC0'"}, // an overlong '/'
+        {"staff 1 name \"a\xFF\"", 1, 16, "not UTF-8: '\\xFF'"},
+        {"staff 1 name \"\xED\xA0\x80\"", 1, 15, "not UTF-8: '\\xED'"},     // a surrogate
+        {"staff 1 name \"\xF4\x90\x80\x80\"", 1, 15, "not UTF-8: '\\xF4'"}, // past U+10FFFF
+        {"staff 1 name \"\xF5\x80\x80\x80\"", 1, 15, "not UTF-8: '\\xF5'"},
+        {"staff 1 name \"\xE0\x80\xAF\"", 1, 15, "not UTF-8: '\\xE0'"},     // overlong, three bytes
+        {"staff 1 name \"\xF0\x80\x80\xAF\"", 1, 15, "not UTF-8: '\\xF0'"}, // overlong, four bytes
+        {"staff 1 name \"\x80\"", 1, 15, "not UTF-8: '\\x80'"},             // a continuation alone
+        {"staff 1 name \"\xE2\x82\"", 1, 15, "not UTF-8: '\\xE2'"},         // cut short
+        {"staff 1 name \"ok\"\nstaff 2 abbr \"\xE2\x82", 2, 15, "not UTF-8: '\\xE2'"}, // at the end
+        {"staff 1 # caf\xE9\n", 1, 14, "not UTF-8: '\\xE9'"},                          // in a comment too
+        {"staff 1 cl\xFF"
+         "ef bass",
+         1, 11, "not UTF-8: '\\xFF'"}, // in a word
+        {"lyrics verse 1 \"la \xC1\xBF\"", 1, 20, "not UTF-8: '\\xC1'"},
+        {"expression 1 \"p\" description \"\xFE\"", 1, 31, "not UTF-8: '\\xFE'"},
+        {std::string("staff 1 name \"a\0b\"", 18), 1, 16, "a text may not hold a NUL character"},
+        {std::string("category 1 \"\0\"", 15), 1, 13, "a text may not hold a NUL character"},
+    });
+    // Well-formed UTF-8 up to U+10FFFF reads back as it stands.
+    for (const char* name : {"caf\xC3\xA9", "\xE2\x82\xAC 5", "\xF0\x9D\x84\x9E", "\xF4\x8F\xBF\xBF",
+                             "\xEF\xBF\xBD", "\xED\x9F\xBF"}) {
+        const std::string dump = BuildAndDump(std::string("staff 1 name \"") + name + "\"");
+        EXPECT_NE(dump.find(std::string("staff 1 name \"") + name + "\" clef treble\n"), std::string::npos)
+            << dump;
+        EXPECT_EQ(BuildAndDump(dump), dump);
+    }
+}
+
+// Laid out as `muvora new --from` lays a document out, a system holds the measures the layout gives
+// it: a system line that says others is refused at its measures, building nothing.
+TEST_F(ScoreText, LaidOutSystemLinesHoldTheirMeasuresOrAreRefused) {
+    struct {
+        const char* text;
+        int line, column;     // of the refusal; 0: built
+        const char* expected; // the message, or the system lines of the built document's dump
+    } cases[] = {
+        {"measure 1-3\nsystem 1 measures 1-1\nsystem 2 measures 2-3", 3, 19,
+         "system 1 holds measures 1-3 as the layout places them, not 1-1 (locked keeps a system's measures "
+         "together)"},
+        {"measure 1-3\nsystem 1 measures 1-3\nsystem 2 measures 4-4", 4, 19,
+         "system 2 is not laid out: the systems before it hold every measure (locked keeps"},
+        {"measure 1-12\nsystem 1 measures 1-8 locked\nsystem 2 measures 9-11", 4, 19,
+         "system 2 holds measures 9-12 as the layout places them, not 9-11 ("},
+        {"measure 1-3\nsystem 1 measures 1-1 locked\nsystem 2 measures 2-3", 0, 0,
+         "system 1 measures 1-1 margins 0 0 staves 1 locked\nsystem 2 measures 2-3 margins 0 0 staves 1\n"},
+        {"measure 1-12\nsystem 1 measures 1-9 margins 0 0\nsystem 2 measures 10-12", 0, 0,
+         "system 1 measures 1-9 margins 0 0 staves 1\nsystem 2 measures 10-12 margins 0 0 staves 1\n"},
+        {"measure 1-3 width 1200\nsystem 1 measures 1-1\nsystem 2 measures 2-2\nsystem 3 measures 3-3", 0, 0,
+         "system 1 measures 1-1 margins 0 0 staves 1\nsystem 2 measures 2-2 margins 0 0 staves 1\n"
+         "system 3 measures 3-3 margins 0 0 staves 1\n"},
     };
     for (const auto& c : cases) {
         FreshStore::Reset();
         ParseError error;
-        EXPECT_FALSE(BuildFromText(c.text, &error)) << c.text;
-        EXPECT_EQ(error.line, c.line) << c.text << " -> " << error.Text();
-        EXPECT_EQ(error.column, c.column) << c.text << " -> " << error.Text();
-        EXPECT_NE(error.message.find(c.expected), std::string::npos) << c.text << " -> " << error.Text();
-        EXPECT_EQ(host::TheStore().Size(), 0u) << c.text; // nothing half-built
+        const bool built = host::scoretext::BuildLaidOutFromText(std::string("staff 1\n") + c.text, &error);
+        EXPECT_EQ(built, c.line == 0) << c.text << " -> " << error.Text();
+        if (!built) {
+            EXPECT_EQ(error.line, c.line) << c.text << " -> " << error.Text();
+            EXPECT_EQ(error.column, c.column) << c.text << " -> " << error.Text();
+            EXPECT_NE(error.message.find(c.expected), std::string::npos) << c.text << " -> " << error.Text();
+            EXPECT_EQ(host::TheStore().Size(), 0u) << c.text;
+            continue;
+        }
+        const std::string dump = host::scoretext::DumpWhole();
+        std::string systems;
+        std::istringstream lines(dump);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("system ", 0) == 0) systems += line + "\n";
+        EXPECT_EQ(systems, c.expected) << c.text;
+        const host::Store whole = host::TheStore();
+        FreshStore::Reset();
+        EXPECT_TRUE(host::scoretext::BuildLaidOutFromText(dump, &error)) << error.Text();
+        EXPECT_TRUE(host::TheStore().SameRecords(whole)) << c.text;
     }
 }
 
@@ -369,7 +562,8 @@ TEST_F(ScoreText, MetersOverfullMeasuresAndChordsAsWrittenReadBack) {
         {"staff 1\nmusic 1 1\n  overfull C4:1 D4:4 | E4:1", "  E4:1\n"},
         {"staff 1\nmusic 1 1\n  C4:2 D4:2 E4:2,at=1024", "  C4:2 D4:2 E4:2,at=1024\n"}, // placed within
         {"staff 1\nmusic 1 1\n  C4:4,play=9000", "  C4:4,play=9000\n"},
-        {"staff 1\nmusic 1 1\n  G4+E4:4,unordered C4+C4:4", "  G4+E4:4,unordered C4+C4:4\n"},
+        {"staff 1\nmusic 1 1\n  G4+E4:4,unordered C4+C4:4,unordered",
+         "  G4+E4:4,unordered C4+C4:4,unordered\n"},
         {"staff 1\nstaff 2\nmeasure 1 meter 2 3/4\nmeasure 3 meter 2 score\nmusic 2 1\n  C4:2. | D4:2. | "
          "E4:1",
          "measure 1-2 time 4/4 key C meter 2 3/4\nmeasure 3 time 4/4 key C meter 2 score\n"},
@@ -761,6 +955,8 @@ TEST_F(ScoreText, ControlBytesInTextsAreWrittenEscapedAndReadBack) {
         {"staff 1 name \"a\\x1\"", "expected two hex digits of a control byte"},
         {"staff 1 name \"a\\x", "expected two hex digits of a control byte"},
         {"staff 1 name \"a\\n\"", "expected \\\", \\\\ or \\xNN after a backslash"},
+        // An escaped byte stands in the text as any other: here it cuts the UTF-8 of an e acute.
+        {"staff 1 name \"\xC3\\x1B\xA9\"", "not UTF-8"},
     });
 }
 

@@ -40,6 +40,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "menucommands.h"
+
 extern char** environ;
 
 namespace {
@@ -199,8 +201,9 @@ std::vector<Record> Records(const std::string& document) {
 // the page the sweep runs.)
 const std::map<std::string, std::string>& RerunCopiesAllowed() {
     static const std::map<std::string, std::string> allowed = {
-        {"Miscellaneous/Import...", "a cue list imported again writes its boxed texts again, each under a "
-                                    "definition of its own, with their streamer lines"},
+        {"Miscellaneous/Import...", "a cue list or MIDI file imported again places its whole set of texts "
+                                    "again (a cue list's boxed texts each under a definition of its own), "
+                                    "with their streamer lines"},
     };
     return allowed;
 }
@@ -539,19 +542,7 @@ struct Sweep {
         }
         baseText = Read(base);
         if (s.commands.empty()) {
-            Exit menu = Spawn(s, {"menu"}, work / "menu");
-            std::istringstream lines(menu.out);
-            // Each command by its label path, as the user finds it ("Music/Respell Notes").
-            std::string submenu;
-            for (std::string line; std::getline(lines, line);) {
-                const size_t code = line.find(" code ");
-                if (line.ends_with(" >")) submenu = line.substr(2, line.size() - 4) + "/";
-                if (code == std::string::npos) continue;
-                const size_t end = line.find_last_not_of(' ', code) + 1, begin = line.find_first_not_of(' ');
-                s.commands.push_back((begin == 2 ? "" : submenu) + line.substr(begin, end - begin));
-            }
-            // The tools without a menu item, by their codes.
-            s.commands.insert(s.commands.end(), {"177", "178"});
+            s.commands = EveryCommand(Spawn(s, {"menu"}, work / "menu").out);
         }
         std::vector<Plain> plain(s.commands.size());
         std::vector<bool> ok(s.commands.size());

@@ -3,6 +3,7 @@
 #include "disk/atomicsave.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -19,22 +20,28 @@ constexpr char kTempMark[] = ".muvora-tmp-";
 constexpr size_t kTempNameRoom = 200; // of a file name's 255 bytes, for the target's own name
 constexpr int kMostLinks = 40;        // as the system's own limit on a chain of links
 
+// The signals that end a save from outside: an interrupt, a kill, a quit key and the terminal
+// closing. Each removes the temporary file before it takes its course.
+constexpr int kCaught[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr size_t kSignals = sizeof kCaught / sizeof kCaught[0];
+
 // The temporary file in progress, for the signal handler: a fixed buffer and a flag, since a
 // handler may touch nothing else.
 char gTempPath[PATH_MAX];
 volatile std::sig_atomic_t gTempArmed = 0;
-struct sigaction gOldInt, gOldTerm;
+struct sigaction gOld[kSignals];
 
 // Removes the file, then hands the signal to whatever was there before (by default, the end).
 extern "C" void RemoveTempAndResend(int signal) {
     const int saved = errno;
     if (gTempArmed) unlink(gTempPath);
-    sigaction(signal, signal == SIGINT ? &gOldInt : &gOldTerm, nullptr);
+    for (size_t i = 0; i < kSignals; ++i)
+        if (kCaught[i] == signal) sigaction(signal, &gOld[i], nullptr);
     raise(signal);
     errno = saved;
 }
 
-// Catches SIGINT and SIGTERM while it lives, unless they are ignored; the file named by Arm is
+// Catches the signals of kCaught while it lives, unless they are ignored; the file named by Arm is
 // removed when one arrives.
 class TempGuard {
   public:
@@ -42,12 +49,12 @@ class TempGuard {
         struct sigaction action {};
         action.sa_handler = RemoveTempAndResend;
         sigemptyset(&action.sa_mask);
-        sigaddset(&action.sa_mask, SIGINT);
-        sigaddset(&action.sa_mask, SIGTERM);
-        sigaction(SIGINT, nullptr, &gOldInt);
-        sigaction(SIGTERM, nullptr, &gOldTerm);
-        if (gOldInt.sa_handler != SIG_IGN) sigaction(SIGINT, &action, nullptr);
-        if (gOldTerm.sa_handler != SIG_IGN) sigaction(SIGTERM, &action, nullptr);
+        for (int signal : kCaught)
+            sigaddset(&action.sa_mask, signal);
+        for (size_t i = 0; i < kSignals; ++i) {
+            sigaction(kCaught[i], nullptr, &gOld[i]);
+            if (gOld[i].sa_handler != SIG_IGN) sigaction(kCaught[i], &action, nullptr);
+        }
     }
     // `temp` is shorter than the buffer. Armed before the file exists, so no moment leaves it behind.
     void Arm(const std::string& temp) {
@@ -58,8 +65,8 @@ class TempGuard {
     void Disarm() { gTempArmed = 0; }
     ~TempGuard() {
         gTempArmed = 0;
-        sigaction(SIGINT, &gOldInt, nullptr);
-        sigaction(SIGTERM, &gOldTerm, nullptr);
+        for (size_t i = 0; i < kSignals; ++i)
+            sigaction(kCaught[i], &gOld[i], nullptr);
     }
     TempGuard(const TempGuard&) = delete;
     TempGuard& operator=(const TempGuard&) = delete;
@@ -84,9 +91,45 @@ const char* Kind(mode_t mode) {
     return "not a regular file";
 }
 
+// A descriptor path's process ("self", a number; empty for /dev/...) and descriptor; nothing for
+// any other path.
+struct DescriptorPath {
+    std::string_view process;
+    int fd = -1;
+};
+
+std::optional<DescriptorPath> ParseDescriptorPath(std::string_view path) {
+    if (path == "/dev/stdin") return DescriptorPath{{}, 0};
+    if (path == "/dev/stdout") return DescriptorPath{{}, 1};
+    if (path == "/dev/stderr") return DescriptorPath{{}, 2};
+    const auto number = [](std::string_view digits) -> std::optional<int> {
+        int n = 0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || n < 0)
+            return std::nullopt;
+        return n;
+    };
+    if (path.substr(0, 8) == "/dev/fd/") {
+        if (std::optional<int> fd = number(path.substr(8))) return DescriptorPath{{}, *fd};
+        return std::nullopt;
+    }
+    if (path.substr(0, 6) != "/proc/") return std::nullopt;
+    path.remove_prefix(6);
+    const size_t slash = path.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const std::string_view process = path.substr(0, slash);
+    if (process != "self" && process != "thread-self" && !number(process)) return std::nullopt;
+    path.remove_prefix(slash);
+    if (path.substr(0, 4) != "/fd/") return std::nullopt;
+    if (std::optional<int> fd = number(path.substr(4))) return DescriptorPath{process, *fd};
+    return std::nullopt;
+}
+
 // The file a save of `path` writes: `path`, or the end of its chain of symbolic links (which
-// need not exist yet). Nothing, with errno set, when the chain cannot be followed.
-std::optional<std::string> FollowLinks(std::string path) {
+// need not exist yet). Nothing, with errno set, when the chain cannot be followed. `throughDescriptor`
+// tells whether a link of the chain names a descriptor (whose own link text is no file to write).
+std::optional<std::string> FollowLinks(std::string path, bool& throughDescriptor) {
+    throughDescriptor = false;
     for (int hops = 0; hops <= kMostLinks; ++hops) {
         struct stat st;
         if (lstat(path.c_str(), &st) != 0) {
@@ -94,6 +137,7 @@ std::optional<std::string> FollowLinks(std::string path) {
             return std::nullopt;
         }
         if (!S_ISLNK(st.st_mode)) return path;
+        if (IsDescriptorPath(path)) throughDescriptor = true;
         char target[PATH_MAX];
         ssize_t n = readlink(path.c_str(), target, sizeof target);
         if (n < 0) return std::nullopt;
@@ -110,6 +154,41 @@ std::optional<std::string> FollowLinks(std::string path) {
         path = next.front() == '/' || slash == std::string::npos ? next : path.substr(0, slash + 1) + next;
     }
     errno = ELOOP;
+    return std::nullopt;
+}
+
+// What a save of a path writes: the file at the end of its links, and that file as it stands.
+struct Target {
+    std::string file;
+    bool exists = false;
+    struct stat st {};
+};
+
+// Finds the target of a save of `path`; nothing when it may be written, else why not, the file
+// named `subject` ("it", or the path as the user gave it).
+std::optional<std::string> Examine(const std::string& path, const std::string& subject, Target& target) {
+    if (path.empty()) return std::strerror(ENOENT);
+    bool throughDescriptor = false;
+    std::optional<std::string> file = FollowLinks(path, throughDescriptor);
+    if (!file) return std::strerror(errno);
+    if (throughDescriptor || IsDescriptorPath(path))
+        return subject + " names an open descriptor, not a file a save can replace";
+    target.file = *file;
+    target.exists = lstat(file->c_str(), &target.st) == 0;
+    if (!target.exists) return std::nullopt;
+    const std::string own =
+        *file == path ? subject : (subject == "it" ? "its" : subject + "'s") + " target " + *file;
+    if (!S_ISREG(target.st.st_mode)) return own + " is " + Kind(target.st.st_mode);
+    // The save would replace the file whatever its mode: the mode is the user's word that it stays.
+    // Without any write permission bit it is read-only to everyone, the superuser included.
+    if ((target.st.st_mode & 0222) == 0 ||
+        (faccessat(AT_FDCWD, file->c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS)))
+        return own + " is read-only";
+    // A file of several names would keep the old text under the others: the new one takes only this.
+    if (target.st.st_nlink > 1)
+        return own + " has " + std::to_string(target.st.st_nlink) +
+               " names (hard links); a save puts a new file in its place, which would part it from the "
+               "others";
     return std::nullopt;
 }
 
@@ -170,6 +249,23 @@ mode_t NewFileMode() {
 
 } // namespace
 
+bool IsDescriptorPath(const std::string& path) {
+    return ParseDescriptorPath(path).has_value();
+}
+
+std::optional<int> OwnDescriptor(const std::string& path) {
+    const std::optional<DescriptorPath> d = ParseDescriptorPath(path);
+    if (!d || !(d->process.empty() || d->process == "self" || d->process == "thread-self" ||
+                d->process == std::to_string(getpid())))
+        return std::nullopt;
+    return d->fd;
+}
+
+std::optional<std::string> SaveRefusal(const std::string& path, const std::string& subject) {
+    Target target;
+    return Examine(path, subject, target);
+}
+
 std::string TempName(const std::string& name, long pid, unsigned long n) {
     return TempStem(name) + std::to_string(pid) + "-" + std::to_string(n);
 }
@@ -185,16 +281,11 @@ bool SaveFileAtomically(const std::string& path, const std::function<bool(const 
         error = "cannot save " + path + ": " + why;
         return false;
     };
-    if (path.empty()) return fail(std::strerror(ENOENT));
-    std::optional<std::string> target = FollowLinks(path);
-    if (!target) return fail(std::strerror(errno));
-    struct stat old;
-    const bool exists = lstat(target->c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) {
-        if (*target == path) return fail(std::string("it is ") + Kind(old.st_mode));
-        return fail("its target " + *target + " is " + Kind(old.st_mode));
-    }
-    const std::string folder = Folder(*target), name = BaseName(*target);
+    Target target;
+    if (std::optional<std::string> why = Examine(path, "it", target)) return fail(*why);
+    const struct stat& old = target.st;
+    const bool exists = target.exists;
+    const std::string folder = Folder(target.file), name = BaseName(target.file);
     ClearStaleTemps(folder, name);
 
     static unsigned long saves = 0;
@@ -225,7 +316,7 @@ bool SaveFileAtomically(const std::string& path, const std::function<bool(const 
     }
     if (!failure && fsync(fd) != 0) failure = errno;
     if (close(fd) != 0 && !failure) failure = errno;
-    if (!failure && rename(temp.c_str(), target->c_str()) != 0) failure = errno;
+    if (!failure && rename(temp.c_str(), target.file.c_str()) != 0) failure = errno;
     if (failure) {
         unlink(temp.c_str());
         return fail(std::strerror(failure));

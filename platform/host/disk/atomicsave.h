@@ -3,18 +3,21 @@
 // preference domains are both saved this way.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace host::disk {
 
 // Writes `contents` to `path`. Only regular files are written: a directory, device, FIFO or socket
-// is refused and left as it is. A symbolic link is followed and the file it points to is written
-// (beside that file), the link itself staying. An existing file keeps its permissions; a new one
-// gets the usual ones (0666 less the umask). Temporary files that earlier saves of the same file
-// left behind when they were cut off are removed first. On SIGINT or SIGTERM during the save the
-// temporary file is removed before the signal takes its course. False with "cannot save PATH: ..."
-// on any failure; the old file, if any, is then whole.
+// is refused and left as it is, and so is a path that names a descriptor (/dev/stdin, /dev/fd/N,
+// /proc/self/fd/N, or a link through one), a read-only file and a file of several names (hard
+// links), which the new file would part from the others. A symbolic link is followed and the file
+// it points to is written (beside that file), the link itself staying. An existing file keeps its
+// permissions; a new one gets the usual ones (0666 less the umask). Temporary files that earlier
+// saves of the same file left behind when they were cut off are removed first. On SIGINT, SIGTERM,
+// SIGHUP or SIGQUIT during the save the temporary file is removed before the signal takes its
+// course. False with "cannot save PATH: ..." on any failure; the old file, if any, is then whole.
 bool SaveFileAtomically(const std::string& path, std::string_view contents, std::string& error);
 // The same with contents written as they are made: `produce` hands them to its sink piece by piece
 // and answers false once the sink refused one (the sink's false: the piece could not be written).
@@ -22,6 +25,18 @@ bool SaveFileAtomically(const std::string& path, std::string_view contents, std:
 using TextSink = std::function<bool(std::string_view piece)>;
 bool SaveFileAtomically(const std::string& path, const std::function<bool(const TextSink& sink)>& produce,
                         std::string& error);
+
+// Why SaveFileAtomically would refuse `path` before writing anything, as a sentence about the file
+// named `subject` ("it is a FIFO", "doc.json is read-only", "its target /x is a device"); nothing
+// when the save may go ahead (the folder's own faults show only as the save is made).
+std::optional<std::string> SaveRefusal(const std::string& path, const std::string& subject = "it");
+
+// Whether `path` names an open descriptor rather than a file: /dev/stdin, /dev/stdout, /dev/stderr,
+// /dev/fd/N and /proc/P/fd/N (P a process number, self or thread-self), by its text.
+bool IsDescriptorPath(const std::string& path);
+// The descriptor of this process that such a path names (0 for /dev/stdin); nothing for any other
+// path, another process's descriptors included.
+std::optional<int> OwnDescriptor(const std::string& path);
 
 // The temporary file's name for a file named `name`, written by process `pid` as its n-th save:
 // ".NAME.muvora-tmp-PID-N" (a long NAME is cut so the result fits a file name).

@@ -20,6 +20,7 @@
 
 #include "doc/document.h"
 #include "store/tagregistry.h"
+#include "texts/macroman.h"
 #include "texts/quotedtext.h"
 
 namespace host {
@@ -109,20 +110,8 @@ IndexFault FindIndexFault(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         unsigned char c = uint8_t(text[i]);
         if (c >= 0x80) {
-            // The length of a well-formed sequence starting here, or 0.
-            size_t len = c >= 0xC2 && c <= 0xDF   ? 2
-                         : c >= 0xE0 && c <= 0xEF ? 3
-                         : c >= 0xF0 && c <= 0xF4 ? 4
-                                                  : 0;
-            bool ok = len > 0 && i + len <= text.size();
-            for (size_t k = 1; ok && k < len; ++k)
-                ok = (uint8_t(text[i + k]) & 0xC0) == 0x80;
-            if (ok && len >= 3) {
-                unsigned c1 = uint8_t(text[i + 1]);
-                ok = !(c == 0xE0 && c1 < 0xA0) && !(c == 0xED && c1 > 0x9F) && !(c == 0xF0 && c1 < 0x90) &&
-                     !(c == 0xF4 && c1 > 0x8F);
-            }
-            if (!ok) return fault(simdjson::UTF8_ERROR, i);
+            const size_t len = Utf8SequenceLength(text, i);
+            if (len == 0) return fault(simdjson::UTF8_ERROR, i);
             i += len;
             continue;
         }

@@ -23,6 +23,14 @@ struct Rule {
     std::string text;
     int tag;
     int button;
+    size_t order; // among all the answers of the script, from 0
+    bool used = false;
+};
+
+// An answer for the next question.
+struct Next {
+    int button;
+    size_t order;
 };
 
 // Until a caller says otherwise, questions nobody answers fail.
@@ -31,8 +39,9 @@ constexpr int kDefaultButton = No;
 
 struct State {
     std::vector<Alert> transcript;
-    std::deque<int> next;
+    std::deque<Next> next;
     std::vector<Rule> rules;
+    size_t answers = 0; // given since the reset
     std::vector<std::string> failures;
     Unanswered policy = kPolicy;
     int defaultButton = kDefaultButton;
@@ -127,6 +136,7 @@ void Reset() {
     st.transcript.clear();
     st.next.clear();
     st.rules.clear();
+    st.answers = 0;
     st.failures.clear();
     st.policy = kPolicy;
     st.defaultButton = kDefaultButton;
@@ -138,13 +148,24 @@ void SetUnanswered(Unanswered policy, int defaultButton) {
 }
 
 void AnswerNext(int button) {
-    state().next.push_back(button);
+    state().next.push_back({button, state().answers++});
 }
 void AnswerText(std::string text, int button) {
-    state().rules.push_back({true, std::move(text), 0, button});
+    state().rules.push_back({true, std::move(text), 0, button, state().answers++});
 }
 void AnswerNumber(int tag, int button) {
-    state().rules.push_back({false, {}, tag, button});
+    state().rules.push_back({false, {}, tag, button, state().answers++});
+}
+
+std::vector<size_t> UnusedAnswers() {
+    const State& st = state();
+    std::vector<size_t> unused;
+    for (const Next& n : st.next)
+        unused.push_back(n.order);
+    for (const Rule& r : st.rules)
+        if (!r.used) unused.push_back(r.order);
+    std::sort(unused.begin(), unused.end());
+    return unused;
 }
 
 int Show(const OpaqueCocoaWindow* owner, int style, int tag, std::string text, bool wide) {
@@ -158,14 +179,15 @@ int Show(const OpaqueCocoaWindow* owner, int style, int tag, std::string text, b
         return st.transcript.back().result;
     }
     int answer = 0;
-    for (const Rule& r : st.rules) {
+    for (Rule& r : st.rules) {
         if (r.byText ? a.text.find(r.text) != std::string::npos : (r.tag == tag && tag != 0)) {
             answer = r.button;
+            r.used = true;
             break;
         }
     }
     if (!answer && !st.next.empty()) {
-        answer = st.next.front();
+        answer = st.next.front().button;
         st.next.pop_front();
     }
     std::string problem;

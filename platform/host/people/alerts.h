@@ -3,6 +3,7 @@
 // script does not answer either takes a default (the command line) or is recorded as a failure and
 // given its safest answer (tests), so nothing ever waits for a person.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,6 +48,8 @@ void AnswerNext(int button);
 // is the given one; the first matching rule wins.
 void AnswerText(std::string text, int button);
 void AnswerNumber(int tag, int button);
+// The answers no question took, by their places (from 0) among all the answers given, in order.
+std::vector<size_t> UnusedAnswers();
 
 // Shows an alert (text as UTF-8) and returns the button pressed.
 int Show(const OpaqueCocoaWindow* owner, int style, int tag, std::string text, bool wide);

@@ -221,9 +221,28 @@ int Target(OpaqueCocoaWindow* dialog, const Step& step) {
     return found;
 }
 
+// The item as the step names it: "7" or "'Width'".
+std::string StepName(const Step& step) {
+    return step.label.empty() ? std::to_string(step.item) : "'" + Utf8FromUtf16(step.label) + "'";
+}
+
 std::string Describe(const Step& step) {
     if (step.item == -1 && step.label.empty()) return "the list";
-    return step.label.empty() ? "item " + std::to_string(step.item) : "'" + Utf8FromUtf16(step.label) + "'";
+    return step.label.empty() ? "item " + StepName(step) : StepName(step);
+}
+
+// Why a set step cannot give the item a value, or nothing: a button is pressed, and a label or a
+// text only shows its words (setting them would leave the run on what the user never chose).
+std::string NoValue(const Step& step, const windows::ControlState& s) {
+    using windows::Role;
+    if (step.kind != Step::SetText) return "";
+    const std::string what = Describe(step) + " is a " + RoleName(s.role);
+    if (s.role == Role::Button) return what + "; `press " + StepName(step) + "` presses it";
+    if (s.role != Role::Label && s.role != Role::Text) return "";
+    if (s.labelFor)
+        return what + ", which takes no value; `set " + std::to_string(s.labelFor) +
+               "=VALUE` sets the item it names";
+    return what + ", which takes no value";
 }
 
 // The radio buttons of the button's group, in item order.
@@ -486,6 +505,10 @@ bool Play(OpaqueCocoaWindow* dialog, const Step& step) {
     }
     if (step.kind == Step::SetValue) {
         s->value = step.value;
+        return true;
+    }
+    if (const std::string why = NoValue(step, *s); !why.empty()) {
+        StepFailed(dialog, step, why);
         return true;
     }
     if (!s->enabled || !s->shown) {

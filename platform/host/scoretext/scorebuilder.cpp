@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "doc/newdocument.h"
+#include "frames/entryframes.h"
 #include "frames/framecell.h"
 #include "layout/layout.h"
 #include "music/keysignature.h"
@@ -161,6 +162,14 @@ bool BuildLaidOutFromText(std::string_view text, ParseError* error) {
     BuildWords(*score);
     layout::UpdateLayout();
     BuildRecords(*score);
+    // The layout places the measures of systems without a lock: a system line it overrules would be
+    // dropped without a word.
+    if (std::optional<ParseError> fault = SystemNotHeld(*score)) {
+        TheStore().Clear();
+        frames::ForgetFrames();
+        if (error) *error = *fault;
+        return false;
+    }
     return true;
 }
 

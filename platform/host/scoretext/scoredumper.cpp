@@ -76,7 +76,8 @@ struct Writer {
         bool ordered = true;
         for (int k = 0; k < notes; ++k) {
             text += (k ? "+" : "") + Note(e.notes[k], k, key);
-            if (k && Concert(e.notes[k], key) < Concert(e.notes[k - 1], key)) ordered = false;
+            // The text writes a chord lowest first, each note once; any other chord as it stands.
+            if (k && !(Concert(e.notes[k - 1], key) < Concert(e.notes[k], key))) ordered = false;
         }
         text += ":" + WriteDuration(e.duration);
         if (e.flags & EF_GRACE) text += ",grace";

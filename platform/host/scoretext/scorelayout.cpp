@@ -135,6 +135,26 @@ void BuildSpacing(const Score& score) {
     }
 }
 
+std::optional<ParseError> SystemNotHeld(const Score& score) {
+    const Store& store = TheStore();
+    for (const System& system : score.systems) {
+        const std::string number = std::to_string(system.number),
+                          written = std::to_string(system.first) + "-" + std::to_string(system.last);
+        std::string message;
+        if (const Bytes* image = store.Find(TAG_SYSTEM_SPEC, {uint32_t(system.number), 0, 0})) {
+            const auto s = Read<EDTStaffSystemSpec2005>(*image);
+            if (s.firstMeasure == system.first && s.nextMeasure == system.last + 1) continue;
+            message = "system " + number + " holds measures " + std::to_string(s.firstMeasure) + "-" +
+                      std::to_string(s.nextMeasure - 1) + " as the layout places them, not " + written;
+        } else {
+            message = "system " + number + " is not laid out: the systems before it hold every measure";
+        }
+        if (!system.locked) message += " (locked keeps a system's measures together)";
+        return ParseError{system.line, system.column, message};
+    }
+    return std::nullopt;
+}
+
 std::string DumpSpacing() {
     const Store& store = TheStore();
     std::string out;

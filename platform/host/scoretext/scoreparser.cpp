@@ -1,5 +1,7 @@
 // Reading a score text into a Score, with the line and column of the first problem.
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <map>
 #include <set>
@@ -7,6 +9,7 @@
 #include "scoretext/scoretext.h"
 #include "scoretext/scorewords.h"
 #include "store/recordlayout.h"
+#include "texts/macroman.h"
 #include "texts/quotedtext.h"
 
 namespace host::scoretext {
@@ -43,11 +46,80 @@ unsigned char ControlByte(std::string_view digits, const Token& at) {
     return static_cast<unsigned char>(value);
 }
 
+std::string Place(const Token& t) {
+    return "line " + std::to_string(t.line) + ", column " + std::to_string(t.column);
+}
+
+// A second line or setting for one thing is refused, naming where the first stands, rather than one
+// of them winning silently.
+[[noreturn]] void Twice(const Token& at, const std::string& message, const Token& first) {
+    Fail(at, message + " (first at " + Place(first) + ")");
+}
+
+// The settings of one line by name: each may stand once.
+class OnceEach {
+  public:
+    void Take(const Token& at, const std::string& name) {
+        auto [it, fresh] = first_.emplace(name, at);
+        if (!fresh) Twice(at, name + " is given twice on this line", it->second);
+    }
+
+  private:
+    std::map<std::string, Token> first_;
+};
+
+// A setting's name as a message gives it: "id=" for id=3, "grace" for grace.
+std::string SettingName(std::string_view setting) {
+    const size_t eq = setting.find('=');
+    return std::string(eq == std::string_view::npos ? setting : setting.substr(0, eq + 1));
+}
+
+// A quoted text's bytes as its reader takes them (its escapes read), each with its place: UTF-8
+// without NUL, which no text the host keeps can hold. Checked as they come, so that a text however
+// long costs nothing more; a malformed sequence is refused at its first byte.
+class QuotedTextCheck {
+  public:
+    void Take(char byte, int line, int column) {
+        if (pending_.empty()) {
+            if (byte == '\0') Fail({"", line, column}, "a text may not hold a NUL character");
+            if (uint8_t(byte) < 0x80) return;
+            start_ = {"", line, column};
+        } else if ((uint8_t(byte) & 0xC0) != 0x80) {
+            Refuse();
+        }
+        pending_ += byte;
+        const uint8_t lead = uint8_t(pending_[0]);
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (pending_.size() < length && lead >= 0xC2 && lead <= 0xF4) return;
+        if (Utf8SequenceLength(pending_, 0) != pending_.size()) Refuse();
+        pending_.clear();
+    }
+    // The closing quote: no sequence may be left open.
+    void End() {
+        if (!pending_.empty()) Refuse();
+    }
+
+  private:
+    [[noreturn]] void Refuse() const {
+        Fail(start_, "not UTF-8: '" + QuotedText(pending_.substr(0, 1)) + "'");
+    }
+    std::string pending_; // the sequence begun
+    Token start_;         // where it begins
+};
+
 // Splits the text into words, quoted texts and the single characters ( ) ] |.
 std::vector<Token> Tokenize(std::string_view text) {
     std::vector<Token> tokens;
     int line = 1, column = 1;
     size_t i = 0;
+    // Malformed UTF-8 is refused wherever it stands, in a comment as in a text.
+    if (const size_t bad = Utf8Fault(text); bad != std::string_view::npos) {
+        const size_t lineEnd = text.rfind('\n', bad); // the byte at fault is no line break
+        const size_t from = lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
+        Fail(
+            {"", int(std::count(text.begin(), text.begin() + ptrdiff_t(bad), '\n')) + 1, int(bad - from) + 1},
+            "not UTF-8: '" + QuotedText(text.substr(bad, 1)) + "'");
+    }
     auto advance = [&] {
         if (text[i] == '\n')
             ++line, column = 1;
@@ -71,6 +143,7 @@ std::vector<Token> Tokenize(std::string_view text) {
         if (c == '"') {
             t.quoted = true;
             advance();
+            QuotedTextCheck check;
             for (;;) {
                 if (i >= text.size() || text[i] == '\n') Fail(t, "expected the closing quote of this text");
                 if (text[i] == '"') {
@@ -80,7 +153,10 @@ std::vector<Token> Tokenize(std::string_view text) {
                 if (text[i] == '\\') {
                     advance();
                     if (i < text.size() && text[i] == 'x') {
-                        t.text += char(ControlByte(text.substr(i + 1, 2), {"", line, column}));
+                        // The byte stands in the text as any other: a UTF-8 sequence it cuts is refused.
+                        const char byte = char(ControlByte(text.substr(i + 1, 2), {"", line, column}));
+                        t.text += byte;
+                        check.Take(byte, line, column);
                         advance(), advance(), advance();
                         continue;
                     }
@@ -88,8 +164,10 @@ std::vector<Token> Tokenize(std::string_view text) {
                         Fail({"", line, column}, "expected \\\", \\\\ or \\xNN after a backslash");
                 }
                 t.text += text[i];
+                check.Take(text[i], line, column);
                 advance();
             }
+            check.End();
         } else if (single(c)) {
             t.text = c;
             advance();
@@ -138,6 +216,7 @@ struct MeasureLine {
     std::map<int, std::optional<std::pair<int, int>>> meters;
     std::map<int, Token> meterAt;
     std::optional<int> width, spacing, flags, flags2;
+    std::map<std::string, Token> at; // where each setting but meter is written
 };
 
 // An entry while its cell is read: the flag bits to flip once the structure is known.
@@ -206,16 +285,27 @@ class Parser {
     }
 
   private:
+    // One line for one thing (`thing` names it: "staff 3"), first written at `at`; a second is refused
+    // with `message`.
+    void Unique(const std::string& thing, const Token& at, const std::string& message) {
+        auto [it, fresh] = written_.emplace(thing, at);
+        if (!fresh) Twice(at, message, it->second);
+    }
+
     // Text expressions: definitions, categories, assignments, palette order, default font.
     bool ExpressionLine(const std::string& keyword) {
         Expressions& x = score_.expressions;
         if (keyword == "expression") {
-            Next("expression");
+            const Token& line = Next("expression");
             ExpressionDef d;
             d.number = Number("a definition number", 1, 32767);
+            Unique("expression " + std::to_string(d.number), line,
+                   "expression " + std::to_string(d.number) + " is already defined");
             d.text = Quoted("the expression's text");
+            OnceEach settings;
             while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
                 const Token& option = Next("an expression setting");
+                settings.Take(option, option.text);
                 if (option.text == "description")
                     d.description = Quoted("a description");
                 else if (option.text == "marking")
@@ -236,14 +326,13 @@ class Parser {
                 } else
                     Fail(option, "expected description, marking, flags, word2, word3, enclosure or shortcut");
             }
-            for (const ExpressionDef& e : x.definitions)
-                if (e.number == d.number)
-                    Fail(tokens_[pos_ - 1], "expression " + std::to_string(d.number) + " is already defined");
             x.definitions.push_back(std::move(d));
         } else if (keyword == "category") {
-            Next("category");
+            const Token& line = Next("category");
             CategoryDef c;
             c.number = Number("a category number", 1, 999);
+            Unique("category " + std::to_string(c.number), line,
+                   "category " + std::to_string(c.number) + " is already defined");
             c.name = Quoted("the category's name");
             if (AtWord("values")) {
                 Next("values");
@@ -265,8 +354,10 @@ class Parser {
                 a.staff = Number("a staff number or list=<staff list>", 0, 32767);
             }
             a.definition = Number("a definition number", 0, 32767);
+            OnceEach settings;
             while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
                 const Token& option = Next("an assignment setting");
+                settings.Take(option, option.text);
                 if (option.text == "at")
                     a.at = Number("an EDU position", 0, 32767);
                 else if (option.text == "shift")
@@ -281,7 +372,7 @@ class Parser {
             highestMeasure_ = std::max(highestMeasure_, a.measure);
             x.assignments.push_back(a);
         } else if (keyword == "palette") {
-            Next("palette");
+            Unique("palette", Next("palette"), "the palette order is already given");
             while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
                 const Token& t = Next("a palette entry");
                 const size_t colon = t.text.find(':');
@@ -292,7 +383,7 @@ class Parser {
                 x.palette.push_back({int(*n), int(*k)});
             }
         } else if (keyword == "exprbaseline") {
-            Next("exprbaseline");
+            const Token& line = Next("exprbaseline");
             BaselineDef b;
             const Token& side = Next("above or below");
             if (side.quoted || (side.text != "above" && side.text != "below"))
@@ -304,6 +395,9 @@ class Parser {
                 (name == "staff" ? b.staff : b.system) =
                     int(Integers(t, v, ',', 1, "a staff or system number (1 to 32767)", 1, 32767)[0]);
             });
+            Unique("exprbaseline " + side.text + " " + std::to_string(b.staff) + " " +
+                       std::to_string(b.system),
+                   line, "this expression baseline is already given");
             x.baselines.push_back(b);
         } else if (keyword == "measuretext") {
             Next("measuretext");
@@ -313,8 +407,10 @@ class Parser {
             t.text = Quoted("the text's first line");
             while (pos_ < tokens_.size() && tokens_[pos_].quoted)
                 t.text += "\r" + tokens_[pos_++].text;
+            OnceEach settings;
             while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
                 const Token& option = Next("a measure-text setting");
+                settings.Take(option, option.text);
                 if (option.text == "x")
                     t.x = Number("a horizontal position", -32768, 32767);
                 else if (option.text == "y")
@@ -327,7 +423,7 @@ class Parser {
             highestMeasure_ = std::max(highestMeasure_, t.measure);
             x.measureTexts.push_back(std::move(t));
         } else if (keyword == "expressionfont") {
-            Next("expressionfont");
+            Unique("expressionfont", Next("expressionfont"), "the expression font is already given");
             std::array<int, 3> f{};
             f[0] = Number("a font number", 0, 0xFFFF);
             f[1] = Number("a point size", 0, 0xFFFF);
@@ -376,7 +472,7 @@ class Parser {
     }
 
     void LyricsLine() {
-        Next("lyrics");
+        const Token& line = Next("lyrics");
         const Token& kind = Next("verse, chorus or section");
         static const char* const kKinds[] = {"verse", "chorus", "section"};
         Lyric lyric;
@@ -388,10 +484,10 @@ class Parser {
         const Token& text = Next("a quoted text");
         if (!text.quoted) Fail(text, "expected a quoted text");
         lyric.text = text.text;
-        for (const Lyric& l : score_.lyrics)
-            if (l.kind == lyric.kind && l.number == lyric.number)
-                Fail(kind, std::string(kKinds[lyric.kind]) + " " + std::to_string(lyric.number) +
-                               " is already defined");
+        const std::string thing = std::string(kKinds[lyric.kind]) + " " + std::to_string(lyric.number);
+        if (auto first = written_.find("lyrics " + thing); first != written_.end())
+            Twice(kind, thing + " is already defined", first->second);
+        written_.emplace("lyrics " + thing, line);
         score_.lyrics.push_back(std::move(lyric));
     }
 
@@ -434,11 +530,14 @@ class Parser {
         const Token& keyword = Next("staff");
         Staff staff;
         staff.number = Number("a staff number", 1, 32767);
-        for (const Staff& s : score_.staves)
-            if (s.number == staff.number)
-                Fail(keyword, "staff " + std::to_string(staff.number) + " is already defined");
+        Unique("staff " + std::to_string(staff.number), keyword,
+               "staff " + std::to_string(staff.number) + " is already defined");
+        OnceEach settings;
         while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
             const Token& option = Next("a staff setting");
+            if (option.text == "name" || option.text == "abbr" || option.text == "clef" ||
+                option.text == "transpose")
+                settings.Take(option, option.text);
             if (option.text == "name" || option.text == "abbr") {
                 const Token& text = Next("a quoted text");
                 if (!text.quoted) Fail(text, "expected a quoted text");
@@ -466,9 +565,8 @@ class Parser {
         const Token& keyword = Next("group");
         Group group;
         group.number = Number("a group number", 1, 32767);
-        for (const Group& g : score_.groups)
-            if (g.number == group.number)
-                Fail(keyword, "group " + std::to_string(group.number) + " is already defined");
+        Unique("group " + std::to_string(group.number), keyword,
+               "group " + std::to_string(group.number) + " is already defined");
         const Token& word = Next("staves");
         if (word.quoted || word.text != "staves") Fail(word, "expected staves");
         const Token& range = Next("the group's staves");
@@ -478,8 +576,12 @@ class Parser {
         if (range.quoted || !a || !b || *a < 1 || *a > 32767 || *b < 1 || *b > 32767)
             Fail(range, "expected the group's first and last staff such as 1-3");
         group.first = int(*a), group.last = int(*b);
+        OnceEach settings;
         while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
             const Token& option = Next("a group setting");
+            if (!option.quoted && (option.text == "name" || option.text == "abbr" || option.text == "namey" ||
+                                   option.text == "abbry"))
+                settings.Take(option, option.text);
             if (!option.quoted && (option.text == "name" || option.text == "abbr"))
                 (option.text == "name" ? group.name : group.abbr) =
                     Quoted(option.text == "name" ? "the group's name" : "the group's abbreviated name");
@@ -531,11 +633,18 @@ class Parser {
         MeasureLine line;
         while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
             const Token& option = Next("a measure setting");
+            if (option.text != "meter" && !option.quoted) {
+                if (auto [first, fresh] = line.at.emplace(option.text, option); !fresh)
+                    Twice(option, option.text + " is given twice on this line", first->second);
+            }
             if (option.text == "time") {
                 line.time = Time();
             } else if (option.text == "meter") {
                 Token at = Ahead();
                 int staff = Number("a staff number", 1, 32767);
+                if (auto first = line.meterAt.find(staff); first != line.meterAt.end())
+                    Twice(at, "the meter of staff " + std::to_string(staff) + " is given twice on this line",
+                          first->second);
                 if (AtWord("score")) {
                     ++pos_;
                     line.meters[staff] = std::nullopt;
@@ -571,9 +680,39 @@ class Parser {
                                  "\"; expected time, key, meter, width, spacing, flags or flags2");
             }
         }
-        for (int m = first; m <= last; ++m)
-            measureLines_[m] = line;
+        for (int m = first; m <= last; ++m) {
+            auto [it, fresh] = measureLines_.emplace(m, line);
+            if (!fresh) MergeMeasureLine(m, it->second, line);
+        }
         highestMeasure_ = std::max(highestMeasure_, last);
+    }
+
+    // A second line for a measure adds what the first does not give; what both give must agree.
+    static void MergeMeasureLine(int m, MeasureLine& mine, const MeasureLine& theirs) {
+        auto take = [&](const char* name, auto& field, const auto& value) {
+            if (!value) return;
+            const Token& at = theirs.at.at(name);
+            if (field && *field != *value)
+                Twice(at, "measure " + std::to_string(m) + " already has its " + name, mine.at.at(name));
+            field = value;
+            mine.at.emplace(name, at);
+        };
+        take("time", mine.time, theirs.time);
+        take("key", mine.key, theirs.key);
+        take("width", mine.width, theirs.width);
+        take("spacing", mine.spacing, theirs.spacing);
+        take("flags", mine.flags, theirs.flags);
+        take("flags2", mine.flags2, theirs.flags2);
+        for (const auto& [staff, meter] : theirs.meters) {
+            const Token& at = theirs.meterAt.at(staff);
+            if (auto own = mine.meters.find(staff); own != mine.meters.end() && own->second != meter)
+                Twice(at,
+                      "measure " + std::to_string(m) + " already has the meter of staff " +
+                          std::to_string(staff),
+                      mine.meterAt.at(staff));
+            mine.meters[staff] = meter;
+            mine.meterAt.emplace(staff, at);
+        }
     }
 
     std::pair<int, int> Time() {
@@ -590,11 +729,13 @@ class Parser {
         const Token& keyword = Next("chart");
         Chart chart;
         chart.measure = Number("a measure number", 1, 32767);
-        for (const Chart& c : score_.charts)
-            if (c.measure == chart.measure)
-                Fail(keyword, "measure " + std::to_string(chart.measure) + " already has a beat chart");
+        Unique("chart " + std::to_string(chart.measure), keyword,
+               "measure " + std::to_string(chart.measure) + " already has a beat chart");
         bool width = false;
+        OnceEach settings;
         while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
+            for (const char* word : {"width", "auto", "total", "words"})
+                if (AtWord(word)) settings.Take(tokens_[pos_], word);
             if (AtWord("width")) {
                 ++pos_;
                 chart.width = int16_t(Number("the chart's width", -32768, 32767));
@@ -659,9 +800,11 @@ class Parser {
     }
 
     void RestLine() {
-        Next("mmrest");
+        const Token& keyword = Next("mmrest");
         MultimeasureRest rest;
         rest.measure = Number("a measure number", 1, 32767);
+        Unique("mmrest " + std::to_string(rest.measure), keyword,
+               "measure " + std::to_string(rest.measure) + " already has a multimeasure rest");
         for (const char* word : {"width", "end"}) {
             const Token& w = Next(word);
             if (w.text != word) Fail(w, std::string("expected ") + word);
@@ -699,8 +842,11 @@ class Parser {
         if (!a || !b || *a < 1 || *b < *a - 1 || *b > 32766)
             Fail(range, "expected a range of measures such as 1-4");
         system.first = int(*a), system.last = int(*b);
+        system.line = range.line, system.column = range.column;
+        OnceEach settings;
         while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
             const Token& option = Next("a system setting");
+            settings.Take(option, option.text);
             if (option.text == "margins") {
                 system.left = Number("the left margin", -32768, 32767);
                 system.right = Number("the right margin", -32768, 32767);
@@ -722,6 +868,9 @@ class Parser {
                 }
                 if (system.staves.empty()) Fail(option, "expected the system's staves");
             } else if (option.text == "locked") {
+                Unique("lock " + std::to_string(system.first), option,
+                       "a measure-group lock from measure " + std::to_string(system.first) +
+                           " is already given");
                 system.locked = true;
             } else {
                 Fail(option, "expected margins, factor, words, staves or locked");
@@ -731,9 +880,11 @@ class Parser {
     }
 
     void RepeatLine() {
-        Next("repeat");
+        const Token& keyword = Next("repeat");
         Repeat repeat;
         repeat.measure = Number("a measure number", 1, 32767);
+        Unique("repeat " + std::to_string(repeat.measure), keyword,
+               "measure " + std::to_string(repeat.measure) + " already ends with a repeat");
         if (AtWord("back")) {
             Next("back");
             repeat.back = Number("the measure the repeat goes back to", 1, 32767);
@@ -742,9 +893,11 @@ class Parser {
     }
 
     void LockLine() {
-        Next("lock");
+        const Token& keyword = Next("lock");
         Lock lock;
         lock.first = Number("a measure number", 1, 32767);
+        Unique("lock " + std::to_string(lock.first), keyword,
+               "a measure-group lock from measure " + std::to_string(lock.first) + " is already given");
         const Token& w = Next("end");
         if (w.text != "end") Fail(w, "expected end");
         lock.end = Number("the lock's end measure", 0, 65535);
@@ -773,9 +926,11 @@ class Parser {
     }
     // The settings name=value of a line up to the next keyword; `notes` and the like alone.
     template <typename F> void Settings(F&& setting) {
+        OnceEach settings;
         while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_]) && !TookLineStartAhead()) {
             const Token& t = Next("a setting");
             const size_t eq = t.text.find('=');
+            settings.Take(t, t.text.substr(0, eq));
             setting(t, t.text.substr(0, eq), eq == std::string::npos ? std::string() : t.text.substr(eq + 1));
         }
     }
@@ -783,11 +938,13 @@ class Parser {
 
     // A slur line (slur types only) or a shape line (any other type): the same record and settings.
     void ShapeLine(bool slur) {
-        Next(slur ? "slur" : "shape");
+        const Token& keyword = Next(slur ? "slur" : "shape");
         Slur line;
         line.number = Number("a shape number", 1, 32767);
-        if (!shapeNumbers_.insert(line.number).second)
-            Fail(tokens_[pos_ - 1], "shape " + std::to_string(line.number) + " is written twice");
+        if (auto first = written_.find("shape " + std::to_string(line.number)); first != written_.end())
+            Twice(tokens_[pos_ - 1], "shape " + std::to_string(line.number) + " is written twice",
+                  first->second);
+        written_.emplace("shape " + std::to_string(line.number), keyword);
         const char* const expected =
             slur ? "a slur type (0, 1, 8, 9, 15 or 16)" : "a shape type other than a slur's (see slur lines)";
         const int type = Number(expected, 0, 65535);
@@ -871,9 +1028,11 @@ class Parser {
     }
 
     void ArticulationLine() {
-        Next("articulation");
+        const Token& keyword = Next("articulation");
         ArticulationDef a;
         a.number = Number("a definition number", 1, 32767);
+        Unique("articulation " + std::to_string(a.number), keyword,
+               "articulation " + std::to_string(a.number) + " is already defined");
         a.character = Number("a character", 0, 65535);
         Settings([&](const Token& t, const std::string& name, const std::string& v) {
             int* field = name == "font"      ? &a.font
@@ -926,10 +1085,23 @@ class Parser {
 
     // A chord, suffix or note-record line.
     void NotationLine() {
-        const size_t before = score_.notations.size();
+        const size_t before = score_.notations.size(), start = pos_;
         const Token first = WordsLine(
             [&](std::string_view keyword, const std::vector<std::string>& texts, size_t& at,
                 std::string& error) { return ParseNotation(keyword, texts, score_.notations, at, error); });
+        // Each name= once; a suffix is defined by one line (a chord or note record is the next one).
+        OnceEach settings;
+        for (size_t i = start + 1; i < pos_; ++i) {
+            const std::string& w = tokens_[i].text;
+            const size_t eq = w.find('=');
+            if (eq != std::string::npos && eq > 0 &&
+                std::all_of(w.begin(), w.begin() + ptrdiff_t(eq),
+                            [](char c) { return std::isalnum(uint8_t(c)); }))
+                settings.Take(tokens_[i], w.substr(0, eq + 1));
+        }
+        if (tokens_[start].text == "suffix")
+            Unique("suffix " + std::to_string(*ReadInteger(first.text)), tokens_[start],
+                   "suffix " + first.text + " is already defined");
         for (size_t i = before; i < score_.notations.size(); ++i) {
             if (score_.notations[i].minor != 0)
                 highestMeasure_ = std::max(highestMeasure_, int(score_.notations[i].minor));
@@ -945,15 +1117,19 @@ class Parser {
     }
 
     void RegionLine() {
-        Next("region");
+        const Token& keyword = Next("region");
         NumberRegion r;
         r.number = Number("a region number", 0, 999);
+        Unique("region " + std::to_string(r.number), keyword,
+               "region " + std::to_string(r.number) + " is already defined");
         r.first = Number("the region's first measure", 1, 32767);
         const Token& w = Next("end");
         if (w.text != "end") Fail(w, "expected end");
         r.end = Number("the region's end measure", 0, 32767);
+        OnceEach settings;
         while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
             const Token& option = Next("a region setting");
+            settings.Take(option, option.text);
             if (option.text == "counter")
                 r.counter = Number("the region's first number", -32768, 32767);
             else if (option.text == "flags")
@@ -979,9 +1155,11 @@ class Parser {
         musicAt_.push_back({staff, keyword});
         for (;;) {
             Cell cell{staff, measure, layer - 1, {}};
-            if (!usedCells_.insert({staff, measure, layer}).second)
-                Fail(keyword, "measure " + std::to_string(measure) + " of staff " + std::to_string(staff) +
-                                  " layer " + std::to_string(layer) + " already has entries");
+            Unique("music " + std::to_string(staff) + " " + std::to_string(measure) + " " +
+                       std::to_string(layer),
+                   keyword,
+                   "measure " + std::to_string(measure) + " of staff " + std::to_string(staff) + " layer " +
+                       std::to_string(layer) + " already has entries");
             std::vector<Token> places;
             bool more = CellEntries(cell, places);
             highestMeasure_ = std::max(highestMeasure_, measure);
@@ -1113,6 +1291,7 @@ class Parser {
         auto fail = [&](const std::string& what) {
             Fail({t.text, t.line, t.column + int(i)}, "expected " + what);
         };
+        auto place = [&](size_t at) { return Token{t.text, t.line, t.column + int(at)}; };
         e.flags = EF_BEAMSTART;
         if (s[i] == '=') {
             e.flags = 0;
@@ -1148,9 +1327,11 @@ class Parser {
                     size_t close = s.find('}', i);
                     if (close == std::string_view::npos) fail("} to close the note's settings");
                     std::string_view inner = s.substr(i + 1, close - i - 1);
+                    OnceEach settings;
                     while (!inner.empty()) {
                         size_t comma = inner.find(',');
                         std::string_view item = inner.substr(0, comma);
+                        settings.Take(place(size_t(item.data() - s.data())), SettingName(item));
                         if (item.starts_with("id=")) {
                             auto v = ReadInteger(item.substr(3));
                             if (!v || *v < 0 || *v > 65535) fail("a note ID 0..65535");
@@ -1189,11 +1370,14 @@ class Parser {
         e.duration = int16_t(*duration);
         std::optional<uint32_t> number;
         bool unordered = false;
+        OnceEach settings;
         while (comma != std::string_view::npos) {
             i = comma + 1;
             comma = s.find(',', i);
             std::string_view a =
                 s.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i);
+            // An entry has one of each, but lyrics and tuplets, of which it may have several.
+            if (!a.starts_with("ly=") && !a.starts_with("tuplet=")) settings.Take(place(i), SettingName(a));
             auto value = [&](size_t prefix, long long low, long long high, const char* what) {
                 auto v = ReadInteger(a.substr(prefix));
                 if (!v || *v < low || *v > high) fail(what);
@@ -1243,7 +1427,12 @@ class Parser {
         }
         for (int k = 1; k < e.numNotes && !unordered; ++k) {
             const EXNOTE &low = e.notes[k - 1], &high = e.notes[k];
-            if (std::pair(high.harmLev, high.harmAlt) >= std::pair(low.harmLev, low.harmAlt)) continue;
+            if (std::pair(high.harmLev, high.harmAlt) == std::pair(low.harmLev, low.harmAlt))
+                Twice(place(size_t(noteAt[size_t(k)])),
+                      "expected each note of a chord once: " + WritePitch({high.harmLev, high.harmAlt}) +
+                          " is written twice (,unordered keeps them as written)",
+                      place(size_t(noteAt[size_t(k - 1)])));
+            if (std::pair(high.harmLev, high.harmAlt) > std::pair(low.harmLev, low.harmAlt)) continue;
             Fail({t.text, t.line, t.column + noteAt[size_t(k)]},
                  "expected the notes of a chord lowest first: " + WritePitch({high.harmLev, high.harmAlt}) +
                      " is below " + WritePitch({low.harmLev, low.harmAlt}) +
@@ -1373,15 +1562,14 @@ class Parser {
     int highestMeasure_ = 0;
     std::vector<std::pair<int, Token>> musicAt_;
     std::vector<std::vector<Token>> entryPlaces_; // per cell, where its entries were written
-    std::set<std::tuple<int, int, int>> usedCells_;
     std::set<uint32_t> numbers_;
-    std::vector<Token> notationAt_;    // where each notation record was written
-    std::vector<Token> groupAt_;       // where each group line gives its staves
-    std::vector<Token> articulatedAt_; // where each articulate line names its entry
-    std::set<int> shapeNumbers_;
+    std::vector<Token> notationAt_;               // where each notation record was written
+    std::vector<Token> groupAt_;                  // where each group line gives its staves
+    std::vector<Token> articulatedAt_;            // where each articulate line names its entry
     std::vector<std::array<Token, 2>> shapeEnds_; // where each slur or shape line gives its ends
     uint32_t highestNumber_ = 0;
     std::map<std::pair<int, int>, int> syllablesUsed_; // {kind, number} -> the last syllable written
+    std::map<std::string, Token> written_;             // what Unique has seen, where it was first written
 };
 
 } // namespace

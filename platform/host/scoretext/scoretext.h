@@ -5,7 +5,9 @@
 // A score text is lines of UTF-8 (a leading byte-order mark is passed over); '#' at the start of a
 // line or after a space begins a comment. A word the grammar does not know is refused by name; at the
 // start of a line it is taken for an unknown keyword. Every section starts with a keyword; new
-// keywords are added without changing these.
+// keywords are added without changing these. Bytes that are not UTF-8, wherever they stand, and a
+// NUL in a quoted text are refused at their place. A setting given twice on one line, and a second
+// line for one thing (a staff, a category, a suffix...), are refused naming where the first stands.
 //
 //   staff <number> [name "<text>"] [abbr "<text>"] [clef <clef>] [transpose <transposition>]
 //       One line per staff, top to bottom (the order gives the slots of the score's staff list).
@@ -17,6 +19,7 @@
 //   measure <m>[-<n>] [time <beats>/<duration>] [key <key>] [meter <staff> <beats>/<duration>]...
 //       Measures <m>..<n>; a measure not named takes the settings of the one before it (the first:
 //       time 4/4, key C). The document has as many measures as the highest one named or used.
+//       Lines naming one measure merge; a setting two of them give it differently is refused.
 //       meter: the staff's own meter from these measures on (music/meter.h), carried on like time
 //       and key; "meter <staff> score" returns the staff to the score's meter.
 //       <key>: C G D A E B F# C# F Bb Eb Ab Db Gb Cb, minor with a trailing m (Am, F#m, Bbm), or a
@@ -48,6 +51,8 @@
 //   system <n> measures <a>-<b> [margins <left> <right>] [factor <+14>] [words <+0> <+6> <+10> <+18>]
 //          [staves <staff>...] [locked]
 //       A staff system ('SOSS'); locked: a measure-group lock ('otFM') over exactly its measures.
+//       Laid out (BuildLaidOutFromText), a system without a lock holds the measures the layout gives
+//       it: a line that says others is refused (SystemNotHeld).
 //   lock <m> end <e>                  any other measure-group lock
 //   repeat <m> [back <first>]         a backward repeat ('O\x02BR') at the end of m, going back to first
 //
@@ -76,8 +81,8 @@
 // Entries (pitches in concert pitch; the key of the measure turns them into levels):
 //   [=]<body>:<duration>[,<attribute>...]
 //   <body>      r (a rest at its default place) | r@<note>[+<note>...] (a rest placed by its notes)
-//               | <note>[+<note>...] (a note or chord, lowest first: by step, then alteration;
-//               another order only with the attribute unordered)
+//               | <note>[+<note>...] (a note or chord, lowest first: by step, then alteration, each
+//               note once; another order or a note twice only with the attribute unordered)
 //   <note>      [~]<pitch>[~][{id=<n>,f=<0x..>}]  leading ~: tied from the entry before, trailing ~:
 //               tied to the next; id = note ID (default: its place, from 1); f = note flag bits to flip
 //   <pitch>     letter A-G, then # b or x (double sharp) any number of times, then the octave (C4 is
@@ -172,6 +177,7 @@ struct System {
     std::vector<int> staves;                   // its own staff list
     std::vector<std::optional<int>> positions; // per staff: its position, else the score's
     bool locked = false;
+    int line = 0, column = 0; // where its measures are written
 };
 
 // A backward repeat ('O\x02BR' {measure, 0}); back: the measure it goes back to (+2 2, +4 back), 0 none.
@@ -403,6 +409,9 @@ std::optional<Score> Parse(std::string_view text, ParseError* error);
 // lines of the canonical dump (scorelayout.cpp).
 void BuildSpacing(const Score& score);
 std::string DumpSpacing();
+// The first system line whose measures the open document's systems do not hold, where its measures
+// are written: once a document is laid out, a system holds the measures the layout gives it.
+std::optional<ParseError> SystemNotHeld(const Score& score);
 // The same for slurs and articulations (scoreshapes.cpp).
 void BuildShapes(const Score& score);
 std::string DumpShapes();
@@ -418,6 +427,8 @@ void Build(const Score& score);
 bool BuildFromText(std::string_view text, ParseError* error);
 // The same as `muvora new --from` builds a document: the words, then the layout of the result
 // (layout::UpdateLayout), then the record lines, so that they give records as they stand after it.
+// A system line whose measures the document's systems then do not hold is refused (SystemNotHeld),
+// the store left empty.
 bool BuildLaidOutFromText(std::string_view text, ParseError* error);
 
 // The open document as canonical score text: what its words say.

@@ -4,6 +4,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace host {
@@ -71,6 +72,32 @@ std::u16string Utf16FromUtf8(std::string_view text) {
     if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) return {};
     out.resize(size_t(n));
     return out;
+}
+
+size_t Utf8SequenceLength(std::string_view text, size_t i) {
+    const unsigned c = uint8_t(text[i]);
+    if (c < 0x80) return 1;
+    const size_t len = c >= 0xC2 && c <= 0xDF   ? 2
+                       : c >= 0xE0 && c <= 0xEF ? 3
+                       : c >= 0xF0 && c <= 0xF4 ? 4
+                                                : 0;
+    if (len == 0 || i + len > text.size()) return 0;
+    for (size_t k = 1; k < len; ++k)
+        if ((uint8_t(text[i + k]) & 0xC0) != 0x80) return 0;
+    const unsigned c1 = uint8_t(text[i + 1]);
+    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) || (c == 0xF0 && c1 < 0x90) ||
+        (c == 0xF4 && c1 > 0x8F))
+        return 0;
+    return len;
+}
+
+size_t Utf8Fault(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t len = Utf8SequenceLength(text, i);
+        if (len == 0) return i;
+        i += len;
+    }
+    return std::string_view::npos;
 }
 
 std::string Utf8FromUtf16(std::u16string_view text) {

@@ -1,6 +1,7 @@
 // The host's conversions between UTF-16, UTF-8 and Mac OS Roman, the 8-bit encoding in which
 // older layouts hand texts over. Fixed, whatever the machine's locale.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,12 @@ std::u16string Utf16FromMacRoman(std::string_view bytes);
 std::u16string Utf16FromUtf8(std::string_view text);
 // Lone surrogates become U+FFFD.
 std::string Utf8FromUtf16(std::u16string_view text);
+
+// The length of the well-formed UTF-8 sequence that starts at text[i] (1 for ASCII), 0 when the
+// bytes there are none: cut short, overlong, a surrogate, beyond U+10FFFF, or a byte no sequence
+// starts with.
+size_t Utf8SequenceLength(std::string_view text, size_t i);
+// The first byte at which the text stops being UTF-8; npos when it is UTF-8 throughout.
+size_t Utf8Fault(std::string_view text);
 
 } // namespace host

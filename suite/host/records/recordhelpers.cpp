@@ -18,7 +18,7 @@ constexpr int kWholeNote = 4096;
 } // namespace
 
 bool fx_addstaffexpression(int measure, int staff, int edu, int word3, int, EDTStaffExpression expr,
-                           int word2, bool& markMeasure, int flagAdd) {
+                           int word2, bool& markMeasure, int flagAdd, TSameAssignment same) {
     uint16_t words[12] = {};
     words[0] = expr.dynumber;
     words[1] = static_cast<uint16_t>(edu);
@@ -29,7 +29,7 @@ bool fx_addstaffexpression(int measure, int staff, int edu, int word3, int, EDTS
     EDTScoreExpression2009 assignment;
     static_assert(sizeof assignment == sizeof words);
     std::memcpy(&assignment, words, sizeof words);
-    AddExpressionAssignment(measure, assignment, kScoreExpression);
+    AddExpressionAssignment(measure, assignment, kScoreExpression, same);
 
     if (markMeasure) {
         markMeasure = false;
@@ -64,23 +64,31 @@ TAssignmentsHeld::~TAssignmentsHeld() {
     if (--heldScopes == 0) heldAssignments.clear();
 }
 
-bool AddExpressionAssignment(int measure, const EDTScoreExpression2009& assignment, EXTAG tag) {
+bool AddExpressionAssignment(int measure, const EDTScoreExpression2009& assignment, EXTAG tag,
+                             TSameAssignment same) {
     TAssignments read;
-    TAssignments* list = &read;
+    TAssignments* list = nullptr; // the measure's assignments as far as they are known
     if (heldScopes > 0) {
-        const auto [at, first] = heldAssignments.try_emplace({tag, measure});
-        list = &at->second;
-        if (first) *list = ReadAssignments(measure, tag);
-    } else {
+        if (same == TSameAssignment::Skip) {
+            const auto [at, first] = heldAssignments.try_emplace({tag, measure});
+            list = &at->second;
+            if (first) *list = ReadAssignments(measure, tag);
+        } else if (const auto at = heldAssignments.find({tag, measure}); at != heldAssignments.end()) {
+            list = &at->second;
+        }
+    } else if (same == TSameAssignment::Skip) {
         read = ReadAssignments(measure, tag);
+        list = &read;
     }
     // The very same assignment again would draw the same mark over itself (a pitch name or pedal
-    // mark written by a second run on the same notes): the one there stands for both.
-    for (const EDTScoreExpression2009& held : *list)
-        if (std::memcmp(&held, &assignment, sizeof held) == 0) return true;
+    // mark written by a second run on the same notes): the one there stands for both. A text placed
+    // by an import or a copy is placed however many the measure holds.
+    if (same == TSameAssignment::Skip)
+        for (const EDTScoreExpression2009& held : *list)
+            if (std::memcmp(&held, &assignment, sizeof held) == 0) return true;
     int cmper = measure, inci = -1;
     if (!fx_createother(tag, cmper, inci, &assignment, sizeof assignment)) return false;
-    if (heldScopes > 0) list->push_back(assignment);
+    if (heldScopes > 0 && list) list->push_back(assignment);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "issmufl.h"
 #include "mvmsgs.h"
 #include "mvwindowtitle.h"
+#include "runreport.h"
 #include "showtransposed.h"
 #include "tmisckernel.h"
 #include "toolroutines.h"
@@ -45,6 +46,18 @@ void PrepareAccidentals() {
         ExecuteOldMenuItem(212, 3);
 }
 
+// The options the run goes on, for whoever drives the command to see.
+TRunOptions RunOptions(const TMiscKernel& k) {
+    TRunOptions run;
+    run.tool = k.tool;
+    run.page = k.page;
+    for (const TData& d : k.data) {
+        run.values.push_back(d.val);
+        run.texts.push_back(d.str.std_str());
+    }
+    return run;
+}
+
 } // namespace
 
 int TMiscKernel::Engine(int runTool, int runVariant, int param, bool startUndo, bool rereadRegions) {
@@ -60,6 +73,7 @@ int TMiscKernel::Engine(int runTool, int runVariant, int param, bool startUndo, 
     routineFailed = false;
     tool = runTool;
     variant = runVariant;
+    NoteRunOptions(RunOptions(*this));
     if (runTool == 41 && HostYear >= 2004) PrepareAccidentals();
     if (startUndo && runTool != 50 && runTool != 89) DoStartHostEdit(runTool, runVariant);
     if (runTool == 21) {

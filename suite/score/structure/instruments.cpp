@@ -154,7 +154,8 @@ void TInstruments::MoveFrom(int index, int by) {
         staves[i].SetPosition(staves[i].Position() + by);
 }
 
-bool TInstruments::NewStaff(int afterSlot, bool copyNeighbour, bool clearWord12) {
+bool TInstruments::NewStaff(int afterSlot, bool copyNeighbour, bool clearWord12,
+                            const std::function<void(TInstruments&, int)>& place) {
     int n = Size();
     afterSlot = std::min(afterSlot, n);
     EDTStaffSpec2014 spec;
@@ -200,6 +201,7 @@ bool TInstruments::NewStaff(int afterSlot, bool copyNeighbour, bool clearWord12)
         MoveFrom(at, d);
     }
     staves.insert(staves.begin() + at, std::move(added));
+    if (place) place(*this, at + 1);
     SaveSystem(listId);
     PlaceInOtherLists(*this, staff);
     return true;

@@ -5,6 +5,7 @@
 #include "eu16string.h"
 #include "pdk_records_score.h"
 
+#include <functional>
 #include <vector>
 
 // One staff of a list.
@@ -62,9 +63,12 @@ class TInstruments {
     // Editing.
     // A new staff from the host, placed after the slot (copyNeighbour: with copies of that staff's
     // names and one staff distance opened below it; clearWord12: the new spec's word at +12 cleared).
-    // Every other staff list holding it (the score's, the systems') takes it at its place in this
-    // list's order. False when the host refuses the staff.
-    bool NewStaff(int afterSlot, bool copyNeighbour, bool clearWord12);
+    // `place`, when given, then sets the positions (the new staff stands at the slot it is passed)
+    // before the list is saved. Every other staff list holding it (the score's, the systems') takes
+    // it at its place in this list's order, gapped from these final positions. False when the host
+    // refuses the staff.
+    bool NewStaff(int afterSlot, bool copyNeighbour, bool clearWord12,
+                  const std::function<void(TInstruments&, int)>& place = nullptr);
     // Removes the staff; the staves below it move up by its distance.
     void Remove(unsigned int staff);
     // Inserts rec after the staff (0 or absent: at the top), opening a gap sized from this list and

@@ -40,6 +40,10 @@ void NoteKeptAtCancel(std::string what) {
     Report().keptAtCancel = std::move(what);
 }
 
+void NoteRunOptions(TRunOptions run) {
+    Report().runs.push_back(std::move(run));
+}
+
 std::string FileUseText(const TFileUse& use) {
     static const char* const kWords[] = {"wrote ", "read ", "could not write ", "could not read "};
     return kWords[use.kind] + use.path;

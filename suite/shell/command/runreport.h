@@ -2,12 +2,21 @@
 // it changed nothing where it ends without a message of its own. The host's user sees neither; the
 // command line prints both with the run's transcript.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 struct TFileUse {
     enum Kind { Wrote, Read, CouldNotWrite, CouldNotRead } kind;
     std::string path; // absolute, as the tool's path names it from the current folder
+};
+
+// The options one tool run had: the tool, the page it ran from and its thirty values (the number of
+// each, and the text of each for the items that hold one).
+struct TRunOptions {
+    int tool = 0, page = 1;
+    std::vector<int32_t> values;
+    std::vector<std::string> texts;
 };
 
 struct TRunReport {
@@ -19,6 +28,8 @@ struct TRunReport {
     // What a tool that stops at a cancel and keeps its work had done when it stopped; empty when
     // it did not stop or does not say.
     std::string keptAtCancel;
+    // Every tool run of the command, in order, with the options it ran on.
+    std::vector<TRunOptions> runs;
 };
 
 // The report since the last clearing (the command line clears it before each run).
@@ -32,5 +43,7 @@ void NoteWhyUnchanged(std::string reason);
 void NoteDoneUnchanged(std::string what);
 // What a tool stopped by a cancel keeps, for a tool that goes on to finish with it.
 void NoteKeptAtCancel(std::string what);
+// A tool run starts with these options.
+void NoteRunOptions(TRunOptions run);
 // "wrote /path/export.txt", "could not read /path/cues.txt".
 std::string FileUseText(const TFileUse& use);

@@ -356,13 +356,31 @@ struct Run {
                 int cmper = m, inci = -1;
                 fx_createother(ot_smartshapemeasmark, cmper, inci, &mark, sizeof mark);
             }
+            uint8_t mark[12] = {};
+            const uint16_t shapeNumber = uint16_t(created);
+            std::memcpy(mark, &shapeNumber, sizeof shapeNumber);
             for (unsigned int entry : {startEntry, endEntry}) {
-                EDTSmartShapeEntMarkNative mark;
-                mark.shapeNum = uint16_t(created);
                 int inci = -1;
-                fx_createentrydetail(ed_smartshapeentmark, entry, inci, &mark, sizeof mark, FX_VERSION);
+                if (fx_createentrydetail(ed_smartshapeentmark, entry, inci, mark, sizeof mark, FX_VERSION))
+                    MarkShapes(slot, entry);
             }
         }
+    }
+
+    // The copy now carries a shape's mark: its smart-shape flag tells the tools that walk entries
+    // (another cue, Shift, New Spacing, Process Parts) to look for it.
+    void MarkShapes(int slot, unsigned int copy) {
+        const auto at = std::find(r.copies.begin(), r.copies.end(), copy);
+        if (at == r.copies.end() || size_t(at - r.copies.begin()) >= r.measures.size()) return;
+        EXTGF2005a* frame = LoadFrame(slot, r.measures[size_t(at - r.copies.begin())], r.targetLayer);
+        if (!frame) return;
+        for (int i = 0; i < frame->count; ++i)
+            if (frame->entries[i].entryNumber == copy && !(frame->entries[i].flags2 & EF2_SMARTMARKS)) {
+                frame->entries[i].flags2 |= EF2_SMARTMARKS;
+                FX_SaveTGF(frame, FX_VERSION);
+                break;
+            }
+        Free(frame);
     }
 };
 

@@ -28,6 +28,7 @@ constexpr EXTAG kEntryDetailTag = MAKETAG('e', 'd', 'E', 'D');
 constexpr EXTAG kStaffSpecTag = MAKETAG('S', 'O', 'I', 'S');
 constexpr uint16_t kNeverChecked = 0xC0, kNoClicks = 0x40;
 constexpr uint32_t kClickEntryFlags = 0xC0400000;
+constexpr int kClickBand = -300;             // the room the click staff takes, downward
 constexpr int64_t kLargestFile = 0x7FFFFFFF; // the reader counts bytes in 32 bits
 
 int Option(const TData* o, int k) {
@@ -127,14 +128,32 @@ void MakeClicks(int staff, int measure, bool clearExpressions) {
     FX_FreeTGF(f, FX_VERSION);
 }
 
+// The click staff takes the place of the staff it goes above; that staff and every one below it
+// move one band down, the staves above stay. At the top the click staff stands at 0; after the last
+// staff it goes one band below it. The host's own position for it lies below the last staff.
+void PlaceClickStaff(TInstruments& list, int slot) {
+    std::vector<TInstrRec>& s = list.staves;
+    const size_t at = size_t(slot - 1);
+    if (at + 1 < s.size())
+        s[at].SetPosition(s[at + 1].Position());
+    else if (at > 0)
+        s[at].SetPosition(s[at - 1].Position() + kClickBand);
+    for (size_t i = at + 1; i < s.size(); ++i)
+        s[i].SetPosition(s[i].Position() + kClickBand);
+    if (at == 0) s[0].SetPosition(0);
+}
+
 // The click staff after slot target - 1 with its one-line look; its staff number, 0 when refused.
 int NewClickStaff(TMiscKernel& k, int target) {
     TInstruments list(0);
-    if (!list.NewStaff(target - 1, false, false)) return 0;
-    for (size_t i = 0; i < list.staves.size(); ++i)
-        list.staves[i].SetPosition(i == 0 ? 0 : list.staves[i].Position() - 300);
-    list.SaveSystem(0);
-    const int staff = list.SlotToInst(unsigned(target));
+    int slot = 0;
+    // Placed before the list is saved, so that the systems' lists take it from its final place.
+    if (!list.NewStaff(target - 1, false, false, [&slot](TInstruments& l, int at) {
+            slot = at;
+            PlaceClickStaff(l, at);
+        }))
+        return 0;
+    const int staff = list.SlotToInst(unsigned(slot));
     if (PSelRegion) ++PSelRegion->end.slot;
     EDTStaffSpec2014 spec;
     if (fx_loadother(kStaffSpecTag, staff, 0, &spec, sizeof spec)) {

@@ -130,7 +130,7 @@ bool NameEntry(TRun& r, int measure, int staff, int layer, EXENTRY& entry, short
             expr.flags = 0x8000;
             const int vertical = r.o[9 + layer].val - (count - 1 - n) * spacing;
             fx_addstaffexpression(measure, staff, entry.elldur, vertical, int(entry.entryNumber), expr,
-                                  10 - r.o[8].val + r.o[13].val, r.firstExpression, 0);
+                                  10 - r.o[8].val + r.o[13].val, r.firstExpression, 0, TSameAssignment::Skip);
             continue;
         }
         AnsiString syllable = Syllable(name);

@@ -82,7 +82,7 @@ void DrawHarpDiagram(int (&pedals)[7], int staff, int measure, int fontSize, boo
     if (def == 0) return;
     EDTScoreExpression2009 diagram;
     InitScoreExp(diagram, short(def), 0, -170, short(staff), 0);
-    AddExpressionAssignment(measure, diagram, MAKETAG('o', 't', 'D', 'Y'));
+    AddExpressionAssignment(measure, diagram, MAKETAG('o', 't', 'D', 'Y'), TSameAssignment::Skip);
     SetMeasureFlag2(measure, MS2_HAS_EXPRESSIONS);
 }
 
@@ -198,7 +198,7 @@ bool MainLoop3(TMiscKernel& k) {
                 expr.flags = 0x8000;
                 bool mark = true;
                 fx_addstaffexpression(m, t.staff, e.elldur, -200 - 50 * markings, int(e.entryNumber), expr,
-                                      -Option(k, 9), mark, 0);
+                                      -Option(k, 9), mark, 0, TSameAssignment::Skip);
                 ++markings;
                 e.flags2 |= EF2_DYNAMICS;
                 changed = true;

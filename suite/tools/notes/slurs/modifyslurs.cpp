@@ -50,13 +50,6 @@ bool On(const TMiscKernel& k, int item) {
     return Option(k, item) != 0;
 }
 
-// A list of articulation numbers holds only digits and separators.
-bool WellFormedList(const AnsiString& list) {
-    const std::string s = list.c_str();
-    return std::all_of(s.begin(), s.end(),
-                       [](char c) { return IsSeparator(c) || std::isdigit((unsigned char)c); });
-}
-
 int Slot(int staff, int staffList) {
     return FX_InstToSlot(int16_t(staff), uint16_t(staffList), FX_VERSION);
 }
@@ -467,18 +460,6 @@ bool ConvertMAtoNA(TMiscKernel& kernel, EREGION const* region, int slot, int mea
 
 bool ResetSlurs(TMiscKernel& k) {
     if (!PSelRegion) return false;
-    // The lists are read by the collision resolution only; without it they are not looked at.
-    for (int item = 15; item <= 19 && On(k, 10); ++item)
-        if (!WellFormedList(k.data[item - 1].str)) {
-            _AlertMessage(
-                0,
-                AnsiString(eu16string(L"The lists of articulation numbers may hold only numbers "
-                                      L"separated by blanks, commas or semicolons.")),
-                AnsiString(eu16string(L"Die Listen der Artikulationsnummern dürfen nur Zahlen "
-                                      L"enthalten, getrennt durch Leerzeichen, Kommas oder Semikolons.")),
-                0, 0);
-            return false;
-        }
     const EREGION region = *PSelRegion;
     if (On(k, 3)) fx_loadother(kContourPrefs, -2, 0, k.slurContour.words, sizeof k.slurContour);
     // A recalculated contour's height lies between the table's heights; scaled by option 7 it must

@@ -96,9 +96,27 @@ TEST(NumInString, WholeNumbersBetweenSeparators) {
         const char* list;
         bool found;
     } cases[] = {
-        {12, "12", true},       {1, "12", false},     {2, "12", false},       {1, "1, 2;3 4", true},
-        {3, "1, 2;3 4", true},  {4, "1,2;3 4", true}, {5, "1, 2;3 4", false}, {12, "112 12", true},
-        {12, "112;123", false}, {7, "", false},       {0, "10,0", true},
+        {12, "12", true},
+        {1, "12", false},
+        {2, "12", false},
+        {1, "1, 2;3 4", true},
+        {3, "1, 2;3 4", true},
+        {4, "1,2;3 4", true},
+        {5, "1, 2;3 4", false},
+        {12, "112 12", true},
+        {12, "112;123", false},
+        {7, "", false},
+        {0, "10,0", true},
+        // Other text around the numbers: a number right after or before it is no whole number.
+        {1, "1, 2 (staccato)", true},
+        {2, "1, 2 (staccato)", true},
+        {1, "1,x", true},
+        {2, "x2", false},
+        {2, "2x", false},
+        {4, "4-5", false},
+        {5, "4-5", false},
+        {2, "(2) 2", true},
+        {4, "4.5", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NumInString(c.n, AnsiString(c.list)), c.found) << c.n << " in '" << c.list << "'";
@@ -267,7 +285,7 @@ TEST_F(ModifySlurs, PlacementResetOnlyInTheSelection) {
     EXPECT_EQ(shapes::StoredShape(1).termSeg2.endPtAdj.context, 0);
 }
 
-TEST_F(ModifySlurs, CancelAndUnreadableListsLeaveTheDocumentUnchanged) {
+TEST_F(ModifySlurs, CancelLeavesTheDocumentUnchangedAndListsWithOtherTextAreRead) {
     Score(kRun);
     NoteSlur(1, 1, 1, 0, 3, 1);
     NoteSlur(2, 1, 3, 0, 3, 2);
@@ -276,14 +294,9 @@ TEST_F(ModifySlurs, CancelAndUnreadableListsLeaveTheDocumentUnchanged) {
     RunAll({{8, 30}});
     EXPECT_TRUE(host::TheStore().SameRecords(before));
     host::CancelAtProgress(0);
-    for (const char* list : {"1,x", "2-3", "4.5"}) {
-        alerts.Next(1);
-        Run({{8, 30}, {10, 1}}, Region(1, 1, 0, 1, 3, 0x7FFFFFFF), {{16, list}});
-        EXPECT_TRUE(host::TheStore().SameRecords(before)) << list;
-        ASSERT_FALSE(alerts.Transcript().empty());
-        EXPECT_NE(alerts.Transcript().back().text.find("articulation numbers"), std::string::npos);
-    }
-    EXPECT_EQ(RunAll({{8, 30}}), 1);
+    // Read as whole numbers among other text: the slurs are raised all the same.
+    for (const char* list : {"1,x", "2-3", "4.5"})
+        EXPECT_EQ(Run({{8, 30}, {10, 1}}, Region(1, 1, 0, 1, 3, 0x7FFFFFFF), {{16, list}}), 1) << list;
     EXPECT_FALSE(host::TheStore().SameRecords(before));
 }
 
