@@ -1019,9 +1019,13 @@ TEST_F(ScoreText, RestsASaveGaveTheirNoteRecordAreWrittenAsRests) {
     for (const auto& [e, id] : {std::pair{first[0], 1}, std::pair{second[0], 0}}) {
         EXPECT_EQ(e.flags & (EF_NOTE | EF_RESTDEFAULT), EF_RESTDEFAULT);
         ASSERT_EQ(e.numNotes, 1);
-        EXPECT_EQ(e.notes[0].harmLev, 0);
-        EXPECT_EQ(e.notes[0].noteID, id);
-        EXPECT_EQ(e.notes[0].flags, 0x80000000u | uint32_t(id) << 16);
+        const EXNOTE note = e.notes[0]; // a copy: the packed fields bind to no reference
+        const int16_t level = note.harmLev;
+        const uint16_t noteID = note.noteID;
+        const uint32_t flags = note.flags;
+        EXPECT_EQ(level, 0);
+        EXPECT_EQ(noteID, id);
+        EXPECT_EQ(flags, 0x80000000u | uint32_t(id) << 16);
     }
 }
 
