@@ -120,8 +120,13 @@ bool OpenInputDocument(const std::string& file, std::string& error) {
 }
 
 int SaveOutputDocument(const std::string& file) {
-    if (file == "-") return PrintOut(host::DocumentText(host::TheStore()));
     std::string error;
+    if (file == "-") {
+        std::string text;
+        if (!host::ReadableDocumentText(host::TheStore(), text, error))
+            return Fail(kFailed, "cannot write the document: " + error);
+        return PrintOut(text);
+    }
     return host::SaveDocument(file, error) ? kOk : Fail(kFailed, error);
 }
 

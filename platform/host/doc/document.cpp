@@ -10,6 +10,7 @@
 
 #include "disk/atomicsave.h"
 #include "disk/readfile.h"
+#include "doc/documentkeys.h"
 #include "edits/edits.h"
 #include "frames/frameinvariants.h"
 #include "store/tagregistry.h"
@@ -67,7 +68,7 @@ void AppendString(std::string& out, std::string_view s) {
 
 class TextOut {
   public:
-    explicit TextOut(const TextSink& sink) : sink_(sink) { text_.reserve(kPiece + 4096); }
+    TextOut(const TextSink& sink, size_t limit) : sink_(sink), limit_(limit) { text_.reserve(kPiece + 4096); }
 
     void Put(std::string_view s) { text_.append(s); }
     void Put(char c) { text_.push_back(c); }
@@ -85,54 +86,40 @@ class TextOut {
             *p++ = digits[b & 15];
         }
     }
-    // Hands the text on once a piece is full (every: whatever is left). False when the sink refused it.
+    // Hands the text on once a piece is full (every: whatever is left). False when the sink refused
+    // it, or when it would take the text past the limit (Over), which it then never reaches.
     bool Flush(bool every = false) {
         if (text_.size() < (every ? 1 : kPiece)) return true;
+        written_ += text_.size();
+        if (written_ > limit_) return false;
         bool ok = sink_(text_);
         text_.clear();
         return ok;
     }
+    bool Over() const { return written_ > limit_; }
 
   private:
     const TextSink& sink_;
+    const size_t limit_;
+    size_t written_ = 0;
     std::string text_;
 };
 
 void PutKey(TextOut& out, KeyForm form, const RecordKey& key) {
-    auto part = [&](const char* name, int64_t v, bool first = false) {
-        out.Put(first ? "{\"" : ",\"");
-        out.Put(name);
+    const std::span<const DocumentKeyPart> parts = DocumentKeyParts(form);
+    const KeyPartValues values = DocumentKeyValues(form, key);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        out.Put(i == 0 ? "{\"" : ",\"");
+        out.Put(parts[i].name);
         out.Put("\":");
-        out.Number(v);
-    };
-    switch (form) {
-    case KeyForm::Other:
-        part("cmper", key.major, true);
-        part("inci", key.inci);
-        break;
-    case KeyForm::Detail:
-        part("cmper1", key.major, true);
-        part("cmper2", key.minor);
-        part("inci", key.inci);
-        break;
-    case KeyForm::EntryDetail:
-        part("entry", key.major, true);
-        part("inci", key.inci);
-        break;
-    case KeyForm::Global:
-        part("id", key.major, true);
-        break;
-    case KeyForm::StaffAt:
-        part("staff", key.major, true);
-        part("measure", key.minor);
-        part("edu", key.inci);
-        break;
+        out.Number(values[i]);
     }
     out.Put('}');
 }
 
 // What the writer needs of a tag, looked up once for all its records.
 struct TagWriting {
+    EXTAG tag = 0;
     std::string tagText; // as a JSON string
     TagInfo info;
     const std::vector<Field>* fields = nullptr;
@@ -165,30 +152,123 @@ void PutRecord(TextOut& out, const TagWriting& w, const RecordKey& key, const By
     }
 }
 
+// What the reader would refuse in a record the store holds, or nothing; asked of every record before
+// it is written, at the cost of a few comparisons.
+std::optional<std::string> UnreadableRecord(const TagWriting& w, const RecordKey& key, const Bytes& image) {
+    auto refused = [&](const std::string& why) -> std::optional<std::string> {
+        return "the record " + TagText(w.tag) + " " + KeyText(w.info.form, key) + " " + why;
+    };
+    if (image.size() > kMaxRecordBytes)
+        return refused("holds " + std::to_string(image.size()) + " bytes, more than a record may (" +
+                       std::to_string(kMaxRecordBytes) + " bytes)");
+    if (w.info.canonicalSize > 0 && image.size() != size_t(w.info.canonicalSize))
+        return refused("holds " + std::to_string(image.size()) + " bytes; a record of this tag has " +
+                       std::to_string(w.info.canonicalSize));
+    if (w.info.form == KeyForm::StaffAt) return refused("is a view, which a document does not hold");
+    const std::span<const DocumentKeyPart> parts = DocumentKeyParts(w.info.form);
+    const KeyPartValues values = DocumentKeyValues(w.info.form, key);
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (values[i] < 0 || values[i] > parts[i].high)
+            return refused(std::string("has its ") + parts[i].name + " out of range (0 to " +
+                           std::to_string(parts[i].high) + ")");
+    if (DocumentKeyOf(w.info.form, values) != key)
+        return refused("has a key part this tag's key does not have");
+    if (w.info.numberedFromOne && key.inci != 0)
+        return refused("has an inci other than 0, which no record of this tag may have");
+    return std::nullopt;
+}
+
 } // namespace
 
-bool WriteDocumentText(const Store& store, const TextSink& sink) {
-    TextOut out(sink);
+std::span<const DocumentKeyPart> DocumentKeyParts(KeyForm form) {
+    static const DocumentKeyPart kOther[] = {{"cmper", 65535}, {"inci", 32767}};
+    static const DocumentKeyPart kDetail[] = {{"cmper1", 65535}, {"cmper2", 65535}, {"inci", 32767}};
+    static const DocumentKeyPart kEntryDetail[] = {{"entry", UINT32_MAX}, {"inci", 32767}};
+    static const DocumentKeyPart kGlobal[] = {{"id", UINT32_MAX}};
+    static const DocumentKeyPart kStaffAt[] = {
+        {"staff", UINT32_MAX}, {"measure", UINT32_MAX}, {"edu", INT32_MAX}};
+    switch (form) {
+    case KeyForm::Other:
+        return kOther;
+    case KeyForm::Detail:
+        return kDetail;
+    case KeyForm::EntryDetail:
+        return kEntryDetail;
+    case KeyForm::Global:
+        return kGlobal;
+    case KeyForm::StaffAt:
+        break;
+    }
+    return kStaffAt;
+}
+
+KeyPartValues DocumentKeyValues(KeyForm form, const RecordKey& key) {
+    switch (form) {
+    case KeyForm::Other:
+    case KeyForm::EntryDetail:
+        return {key.major, key.inci, 0};
+    case KeyForm::Global:
+        return {key.major, 0, 0};
+    case KeyForm::Detail:
+    case KeyForm::StaffAt:
+        break;
+    }
+    return {key.major, key.minor, key.inci};
+}
+
+RecordKey DocumentKeyOf(KeyForm form, const KeyPartValues& values) {
+    switch (form) {
+    case KeyForm::Other:
+    case KeyForm::EntryDetail:
+        return {uint32_t(values[0]), 0, int32_t(values[1])};
+    case KeyForm::Global:
+        return {uint32_t(values[0]), 0, 0};
+    case KeyForm::Detail:
+    case KeyForm::StaffAt:
+        break;
+    }
+    return {uint32_t(values[0]), uint32_t(values[1]), int32_t(values[2])};
+}
+
+bool WriteDocumentText(const Store& store, const TextSink& sink, std::string* fault, size_t limit) {
+    if (fault && store.Records(TAG_MEASURE_SPEC).size() != size_t(store.MeasureCount())) {
+        *fault = "measure specifications must be numbered 1, 2, ... without gaps";
+        return false;
+    }
+    TextOut out(sink, fault ? limit : SIZE_MAX);
+    auto over = [&] {
+        if (out.Over())
+            *fault =
+                "the document would be larger than a document may be (" + std::to_string(limit) + " bytes)";
+        return false;
+    };
     out.Put("{\"muvora\": \"document\", \"format\": ");
     out.Number(kDocumentFormat);
     out.Put(", \"records\": [");
     bool first = true;
     for (EXTAG tag : store.Tags()) {
         TagWriting w;
+        w.tag = tag;
         w.info = TagInfoOf(tag);
         AppendString(w.tagText, TagText(tag));
         w.fields = &CanonicalFields(tag);
         for (const Field& f : *w.fields)
             w.named.push_back(IsNamedField(w.info, f));
         for (const auto& [key, image] : store.Records(tag)) {
+            if (fault) {
+                if (std::optional<std::string> unreadable = UnreadableRecord(w, key, image)) {
+                    *fault = std::move(*unreadable);
+                    return false;
+                }
+            }
             out.Put(first ? "\n  " : ",\n  ");
             first = false;
             PutRecord(out, w, key, image);
-            if (!out.Flush()) return false;
+            if (!out.Flush()) return over();
         }
     }
     out.Put("\n]}\n");
-    return out.Flush(true);
+    return out.Flush(true) || over();
 }
 
 std::string DocumentText(const Store& store) {
@@ -200,9 +280,25 @@ std::string DocumentText(const Store& store) {
     return text;
 }
 
+bool ReadableDocumentText(const Store& store, std::string& text, std::string& fault) {
+    text.clear();
+    return WriteDocumentText(
+        store,
+        [&](std::string_view piece) {
+            text += piece;
+            return true;
+        },
+        &fault);
+}
+
 bool SaveDocument(const std::string& path, std::string& error) {
-    return disk::SaveFileAtomically(
-        path, [](const TextSink& sink) { return WriteDocumentText(TheStore(), sink); }, error);
+    std::string fault;
+    if (disk::SaveFileAtomically(
+            path, [&](const TextSink& sink) { return WriteDocumentText(TheStore(), sink, &fault); }, error))
+        return true;
+    // The reader's refusal, found before the file was replaced, says more than the sink's.
+    if (!fault.empty()) error = "cannot save " + path + ": " + fault;
+    return false;
 }
 
 std::optional<std::string> OpenedDocumentFault(const Store& store) {

@@ -19,6 +19,7 @@
 #include <unordered_set>
 
 #include "doc/document.h"
+#include "doc/documentkeys.h"
 #include "store/tagregistry.h"
 #include "texts/quotedtext.h"
 
@@ -225,31 +226,8 @@ template <typename Path> int64_t InRange(const Scalar& v, int64_t lo, int64_t hi
 
 template <typename Path> RecordKey ReadKey(const RecordText& r, KeyForm form, const Path& path) {
     if (!r.keyIsObject) throw Failure{path(), "expected an object"};
-    struct Part {
-        const char* name;
-        int64_t lo, hi;
-    };
-    static const Part kOther[] = {{"cmper", 0, 65535}, {"inci", 0, 32767}};
-    static const Part kDetail[] = {{"cmper1", 0, 65535}, {"cmper2", 0, 65535}, {"inci", 0, 32767}};
-    static const Part kEntryDetail[] = {{"entry", 0, UINT32_MAX}, {"inci", 0, 32767}};
-    static const Part kGlobal[] = {{"id", 0, UINT32_MAX}};
-    std::span<const Part> parts;
-    switch (form) {
-    case KeyForm::Other:
-        parts = kOther;
-        break;
-    case KeyForm::Detail:
-        parts = kDetail;
-        break;
-    case KeyForm::EntryDetail:
-        parts = kEntryDetail;
-        break;
-    case KeyForm::Global:
-        parts = kGlobal;
-        break;
-    case KeyForm::StaffAt:
-        throw Failure{path(), "records of this tag are a view and are not stored"};
-    }
+    if (form == KeyForm::StaffAt) throw Failure{path(), "records of this tag are a view and are not stored"};
+    const std::span<const DocumentKeyPart> parts = DocumentKeyParts(form);
     // The parts in the form's order, each found once: written in that order, each is the next one.
     const Scalar* found[3] = {nullptr, nullptr, nullptr};
     for (size_t m = 0; m < r.key.size(); ++m) {
@@ -260,21 +238,12 @@ template <typename Path> RecordKey ReadKey(const RecordText& r, KeyForm form, co
         if (i == parts.size()) throw Failure{path() + "/" + QuotedText(name), "not a part of this tag's key"};
         found[i] = &r.key[m].second;
     }
-    int64_t values[3] = {0, 0, 0};
+    KeyPartValues values = {0, 0, 0};
     for (size_t i = 0; i < parts.size(); ++i) {
         if (!found[i]) throw Failure{path(), std::string("missing \"") + parts[i].name + "\""};
-        values[i] =
-            InRange(*found[i], parts[i].lo, parts[i].hi, [&] { return path() + "/" + parts[i].name; });
+        values[i] = InRange(*found[i], 0, parts[i].high, [&] { return path() + "/" + parts[i].name; });
     }
-    switch (form) {
-    case KeyForm::Other:
-    case KeyForm::EntryDetail:
-        return {uint32_t(values[0]), 0, int32_t(values[1])};
-    case KeyForm::Detail:
-        return {uint32_t(values[0]), uint32_t(values[1]), int32_t(values[2])};
-    default:
-        return {uint32_t(values[0]), 0, 0};
-    }
+    return DocumentKeyOf(form, values);
 }
 
 template <typename Path> Bytes ReadImage(RecordText& r, EXTAG tag, const TagInfo& info, const Path& path) {
@@ -620,6 +589,7 @@ class Reader {
             size_t index = 0;
             Elements(records, [&](od::value& r) { Record(r, index++); });
         } else {
+            if (!unknown_) unknown_ = std::string(name);
             Skip(v, 1);
         }
     }
@@ -702,6 +672,8 @@ class Reader {
             if (format_.kind != Scalar::Integer || format_.value != kDocumentFormat)
                 throw Failure{"/format",
                               "unsupported format (expected " + std::to_string(kDocumentFormat) + ")"};
+            // A member the format does not know would be lost by the next save: refused as in a record.
+            if (unknown_) throw Failure{"/" + QuotedText(*unknown_), "unknown member"};
             if (!recordsIsArray_) throw Failure{"/records", "expected an array"};
             if (recordFailure_) throw *recordFailure_;
             const auto& measures = store_.Records(TAG_MEASURE_SPEC);
@@ -721,6 +693,7 @@ class Reader {
     size_t open_ = 0;
     bool documentIsObject_ = false, recordsIsArray_ = false;
     Scalar muvora_, format_;
+    std::optional<std::string> unknown_; // the document's first member the format does not know
     RecordText record_;
     std::optional<Failure> recordFailure_;
     size_t malformedAt_ = text_.size();
