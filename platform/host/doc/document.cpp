@@ -2,6 +2,7 @@
 #include "doc/document.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -105,18 +106,6 @@ class TextOut {
     std::string text_;
 };
 
-void PutKey(TextOut& out, KeyForm form, const RecordKey& key) {
-    const std::span<const DocumentKeyPart> parts = DocumentKeyParts(form);
-    const KeyPartValues values = DocumentKeyValues(form, key);
-    for (size_t i = 0; i < parts.size(); ++i) {
-        out.Put(i == 0 ? "{\"" : ",\"");
-        out.Put(parts[i].name);
-        out.Put("\":");
-        out.Number(values[i]);
-    }
-    out.Put('}');
-}
-
 // What the writer needs of a tag, looked up once for all its records.
 struct TagWriting {
     EXTAG tag = 0;
@@ -124,13 +113,45 @@ struct TagWriting {
     TagInfo info;
     const std::vector<Field>* fields = nullptr;
     std::vector<bool> named; // by canonical field: a named field, written even when zero
+    std::span<const DocumentKeyPart> parts;
+    std::array<std::string, 3> partText; // what goes before each part's value: {"cmper": ,"inci":
+    // What the reader takes of the tag's records: sizes, and the largest value of each key part
+    // (0 where the form has no such part, or the inci must be 0).
+    size_t minSize = 0, maxSize = kMaxRecordBytes;
+    RecordKey high;
+    bool stored = true;
+
+    explicit TagWriting(EXTAG t) : tag(t), info(TagInfoOf(t)), fields(&CanonicalFields(t)) {
+        AppendString(tagText, TagText(tag));
+        for (const Field& f : *fields)
+            named.push_back(IsNamedField(info, f));
+        parts = DocumentKeyParts(info.form);
+        KeyPartValues highs = {0, 0, 0};
+        for (size_t i = 0; i < parts.size(); ++i) {
+            partText[i] = std::string(i == 0 ? "{\"" : ",\"") + parts[i].name + "\":";
+            highs[i] = parts[i].high;
+        }
+        high = DocumentKeyOf(info.form, highs);
+        if (info.numberedFromOne) high.inci = 0;
+        if (info.canonicalSize > 0) minSize = maxSize = size_t(info.canonicalSize);
+        stored = info.form != KeyForm::StaffAt;
+    }
 };
+
+void PutKey(TextOut& out, const TagWriting& w, const RecordKey& key) {
+    const KeyPartValues values = DocumentKeyValues(w.info.form, key);
+    for (size_t i = 0; i < w.parts.size(); ++i) {
+        out.Put(w.partText[i]);
+        out.Number(values[i]);
+    }
+    out.Put('}');
+}
 
 void PutRecord(TextOut& out, const TagWriting& w, const RecordKey& key, const Bytes& image) {
     out.Put("{\"tag\":");
     out.Put(w.tagText);
     out.Put(",\"key\":");
-    PutKey(out, w.info.form, key);
+    PutKey(out, w, key);
     if (w.info.canonicalSize > 0 && image.size() == size_t(w.info.canonicalSize)) {
         out.Put(",\"fields\":{");
         bool first = true;
@@ -152,30 +173,35 @@ void PutRecord(TextOut& out, const TagWriting& w, const RecordKey& key, const By
     }
 }
 
-// What the reader would refuse in a record the store holds, or nothing; asked of every record before
-// it is written, at the cost of a few comparisons.
-std::optional<std::string> UnreadableRecord(const TagWriting& w, const RecordKey& key, const Bytes& image) {
-    auto refused = [&](const std::string& why) -> std::optional<std::string> {
-        return "the record " + TagText(w.tag) + " " + KeyText(w.info.form, key) + " " + why;
-    };
-    if (image.size() > kMaxRecordBytes)
-        return refused("holds " + std::to_string(image.size()) + " bytes, more than a record may (" +
-                       std::to_string(kMaxRecordBytes) + " bytes)");
-    if (w.info.canonicalSize > 0 && image.size() != size_t(w.info.canonicalSize))
-        return refused("holds " + std::to_string(image.size()) + " bytes; a record of this tag has " +
-                       std::to_string(w.info.canonicalSize));
-    if (w.info.form == KeyForm::StaffAt) return refused("is a view, which a document does not hold");
-    const std::span<const DocumentKeyPart> parts = DocumentKeyParts(w.info.form);
+// What the reader refuses in a record (TagWriting's limits), said.
+[[gnu::noinline]] std::string Unreadable(const TagWriting& w, const RecordKey& key, const Bytes& image) {
+    std::string why;
+    const std::string size = std::to_string(image.size());
     const KeyPartValues values = DocumentKeyValues(w.info.form, key);
-    for (size_t i = 0; i < parts.size(); ++i)
-        if (values[i] < 0 || values[i] > parts[i].high)
-            return refused(std::string("has its ") + parts[i].name + " out of range (0 to " +
-                           std::to_string(parts[i].high) + ")");
-    if (DocumentKeyOf(w.info.form, values) != key)
-        return refused("has a key part this tag's key does not have");
-    if (w.info.numberedFromOne && key.inci != 0)
-        return refused("has an inci other than 0, which no record of this tag may have");
-    return std::nullopt;
+    if (image.size() > kMaxRecordBytes) {
+        why = "holds " + size + " bytes, more than a record may (" + std::to_string(kMaxRecordBytes) +
+              " bytes)";
+    } else if (image.size() != w.minSize && w.minSize == w.maxSize) {
+        why = "holds " + size + " bytes; a record of this tag has " + std::to_string(w.minSize);
+    } else if (!w.stored) {
+        why = "is a view, which a document does not hold";
+    } else if (DocumentKeyOf(w.info.form, values) != key) {
+        why = "has a key part this tag's key does not have";
+    } else {
+        for (size_t i = 0; i < w.parts.size() && why.empty(); ++i)
+            if (values[i] < 0 || values[i] > w.parts[i].high)
+                why = std::string("has its ") + w.parts[i].name + " out of range (0 to " +
+                      std::to_string(w.parts[i].high) + ")";
+        if (why.empty()) why = "has an inci other than 0, which no record of this tag may have";
+    }
+    return "the record " + TagText(w.tag) + " " + KeyText(w.info.form, key) + " " + why;
+}
+
+// Whether the reader takes the record back as it stands: asked of every record before it is
+// written, at the cost of a few comparisons.
+bool Readable(const TagWriting& w, const RecordKey& key, const Bytes& image) {
+    return image.size() >= w.minSize && image.size() <= w.maxSize && w.stored && key.major <= w.high.major &&
+           key.minor <= w.high.minor && key.inci >= 0 && key.inci <= w.high.inci;
 }
 
 } // namespace
@@ -247,19 +273,11 @@ bool WriteDocumentText(const Store& store, const TextSink& sink, std::string* fa
     out.Put(", \"records\": [");
     bool first = true;
     for (EXTAG tag : store.Tags()) {
-        TagWriting w;
-        w.tag = tag;
-        w.info = TagInfoOf(tag);
-        AppendString(w.tagText, TagText(tag));
-        w.fields = &CanonicalFields(tag);
-        for (const Field& f : *w.fields)
-            w.named.push_back(IsNamedField(w.info, f));
+        const TagWriting w(tag);
         for (const auto& [key, image] : store.Records(tag)) {
-            if (fault) {
-                if (std::optional<std::string> unreadable = UnreadableRecord(w, key, image)) {
-                    *fault = std::move(*unreadable);
-                    return false;
-                }
+            if (fault && !Readable(w, key, image)) {
+                *fault = Unreadable(w, key, image);
+                return false;
             }
             out.Put(first ? "\n  " : ",\n  ");
             first = false;
