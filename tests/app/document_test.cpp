@@ -378,6 +378,34 @@ TEST_F(Documents, UnknownMembersOfTheDocumentAreRefusedByName) {
     ExpectRefused(cases);
 }
 
+// An object of many members is checked as a small one is: a repeated name found however it is
+// written and wherever it stands, and a record's key or fields refused by their first fault, though
+// the reader keeps only the first few thousand of them.
+TEST_F(Documents, ObjectsOfManyMembersAreCheckedAsSmallOnes) {
+    const std::string head = R"({"muvora": "document", "format": 1, "records": [)";
+    auto members = [](const char* stem, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += std::string(", \"") + stem + std::to_string(i) + "\": 0";
+        return text;
+    };
+    std::string repeated = R"({"x": {"a": 0)" + members("m", 300000);
+    const size_t column = repeated.size() + 3;
+    repeated += R"(, "\u006d0": 1}, "muvora": "document", "format": 1, "records": []})";
+    const Refusal cases[] = {
+        {repeated, "line 1, column " + std::to_string(column) + ": a second member named \"m0\""},
+        {head + R"({"tag": "SOMS", "key": {"cmper": 1, "inci": 0}, "fields": {"beats": 4)" +
+             members("x", 100000) + "}}]}",
+         "/records/0/fields/x0: no such field"},
+        {head + R"({"tag": "SOMS", "key": {"cmper": 1, "inci": 0}, "fields": {"beats": 70000)" +
+             members("x", 100000) + "}}]}",
+         "/records/0/fields/beats: value does not fit the field"},
+        {head + R"({"tag": "pfxx", "bytes": "", "key": {"id": 1)" + members("y", 100000) + "}}]}",
+         "/records/0/key/y0: not a part of this tag's key"},
+    };
+    ExpectRefused(cases);
+}
+
 // A save writes nothing the reader would refuse: each record is held to the reader's limits before
 // it is written, and the text to the document's size; a save that breaks one leaves the file and
 // its folder as they were. A record of the largest size saves and opens.

@@ -9,7 +9,8 @@
 //
 // Limits, checked before anything is allocated for what passes them: a document file of at most
 // kMaxDocumentBytes, and no single value in it (a record's hex bytes, a string, a number) longer
-// than a record of kMaxRecordBytes written as hex. Member names are unique in every object.
+// than a record of kMaxRecordBytes written as hex. Member names are unique in every object, and
+// only the format's own: an unknown member is refused by name.
 #pragma once
 #include <cstddef>
 #include <optional>
