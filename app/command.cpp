@@ -165,11 +165,16 @@ bool OpenInputDocument(const std::string& file, std::string& error) {
 }
 
 int SaveOutputDocument(const std::string& file) {
-    if (IsStandardOutput(file)) return PrintOut(host::DocumentText(host::TheStore()));
+    std::string error;
+    if (IsStandardOutput(file)) {
+        std::string text;
+        if (!host::ReadableDocumentText(host::TheStore(), text, error))
+            return Fail(kFailed, "cannot write the document: " + error);
+        return PrintOut(text);
+    }
     // A program that does not take turns changed the document under the hold: its work stays.
     if (gHold.Descriptor() >= 0 && file == gHold.Path() && !gHold.Unchanged())
         return Fail(kFailed, file + " changed while the command ran; nothing was written");
-    std::string error;
     return host::SaveDocument(file, error) ? kOk : Fail(kFailed, error);
 }
 

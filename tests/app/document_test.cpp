@@ -356,6 +356,144 @@ TEST_F(Documents, NamesInRefusalsAreShownAsEscapes) {
     EXPECT_EQ(error, "not a document: line 1, column 7: number overflow parsing '1000000000000000'");
 }
 
+// A member the format does not know would be lost by the next save: the document's own are refused
+// by name as a record's are, once the text is known to be sound JSON and a document of this format.
+TEST_F(Documents, UnknownMembersOfTheDocumentAreRefusedByName) {
+    const std::string records = R"("records": [{"tag": "pfxx", "key": {"id": 1}, "bytes": "00"}])";
+    const Refusal cases[] = {
+        {R"({"muvora": "document", "format": 1, "comment": "keep me", )" + records + "}",
+         "/comment: unknown member"},
+        {R"({"muvora": "document", "format": 1, )" + records + R"(, "z": {"y": [1, null]}, "a": 2})",
+         "/z: unknown member"},
+        {R"({"\u001b]0;x\u0007": 0, "muvora": "document", "format": 1, )" + records + "}",
+         "/\\x1B]0;x\\x07: unknown member"},
+        {R"({"comment": 1, "muvora": "document", "format": 2, )" + records + "}",
+         "/format: unsupported format (expected 1)"},
+        {R"({"comment": [tru], "muvora": "document", "format": 1, )" + records + "}",
+         "line 1, column 14: not a JSON value: 'tru'"},
+        // The records are looked at after: the first fault of the document itself comes first.
+        {R"({"muvora": "document", "format": 1, "records": [{"tag": "pfxx", "x": 1}], "comment": 1})",
+         "/comment: unknown member"},
+    };
+    ExpectRefused(cases);
+}
+
+// An object of many members is checked as a small one is: a repeated name found however it is
+// written and wherever it stands, and a record's key or fields refused by their first fault, though
+// the reader keeps only the first few thousand of them.
+TEST_F(Documents, ObjectsOfManyMembersAreCheckedAsSmallOnes) {
+    const std::string head = R"({"muvora": "document", "format": 1, "records": [)";
+    auto members = [](const char* stem, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += std::string(", \"") + stem + std::to_string(i) + "\": 0";
+        return text;
+    };
+    std::string repeated = R"({"x": {"a": 0)" + members("m", 300000);
+    const size_t column = repeated.size() + 3;
+    repeated += R"(, "\u006d0": 1}, "muvora": "document", "format": 1, "records": []})";
+    const Refusal cases[] = {
+        {repeated, "line 1, column " + std::to_string(column) + ": a second member named \"m0\""},
+        {head + R"({"tag": "SOMS", "key": {"cmper": 1, "inci": 0}, "fields": {"beats": 4)" +
+             members("x", 100000) + "}}]}",
+         "/records/0/fields/x0: no such field"},
+        {head + R"({"tag": "SOMS", "key": {"cmper": 1, "inci": 0}, "fields": {"beats": 70000)" +
+             members("x", 100000) + "}}]}",
+         "/records/0/fields/beats: value does not fit the field"},
+        {head + R"({"tag": "pfxx", "bytes": "", "key": {"id": 1)" + members("y", 100000) + "}}]}",
+         "/records/0/key/y0: not a part of this tag's key"},
+    };
+    ExpectRefused(cases);
+}
+
+// A save writes nothing the reader would refuse: each record is held to the reader's limits before
+// it is written, and the text to the document's size; a save that breaks one leaves the file and
+// its folder as they were. A record of the largest size saves and opens.
+TEST_F(Documents, ASaveIsHeldToWhatTheReaderTakes) {
+    const std::string dir = TempDir(), path = dir + "/kept.json";
+    host::TheStore() = Sample();
+    std::string error;
+    ASSERT_TRUE(host::SaveDocument(path, error)) << error;
+    const std::string kept = Read(path);
+    const EXTAG pfxx = MAKETAG('p', 'f', 'x', 'x'), otxx = MAKETAG('o', 't', 'X', 'X');
+    const struct {
+        EXTAG tag;
+        host::RecordKey key;
+        size_t size;
+        std::string fault; // empty: the save is sound
+    } cases[] = {
+        {pfxx, {1, 0, 0}, host::kMaxRecordBytes, ""},
+        {pfxx,
+         {1, 0, 0},
+         host::kMaxRecordBytes + 1,
+         "the record pfxx {id=1} holds 16777217 bytes, more than a record may (16777216 bytes)"},
+        {host::TAG_MEASURE_SPEC,
+         {2, 0, 0},
+         29,
+         "the record SOMS {cmper=2 inci=0} holds 29 bytes; a record of this tag has 30"},
+        {otxx,
+         {70000, 0, 0},
+         1,
+         "the record otXX {cmper=70000 inci=0} has its cmper out of range (0 to 65535)"},
+        {otxx, {1, 0, -1}, 1, "the record otXX {cmper=1 inci=-1} has its inci out of range (0 to 32767)"},
+        {otxx, {1, 2, 0}, 1, "the record otXX {cmper=1 inci=0} has a key part this tag's key does not have"},
+        {host::TAG_MEASURE_SPEC,
+         {9, 0, 0},
+         30,
+         "measure specifications must be numbered 1, 2, ... without gaps"},
+    };
+    for (const auto& c : cases) {
+        host::TheStore() = Sample();
+        host::TheStore().Put(c.tag, c.key, Bytes(c.size, 0x5A));
+        const host::Store saved = host::TheStore();
+        std::string text, fault;
+        EXPECT_EQ(host::ReadableDocumentText(saved, text, fault), c.fault.empty()) << c.fault;
+        EXPECT_EQ(fault, c.fault);
+        const bool ok = host::SaveDocument(path, error);
+        EXPECT_EQ(ok, c.fault.empty()) << error;
+        std::vector<std::string> files;
+        for (const auto& e : fs::directory_iterator(dir))
+            files.push_back(e.path().filename().string());
+        EXPECT_EQ(files, std::vector<std::string>{"kept.json"}) << c.fault;
+        if (ok) {
+            host::TheStore().Clear();
+            ASSERT_TRUE(host::OpenDocument(path, error)) << error;
+            EXPECT_TRUE(host::TheStore().SameRecords(saved));
+            host::TheStore() = Sample();
+            ASSERT_TRUE(host::SaveDocument(path, error)) << error;
+        } else {
+            EXPECT_EQ(error, "cannot save " + path + ": " + c.fault);
+            EXPECT_EQ(Read(path), kept) << c.fault;
+        }
+    }
+    fs::remove_all(dir);
+}
+
+// The document's size is held to the limit before each piece is handed on: the piece that would
+// pass it never is.
+TEST_F(Documents, ATextOverTheDocumentLimitIsNotHandedOn) {
+    host::Store store = Sample();
+    for (uint32_t id = 1; id <= 5; ++id)
+        store.Put(MAKETAG('p', 'f', 'b', 'g'), {id, 0, 0}, Bytes(300000, uint8_t(id)));
+    const std::string whole = host::DocumentText(store);
+    for (size_t limit : {whole.size(), whole.size() - 1, size_t(1) << 20, size_t(100)}) {
+        std::string handed, fault;
+        const bool ok = host::WriteDocumentText(
+            store,
+            [&](std::string_view piece) {
+                handed += piece;
+                return true;
+            },
+            &fault, limit);
+        EXPECT_EQ(ok, limit == whole.size()) << limit;
+        EXPECT_LE(handed.size(), limit);
+        EXPECT_EQ(handed, whole.substr(0, handed.size()));
+        EXPECT_EQ(fault, ok ? ""
+                            : "the document would be larger than a document may be (" +
+                                  std::to_string(limit) + " bytes)");
+    }
+}
+
 // The names of one nesting level are checked for repeats at the cost of each object's own names: a
 // large object before the records costs no more than one after them.
 TEST_F(Documents, ALargeObjectBeforeTheRecordsCostsWhatItDoesAfterThem) {
@@ -375,7 +513,9 @@ TEST_F(Documents, ALargeObjectBeforeTheRecordsCostsWhatItDoesAfterThem) {
             host::Store store;
             std::string error;
             const auto start = std::chrono::steady_clock::now();
-            EXPECT_TRUE(host::ReadDocumentText(text, store, error)) << error;
+            // Not a member the format knows: refused by name, once the whole text has been read.
+            EXPECT_FALSE(host::ReadDocumentText(text, store, error));
+            EXPECT_EQ(error, "/big: unknown member");
             best = std::min(best,
                             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }

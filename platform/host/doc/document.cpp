@@ -2,6 +2,7 @@
 #include "doc/document.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "disk/atomicsave.h"
 #include "disk/readfile.h"
+#include "doc/documentkeys.h"
 #include "edits/edits.h"
 #include "frames/frameinvariants.h"
 #include "store/tagregistry.h"
@@ -67,7 +69,7 @@ void AppendString(std::string& out, std::string_view s) {
 
 class TextOut {
   public:
-    explicit TextOut(const TextSink& sink) : sink_(sink) { text_.reserve(kPiece + 4096); }
+    TextOut(const TextSink& sink, size_t limit) : sink_(sink), limit_(limit) { text_.reserve(kPiece + 4096); }
 
     void Put(std::string_view s) { text_.append(s); }
     void Put(char c) { text_.push_back(c); }
@@ -85,65 +87,71 @@ class TextOut {
             *p++ = digits[b & 15];
         }
     }
-    // Hands the text on once a piece is full (every: whatever is left). False when the sink refused it.
+    // Hands the text on once a piece is full (every: whatever is left). False when the sink refused
+    // it, or when it would take the text past the limit (Over), which it then never reaches.
     bool Flush(bool every = false) {
         if (text_.size() < (every ? 1 : kPiece)) return true;
+        written_ += text_.size();
+        if (written_ > limit_) return false;
         bool ok = sink_(text_);
         text_.clear();
         return ok;
     }
+    bool Over() const { return written_ > limit_; }
 
   private:
     const TextSink& sink_;
+    const size_t limit_;
+    size_t written_ = 0;
     std::string text_;
 };
 
-void PutKey(TextOut& out, KeyForm form, const RecordKey& key) {
-    auto part = [&](const char* name, int64_t v, bool first = false) {
-        out.Put(first ? "{\"" : ",\"");
-        out.Put(name);
-        out.Put("\":");
-        out.Number(v);
-    };
-    switch (form) {
-    case KeyForm::Other:
-        part("cmper", key.major, true);
-        part("inci", key.inci);
-        break;
-    case KeyForm::Detail:
-        part("cmper1", key.major, true);
-        part("cmper2", key.minor);
-        part("inci", key.inci);
-        break;
-    case KeyForm::EntryDetail:
-        part("entry", key.major, true);
-        part("inci", key.inci);
-        break;
-    case KeyForm::Global:
-        part("id", key.major, true);
-        break;
-    case KeyForm::StaffAt:
-        part("staff", key.major, true);
-        part("measure", key.minor);
-        part("edu", key.inci);
-        break;
-    }
-    out.Put('}');
-}
-
 // What the writer needs of a tag, looked up once for all its records.
 struct TagWriting {
+    EXTAG tag = 0;
     std::string tagText; // as a JSON string
     TagInfo info;
     const std::vector<Field>* fields = nullptr;
     std::vector<bool> named; // by canonical field: a named field, written even when zero
+    std::span<const DocumentKeyPart> parts;
+    std::array<std::string, 3> partText; // what goes before each part's value: {"cmper": ,"inci":
+    // What the reader takes of the tag's records: sizes, and the largest value of each key part
+    // (0 where the form has no such part, or the inci must be 0).
+    size_t minSize = 0, maxSize = kMaxRecordBytes;
+    RecordKey high;
+    bool stored = true;
+
+    explicit TagWriting(EXTAG t) : tag(t), info(TagInfoOf(t)), fields(&CanonicalFields(t)) {
+        AppendString(tagText, TagText(tag));
+        for (const Field& f : *fields)
+            named.push_back(IsNamedField(info, f));
+        parts = DocumentKeyParts(info.form);
+        KeyPartValues highs = {0, 0, 0};
+        for (size_t i = 0; i < parts.size(); ++i) {
+            partText[i] = std::string(i == 0 ? "{\"" : ",\"") + parts[i].name + "\":";
+            highs[i] = parts[i].high;
+        }
+        high = DocumentKeyOf(info.form, highs);
+        if (info.numberedFromOne) high.inci = 0;
+        if (info.canonicalSize > 0) minSize = maxSize = size_t(info.canonicalSize);
+        stored = info.form != KeyForm::StaffAt;
+    }
 };
+
+void PutKey(TextOut& out, const TagWriting& w, const RecordKey& key) {
+    const KeyPartValues values = DocumentKeyValues(w.info.form, key);
+    for (size_t i = 0; i < w.parts.size(); ++i) {
+        out.Put(w.partText[i]);
+        out.Number(values[i]);
+    }
+    out.Put('}');
+}
 
 void PutRecord(TextOut& out, const TagWriting& w, const RecordKey& key, const Bytes& image) {
     out.Put("{\"tag\":");
     out.Put(w.tagText);
     out.Put(",\"key\":");
-    PutKey(out, w.info.form, key);
+    PutKey(out, w, key);
     if (w.info.canonicalSize > 0 && image.size() == size_t(w.info.canonicalSize)) {
         out.Put(",\"fields\":{");
         bool first = true;
@@ -165,30 +173,120 @@ void PutRecord(TextOut& out, const TagWriting& w, const RecordKey& key, const By
     }
 }
 
+// What the reader refuses in a record (TagWriting's limits), said.
+[[gnu::noinline]] std::string Unreadable(const TagWriting& w, const RecordKey& key, const Bytes& image) {
+    std::string why;
+    const std::string size = std::to_string(image.size());
+    const KeyPartValues values = DocumentKeyValues(w.info.form, key);
+    if (image.size() > kMaxRecordBytes) {
+        why = "holds " + size + " bytes, more than a record may (" + std::to_string(kMaxRecordBytes) +
+              " bytes)";
+    } else if (image.size() != w.minSize && w.minSize == w.maxSize) {
+        why = "holds " + size + " bytes; a record of this tag has " + std::to_string(w.minSize);
+    } else if (!w.stored) {
+        why = "is a view, which a document does not hold";
+    } else if (DocumentKeyOf(w.info.form, values) != key) {
+        why = "has a key part this tag's key does not have";
+    } else {
+        for (size_t i = 0; i < w.parts.size() && why.empty(); ++i)
+            if (values[i] < 0 || values[i] > w.parts[i].high)
+                why = std::string("has its ") + w.parts[i].name + " out of range (0 to " +
+                      std::to_string(w.parts[i].high) + ")";
+        if (why.empty()) why = "has an inci other than 0, which no record of this tag may have";
+    }
+    return "the record " + TagText(w.tag) + " " + KeyText(w.info.form, key) + " " + why;
+}
+
+// Whether the reader takes the record back as it stands: asked of every record before it is
+// written, at the cost of a few comparisons.
+bool Readable(const TagWriting& w, const RecordKey& key, const Bytes& image) {
+    return image.size() >= w.minSize && image.size() <= w.maxSize && w.stored && key.major <= w.high.major &&
+           key.minor <= w.high.minor && key.inci >= 0 && key.inci <= w.high.inci;
+}
+
 } // namespace
 
-bool WriteDocumentText(const Store& store, const TextSink& sink) {
-    TextOut out(sink);
+std::span<const DocumentKeyPart> DocumentKeyParts(KeyForm form) {
+    static const DocumentKeyPart kOther[] = {{"cmper", 65535}, {"inci", 32767}};
+    static const DocumentKeyPart kDetail[] = {{"cmper1", 65535}, {"cmper2", 65535}, {"inci", 32767}};
+    static const DocumentKeyPart kEntryDetail[] = {{"entry", UINT32_MAX}, {"inci", 32767}};
+    static const DocumentKeyPart kGlobal[] = {{"id", UINT32_MAX}};
+    static const DocumentKeyPart kStaffAt[] = {
+        {"staff", UINT32_MAX}, {"measure", UINT32_MAX}, {"edu", INT32_MAX}};
+    switch (form) {
+    case KeyForm::Other:
+        return kOther;
+    case KeyForm::Detail:
+        return kDetail;
+    case KeyForm::EntryDetail:
+        return kEntryDetail;
+    case KeyForm::Global:
+        return kGlobal;
+    case KeyForm::StaffAt:
+        break;
+    }
+    return kStaffAt;
+}
+
+KeyPartValues DocumentKeyValues(KeyForm form, const RecordKey& key) {
+    switch (form) {
+    case KeyForm::Other:
+    case KeyForm::EntryDetail:
+        return {key.major, key.inci, 0};
+    case KeyForm::Global:
+        return {key.major, 0, 0};
+    case KeyForm::Detail:
+    case KeyForm::StaffAt:
+        break;
+    }
+    return {key.major, key.minor, key.inci};
+}
+
+RecordKey DocumentKeyOf(KeyForm form, const KeyPartValues& values) {
+    switch (form) {
+    case KeyForm::Other:
+    case KeyForm::EntryDetail:
+        return {uint32_t(values[0]), 0, int32_t(values[1])};
+    case KeyForm::Global:
+        return {uint32_t(values[0]), 0, 0};
+    case KeyForm::Detail:
+    case KeyForm::StaffAt:
+        break;
+    }
+    return {uint32_t(values[0]), uint32_t(values[1]), int32_t(values[2])};
+}
+
+bool WriteDocumentText(const Store& store, const TextSink& sink, std::string* fault, size_t limit) {
+    if (fault && store.Records(TAG_MEASURE_SPEC).size() != size_t(store.MeasureCount())) {
+        *fault = "measure specifications must be numbered 1, 2, ... without gaps";
+        return false;
+    }
+    TextOut out(sink, fault ? limit : SIZE_MAX);
+    auto over = [&] {
+        if (out.Over())
+            *fault =
+                "the document would be larger than a document may be (" + std::to_string(limit) + " bytes)";
+        return false;
+    };
     out.Put("{\"muvora\": \"document\", \"format\": ");
     out.Number(kDocumentFormat);
     out.Put(", \"records\": [");
     bool first = true;
     for (EXTAG tag : store.Tags()) {
-        TagWriting w;
-        w.info = TagInfoOf(tag);
-        AppendString(w.tagText, TagText(tag));
-        w.fields = &CanonicalFields(tag);
-        for (const Field& f : *w.fields)
-            w.named.push_back(IsNamedField(w.info, f));
+        const TagWriting w(tag);
         for (const auto& [key, image] : store.Records(tag)) {
+            if (fault && !Readable(w, key, image)) {
+                *fault = Unreadable(w, key, image);
+                return false;
+            }
             out.Put(first ? "\n  " : ",\n  ");
             first = false;
             PutRecord(out, w, key, image);
-            if (!out.Flush()) return false;
+            if (!out.Flush()) return over();
         }
     }
     out.Put("\n]}\n");
-    return out.Flush(true);
+    return out.Flush(true) || over();
 }
 
 std::string DocumentText(const Store& store) {
@@ -200,9 +298,25 @@ std::string DocumentText(const Store& store) {
     return text;
 }
 
+bool ReadableDocumentText(const Store& store, std::string& text, std::string& fault) {
+    text.clear();
+    return WriteDocumentText(
+        store,
+        [&](std::string_view piece) {
+            text += piece;
+            return true;
+        },
+        &fault);
+}
+
 bool SaveDocument(const std::string& path, std::string& error) {
-    return disk::SaveFileAtomically(
-        path, [](const TextSink& sink) { return WriteDocumentText(TheStore(), sink); }, error);
+    std::string fault;
+    if (disk::SaveFileAtomically(
+            path, [&](const TextSink& sink) { return WriteDocumentText(TheStore(), sink, &fault); }, error))
+        return true;
+    // The reader's refusal, found before the file was replaced, says more than the sink's.
+    if (!fault.empty()) error = "cannot save " + path + ": " + fault;
+    return false;
 }
 
 std::optional<std::string> OpenedDocumentFault(const Store& store) {

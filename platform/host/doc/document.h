@@ -9,7 +9,8 @@
 //
 // Limits, checked before anything is allocated for what passes them: a document file of at most
 // kMaxDocumentBytes, and no single value in it (a record's hex bytes, a string, a number) longer
-// than a record of kMaxRecordBytes written as hex. Member names are unique in every object.
+// than a record of kMaxRecordBytes written as hex. Member names are unique in every object, and
+// only the format's own: an unknown member is refused by name.
 #pragma once
 #include <cstddef>
 #include <optional>
@@ -31,8 +32,15 @@ constexpr size_t kDocumentPadding = 64;
 
 std::string DocumentText(const Store& store);
 // The same text, handed to `sink` a piece at a time as it is formatted; false as soon as the sink
-// refuses a piece (answers false).
-bool WriteDocumentText(const Store& store, const TextSink& sink);
+// refuses a piece (answers false). With `fault`, the text is held to what the reader takes, so that
+// nothing the reader would refuse is written: each record (its size, its key) before it is put out,
+// the measure specifications' numbers first, and the text's size (`limit`: less than a document may
+// be only for a test) before each piece; false at the first that breaks one, `fault` naming the
+// record and the limit, the piece holding it never handed on.
+bool WriteDocumentText(const Store& store, const TextSink& sink, std::string* fault = nullptr,
+                       size_t limit = kMaxDocumentBytes);
+// The whole text held to the reader's limits that way: false with `fault` set when it breaks one.
+bool ReadableDocumentText(const Store& store, std::string& text, std::string& fault);
 // Parses a document into `out`, replacing what it held; on failure `out` is untouched and `error`
 // says where: "line 3, column 17: ..." for malformed JSON, a second member of one name or a value
 // over the limit, "/records/2/key/cmper: ..." otherwise. It indexes the text, then builds the
@@ -43,7 +51,8 @@ bool ReadDocumentText(std::string_view text, Store& out, std::string& error);
 bool ReadPaddedDocumentText(std::string_view text, Store& out, std::string& error);
 
 // Writes the open document to `path` atomically (disk::SaveFileAtomically): only a regular file is
-// written, a link's target in its place; a failed save leaves any existing file whole.
+// written, a link's target in its place; a failed save leaves any existing file whole. A document
+// the reader would refuse is not saved: "cannot save PATH: the record TAG {KEY} holds ...".
 bool SaveDocument(const std::string& path, std::string& error);
 // Opens a document: on success it replaces the open one (open edits are rolled back first); on
 // any failure the open document is left as it was. The file is read whole as disk::ReadWholeFile

@@ -4,21 +4,22 @@
 //
 // The parser checks only what a walk asks of it, so the walk asks everything: every value is read,
 // members the format does not know included, so that a document loads only when it is sound JSON
-// throughout. Member names are checked for repeats here (the parser does not), and so are the
-// depth and the length of single values. A failure names the line and column of its byte, counted
-// from the start of the text only then.
+// throughout; such a member is then refused by name, since the next save would drop it. Member names are
+// checked for repeats here (the parser does not), and so are the depth and the length of single values. A
+// failure names the line and column of its byte, counted from the start of the text only then.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <locale.h>
+#include <memory>
 #include <new>
 #include <simdjson.h>
 #include <span>
 #include <stdlib.h>
-#include <unordered_set>
 
 #include "doc/document.h"
+#include "doc/documentkeys.h"
 #include "store/tagregistry.h"
 #include "texts/macroman.h"
 #include "texts/quotedtext.h"
@@ -147,20 +148,81 @@ struct Scalar {
     std::string_view text; // of a string: points into the text or the parser's strings
 };
 
-// The member names of one open object: a short list while it is short, a hash set beyond. The
-// names point into the text or the parser's strings, which outlive the walk. One is kept per depth
-// and cleared for every object there, at the cost of what the object before put in it: a set that
-// once held a large object's names is let go rather than cleared bucket by bucket for every later
-// small object, whatever the order of the objects.
+// The names of an object of many members, each once: the names in blocks that never move, in the
+// order they came, and an open-addressing table of 32-bit slots, each a name's number and four bits
+// of its hash (so a probe seldom looks at a name that is not the one sought). An object of millions
+// of short names costs some 32 bytes a name at the most, when the table grows, where a node-based
+// set costs about 60.
+class NameSet {
+  public:
+    // False when the name is there already.
+    bool Insert(std::string_view name) {
+        if (4 * (size_ + 1) > 3 * slots_.size()) Grow();
+        const size_t hash = std::hash<std::string_view>()(name), mask = slots_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const uint32_t slot = slots_[i];
+            if (slot == 0) {
+                if (size_ == kMaxNames) throw std::bad_alloc(); // past what any text under the limit holds
+                slots_[i] = SlotOf(size_, hash);
+                if (size_ % kBlock == 0 && size_ / kBlock == blocks_.size())
+                    blocks_.push_back(std::make_unique<std::string_view[]>(kBlock));
+                blocks_[size_ / kBlock][size_ % kBlock] = name;
+                ++size_;
+                return true;
+            }
+            if ((slot & kTagMask) == (SlotOf(0, hash) & kTagMask) && NameAt((slot >> kTagBits) - 1) == name)
+                return false;
+        }
+    }
+    // Empties it, keeping its room only while that is small: what a large object took is let go, so
+    // that later objects neither pay to clear it nor keep it from others.
+    void Clear() {
+        if (slots_.size() > kKeptSlots) {
+            slots_ = std::vector<uint32_t>();
+            blocks_.clear();
+        } else {
+            std::fill(slots_.begin(), slots_.end(), 0);
+        }
+        size_ = 0;
+    }
+
+  private:
+    static constexpr unsigned kTagBits = 4;
+    static constexpr uint32_t kTagMask = (1u << kTagBits) - 1;
+    static constexpr size_t kMaxNames = (size_t(1) << (32 - kTagBits)) - 2;
+    static constexpr size_t kBlock = 4096;
+    static constexpr size_t kKeptSlots = 4096;
+
+    static uint32_t SlotOf(size_t index, size_t hash) {
+        return uint32_t((index + 1) << kTagBits) | uint32_t(hash >> (8 * sizeof(size_t) - kTagBits));
+    }
+    std::string_view NameAt(size_t index) const { return blocks_[index / kBlock][index % kBlock]; }
+    // Twice the room, every name placed again (their text read in the order it stands).
+    void Grow() {
+        std::vector<uint32_t> slots(std::max<size_t>(64, 2 * slots_.size()), 0);
+        const size_t mask = slots.size() - 1;
+        for (size_t n = 0; n < size_; ++n) {
+            const size_t hash = std::hash<std::string_view>()(NameAt(n));
+            size_t i = hash & mask;
+            while (slots[i] != 0)
+                i = (i + 1) & mask;
+            slots[i] = SlotOf(n, hash);
+        }
+        slots_ = std::move(slots);
+    }
+
+    std::vector<uint32_t> slots_; // 0: empty; a power of two long, at most three quarters full
+    std::vector<std::unique_ptr<std::string_view[]>> blocks_;
+    size_t size_ = 0;
+};
+
+// The member names of one open object: a short list while it is short, a NameSet beyond. The names
+// point into the text or the parser's strings, which outlive the walk. One is kept per depth and
+// cleared for every object there, at the cost of what the object before put in it.
 class MemberNames {
   public:
     void Clear() {
-        if (count_ > kFew) {
-            if (many_.bucket_count() > 4 * many_.size() + 64)
-                many_ = {};
-            else
-                many_.clear();
-        }
+        if (count_ > kFew) many_.Clear();
         count_ = 0;
     }
     // False when the name is there already.
@@ -172,17 +234,18 @@ class MemberNames {
             return true;
         }
         if (count_ == kFew) {
-            many_.insert(few_.begin(), few_.end());
+            for (std::string_view n : few_)
+                many_.Insert(n);
             ++count_;
         }
-        return many_.insert(name).second;
+        return many_.Insert(name);
     }
 
   private:
     static constexpr size_t kFew = 16;
     std::array<std::string_view, kFew> few_;
     size_t count_ = 0;
-    std::unordered_set<std::string_view> many_;
+    NameSet many_;
 };
 
 // One record as written, gathered while it is read and checked once it closes.
@@ -192,17 +255,24 @@ struct RecordText {
     bool hasTag = false, hasKey = false, hasFields = false, hasBytes = false;
     Scalar tag;
     bool keyIsObject = false, fieldsIsObject = false, bytesIsString = false, bytesAreHex = false;
+    // A key or fields object of more members than kMaxPairs keeps only the first of them (cut).
+    bool keyCut = false, fieldsCut = false;
     std::vector<std::pair<std::string_view, Scalar>> key, fields;
     Bytes bytes;
 
     void Clear() {
         hasUnknown = hasTag = hasKey = hasFields = hasBytes = false;
-        keyIsObject = fieldsIsObject = bytesIsString = bytesAreHex = false;
+        keyIsObject = fieldsIsObject = bytesIsString = bytesAreHex = keyCut = fieldsCut = false;
         key.clear();
         fields.clear();
         bytes.clear();
     }
 };
+
+// The members of a record's key or fields kept for its checks: more than any key or tag has, so that
+// the first fault among them is the first of all (names are unique, so one at least is none of the
+// tag's), and an object of millions of members costs no more than its names' check for repeats.
+constexpr size_t kMaxPairs = 4096;
 
 // `path()` spells out the JSON path, only when a failure needs it: most records have none.
 template <typename Path> int64_t InRange(const Scalar& v, int64_t lo, int64_t hi, const Path& path) {
@@ -214,31 +284,8 @@ template <typename Path> int64_t InRange(const Scalar& v, int64_t lo, int64_t hi
 
 template <typename Path> RecordKey ReadKey(const RecordText& r, KeyForm form, const Path& path) {
     if (!r.keyIsObject) throw Failure{path(), "expected an object"};
-    struct Part {
-        const char* name;
-        int64_t lo, hi;
-    };
-    static const Part kOther[] = {{"cmper", 0, 65535}, {"inci", 0, 32767}};
-    static const Part kDetail[] = {{"cmper1", 0, 65535}, {"cmper2", 0, 65535}, {"inci", 0, 32767}};
-    static const Part kEntryDetail[] = {{"entry", 0, UINT32_MAX}, {"inci", 0, 32767}};
-    static const Part kGlobal[] = {{"id", 0, UINT32_MAX}};
-    std::span<const Part> parts;
-    switch (form) {
-    case KeyForm::Other:
-        parts = kOther;
-        break;
-    case KeyForm::Detail:
-        parts = kDetail;
-        break;
-    case KeyForm::EntryDetail:
-        parts = kEntryDetail;
-        break;
-    case KeyForm::Global:
-        parts = kGlobal;
-        break;
-    case KeyForm::StaffAt:
-        throw Failure{path(), "records of this tag are a view and are not stored"};
-    }
+    if (form == KeyForm::StaffAt) throw Failure{path(), "records of this tag are a view and are not stored"};
+    const std::span<const DocumentKeyPart> parts = DocumentKeyParts(form);
     // The parts in the form's order, each found once: written in that order, each is the next one.
     const Scalar* found[3] = {nullptr, nullptr, nullptr};
     for (size_t m = 0; m < r.key.size(); ++m) {
@@ -249,21 +296,13 @@ template <typename Path> RecordKey ReadKey(const RecordText& r, KeyForm form, co
         if (i == parts.size()) throw Failure{path() + "/" + QuotedText(name), "not a part of this tag's key"};
         found[i] = &r.key[m].second;
     }
-    int64_t values[3] = {0, 0, 0};
+    KeyPartValues values = {0, 0, 0};
     for (size_t i = 0; i < parts.size(); ++i) {
         if (!found[i]) throw Failure{path(), std::string("missing \"") + parts[i].name + "\""};
-        values[i] =
-            InRange(*found[i], parts[i].lo, parts[i].hi, [&] { return path() + "/" + parts[i].name; });
+        values[i] = InRange(*found[i], 0, parts[i].high, [&] { return path() + "/" + parts[i].name; });
     }
-    switch (form) {
-    case KeyForm::Other:
-    case KeyForm::EntryDetail:
-        return {uint32_t(values[0]), 0, int32_t(values[1])};
-    case KeyForm::Detail:
-        return {uint32_t(values[0]), uint32_t(values[1]), int32_t(values[2])};
-    default:
-        return {uint32_t(values[0]), 0, 0};
-    }
+    if (r.keyCut) throw Failure{path(), "more members than this tag's key has"};
+    return DocumentKeyOf(form, values);
 }
 
 template <typename Path> Bytes ReadImage(RecordText& r, EXTAG tag, const TagInfo& info, const Path& path) {
@@ -294,6 +333,7 @@ template <typename Path> Bytes ReadImage(RecordText& r, EXTAG tag, const TagInfo
         if (v.kind != Scalar::Integer || !WriteField(image, f->offset, f->type, v.value))
             throw Failure{at(), "value does not fit the field"};
     }
+    if (r.fieldsCut) throw Failure{path() + "/fields", "more fields than this tag has"};
     return image;
 }
 
@@ -609,6 +649,7 @@ class Reader {
             size_t index = 0;
             Elements(records, [&](od::value& r) { Record(r, index++); });
         } else {
+            if (!unknown_) unknown_ = std::string(name);
             Skip(v, 1);
         }
     }
@@ -637,10 +678,10 @@ class Reader {
                 r.tag = ScalarOf(member, 3);
             } else if (name == "key") {
                 r.hasKey = true;
-                r.keyIsObject = Pairs(member, r.key);
+                r.keyIsObject = Pairs(member, r.key, r.keyCut);
             } else if (name == "fields") {
                 r.hasFields = true;
-                r.fieldsIsObject = Pairs(member, r.fields);
+                r.fieldsIsObject = Pairs(member, r.fields, r.fieldsCut);
             } else if (name == "bytes") {
                 r.hasBytes = true;
                 od::json_type t;
@@ -665,7 +706,7 @@ class Reader {
     }
 
     // The members of a record's "key" or "fields", when it is an object (false otherwise).
-    bool Pairs(od::value& v, std::vector<std::pair<std::string_view, Scalar>>& out) {
+    bool Pairs(od::value& v, std::vector<std::pair<std::string_view, Scalar>>& out, bool& cut) {
         od::json_type type;
         const char* at = v.raw_json_token().data();
         if (auto e = v.type().get(type)) Fail(at, e);
@@ -677,7 +718,11 @@ class Reader {
         od::object object;
         if (auto e = v.get_object().get(object)) Fail(at, e);
         Members(object, [&](std::string_view name, od::value& member) {
-            out.emplace_back(name, ScalarOf(member, 4));
+            const Scalar value = ScalarOf(member, 4); // read and checked, kept or not
+            if (out.size() < kMaxPairs)
+                out.emplace_back(name, value);
+            else
+                cut = true;
         });
         return true;
     }
@@ -691,6 +736,8 @@ class Reader {
             if (format_.kind != Scalar::Integer || format_.value != kDocumentFormat)
                 throw Failure{"/format",
                               "unsupported format (expected " + std::to_string(kDocumentFormat) + ")"};
+            // A member the format does not know would be lost by the next save: refused as in a record.
+            if (unknown_) throw Failure{"/" + QuotedText(*unknown_), "unknown member"};
             if (!recordsIsArray_) throw Failure{"/records", "expected an array"};
             if (recordFailure_) throw *recordFailure_;
             const auto& measures = store_.Records(TAG_MEASURE_SPEC);
@@ -710,6 +757,7 @@ class Reader {
     size_t open_ = 0;
     bool documentIsObject_ = false, recordsIsArray_ = false;
     Scalar muvora_, format_;
+    std::optional<std::string> unknown_; // the document's first member the format does not know
     RecordText record_;
     std::optional<Failure> recordFailure_;
     size_t malformedAt_ = text_.size();
