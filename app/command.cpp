@@ -203,8 +203,14 @@ bool ResultTarget::Prepare() {
         return false;
     }
     // A document that is not there is refused as it is opened, by the message every command gives.
-    // One written back to its own file, in place or by an -o naming it, is held.
-    if (out_ != document_ || stat(document_.c_str(), &st) != 0) return true;
+    // One written back to its own file, in place or by an -o naming it by any path (./doc.json, a
+    // link to it), is held, and saved by the name it was held by.
+    if (ReadsLikeStandardInput(document_) || stat(document_.c_str(), &st) != 0) return true;
+    struct stat output;
+    if (out_ != document_ &&
+        !(stat(out_.c_str(), &output) == 0 && output.st_dev == st.st_dev && output.st_ino == st.st_ino))
+        return true;
+    out_ = document_;
     std::string error;
     if (gHold.Hold(document_, error, SayWaiting)) return true;
     Fail(kFailed, error);

@@ -94,9 +94,10 @@ class ResultTarget {
     ResultTarget(const ResultTarget&) = delete;
     ResultTarget& operator=(const ResultTarget&) = delete;
     // Before the document is read: refuses a result no save could write (a FIFO, a device, a
-    // descriptor, a read-only file, a file of several names), and holds a document written back to
-    // its own file, in place or by an -o naming it (disk::FileHold), until the command ends, so that
-    // commands on one document take turns. False after saying why.
+    // descriptor, a read-only file, a file of several names, a file in a folder the user may not
+    // write), and holds a document written back to its own file, in place or by an -o naming it by
+    // any path (disk::FileHold), until the command ends, so that commands on one document take
+    // turns; Out() is then the document's name. False after saying why.
     bool Prepare();
     const std::string& Out() const { return out_; }
     bool InPlace() const { return inPlace_; }

@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -90,6 +91,44 @@ TEST_F(DocumentSaves, RunsOnOneDocumentAtOnceTakeTurns) {
         EXPECT_NE(ReadWholeFile(dir / ("err" + n)).find("undo edit: MV Transpose"), std::string::npos);
     }
     EXPECT_TRUE(ReadWholeFile(trio) == fourUp) << "not four octaves up: a run wrote over another's work";
+}
+
+// An -o that names the document's own file by another path (another spelling of its name, a link to
+// it) writes the document back as a run in place does, so it takes its turn too: while the test
+// holds the document as a run would, the run says on stderr that it waits, and once let go it
+// writes its work over what it then reads.
+TEST_F(DocumentSaves, AnOutputNamingTheDocumentByAnotherPathTakesItsTurn) {
+    const std::string link = (dir / "link.json").string(), spelled = (dir / "." / "trio.json").string();
+    fs::create_symlink("trio.json", link);
+    const std::string pristine = ReadWholeFile(trio), oneUp = TrioUp(1);
+    const struct { std::string document, output; } cases[] = {{trio, spelled}, {trio, link}, {link, trio}};
+    for (const auto& c : cases) {
+        std::ofstream(trio) << pristine;
+        const int held = open(trio.c_str(), O_RDONLY);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+        int status = -1;
+        std::string printed, err;
+        std::atomic<bool> ended = false;
+        std::thread run([&] {
+            status = Muvora("run " + c.document + kUp + " -o " + c.output, &printed, &err);
+            ended = true;
+        });
+        bool waited = false;
+        for (int i = 0; i < 10000 && !waited && !ended; ++i) {
+            waited =
+                ReadWholeFile(dir / "stderr").find("is held by another muvora command") != std::string::npos;
+            if (!waited) usleep(1000);
+        }
+        flock(held, LOCK_UN);
+        close(held);
+        run.join();
+        EXPECT_TRUE(waited) << c.document << " -o " << c.output << " did not wait its turn\n" << err;
+        EXPECT_EQ(status, 0) << err;
+        EXPECT_TRUE(printed.empty()) << printed;
+        EXPECT_TRUE(ReadWholeFile(trio) == oneUp) << c.document << " -o " << c.output;
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
 }
 
 // A program that does not take turns and changes the document while a run holds it keeps its
@@ -190,6 +229,38 @@ TEST_F(DocumentSaves, ADocumentThatCannotBeSavedIsRefusedBeforeTheRun) {
         EXPECT_NE(err.find("muvora: " + c.err), std::string::npos) << c.line << "\n" << err;
         EXPECT_EQ(err.find("undo edit"), std::string::npos) << c.line << " ran the command\n" << err;
     }
+    // A folder the save cannot write in: none there, or one the user may not write (as another user
+    // than the superuser, who may write any).
+    const std::string missing = (dir / "no" / "such").string(), ro = (dir / "ro").string();
+    fs::create_directory(ro);
+    fs::copy_file(trio, ro + "/doc.json");
+    std::vector<Case> folders = {
+        {"$M run " + trio + kUp + " -o " + missing + "/out.json",
+         missing + "/out.json's folder " + missing + ": No such file or directory; the command was not run"}};
+    const std::string other = geteuid() != 0 ? "" : "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    if (other.empty() || fs::exists("/usr/bin/setpriv")) {
+        folders.push_back(
+            {other + "$M run " + ro + "/doc.json" + kUp,
+             ro + "/doc.json's folder " + ro + " is read-only; the command was not run (-o OUT"});
+        folders.push_back({other + "$M keys " + ro + "/doc.json option+down --select 1:1",
+                           ro + "/doc.json's folder " + ro + " is read-only; the command was not run"});
+        folders.push_back({other + "$M run " + trio + kUp + " -o " + ro + "/new.json",
+                           ro + "/new.json's folder " + ro + " is read-only; the command was not run\n"});
+    }
+    ASSERT_EQ(chown((ro + "/doc.json").c_str(), geteuid() != 0 ? geteuid() : 65534, getegid()), 0);
+    ASSERT_EQ(chmod(ro.c_str(), 0555), 0);
+    const Stand kept = StandOf(ro + "/doc.json");
+    for (const Case& c : folders) {
+        std::string err;
+        EXPECT_EQ(Shell(c.line, nullptr, &err), 1) << c.line << "\n" << err;
+        EXPECT_NE(err.find("muvora: " + c.err), std::string::npos) << c.line << "\n" << err;
+        EXPECT_EQ(err.find("undo edit"), std::string::npos) << c.line << " ran the command\n" << err;
+    }
+    EXPECT_TRUE(StandOf(ro + "/doc.json") == kept);
+    EXPECT_EQ(fs::directory_iterator(ro)->path().filename(), "doc.json");
+    ASSERT_EQ(chmod(ro.c_str(), 0755), 0);
+    EXPECT_FALSE(fs::exists(dir / "no"));
+
     EXPECT_EQ(Shell("cat " + trio + " >" + fifo + " & $M run " + fifo + kUp + " -o " + out.string()), 0);
     EXPECT_TRUE(ReadWholeFile(out) == TrioUp(1));
     EXPECT_TRUE(fs::is_fifo(fifo));
@@ -240,6 +311,31 @@ TEST_F(DocumentSaves, AReadOnlyOrHardLinkedDocumentIsRefusedAndAModeIsKept) {
     EXPECT_EQ(Muvora("run " + k + kUp), 0);
     EXPECT_EQ(StandOf(k).mode, 0640u);
     EXPECT_TRUE(StandOf(k).bytes == ReadWholeFile(out));
+}
+
+// The host's preference files are saved by the same code as documents, but they are the host's
+// own: an option saved reaches its file whatever the file's mode or names, as it always has.
+TEST_F(DocumentSaves, OptionsAreSavedWhateverTheirFilesModeOrNames) {
+    const fs::path prefs = dir / "prefs" / "com.muvora.host.plugins.MuvoraProPrefs.json";
+    const auto save = [&](int octaves) {
+        std::string err;
+        EXPECT_EQ(Muvora("run " + trio +
+                             " \"Modify/Transpose...\" --select all --dialog \"set 'Plus Octaves'=" +
+                             std::to_string(octaves) + "; press Go\" -o " + out.string(),
+                         nullptr, &err),
+                  0)
+            << err;
+        const std::string saved = "\tPlus Octaves\tnumber\t-12..12\t" + std::to_string(octaves) + "\t";
+        EXPECT_NE(Output("options \"Modify/Transpose...\"").find(saved), std::string::npos)
+            << "Plus Octaves=" << octaves << " was not saved";
+    };
+    save(2);
+    ASSERT_TRUE(fs::exists(prefs));
+    fs::create_hard_link(prefs, dir / "prefs-kept.json");
+    save(3);
+    ASSERT_EQ(chmod(prefs.c_str(), 0444), 0);
+    save(4);
+    EXPECT_EQ(StandOf(prefs.string()).mode, 0444u);
 }
 
 // A save cut off by the signal of a closed terminal or of the quit key removes its temporary file,

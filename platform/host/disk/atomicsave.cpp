@@ -166,7 +166,8 @@ struct Target {
 
 // Finds the target of a save of `path`; nothing when it may be written, else why not, the file
 // named `subject` ("it", or the path as the user gave it).
-std::optional<std::string> Examine(const std::string& path, const std::string& subject, Target& target) {
+std::optional<std::string> Examine(const std::string& path, const std::string& subject, Replacing replacing,
+                                   Target& target) {
     if (path.empty()) return std::strerror(ENOENT);
     bool throughDescriptor = false;
     std::optional<std::string> file = FollowLinks(path, throughDescriptor);
@@ -175,20 +176,27 @@ std::optional<std::string> Examine(const std::string& path, const std::string& s
         return subject + " names an open descriptor, not a file a save can replace";
     target.file = *file;
     target.exists = lstat(file->c_str(), &target.st) == 0;
-    if (!target.exists) return std::nullopt;
-    const std::string own =
-        *file == path ? subject : (subject == "it" ? "its" : subject + "'s") + " target " + *file;
-    if (!S_ISREG(target.st.st_mode)) return own + " is " + Kind(target.st.st_mode);
-    // The save would replace the file whatever its mode: the mode is the user's word that it stays.
-    // Without any write permission bit it is read-only to everyone, the superuser included.
-    if ((target.st.st_mode & 0222) == 0 ||
-        (faccessat(AT_FDCWD, file->c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS)))
-        return own + " is read-only";
-    // A file of several names would keep the old text under the others: the new one takes only this.
-    if (target.st.st_nlink > 1)
-        return own + " has " + std::to_string(target.st.st_nlink) +
-               " names (hard links); a save puts a new file in its place, which would part it from the "
-               "others";
+    const std::string its = subject == "it" ? "its" : subject + "'s";
+    const std::string own = *file == path ? subject : its + " target " + *file;
+    if (target.exists && !S_ISREG(target.st.st_mode)) return own + " is " + Kind(target.st.st_mode);
+    if (target.exists && replacing == Replacing::UsersFile) {
+        // The save would replace the file whatever its mode: the mode is the user's word that it
+        // stays. Without any write permission bit it is read-only to everyone, the superuser included.
+        if ((target.st.st_mode & 0222) == 0 || (faccessat(AT_FDCWD, file->c_str(), W_OK, AT_EACCESS) != 0 &&
+                                                (errno == EACCES || errno == EROFS)))
+            return own + " is read-only";
+        // A file of several names would keep the old text under the others: the new one takes only this.
+        if (target.st.st_nlink > 1)
+            return own + " has " + std::to_string(target.st.st_nlink) +
+                   " names (hard links); a save puts a new file in its place, which would part it from the "
+                   "others";
+    }
+    // The new file is made in the target's folder, and renamed there.
+    const std::string folder = Folder(*file);
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return its + " folder " + folder +
+               (errno == EACCES || errno == EROFS ? " is read-only"
+                                                  : ": " + std::string(std::strerror(errno)));
     return std::nullopt;
 }
 
@@ -263,26 +271,27 @@ std::optional<int> OwnDescriptor(const std::string& path) {
 
 std::optional<std::string> SaveRefusal(const std::string& path, const std::string& subject) {
     Target target;
-    return Examine(path, subject, target);
+    return Examine(path, subject, Replacing::UsersFile, target);
 }
 
 std::string TempName(const std::string& name, long pid, unsigned long n) {
     return TempStem(name) + std::to_string(pid) + "-" + std::to_string(n);
 }
 
-bool SaveFileAtomically(const std::string& path, std::string_view contents, std::string& error) {
+bool SaveFileAtomically(const std::string& path, std::string_view contents, std::string& error,
+                        Replacing replacing) {
     return SaveFileAtomically(
-        path, [&](const TextSink& sink) { return sink(contents); }, error);
+        path, [&](const TextSink& sink) { return sink(contents); }, error, replacing);
 }
 
 bool SaveFileAtomically(const std::string& path, const std::function<bool(const TextSink& sink)>& produce,
-                        std::string& error) {
+                        std::string& error, Replacing replacing) {
     auto fail = [&](const std::string& why) {
         error = "cannot save " + path + ": " + why;
         return false;
     };
     Target target;
-    if (std::optional<std::string> why = Examine(path, "it", target)) return fail(*why);
+    if (std::optional<std::string> why = Examine(path, "it", replacing, target)) return fail(*why);
     const struct stat& old = target.st;
     const bool exists = target.exists;
     const std::string folder = Folder(target.file), name = BaseName(target.file);

@@ -69,7 +69,7 @@ bool writeFile(const fs::path& file, const Dictionary& values) {
     for (auto& [key, bytes] : values)
         j[key] = HexText(bytes);
     std::string error;
-    return disk::SaveFileAtomically(file.string(), j.dump(1) + "\n", error);
+    return disk::SaveFileAtomically(file.string(), j.dump(1) + "\n", error, disk::Replacing::HostsFile);
 }
 
 } // namespace
