@@ -63,10 +63,18 @@ std::string Given(const std::string& text) {
     return "'" + host::QuotedText(text, host::kQuotedBytes, host::Shown::Text) + "'";
 }
 
-int Fail(int status, const std::string& message) {
-    // A message may echo a file or command name as given: no byte of it reaches the terminal raw.
+namespace {
+
+// A message may echo a file or command name as given: no byte of it reaches the terminal raw.
+void Say(const std::string& message) {
     std::fprintf(stderr, "muvora: %s\n",
                  host::QuotedText(message, std::string::npos, host::Shown::Text).c_str());
+}
+
+} // namespace
+
+int Fail(int status, const std::string& message) {
+    Say(message);
     return status;
 }
 
@@ -133,8 +141,7 @@ bool IsStandardOutput(const std::string& file) {
 host::disk::FileHold gHold;
 
 void SayWaiting(const std::string& path) {
-    std::fprintf(stderr, "muvora: %s is held by another muvora command; waiting for it to finish\n",
-                 path.c_str());
+    Say(path + " is held by another muvora command; waiting for it to finish");
 }
 
 } // namespace

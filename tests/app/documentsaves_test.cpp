@@ -95,15 +95,23 @@ TEST_F(DocumentSaves, RunsOnOneDocumentAtOnceTakeTurns) {
 
 // An -o that names the document's own file by another path (another spelling of its name, a link to
 // it) writes the document back as a run in place does, so it takes its turn too: while the test
-// holds the document as a run would, the run says on stderr that it waits, and once let go it
-// writes its work over what it then reads.
+// holds the document as a run would, the run says on stderr that it waits (a control character of
+// the name shown as \xNN), and once let go it writes its work over what it then reads.
 TEST_F(DocumentSaves, AnOutputNamingTheDocumentByAnotherPathTakesItsTurn) {
-    const std::string link = (dir / "link.json").string(), spelled = (dir / "." / "trio.json").string();
+    const std::string link = (dir / "link.json").string(), spelled = (dir / "." / "trio.json").string(),
+                      named = (dir / "e\x1b]0;x\x07.json").string();
     fs::create_symlink("trio.json", link);
+    fs::create_symlink("trio.json", named);
     const std::string pristine = ReadWholeFile(trio), oneUp = TrioUp(1);
-    const struct { std::string document, output; } cases[] = {{trio, spelled}, {trio, link}, {link, trio}};
+    const struct {
+        std::string document, output, waiting; // no output: in place
+    } cases[] = {{trio, spelled, trio},
+                 {trio, link, trio},
+                 {link, trio, link},
+                 {"'" + named + "'", "", (dir / "e\\x1B]0;x\\x07.json").string()}};
     for (const auto& c : cases) {
         std::ofstream(trio) << pristine;
+        fs::remove(dir / "stderr"); // what the run before said is not this run's
         const int held = open(trio.c_str(), O_RDONLY);
         ASSERT_GE(held, 0);
         ASSERT_EQ(flock(held, LOCK_EX), 0);
@@ -111,7 +119,8 @@ TEST_F(DocumentSaves, AnOutputNamingTheDocumentByAnotherPathTakesItsTurn) {
         std::string printed, err;
         std::atomic<bool> ended = false;
         std::thread run([&] {
-            status = Muvora("run " + c.document + kUp + " -o " + c.output, &printed, &err);
+            status = Muvora("run " + c.document + kUp + (c.output.empty() ? "" : " -o " + c.output), &printed,
+                            &err);
             ended = true;
         });
         bool waited = false;
@@ -125,6 +134,11 @@ TEST_F(DocumentSaves, AnOutputNamingTheDocumentByAnotherPathTakesItsTurn) {
         run.join();
         EXPECT_TRUE(waited) << c.document << " -o " << c.output << " did not wait its turn\n" << err;
         EXPECT_EQ(status, 0) << err;
+        EXPECT_NE(err.find("muvora: " + c.waiting +
+                           " is held by another muvora command; waiting for it to finish\n"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(err.find_first_of("\x1b\x07"), std::string::npos) << err;
         EXPECT_TRUE(printed.empty()) << printed;
         EXPECT_TRUE(ReadWholeFile(trio) == oneUp) << c.document << " -o " << c.output;
     }
