@@ -130,16 +130,18 @@ struct RunClickStaff : MidiFixture {
 };
 
 // The click staff goes above the selected staff; every list, the score's and each system's, holds
-// the staves in that order, each one below the one before it.
+// the staves in that order, each one below the one before it: in each list the click staff takes
+// the place of the staff it goes above, which moves a click band down with the staves below it, so
+// a system that had the score's distances keeps them.
 TEST_F(RunClickStaff, EveryListKeepsItsStavesInOrderBelowEachOther) {
     struct Case {
         const char* select;
         std::vector<int> order;
         const char* scoreList;
-        std::vector<std::string> systemLists; // a system's own distances set the gaps there
+        std::vector<std::string> systemLists; // the second system's own distance stays below the band
     } cases[] = {
         // Above the Oboe: the click staff takes its place and the Oboe moves a click band down.
-        {"2:1-2", {1, 3, 2}, "1@0 3@-288 2@-588", {"1@0 3@-288 2@-582", "1@0 3@-344 2@-694"}},
+        {"2:1-2", {1, 3, 2}, "1@0 3@-288 2@-588", {"1@0 3@-288 2@-588", "1@0 3@-400 2@-700"}},
         // On top: at 0, and the staves below a click band down.
         {"all", {3, 1, 2}, "3@0 1@-300 2@-588", {"3@0 1@-300 2@-588", "3@0 1@-300 2@-700"}},
     };

@@ -43,8 +43,10 @@ short CopyNameBlock(short block) {
 
 // The host appends a new staff to the end of every staff list. Each list but `placed` (the one the
 // staff was just placed in) takes it at its place in placed's order instead: after the nearest
-// staff above it there that the list holds, at the top when there is none.
-void PlaceInOtherLists(const TInstruments& placed, int staff) {
+// staff above it there that the list holds, at the top when there is none. Its gaps are those Insert
+// opens, or, with `place`, those `place` sets there as it set them in `placed`.
+void PlaceInOtherLists(const TInstruments& placed, int staff,
+                       const std::function<void(TInstruments&, int)>& place) {
     const int slot = placed.InstToSlot(unsigned(staff));
     if (slot == 0) return;
     for (int list = 0; list < 0x8000; ++list) {
@@ -60,11 +62,19 @@ void PlaceInOtherLists(const TInstruments& placed, int staff) {
         for (int s = slot - 1; s >= 1 && above == 0; --s)
             if (other.HasInst(unsigned(placed.SlotToInst(unsigned(s)))))
                 above = unsigned(placed.SlotToInst(unsigned(s)));
-        // Already in its place: nothing to write.
-        if (at == (above ? other.InstToSlot(above) + 1 : 1)) continue;
         TInstrRec rec = other.staves[size_t(at - 1)];
-        other.Remove(unsigned(staff));
-        other.Insert(std::move(rec), above, placed);
+        if (place) {
+            // The host's own position for it says nothing: `place` sets the gaps.
+            other.staves.erase(other.staves.begin() + (at - 1));
+            const int to = above ? other.InstToSlot(above) + 1 : 1;
+            other.staves.insert(other.staves.begin() + (to - 1), std::move(rec));
+            place(other, to);
+        } else {
+            // Already in its place: nothing to write.
+            if (at == (above ? other.InstToSlot(above) + 1 : 1)) continue;
+            other.Remove(unsigned(staff));
+            other.Insert(std::move(rec), above, placed);
+        }
         other.SaveSystem(static_cast<unsigned short>(list));
     }
 }
@@ -203,7 +213,7 @@ bool TInstruments::NewStaff(int afterSlot, bool copyNeighbour, bool clearWord12,
     staves.insert(staves.begin() + at, std::move(added));
     if (place) place(*this, at + 1);
     SaveSystem(listId);
-    PlaceInOtherLists(*this, staff);
+    PlaceInOtherLists(*this, staff, place);
     return true;
 }
 

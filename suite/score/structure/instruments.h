@@ -65,8 +65,8 @@ class TInstruments {
     // names and one staff distance opened below it; clearWord12: the new spec's word at +12 cleared).
     // `place`, when given, then sets the positions (the new staff stands at the slot it is passed)
     // before the list is saved. Every other staff list holding it (the score's, the systems') takes
-    // it at its place in this list's order, gapped from these final positions. False when the host
-    // refuses the staff.
+    // it at its place in this list's order, gapped from these final positions, or by `place` too
+    // where it is given. False when the host refuses the staff.
     bool NewStaff(int afterSlot, bool copyNeighbour, bool clearWord12,
                   const std::function<void(TInstruments&, int)>& place = nullptr);
     // Removes the staff; the staves below it move up by its distance.

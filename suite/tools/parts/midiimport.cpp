@@ -147,9 +147,9 @@ void PlaceClickStaff(TInstruments& list, int slot) {
 int NewClickStaff(TMiscKernel& k, int target) {
     TInstruments list(0);
     int slot = 0;
-    // Placed before the list is saved, so that the systems' lists take it from its final place.
-    if (!list.NewStaff(target - 1, false, false, [&slot](TInstruments& l, int at) {
-            slot = at;
+    // Placed so in every list that holds it, the score's and the systems'.
+    if (!list.NewStaff(target - 1, false, false, [&slot, &list](TInstruments& l, int at) {
+            if (&l == &list) slot = at;
             PlaceClickStaff(l, at);
         }))
         return 0;
