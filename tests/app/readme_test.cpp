@@ -127,8 +127,9 @@ TEST_F(Readme, TheCommandsThatAlwaysShowTheirDialogAreListed) {
         std::string word;
         int number = 0;
         words >> word >> number;
-        Shell("muvora run examples/trio.json " + std::to_string(number) + " --select all --set 1=1 -o " +
-                  (dir / "out.json").string(),
+        // From the temporary folder: an item 1 that names a file (Export's) writes it there.
+        Shell("cd '" + dir.string() + "' && muvora run '" + MUVORA_TEST_SOURCE_DIR + "/examples/trio.json' " +
+                  std::to_string(number) + " --select all --set 1=1 -o " + (dir / "out.json").string(),
               &err);
         const bool refused =
             err.find(" always opens its dialog, which --set does not reach") != std::string::npos ||
