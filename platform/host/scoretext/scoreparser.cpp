@@ -35,15 +35,29 @@ struct Failure {
     throw Failure{{at.line, at.column, message}};
 }
 
-// The byte of a \xNN escape in a quoted text from its two hex digits: a control byte, as the dump
-// writes them (a text holds no NUL; other bytes stand as they are).
-unsigned char ControlByte(std::string_view digits, const Token& at) {
+// The value of two hex digits, or nothing.
+std::optional<unsigned char> HexByte(std::string_view digits) {
     unsigned value = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
-    if (digits.size() != 2 || ec != std::errc() || end != digits.data() + 2 || value == 0 ||
-        (value >= 0x20 && value != 0x7F))
-        Fail(at, "expected two hex digits of a control byte after \\x (\\x01 to \\x1F or \\x7F)");
+    if (digits.size() != 2 || ec != std::errc() || end != digits.data() + 2) return std::nullopt;
     return static_cast<unsigned char>(value);
+}
+
+// The bytes of a \xNN escape in a quoted text, `escape` standing at its x: a control character, as
+// the dump writes them: 0x01..0x1F or 0x7F, or one of U+0080..U+009F as the two escapes of its
+// UTF-8 (\xC2\x80 to \xC2\x9F). A text holds no NUL; other bytes stand as they are.
+std::string ControlCharacter(std::string_view escape, const Token& at) {
+    const std::optional<unsigned char> byte = HexByte(escape.substr(1, 2));
+    if (!byte || *byte == 0 || (*byte >= 0x20 && *byte != 0x7F && *byte != 0xC2))
+        Fail(at, "expected two hex digits of a control byte after \\x (\\x01 to \\x1F, \\x7F or "
+                 "\\xC2\\x80 to \\xC2\\x9F)");
+    if (*byte != 0xC2) return std::string(1, char(*byte));
+    const std::optional<unsigned char> next =
+        escape.substr(3, 2) == "\\x" ? HexByte(escape.substr(5, 2)) : std::nullopt;
+    if (!next || *next < 0x80 || *next > 0x9F)
+        Fail({"", at.line, at.column + 3}, "expected \\x80 to \\x9F after \\xC2 (a control character "
+                                           "U+0080 to U+009F)");
+    return {char(0xC2), char(*next)};
 }
 
 std::string Place(const Token& t) {
@@ -153,11 +167,14 @@ std::vector<Token> Tokenize(std::string_view text) {
                 if (text[i] == '\\') {
                     advance();
                     if (i < text.size() && text[i] == 'x') {
-                        // The byte stands in the text as any other: a UTF-8 sequence it cuts is refused.
-                        const char byte = char(ControlByte(text.substr(i + 1, 2), {"", line, column}));
-                        t.text += byte;
-                        check.Take(byte, line, column);
-                        advance(), advance(), advance();
+                        // The bytes stand in the text as any other: a UTF-8 sequence they cut is refused.
+                        const Token at{"", line, column};
+                        for (char byte : ControlCharacter(text.substr(i), at)) {
+                            t.text += byte;
+                            check.Take(byte, at.line, at.column);
+                            advance(), advance(), advance();
+                            if (uint8_t(byte) == 0xC2) advance(); // the backslash of the next escape
+                        }
                         continue;
                     }
                     if (i >= text.size() || (text[i] != '"' && text[i] != '\\'))
