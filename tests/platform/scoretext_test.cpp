@@ -404,6 +404,10 @@ TEST_F(ScoreText, ASecondLineOrSettingForOneThingIsRefusedNamingTheFirst) {
          "marking is given twice on this line (first at line 1, column 18)"},
         {"staff 1\nmeasure 1\nchord 1/1 0 y=5 y=6", 3, 17,
          "y= is given twice on this line (first at line 3, column 13)"},
+        {"staff 1\nmeasure 1\nchord 1/1 0 hidden hidden", 3, 20,
+         "hidden is given twice on this line (first at line 3, column 13)"},
+        {"staff 1\nmusic 1 1\n  C4:4,id=1\nchord entry 1 0 bass=2 hiddenbass y=1 hiddenbass", 4, 39,
+         "hiddenbass is given twice on this line (first at line 4, column 24)"},
         // A chord's notes, each once
         {"staff 1\nmusic 1 1\n  C4+C4:4", 3, 6,
          "expected each note of a chord once: C4 is written twice (,unordered keeps them as written) "

@@ -1106,7 +1106,9 @@ class Parser {
         const Token first = WordsLine(
             [&](std::string_view keyword, const std::vector<std::string>& texts, size_t& at,
                 std::string& error) { return ParseNotation(keyword, texts, score_.notations, at, error); });
-        // Each name= once; a suffix is defined by one line (a chord or note record is the next one).
+        // Each name= and each word (a chord's hidden) once, but the word after the keyword, which
+        // says what the line is for (chord entry); a suffix is defined by one line (a chord or note
+        // record is the next one).
         OnceEach settings;
         for (size_t i = start + 1; i < pos_; ++i) {
             const std::string& w = tokens_[i].text;
@@ -1115,6 +1117,9 @@ class Parser {
                 std::all_of(w.begin(), w.begin() + ptrdiff_t(eq),
                             [](char c) { return std::isalnum(uint8_t(c)); }))
                 settings.Take(tokens_[i], w.substr(0, eq + 1));
+            else if (i > start + 1 && !tokens_[i].quoted && !w.empty() &&
+                     std::all_of(w.begin(), w.end(), [](char c) { return std::isalpha(uint8_t(c)); }))
+                settings.Take(tokens_[i], w);
         }
         if (tokens_[start].text == "suffix")
             Unique("suffix " + std::to_string(*ReadInteger(first.text)), tokens_[start],
