@@ -413,6 +413,13 @@ TEST_F(ScoreText, ASecondLineOrSettingForOneThingIsRefusedNamingTheFirst) {
          "expected each note of a chord once: C4 is written twice (,unordered keeps them as written) "
          "(first at line 3, column 3)"},
         {"staff 1\nmusic 1 1\n  E4+G4~+G4:4", 3, 10, "G4 is written twice"},
+        // A measure's words, each once
+        {"staff 1\nmusic 1 1\n  saved r:2\n  resaved r:2", 4, 3,
+         "this measure is already marked saved (first at line 3, column 3)"},
+        {"staff 1\nmusic 1 1\n  resaved r:2 saved r:2", 3, 15,
+         "this measure is already marked resaved (first at line 3, column 3)"},
+        {"staff 1\nmusic 1 1\n  overfull C4:1 overfull C4:4", 3, 17,
+         "this measure is already marked overfull (first at line 3, column 3)"},
         // Second lines for one thing
         {"staff 1\nstaff 1", 2, 1, "staff 1 is already defined (first at line 1, column 1)"},
         {"category 2 \"A\"\ncategory 2 \"B\"", 2, 1,

@@ -1201,6 +1201,12 @@ class Parser {
         Token parenAt;
         size_t parenFirst = 0;
         bool more = false;
+        // The measure's words, each once: a second "resaved" after "saved" would win silently.
+        std::map<std::string, Token> marked;
+        const auto mark = [&](const Token& t, const std::string& word) {
+            auto [it, fresh] = marked.emplace(word, t);
+            if (!fresh) Twice(t, "this measure is already marked " + it->second.text, it->second);
+        };
         while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
             const Token& t = tokens_[pos_++];
             if (t.quoted) Fail(t, "expected an entry");
@@ -1209,10 +1215,12 @@ class Parser {
                 break;
             }
             if (t.text == "overfull") {
+                mark(t, "overfull");
                 cell.overfull = true;
                 continue;
             }
             if (auto id = ReadSavedMeasureWord(t.text)) {
+                mark(t, "saved");
                 cell.savedRestID = id;
                 continue;
             }
