@@ -404,11 +404,22 @@ TEST_F(ScoreText, ASecondLineOrSettingForOneThingIsRefusedNamingTheFirst) {
          "marking is given twice on this line (first at line 1, column 18)"},
         {"staff 1\nmeasure 1\nchord 1/1 0 y=5 y=6", 3, 17,
          "y= is given twice on this line (first at line 3, column 13)"},
+        {"staff 1\nmeasure 1\nchord 1/1 0 hidden hidden", 3, 20,
+         "hidden is given twice on this line (first at line 3, column 13)"},
+        {"staff 1\nmusic 1 1\n  C4:4,id=1\nchord entry 1 0 bass=2 hiddenbass y=1 hiddenbass", 4, 39,
+         "hiddenbass is given twice on this line (first at line 4, column 24)"},
         // A chord's notes, each once
         {"staff 1\nmusic 1 1\n  C4+C4:4", 3, 6,
          "expected each note of a chord once: C4 is written twice (,unordered keeps them as written) "
          "(first at line 3, column 3)"},
         {"staff 1\nmusic 1 1\n  E4+G4~+G4:4", 3, 10, "G4 is written twice"},
+        // A measure's words, each once
+        {"staff 1\nmusic 1 1\n  saved r:2\n  resaved r:2", 4, 3,
+         "this measure is already marked saved (first at line 3, column 3)"},
+        {"staff 1\nmusic 1 1\n  resaved r:2 saved r:2", 3, 15,
+         "this measure is already marked resaved (first at line 3, column 3)"},
+        {"staff 1\nmusic 1 1\n  overfull C4:1 overfull C4:4", 3, 17,
+         "this measure is already marked overfull (first at line 3, column 3)"},
         // Second lines for one thing
         {"staff 1\nstaff 1", 2, 1, "staff 1 is already defined (first at line 1, column 1)"},
         {"category 2 \"A\"\ncategory 2 \"B\"", 2, 1,
@@ -926,14 +937,23 @@ TEST_F(ScoreText, ControlBytesInTextsAreWrittenEscapedAndReadBack) {
         {"category 1 \"Dyn\\x1Bamics\"\n", "category 1 \"Dyn\\x1Bamics\" values"},
         {"measuretext 2 1 \"rit.\\x1B]0;x\\x07\" \"\\x09dolce\"\n",
          "measuretext 2 1 \"rit.\\x1B]0;x\\x07\" \"\\x09dolce\""},
+        // U+0080..U+009F, which some terminals act on as the escape bytes: each as its two bytes.
+        {"staff 3 name \"a\xC2\x9B"
+         "31mb\xC2\x9D"
+         "0;t\\x07\" abbr \"\\xC2\\x80\\xc2\\x9f\xC2\xA0\"\n",
+         "staff 3 name \"a\\xC2\\x9B31mb\\xC2\\x9D0;t\\x07\" abbr \"\\xC2\\x80\\xC2\\x9F\xC2\xA0\""},
     };
     for (const Case& c : cases) {
         const std::string dump = BuildAndDump(std::string("staff 1\nstaff 2\nmeasure 1-2\n") + c.text);
         EXPECT_NE(dump.find(c.written), std::string::npos) << c.text << "\n" << dump;
-        for (char byte : dump)
-            EXPECT_TRUE(byte == '\n' || (static_cast<unsigned char>(byte) >= 0x20 && byte != 0x7F))
+        for (size_t i = 0; i < dump.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(dump[i]);
+            const bool c1 =
+                byte == 0xC2 && i + 1 < dump.size() && static_cast<unsigned char>(dump[i + 1]) < 0xA0;
+            EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte != 0x7F && !c1))
                 << c.text << ": byte " << int(byte) << " in\n"
                 << dump;
+        }
         const host::Store built = host::TheStore();
         EXPECT_EQ(BuildAndDump(dump), dump) << c.text;
         EXPECT_TRUE(host::TheStore().SameRecords(built)) << c.text;
@@ -951,6 +971,10 @@ TEST_F(ScoreText, ControlBytesInTextsAreWrittenEscapedAndReadBack) {
         {"staff 1 name \"a\\x00b\"", "expected two hex digits of a control byte after \\x"},
         {"staff 1 name \"a\\x41\"", "expected two hex digits of a control byte"}, // 'A' stands as it is
         {"staff 1 name \"a\\x80\"", "expected two hex digits of a control byte"},
+        {"staff 1 name \"a\\xC2\\xA0\"", "expected \\x80 to \\x9F after \\xC2"}, // printable
+        {"staff 1 name \"a\\xC2b\"", "expected \\x80 to \\x9F after \\xC2"},
+        {"staff 1 name \"a\\xC2\"", "expected \\x80 to \\x9F after \\xC2"},
+        {"staff 1 name \"a\\xC3\\x80\"", "expected two hex digits of a control byte"},
         {"staff 1 name \"a\\xG1\"", "expected two hex digits of a control byte"},
         {"staff 1 name \"a\\x1\"", "expected two hex digits of a control byte"},
         {"staff 1 name \"a\\x", "expected two hex digits of a control byte"},

@@ -35,15 +35,29 @@ struct Failure {
     throw Failure{{at.line, at.column, message}};
 }
 
-// The byte of a \xNN escape in a quoted text from its two hex digits: a control byte, as the dump
-// writes them (a text holds no NUL; other bytes stand as they are).
-unsigned char ControlByte(std::string_view digits, const Token& at) {
+// The value of two hex digits, or nothing.
+std::optional<unsigned char> HexByte(std::string_view digits) {
     unsigned value = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
-    if (digits.size() != 2 || ec != std::errc() || end != digits.data() + 2 || value == 0 ||
-        (value >= 0x20 && value != 0x7F))
-        Fail(at, "expected two hex digits of a control byte after \\x (\\x01 to \\x1F or \\x7F)");
+    if (digits.size() != 2 || ec != std::errc() || end != digits.data() + 2) return std::nullopt;
     return static_cast<unsigned char>(value);
+}
+
+// The bytes of a \xNN escape in a quoted text, `escape` standing at its x: a control character, as
+// the dump writes them: 0x01..0x1F or 0x7F, or one of U+0080..U+009F as the two escapes of its
+// UTF-8 (\xC2\x80 to \xC2\x9F). A text holds no NUL; other bytes stand as they are.
+std::string ControlCharacter(std::string_view escape, const Token& at) {
+    const std::optional<unsigned char> byte = HexByte(escape.substr(1, 2));
+    if (!byte || *byte == 0 || (*byte >= 0x20 && *byte != 0x7F && *byte != 0xC2))
+        Fail(at, "expected two hex digits of a control byte after \\x (\\x01 to \\x1F, \\x7F or "
+                 "\\xC2\\x80 to \\xC2\\x9F)");
+    if (*byte != 0xC2) return std::string(1, char(*byte));
+    const std::optional<unsigned char> next =
+        escape.substr(3, 2) == "\\x" ? HexByte(escape.substr(5, 2)) : std::nullopt;
+    if (!next || *next < 0x80 || *next > 0x9F)
+        Fail({"", at.line, at.column + 3}, "expected \\x80 to \\x9F after \\xC2 (a control character "
+                                           "U+0080 to U+009F)");
+    return {char(0xC2), char(*next)};
 }
 
 std::string Place(const Token& t) {
@@ -153,11 +167,14 @@ std::vector<Token> Tokenize(std::string_view text) {
                 if (text[i] == '\\') {
                     advance();
                     if (i < text.size() && text[i] == 'x') {
-                        // The byte stands in the text as any other: a UTF-8 sequence it cuts is refused.
-                        const char byte = char(ControlByte(text.substr(i + 1, 2), {"", line, column}));
-                        t.text += byte;
-                        check.Take(byte, line, column);
-                        advance(), advance(), advance();
+                        // The bytes stand in the text as any other: a UTF-8 sequence they cut is refused.
+                        const Token at{"", line, column};
+                        for (char byte : ControlCharacter(text.substr(i), at)) {
+                            t.text += byte;
+                            check.Take(byte, at.line, at.column);
+                            advance(), advance(), advance();
+                            if (uint8_t(byte) == 0xC2) advance(); // the backslash of the next escape
+                        }
                         continue;
                     }
                     if (i >= text.size() || (text[i] != '"' && text[i] != '\\'))
@@ -1089,7 +1106,9 @@ class Parser {
         const Token first = WordsLine(
             [&](std::string_view keyword, const std::vector<std::string>& texts, size_t& at,
                 std::string& error) { return ParseNotation(keyword, texts, score_.notations, at, error); });
-        // Each name= once; a suffix is defined by one line (a chord or note record is the next one).
+        // Each name= and each word (a chord's hidden) once, but the word after the keyword, which
+        // says what the line is for (chord entry); a suffix is defined by one line (a chord or note
+        // record is the next one).
         OnceEach settings;
         for (size_t i = start + 1; i < pos_; ++i) {
             const std::string& w = tokens_[i].text;
@@ -1098,6 +1117,9 @@ class Parser {
                 std::all_of(w.begin(), w.begin() + ptrdiff_t(eq),
                             [](char c) { return std::isalnum(uint8_t(c)); }))
                 settings.Take(tokens_[i], w.substr(0, eq + 1));
+            else if (i > start + 1 && !tokens_[i].quoted && !w.empty() &&
+                     std::all_of(w.begin(), w.end(), [](char c) { return std::isalpha(uint8_t(c)); }))
+                settings.Take(tokens_[i], w);
         }
         if (tokens_[start].text == "suffix")
             Unique("suffix " + std::to_string(*ReadInteger(first.text)), tokens_[start],
@@ -1179,6 +1201,12 @@ class Parser {
         Token parenAt;
         size_t parenFirst = 0;
         bool more = false;
+        // The measure's words, each once: a second "resaved" after "saved" would win silently.
+        std::map<std::string, Token> marked;
+        const auto mark = [&](const Token& t, const std::string& word) {
+            auto [it, fresh] = marked.emplace(word, t);
+            if (!fresh) Twice(t, "this measure is already marked " + it->second.text, it->second);
+        };
         while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
             const Token& t = tokens_[pos_++];
             if (t.quoted) Fail(t, "expected an entry");
@@ -1187,10 +1215,12 @@ class Parser {
                 break;
             }
             if (t.text == "overfull") {
+                mark(t, "overfull");
                 cell.overfull = true;
                 continue;
             }
             if (auto id = ReadSavedMeasureWord(t.text)) {
+                mark(t, "saved");
                 cell.savedRestID = id;
                 continue;
             }

@@ -15,7 +15,8 @@
 //       <transposition>: none | Bb | A | Eb | F (written pitch above concert by a major second, minor
 //       third, major sixth, fifth) | key <sharps> <steps> | chromatic <steps> <alteration> | word <0x..>
 //       (the staff spec's transposition word, see music/keysignature.h). Texts: UTF-8, \" and \\,
-//       and \xNN for a control character 0x01..0x1F or 0x7F (the dump writes every one so).
+//       and \xNN for a control character 0x01..0x1F or 0x7F, \xC2\xNN for one of U+0080..U+009F
+//       (the dump writes every one so).
 //   measure <m>[-<n>] [time <beats>/<duration>] [key <key>] [meter <staff> <beats>/<duration>]...
 //       Measures <m>..<n>; a measure not named takes the settings of the one before it (the first:
 //       time 4/4, key C). The document has as many measures as the highest one named or used.
@@ -213,7 +214,7 @@ struct Entry {
 struct Cell {
     int staff = 0, measure = 0, layer = 0; // layer 0..3
     std::vector<Entry> entries;
-    bool overfull = false;                         // marked as lasting longer than its meter on purpose
+    bool overfull = false; // marked as lasting longer than its meter on purpose
     // Its rests without a note carry the note a save gives them (scorewords.h), with this note ID.
     std::optional<int> savedRestID = std::nullopt;
 };

@@ -54,11 +54,18 @@ std::optional<long long> ReadInteger(std::string_view text) {
 
 std::string Quote(const std::string& text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F) {
-            // A control byte would end the line (a line break) or act on the terminal the text is
-            // shown on (an escape sequence); the reader takes \xNN back.
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto next = static_cast<unsigned char>(i + 1 < text.size() ? text[i + 1] : '\0');
+        const bool c1 = c == 0xC2 && next >= 0x80 && next < 0xA0;
+        if (c < 0x20 || c == 0x7F || c1) {
+            // A control character would end the line (a line break) or act on the terminal the text
+            // is shown on (an escape sequence, U+0080..U+009F too); the reader takes \xNN back.
             AppendEscapedByte(out, c);
+            if (c1) {
+                AppendEscapedByte(out, next);
+                ++i;
+            }
             continue;
         }
         if (c == '"' || c == '\\') out += '\\';
