@@ -445,6 +445,10 @@ TEST_F(ScoreText, ASecondLineOrSettingForOneThingIsRefusedNamingTheFirst) {
          "already has entries (first at line 2, column 1)"},
         {"staff 1\nmeasure 1\nshape 3 14 1/1/0 1/1/10\nslur 3 0 1/1/0 1/1/10", 4, 6,
          "shape 3 is written twice (first at line 3, column 1)"},
+        {"staff 1\nrecord txbl 9/0 00\nrecord txbl 9/0 01", 3, 8,
+         "the record txbl 9/0 is already given (first at line 2, column 8)"},
+        {"staff 1\nrecord txbl 9/0 00\nnorecord txbl 9/0", 3, 10,
+         "the record txbl 9/0 is already given (first at line 2, column 8)"},
         // Measure lines for one measure merge; a setting both give differently is refused.
         {"measure 2 time 3/4 key Eb\nmeasure 2 key G width 300", 2, 11,
          "measure 2 already has its key (first at line 1, column 20)"},
@@ -748,10 +752,9 @@ TEST_F(ScoreText, RecordLinesAreCheckedAsTheyAreRead) {
         {"record pfx 1 00", "expected a tag of four characters"},
         {"record SOSC 1 00", "records of this tag are a view"},
     });
-    // In text order, last, over what the words built.
+    // Last, over what the words built.
     FreshStore::Reset();
-    ASSERT_TRUE(BuildFromText("staff 1\nmeasure 1\nrecord pfxx 1 00ff\nrecord pfxx 1 01\nnorecord SOIu 0/0\n",
-                              nullptr));
+    ASSERT_TRUE(BuildFromText("staff 1\nmeasure 1\nrecord pfxx 1 01\nnorecord SOIu 0/0\n", nullptr));
     EXPECT_EQ(*host::TheStore().Find(MAKETAG('p', 'f', 'x', 'x'), {1, 0, 0}), host::Bytes{1});
     EXPECT_EQ(host::TheStore().Find(host::TAG_STAFF_LIST_SLOT, {0, 0, 0}), nullptr);
 }

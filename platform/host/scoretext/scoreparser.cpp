@@ -1131,10 +1131,19 @@ class Parser {
         }
     }
 
+    // A record line gives one record whole, so a second line for its tag and key (record or
+    // norecord) would silently undo the first.
     void RecordLine() {
         RawRecord record;
-        WordsLine([&](std::string_view keyword, const std::vector<std::string>& texts, size_t& at,
-                      std::string& error) { return ParseRecordLine(keyword, texts, record, at, error); });
+        std::string keyText;
+        const Token tag = WordsLine([&](std::string_view keyword, const std::vector<std::string>& texts,
+                                        size_t& at, std::string& error) {
+            if (texts.size() > 1) keyText = texts[1];
+            return ParseRecordLine(keyword, texts, record, at, error);
+        });
+        Unique("record " + std::to_string(record.tag) + " " + std::to_string(record.key.major) + "/" +
+                   std::to_string(record.key.minor) + "/" + std::to_string(record.key.inci),
+               tag, "the record " + tag.text + " " + keyText + " is already given");
         score_.records.push_back(std::move(record));
     }
 

@@ -353,7 +353,7 @@ bool IsRecordKeyword(std::string_view word);
 // fault (words.size() for one missing) and what was expected.
 bool ParseRecordLine(std::string_view keyword, const std::vector<std::string>& words, RawRecord& out,
                      size_t& at, std::string& error);
-// Applies the score's record lines to the open document, in text order (Build does it last).
+// Applies the score's record lines to the open document, one a key (Build does it last).
 struct Score;
 void BuildRecords(const Score& score);
 // Build without them.
