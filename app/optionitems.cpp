@@ -22,6 +22,14 @@ int Low(const ddef& d) {
     return d.min == kindRadio || d.min == kindRadio2 ? 0 : d.min;
 }
 
+// The items of a tool's dialog table.
+int DialogItemCount(const ddef* row) {
+    int items = 0;
+    while (items < DialogItems && ItemExists(row, items))
+        ++items;
+    return items;
+}
+
 // Lower case, without what closes a label before its field (dots, ':', '?', '=' and blanks).
 std::string Folded(std::string text) {
     for (char& c : text)
@@ -216,21 +224,15 @@ std::string ItemLabel(const ddef& d, int lang) {
 }
 
 int ItemCount(int tool) {
-    int items = 0;
-    while (items < DialogItems && ItemExists(Dialog[tool], items))
-        ++items;
+    const int items = DialogItemCount(Dialog[tool]);
     return tool == kRotateTool && items == kRotateFirst ? items + kRotateItemCount : items;
 }
 
 std::optional<int> FindItem(int tool, const std::string& name, std::string& error) {
     const ddef* row = Dialog[tool];
-    int items = 0;
-    while (items < DialogItems && ItemExists(row, items))
-        ++items;
+    const int items = DialogItemCount(row);
     if (std::optional<int> n = WholeNumber(name)) {
-        if (*n >= 1 && *n <= items) return *n - 1;
-        if (tool == kRotateTool && items == kRotateFirst && *n > items && *n <= items + kRotateItemCount)
-            return *n - 1;
+        if (*n >= 1 && *n <= ItemCount(tool)) return *n - 1;
         error = "tool " + std::to_string(tool) + " has items 1 to " + std::to_string(items) + ", not " + name;
         return std::nullopt;
     }
