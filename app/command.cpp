@@ -199,10 +199,12 @@ bool ResultTarget::ToStandardOutput() const {
 }
 
 bool ResultTarget::Prepare() {
+    if (ToStandardOutput()) return true;
+    // The document's file as it stands, for one read by its name.
+    struct stat st {};
+    const bool found = !ReadsLikeStandardInput(document_) && stat(document_.c_str(), &st) == 0;
     // A directory as the document is refused as it is opened, as every command refuses it.
-    struct stat st;
-    if (ToStandardOutput() || (inPlace_ && stat(document_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
-        return true;
+    if (inPlace_ && found && S_ISDIR(st.st_mode)) return true;
     if (std::optional<std::string> why = host::disk::SaveRefusal(out_, out_)) {
         Fail(kFailed,
              *why + "; the command was not run" +
@@ -212,7 +214,7 @@ bool ResultTarget::Prepare() {
     // A document that is not there is refused as it is opened, by the message every command gives.
     // One written back to its own file, in place or by an -o naming it by any path (./doc.json, a
     // link to it), is held, and saved by the name it was held by.
-    if (ReadsLikeStandardInput(document_) || stat(document_.c_str(), &st) != 0) return true;
+    if (!found) return true;
     struct stat output;
     if (out_ != document_ &&
         !(stat(out_.c_str(), &output) == 0 && output.st_dev == st.st_dev && output.st_ino == st.st_ino))

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 inline std::string ReadWholeFile(const std::filesystem::path& p) {
     std::ifstream in(p);
@@ -33,14 +35,25 @@ struct ChildRun : testing::Test {
         if (!dir.empty()) std::filesystem::remove_all(dir);
     }
     int Muvora(const std::string& args, std::string* stdOut = nullptr, std::string* stdErr = nullptr) {
-        const std::filesystem::path o = dir / "stdout", e = dir / "stderr";
         // Saved options stay in the test's folder, apart from the user's and other tests'.
         const std::string prefs = "MUVORA_PREFS_DIR=" + (dir / "prefs").string() + " ";
-        const int raw = std::system(
-            (prefs + std::string(MUVORA_BIN) + " " + args + " >" + o.string() + " 2>" + e.string()).c_str());
+        return System(prefs + std::string(MUVORA_BIN) + " " + args, stdOut, stdErr);
+    }
+    // A shell command line: its exit status, its stdout and stderr kept (in the test's folder).
+    int System(const std::string& line, std::string* stdOut = nullptr, std::string* stdErr = nullptr) {
+        const std::filesystem::path o = dir / "stdout", e = dir / "stderr";
+        const int raw = std::system((line + " >" + o.string() + " 2>" + e.string()).c_str());
         if (stdOut) *stdOut = ReadWholeFile(o);
         if (stdErr) *stdErr = ReadWholeFile(e);
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    // Every name in the test's folder, sorted.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
     std::string Output(const std::string& args) {
         std::string s;

@@ -3,7 +3,6 @@
 // read from a descriptor going to standard output, and no temporary file left by a signal.
 #include "childrun.h"
 
-#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -33,15 +32,10 @@ struct DocumentSaves : ChildRun {
     }
     // A shell command line with muvora in it as $M: its exit status, stdout and stderr kept.
     int Shell(const std::string& line, std::string* stdOut = nullptr, std::string* stdErr = nullptr) {
-        const fs::path o = dir / "stdout", e = dir / "stderr";
         const std::string setup = "M=" + std::string(MUVORA_BIN) +
                                   " MUVORA_PREFS_DIR=" + (dir / "prefs").string() +
                                   "; export MUVORA_PREFS_DIR; ";
-        const int raw =
-            std::system((setup + "{ " + line + "; } >" + o.string() + " 2>" + e.string()).c_str());
-        if (stdOut) *stdOut = ReadWholeFile(o);
-        if (stdErr) *stdErr = ReadWholeFile(e);
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return System(setup + "{ " + line + "; }", stdOut, stdErr);
     }
     // The file as it stands: its identity, time and bytes, for "left as it was".
     struct Stand {
@@ -65,13 +59,6 @@ struct DocumentSaves : ChildRun {
         for (int i = 0; i < times; ++i)
             EXPECT_EQ(Muvora("run " + copy + kUp), 0);
         return ReadWholeFile(copy);
-    }
-    std::vector<std::string> Names() {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
     }
 };
 

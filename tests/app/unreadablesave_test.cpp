@@ -2,21 +2,10 @@
 // before the file is replaced, naming the record and the limit, and the file there stays whole.
 #include "childrun.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace {
 
 namespace fs = std::filesystem;
 using UnreadableSaves = ChildRun;
-
-std::vector<std::string> Files(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Records just over the largest a record may be, each from a score text: a staff name of 9,000,000
 // characters (two bytes each) and a record line of one byte more than the limit. A save with
@@ -37,14 +26,14 @@ TEST_F(UnreadableSaves, ARecordOverTheLimitReplacesNothing) {
     const fs::path score = dir / "over.txt";
     for (const auto& c : cases) {
         std::ofstream(score) << c.score;
-        const std::vector<std::string> files = Files(dir); // no temporary file is left beside them
+        const std::vector<std::string> files = Names(); // no temporary file is left beside them
         const std::string fault = "the record " + c.record + " holds " + c.size +
                                   " bytes, more than a record may (" + limit + " bytes)";
         std::string out, err;
         EXPECT_EQ(Muvora("new " + doc.string() + " --force --from " + score.string(), &out, &err), 1);
         EXPECT_EQ(err, "muvora: cannot save " + doc.string() + ": " + fault + "\n");
         EXPECT_TRUE(ReadWholeFile(doc) == kept); // not printed: the text that replaced it is large
-        EXPECT_EQ(Files(dir), files);
+        EXPECT_EQ(Names(), files);
         EXPECT_EQ(Muvora("new - --from " + score.string(), &out, &err), 1);
         EXPECT_TRUE(out.empty()) << out.size() << " bytes on standard output";
         EXPECT_EQ(err, "muvora: cannot write the document: " + fault + "\n");

@@ -256,10 +256,17 @@ RecordKey DocumentKeyOf(KeyForm form, const KeyPartValues& values) {
     return {uint32_t(values[0]), uint32_t(values[1]), int32_t(values[2])};
 }
 
+std::optional<std::string> MeasureNumberingFault(const Store& store) {
+    if (store.Records(TAG_MEASURE_SPEC).size() == size_t(store.MeasureCount())) return std::nullopt;
+    return "measure specifications must be numbered 1, 2, ... without gaps";
+}
+
 bool WriteDocumentText(const Store& store, const TextSink& sink, std::string* fault, size_t limit) {
-    if (fault && store.Records(TAG_MEASURE_SPEC).size() != size_t(store.MeasureCount())) {
-        *fault = "measure specifications must be numbered 1, 2, ... without gaps";
-        return false;
+    if (fault) {
+        if (std::optional<std::string> numbering = MeasureNumberingFault(store)) {
+            *fault = *numbering;
+            return false;
+        }
     }
     TextOut out(sink, fault ? limit : SIZE_MAX);
     auto over = [&] {
@@ -320,8 +327,7 @@ bool SaveDocument(const std::string& path, std::string& error) {
 }
 
 std::optional<std::string> OpenedDocumentFault(const Store& store) {
-    if (store.Records(TAG_MEASURE_SPEC).size() != size_t(store.MeasureCount()))
-        return "measure specifications must be numbered 1, 2, ... without gaps";
+    if (std::optional<std::string> numbering = MeasureNumberingFault(store)) return numbering;
     // Sound JSON may still hold entry records no run could work on: they are refused here, by the
     // first fault, rather than blamed later on the command that meets them.
     if (std::optional<std::string> fault = frames::FirstFrameFault(store))

@@ -740,9 +740,8 @@ class Reader {
             if (unknown_) throw Failure{"/" + QuotedText(*unknown_), "unknown member"};
             if (!recordsIsArray_) throw Failure{"/records", "expected an array"};
             if (recordFailure_) throw *recordFailure_;
-            const auto& measures = store_.Records(TAG_MEASURE_SPEC);
-            if (measures.size() != size_t(store_.MeasureCount()))
-                throw Failure{"/records", "measure specifications must be numbered 1, 2, ... without gaps"};
+            if (std::optional<std::string> numbering = MeasureNumberingFault(store_))
+                throw Failure{"/records", *numbering};
         } catch (const Failure& f) {
             error = (f.path.empty() ? std::string("/") : f.path) + ": " + f.what;
             return false;
