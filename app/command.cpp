@@ -198,6 +198,15 @@ bool ResultTarget::ToStandardOutput() const {
     return IsStandardOutput(out_);
 }
 
+int ResultTarget::Save(bool changed, const std::string& what) const {
+    if (!changed) {
+        std::fprintf(stderr, "muvora: %s; the document is unchanged%s\n", what.c_str(),
+                     inPlace_ ? " and was not written again" : "");
+        if (inPlace_) return kOk;
+    }
+    return SaveOutputDocument(out_);
+}
+
 bool ResultTarget::Prepare() {
     if (ToStandardOutput()) return true;
     // The document's file as it stands, for one read by its name.

@@ -100,8 +100,12 @@ class ResultTarget {
     // turns; Out() is then the document's name. False after saying why.
     bool Prepare();
     const std::string& Out() const { return out_; }
-    bool InPlace() const { return inPlace_; }
     bool ToStandardOutput() const;
+    // Writes the result: a document the command left as it was (`changed` false; `what` says what
+    // it did, "ran and changed nothing in the document") is said to be unchanged and is not
+    // written again in place, its file keeping its bytes and its time; an output named, or
+    // standard output, gets it all the same, as the copy or a pipe's next command expects.
+    int Save(bool changed, const std::string& what) const;
 
   private:
     std::string document_, out_;

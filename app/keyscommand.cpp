@@ -147,15 +147,7 @@ int KeysCommand(const Args& args) {
     if (!host::alerts::Failures().empty()) return Fail(kFailed, "a hot key asked a question nobody answered");
     if (!taken)
         return Fail(kFailed, "no hot key was taken (is there a selection?); the document is unchanged");
-    // As run: a document the keys left as they found it is not written again in place; an output
-    // named, or standard output, gets it all the same.
-    if (!changed) {
-        std::fprintf(stderr,
-                     "muvora: the keys changed nothing in the document; the document is unchanged%s\n",
-                     result.InPlace() ? " and was not written again" : "");
-        if (result.InPlace()) return kOk;
-    }
-    return SaveOutputDocument(result.Out());
+    return result.Save(changed, "the keys changed nothing in the document");
 }
 
 } // namespace app

@@ -565,7 +565,6 @@ int RunCommand(const Args& args) {
     // document written in place is held from here to its save.
     ResultTarget result(args, document);
     if (!result.Prepare()) return kFailed;
-    const std::string& out = result.Out();
     TargetPath = document;
     TargetInFront = !from;
     TargetOpened.reset();
@@ -717,19 +716,10 @@ int RunCommand(const Args& args) {
     host::EndCommandRun(!failed);
     if (audit) PrintAudit(calls, before, !failed);
     if (failed) return Fail(kFailed, *failed);
-    // A document the command left as it was is not written again in place (its file keeps its
-    // bytes and its time); an output named is written all the same, as the copy asked for.
-    // Standard output gets it whenever the run went through, as a pipe's next command expects.
-    const bool inPlace = result.InPlace();
     // A command whose work was not an edit (playing the music) says what it did instead.
-    if (!changed) {
-        const std::string& done = RunReport().doneUnchanged;
-        std::fprintf(stderr, "muvora: %s %s; the document is unchanged%s\n", command->path[0].c_str(),
-                     done.empty() ? "ran and changed nothing in the document" : done.c_str(),
-                     inPlace ? " and was not written again" : "");
-    }
-    if (!changed && inPlace) return kOk;
-    return SaveOutputDocument(out);
+    const std::string& done = RunReport().doneUnchanged;
+    return result.Save(changed, command->path[0] + " " +
+                                    (done.empty() ? "ran and changed nothing in the document" : done));
 }
 
 } // namespace app
