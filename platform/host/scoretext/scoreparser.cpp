@@ -88,39 +88,6 @@ std::string SettingName(std::string_view setting) {
     return std::string(eq == std::string_view::npos ? setting : setting.substr(0, eq + 1));
 }
 
-// A quoted text's bytes as its reader takes them (its escapes read), each with its place: UTF-8
-// without NUL, which no text the host keeps can hold. Checked as they come, so that a text however
-// long costs nothing more; a malformed sequence is refused at its first byte.
-class QuotedTextCheck {
-  public:
-    void Take(char byte, int line, int column) {
-        if (pending_.empty()) {
-            if (byte == '\0') Fail({"", line, column}, "a text may not hold a NUL character");
-            if (uint8_t(byte) < 0x80) return;
-            start_ = {"", line, column};
-        } else if ((uint8_t(byte) & 0xC0) != 0x80) {
-            Refuse();
-        }
-        pending_ += byte;
-        const uint8_t lead = uint8_t(pending_[0]);
-        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        if (pending_.size() < length && lead >= 0xC2 && lead <= 0xF4) return;
-        if (Utf8SequenceLength(pending_, 0) != pending_.size()) Refuse();
-        pending_.clear();
-    }
-    // The closing quote: no sequence may be left open.
-    void End() {
-        if (!pending_.empty()) Refuse();
-    }
-
-  private:
-    [[noreturn]] void Refuse() const {
-        Fail(start_, "not UTF-8: '" + QuotedText(pending_.substr(0, 1)) + "'");
-    }
-    std::string pending_; // the sequence begun
-    Token start_;         // where it begins
-};
-
 // Splits the text into words, quoted texts and the single characters ( ) ] |.
 std::vector<Token> Tokenize(std::string_view text) {
     std::vector<Token> tokens;
@@ -157,7 +124,6 @@ std::vector<Token> Tokenize(std::string_view text) {
         if (c == '"') {
             t.quoted = true;
             advance();
-            QuotedTextCheck check;
             for (;;) {
                 if (i >= text.size() || text[i] == '\n') Fail(t, "expected the closing quote of this text");
                 if (text[i] == '"') {
@@ -167,24 +133,20 @@ std::vector<Token> Tokenize(std::string_view text) {
                 if (text[i] == '\\') {
                     advance();
                     if (i < text.size() && text[i] == 'x') {
-                        // The bytes stand in the text as any other: a UTF-8 sequence they cut is refused.
-                        const Token at{"", line, column};
-                        for (char byte : ControlCharacter(text.substr(i), at)) {
-                            t.text += byte;
-                            check.Take(byte, at.line, at.column);
-                            advance(), advance(), advance();
-                            if (uint8_t(byte) == 0xC2) advance(); // the backslash of the next escape
-                        }
+                        // Whole characters, so the text stays UTF-8 as the check above found it.
+                        const std::string bytes = ControlCharacter(text.substr(i), {"", line, column});
+                        t.text += bytes;
+                        for (size_t k = 0; k < 4 * bytes.size() - 1; ++k) // \xNN a byte, less the \ passed
+                            advance();
                         continue;
                     }
                     if (i >= text.size() || (text[i] != '"' && text[i] != '\\'))
                         Fail({"", line, column}, "expected \\\", \\\\ or \\xNN after a backslash");
                 }
+                if (text[i] == '\0') Fail({"", line, column}, "a text may not hold a NUL character");
                 t.text += text[i];
-                check.Take(text[i], line, column);
                 advance();
             }
-            check.End();
         } else if (single(c)) {
             t.text = c;
             advance();
