@@ -70,16 +70,22 @@ std::string Place(const Token& t) {
     Fail(at, message + " (first at " + Place(first) + ")");
 }
 
-// The settings of one line by name: each may stand once.
-class OnceEach {
-  public:
-    void Take(const Token& at, const std::string& name) {
-        auto [it, fresh] = first_.emplace(name, at);
-        if (!fresh) Twice(at, name + " is given twice on this line", it->second);
-    }
+// Where each thing was first written, by name.
+using FirstPlaces = std::map<std::string, Token>;
 
-  private:
-    std::map<std::string, Token> first_;
+// Keeps `at` as where `thing` is first written; when it was written before, gives where instead.
+const Token* WrittenBefore(FirstPlaces& places, const std::string& thing, const Token& at) {
+    auto [it, fresh] = places.emplace(thing, at);
+    return fresh ? nullptr : &it->second;
+}
+
+// The settings of one line by name: each may stand once.
+struct OnceEach {
+    void Take(const Token& at, const std::string& name) {
+        if (const Token* first = WrittenBefore(places, name, at))
+            Twice(at, name + " is given twice on this line", *first);
+    }
+    FirstPlaces places; // where each stands
 };
 
 // A setting's name as a message gives it: "id=" for id=3, "grace" for grace.
@@ -195,7 +201,7 @@ struct MeasureLine {
     std::map<int, std::optional<std::pair<int, int>>> meters;
     std::map<int, Token> meterAt;
     std::optional<int> width, spacing, flags, flags2;
-    std::map<std::string, Token> at; // where each setting but meter is written
+    OnceEach settings; // each but meter, where it is written
 };
 
 // An entry while its cell is read: the flag bits to flip once the structure is known.
@@ -267,8 +273,7 @@ class Parser {
     // One line for one thing (`thing` names it: "staff 3"), first written at `at`; a second is refused
     // with `message`.
     void Unique(const std::string& thing, const Token& at, const std::string& message) {
-        auto [it, fresh] = written_.emplace(thing, at);
-        if (!fresh) Twice(at, message, it->second);
+        if (const Token* first = WrittenBefore(written_, thing, at)) Twice(at, message, *first);
     }
 
     // Text expressions: definitions, categories, assignments, palette order, default font.
@@ -464,9 +469,8 @@ class Parser {
         if (!text.quoted) Fail(text, "expected a quoted text");
         lyric.text = text.text;
         const std::string thing = std::string(kKinds[lyric.kind]) + " " + std::to_string(lyric.number);
-        if (auto first = written_.find("lyrics " + thing); first != written_.end())
-            Twice(kind, thing + " is already defined", first->second);
-        written_.emplace("lyrics " + thing, line);
+        if (const Token* first = WrittenBefore(written_, "lyrics " + thing, line))
+            Twice(kind, thing + " is already defined", *first);
         score_.lyrics.push_back(std::move(lyric));
     }
 
@@ -612,10 +616,7 @@ class Parser {
         MeasureLine line;
         while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
             const Token& option = Next("a measure setting");
-            if (option.text != "meter" && !option.quoted) {
-                if (auto [first, fresh] = line.at.emplace(option.text, option); !fresh)
-                    Twice(option, option.text + " is given twice on this line", first->second);
-            }
+            if (option.text != "meter" && !option.quoted) line.settings.Take(option, option.text);
             if (option.text == "time") {
                 line.time = Time();
             } else if (option.text == "meter") {
@@ -670,11 +671,12 @@ class Parser {
     static void MergeMeasureLine(int m, MeasureLine& mine, const MeasureLine& theirs) {
         auto take = [&](const char* name, auto& field, const auto& value) {
             if (!value) return;
-            const Token& at = theirs.at.at(name);
+            const Token& at = theirs.settings.places.at(name);
             if (field && *field != *value)
-                Twice(at, "measure " + std::to_string(m) + " already has its " + name, mine.at.at(name));
+                Twice(at, "measure " + std::to_string(m) + " already has its " + name,
+                      mine.settings.places.at(name));
             field = value;
-            mine.at.emplace(name, at);
+            mine.settings.places.emplace(name, at);
         };
         take("time", mine.time, theirs.time);
         take("key", mine.key, theirs.key);
@@ -920,10 +922,9 @@ class Parser {
         const Token& keyword = Next(slur ? "slur" : "shape");
         Slur line;
         line.number = Number("a shape number", 1, 32767);
-        if (auto first = written_.find("shape " + std::to_string(line.number)); first != written_.end())
-            Twice(tokens_[pos_ - 1], "shape " + std::to_string(line.number) + " is written twice",
-                  first->second);
-        written_.emplace("shape " + std::to_string(line.number), keyword);
+        const std::string shape = "shape " + std::to_string(line.number);
+        if (const Token* first = WrittenBefore(written_, shape, keyword))
+            Twice(tokens_[pos_ - 1], shape + " is written twice", *first);
         const char* const expected =
             slur ? "a slur type (0, 1, 8, 9, 15 or 16)" : "a shape type other than a slur's (see slur lines)";
         const int type = Number(expected, 0, 65535);
@@ -1173,10 +1174,10 @@ class Parser {
         size_t parenFirst = 0;
         bool more = false;
         // The measure's words, each once: a second "resaved" after "saved" would win silently.
-        std::map<std::string, Token> marked;
+        FirstPlaces marked;
         const auto mark = [&](const Token& t, const std::string& word) {
-            auto [it, fresh] = marked.emplace(word, t);
-            if (!fresh) Twice(t, "this measure is already marked " + it->second.text, it->second);
+            if (const Token* first = WrittenBefore(marked, word, t))
+                Twice(t, "this measure is already marked " + first->text, *first);
         };
         while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
             const Token& t = tokens_[pos_++];
@@ -1570,7 +1571,7 @@ class Parser {
     std::vector<std::array<Token, 2>> shapeEnds_; // where each slur or shape line gives its ends
     uint32_t highestNumber_ = 0;
     std::map<std::pair<int, int>, int> syllablesUsed_; // {kind, number} -> the last syllable written
-    std::map<std::string, Token> written_;             // what Unique has seen, where it was first written
+    FirstPlaces written_; // each thing a line is for, where its first line stands
 };
 
 } // namespace
