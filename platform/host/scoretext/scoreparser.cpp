@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <map>
 #include <set>
 
@@ -37,10 +36,9 @@ struct Failure {
 
 // The value of two hex digits, or nothing.
 std::optional<unsigned char> HexByte(std::string_view digits) {
-    unsigned value = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
-    if (digits.size() != 2 || ec != std::errc() || end != digits.data() + 2) return std::nullopt;
-    return static_cast<unsigned char>(value);
+    Bytes byte;
+    if (digits.size() != 2 || !ParseHex(digits, byte)) return std::nullopt;
+    return byte[0];
 }
 
 // The bytes of a \xNN escape in a quoted text, `escape` standing at its x: a control character, as
