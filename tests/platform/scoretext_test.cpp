@@ -52,6 +52,15 @@ std::string BuildAndDump(const std::string& text) {
     return Dump();
 }
 
+// The lines of a dump that start with `prefix`, each with its line break.
+std::string LinesStartingWith(const std::string& dump, const std::string& prefix) {
+    std::string out;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(prefix, 0) == 0) out += line + "\n";
+    return out;
+}
+
 // Each text is refused with a message holding its expected words, building nothing.
 struct Refusal {
     const char* text;
@@ -477,11 +486,7 @@ TEST_F(ScoreText, LinesForOneMeasureMergeWhatTheyGive) {
     };
     for (const auto& c : cases) {
         const std::string dump = BuildAndDump(std::string("staff 1\n") + c.text);
-        std::string measures;
-        std::istringstream lines(dump);
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind("measure ", 0) == 0) measures += line + "\n";
-        EXPECT_EQ(measures, c.dumped) << c.text;
+        EXPECT_EQ(LinesStartingWith(dump, "measure "), c.dumped) << c.text;
         EXPECT_EQ(BuildAndDump(dump), dump) << c.text;
     }
 }
@@ -554,11 +559,7 @@ TEST_F(ScoreText, LaidOutSystemLinesHoldTheirMeasuresOrAreRefused) {
             continue;
         }
         const std::string dump = host::scoretext::DumpWhole();
-        std::string systems;
-        std::istringstream lines(dump);
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind("system ", 0) == 0) systems += line + "\n";
-        EXPECT_EQ(systems, c.expected) << c.text;
+        EXPECT_EQ(LinesStartingWith(dump, "system "), c.expected) << c.text;
         const host::Store whole = host::TheStore();
         FreshStore::Reset();
         EXPECT_TRUE(host::scoretext::BuildLaidOutFromText(dump, &error)) << error.Text();
@@ -609,11 +610,7 @@ TEST_F(ScoreText, StaffGroupsReadBackAndBuildTheHostsRecord) {
     for (const auto& c : cases) {
         const std::string dump =
             BuildAndDump(std::string("staff 1 name \"Flute\"\nstaff 2\nstaff 3\n") + c.text);
-        std::string groups;
-        std::istringstream lines(dump);
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind("group ", 0) == 0) groups += line + "\n";
-        EXPECT_EQ(groups, c.dumped) << c.text;
+        EXPECT_EQ(LinesStartingWith(dump, "group "), c.dumped) << c.text;
         EXPECT_NE(dump.find("staff 1 name \"Flute\" clef treble\n"), std::string::npos) << dump;
         EXPECT_EQ(BuildAndDump(dump), dump) << c.text;
     }

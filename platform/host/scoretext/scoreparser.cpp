@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <map>
 #include <set>
 
@@ -37,10 +36,9 @@ struct Failure {
 
 // The value of two hex digits, or nothing.
 std::optional<unsigned char> HexByte(std::string_view digits) {
-    unsigned value = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
-    if (digits.size() != 2 || ec != std::errc() || end != digits.data() + 2) return std::nullopt;
-    return static_cast<unsigned char>(value);
+    Bytes byte;
+    if (digits.size() != 2 || !ParseHex(digits, byte)) return std::nullopt;
+    return byte[0];
 }
 
 // The bytes of a \xNN escape in a quoted text, `escape` standing at its x: a control character, as
@@ -70,16 +68,22 @@ std::string Place(const Token& t) {
     Fail(at, message + " (first at " + Place(first) + ")");
 }
 
-// The settings of one line by name: each may stand once.
-class OnceEach {
-  public:
-    void Take(const Token& at, const std::string& name) {
-        auto [it, fresh] = first_.emplace(name, at);
-        if (!fresh) Twice(at, name + " is given twice on this line", it->second);
-    }
+// Where each thing was first written, by name.
+using FirstPlaces = std::map<std::string, Token>;
 
-  private:
-    std::map<std::string, Token> first_;
+// Keeps `at` as where `thing` is first written; when it was written before, gives where instead.
+const Token* WrittenBefore(FirstPlaces& places, const std::string& thing, const Token& at) {
+    auto [it, fresh] = places.emplace(thing, at);
+    return fresh ? nullptr : &it->second;
+}
+
+// The settings of one line by name: each may stand once.
+struct OnceEach {
+    void Take(const Token& at, const std::string& name) {
+        if (const Token* first = WrittenBefore(places, name, at))
+            Twice(at, name + " is given twice on this line", *first);
+    }
+    FirstPlaces places; // where each stands
 };
 
 // A setting's name as a message gives it: "id=" for id=3, "grace" for grace.
@@ -87,39 +91,6 @@ std::string SettingName(std::string_view setting) {
     const size_t eq = setting.find('=');
     return std::string(eq == std::string_view::npos ? setting : setting.substr(0, eq + 1));
 }
-
-// A quoted text's bytes as its reader takes them (its escapes read), each with its place: UTF-8
-// without NUL, which no text the host keeps can hold. Checked as they come, so that a text however
-// long costs nothing more; a malformed sequence is refused at its first byte.
-class QuotedTextCheck {
-  public:
-    void Take(char byte, int line, int column) {
-        if (pending_.empty()) {
-            if (byte == '\0') Fail({"", line, column}, "a text may not hold a NUL character");
-            if (uint8_t(byte) < 0x80) return;
-            start_ = {"", line, column};
-        } else if ((uint8_t(byte) & 0xC0) != 0x80) {
-            Refuse();
-        }
-        pending_ += byte;
-        const uint8_t lead = uint8_t(pending_[0]);
-        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        if (pending_.size() < length && lead >= 0xC2 && lead <= 0xF4) return;
-        if (Utf8SequenceLength(pending_, 0) != pending_.size()) Refuse();
-        pending_.clear();
-    }
-    // The closing quote: no sequence may be left open.
-    void End() {
-        if (!pending_.empty()) Refuse();
-    }
-
-  private:
-    [[noreturn]] void Refuse() const {
-        Fail(start_, "not UTF-8: '" + QuotedText(pending_.substr(0, 1)) + "'");
-    }
-    std::string pending_; // the sequence begun
-    Token start_;         // where it begins
-};
 
 // Splits the text into words, quoted texts and the single characters ( ) ] |.
 std::vector<Token> Tokenize(std::string_view text) {
@@ -157,7 +128,6 @@ std::vector<Token> Tokenize(std::string_view text) {
         if (c == '"') {
             t.quoted = true;
             advance();
-            QuotedTextCheck check;
             for (;;) {
                 if (i >= text.size() || text[i] == '\n') Fail(t, "expected the closing quote of this text");
                 if (text[i] == '"') {
@@ -167,24 +137,20 @@ std::vector<Token> Tokenize(std::string_view text) {
                 if (text[i] == '\\') {
                     advance();
                     if (i < text.size() && text[i] == 'x') {
-                        // The bytes stand in the text as any other: a UTF-8 sequence they cut is refused.
-                        const Token at{"", line, column};
-                        for (char byte : ControlCharacter(text.substr(i), at)) {
-                            t.text += byte;
-                            check.Take(byte, at.line, at.column);
-                            advance(), advance(), advance();
-                            if (uint8_t(byte) == 0xC2) advance(); // the backslash of the next escape
-                        }
+                        // Whole characters, so the text stays UTF-8 as the check above found it.
+                        const std::string bytes = ControlCharacter(text.substr(i), {"", line, column});
+                        t.text += bytes;
+                        for (size_t k = 0; k < 4 * bytes.size() - 1; ++k) // \xNN a byte, less the \ passed
+                            advance();
                         continue;
                     }
                     if (i >= text.size() || (text[i] != '"' && text[i] != '\\'))
                         Fail({"", line, column}, "expected \\\", \\\\ or \\xNN after a backslash");
                 }
+                if (text[i] == '\0') Fail({"", line, column}, "a text may not hold a NUL character");
                 t.text += text[i];
-                check.Take(text[i], line, column);
                 advance();
             }
-            check.End();
         } else if (single(c)) {
             t.text = c;
             advance();
@@ -233,7 +199,7 @@ struct MeasureLine {
     std::map<int, std::optional<std::pair<int, int>>> meters;
     std::map<int, Token> meterAt;
     std::optional<int> width, spacing, flags, flags2;
-    std::map<std::string, Token> at; // where each setting but meter is written
+    OnceEach settings; // each but meter, where it is written
 };
 
 // An entry while its cell is read: the flag bits to flip once the structure is known.
@@ -305,8 +271,7 @@ class Parser {
     // One line for one thing (`thing` names it: "staff 3"), first written at `at`; a second is refused
     // with `message`.
     void Unique(const std::string& thing, const Token& at, const std::string& message) {
-        auto [it, fresh] = written_.emplace(thing, at);
-        if (!fresh) Twice(at, message, it->second);
+        if (const Token* first = WrittenBefore(written_, thing, at)) Twice(at, message, *first);
     }
 
     // Text expressions: definitions, categories, assignments, palette order, default font.
@@ -502,9 +467,8 @@ class Parser {
         if (!text.quoted) Fail(text, "expected a quoted text");
         lyric.text = text.text;
         const std::string thing = std::string(kKinds[lyric.kind]) + " " + std::to_string(lyric.number);
-        if (auto first = written_.find("lyrics " + thing); first != written_.end())
-            Twice(kind, thing + " is already defined", first->second);
-        written_.emplace("lyrics " + thing, line);
+        if (const Token* first = WrittenBefore(written_, "lyrics " + thing, line))
+            Twice(kind, thing + " is already defined", *first);
         score_.lyrics.push_back(std::move(lyric));
     }
 
@@ -650,10 +614,7 @@ class Parser {
         MeasureLine line;
         while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
             const Token& option = Next("a measure setting");
-            if (option.text != "meter" && !option.quoted) {
-                if (auto [first, fresh] = line.at.emplace(option.text, option); !fresh)
-                    Twice(option, option.text + " is given twice on this line", first->second);
-            }
+            if (option.text != "meter" && !option.quoted) line.settings.Take(option, option.text);
             if (option.text == "time") {
                 line.time = Time();
             } else if (option.text == "meter") {
@@ -708,11 +669,12 @@ class Parser {
     static void MergeMeasureLine(int m, MeasureLine& mine, const MeasureLine& theirs) {
         auto take = [&](const char* name, auto& field, const auto& value) {
             if (!value) return;
-            const Token& at = theirs.at.at(name);
+            const Token& at = theirs.settings.places.at(name);
             if (field && *field != *value)
-                Twice(at, "measure " + std::to_string(m) + " already has its " + name, mine.at.at(name));
+                Twice(at, "measure " + std::to_string(m) + " already has its " + name,
+                      mine.settings.places.at(name));
             field = value;
-            mine.at.emplace(name, at);
+            mine.settings.places.emplace(name, at);
         };
         take("time", mine.time, theirs.time);
         take("key", mine.key, theirs.key);
@@ -958,10 +920,9 @@ class Parser {
         const Token& keyword = Next(slur ? "slur" : "shape");
         Slur line;
         line.number = Number("a shape number", 1, 32767);
-        if (auto first = written_.find("shape " + std::to_string(line.number)); first != written_.end())
-            Twice(tokens_[pos_ - 1], "shape " + std::to_string(line.number) + " is written twice",
-                  first->second);
-        written_.emplace("shape " + std::to_string(line.number), keyword);
+        const std::string shape = "shape " + std::to_string(line.number);
+        if (const Token* first = WrittenBefore(written_, shape, keyword))
+            Twice(tokens_[pos_ - 1], shape + " is written twice", *first);
         const char* const expected =
             slur ? "a slur type (0, 1, 8, 9, 15 or 16)" : "a shape type other than a slur's (see slur lines)";
         const int type = Number(expected, 0, 65535);
@@ -1211,10 +1172,10 @@ class Parser {
         size_t parenFirst = 0;
         bool more = false;
         // The measure's words, each once: a second "resaved" after "saved" would win silently.
-        std::map<std::string, Token> marked;
+        FirstPlaces marked;
         const auto mark = [&](const Token& t, const std::string& word) {
-            auto [it, fresh] = marked.emplace(word, t);
-            if (!fresh) Twice(t, "this measure is already marked " + it->second.text, it->second);
+            if (const Token* first = WrittenBefore(marked, word, t))
+                Twice(t, "this measure is already marked " + first->text, *first);
         };
         while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
             const Token& t = tokens_[pos_++];
@@ -1608,7 +1569,7 @@ class Parser {
     std::vector<std::array<Token, 2>> shapeEnds_; // where each slur or shape line gives its ends
     uint32_t highestNumber_ = 0;
     std::map<std::pair<int, int>, int> syllablesUsed_; // {kind, number} -> the last syllable written
-    std::map<std::string, Token> written_;             // what Unique has seen, where it was first written
+    FirstPlaces written_; // each thing a line is for, where its first line stands
 };
 
 } // namespace
