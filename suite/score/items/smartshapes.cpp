@@ -397,6 +397,14 @@ int FindEntryShape(const EDTOldSmartShape& wanted) {
     }
 }
 
+bool CreateEntryMark(unsigned int entry, int shape) {
+    uint8_t mark[12] = {};
+    const uint16_t shapeNumber = uint16_t(shape);
+    std::memcpy(mark, &shapeNumber, sizeof shapeNumber);
+    int inci = -1;
+    return fx_createentrydetail(ed_smartshapeentmark, entry, inci, mark, sizeof mark, int(FX_VERSION));
+}
+
 TEntryShape AddEntryShape(const EDTOldSmartShape& shape, int& number) {
     if ((number = FindEntryShape(shape)) >= 0) return TEntryShape::Present;
     number = 0xFFFF;
@@ -404,12 +412,8 @@ TEntryShape AddEntryShape(const EDTOldSmartShape& shape, int& number) {
     CreateMeasureAssignmentRecordsAndCenterShapes(shape, number);
     for (int m = shape.termSeg1.endPt.meas; m <= shape.termSeg2.endPt.meas; ++m)
         SetMeasureFlag(m, MS_HAS_SMART_SHAPES);
-    uint8_t mark[12] = {};
-    const uint16_t shapeNumber = uint16_t(number);
-    std::memcpy(mark, &shapeNumber, sizeof shapeNumber);
     for (const uint32_t entry : {shape.termSeg1.endPt.position, shape.termSeg2.endPt.position}) {
-        int inci = -1;
-        fx_createentrydetail(ed_smartshapeentmark, unsigned(entry), inci, mark, sizeof mark, int(FX_VERSION));
+        CreateEntryMark(unsigned(entry), number);
         if (shape.termSeg2.endPt.position == shape.termSeg1.endPt.position) break;
     }
     return TEntryShape::Created;

@@ -201,16 +201,14 @@ bool TInstruments::NewStaff(int afterSlot, bool copyNeighbour, bool clearWord12,
     // A list that reloads shorter than it was (the host did not give all of it) has no place there.
     if (at > n) return false;
 
-    if (copyNeighbour && at < n) {
-        int d = DEFAULT_STAFF_DISTANCE;
-        if (at >= 1)
-            d = PositionAt(at + 1) - PositionAt(at);
-        else if (n > 1)
-            d = PositionAt(2) - PositionAt(1);
-        added.SetPosition(PositionAt(at + 1));
-        MoveFrom(at, d);
-    }
+    // The neighbour's distance to the staff below it, opened below the copy.
+    int d = DEFAULT_STAFF_DISTANCE;
+    if (at >= 1 && at < n)
+        d = PositionAt(at + 1) - PositionAt(at);
+    else if (at == 0 && n > 1)
+        d = PositionAt(2) - PositionAt(1);
     staves.insert(staves.begin() + at, std::move(added));
+    if (copyNeighbour) TakePlaceOfNext(at + 1, d);
     if (place) place(*this, at + 1);
     SaveSystem(listId);
     PlaceInOtherLists(*this, staff, place);
@@ -224,6 +222,12 @@ void TInstruments::Remove(unsigned int staff) {
     int d = slot < Size() ? PositionAt(slot + 1) - PositionAt(slot) : 0;
     staves.erase(staves.begin() + (slot - 1));
     MoveFrom(slot - 1, -d);
+}
+
+void TInstruments::TakePlaceOfNext(int slot, int by) {
+    if (slot < 1 || slot >= Size()) return;
+    staves[size_t(slot - 1)].SetPosition(PositionAt(slot + 1));
+    MoveFrom(slot, by);
 }
 
 void TInstruments::Insert(TInstrRec rec, unsigned int afterStaff, const TInstruments& full) {

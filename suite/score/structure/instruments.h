@@ -74,6 +74,9 @@ class TInstruments {
     // Inserts rec after the staff (0 or absent: at the top), opening a gap sized from this list and
     // the reference list `full`, which holds rec's staff.
     void Insert(TInstrRec rec, unsigned int afterStaff, const TInstruments& full);
+    // The staff at the slot takes the position of the staff below it, which moves by `by` with every
+    // staff below it; the staves above stay. At the last slot, with none below, nothing moves.
+    void TakePlaceOfNext(int slot, int by);
 
   private:
     int PositionAt(int slot) const { return staves[size_t(slot - 1)].Position(); }

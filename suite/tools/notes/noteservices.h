@@ -27,7 +27,8 @@ bool FillWithPatterns(TMiscKernel& kernel);
 bool MainLoop3(TMiscKernel& kernel);
 // The kernel's ModifySmartShapes (tool 65, page 2).
 bool ModifySmartShapes(TMiscKernel& kernel);
-// The kernel's ResetSlurs: Modify Slurs (tool 75); false when cancelled or its lists are malformed.
+// The kernel's ResetSlurs: Modify Slurs (tool 75); false when cancelled or when the height factor
+// would push a contour past the largest offset.
 bool ResetSlurs(TMiscKernel& kernel);
 // The kernel's RotateMusic: cyclic shift of the region's music (tool 57, page 6).
 bool RotateMusic(TMiscKernel& kernel);

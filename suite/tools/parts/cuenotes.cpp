@@ -356,14 +356,8 @@ struct Run {
                 int cmper = m, inci = -1;
                 fx_createother(ot_smartshapemeasmark, cmper, inci, &mark, sizeof mark);
             }
-            uint8_t mark[12] = {};
-            const uint16_t shapeNumber = uint16_t(created);
-            std::memcpy(mark, &shapeNumber, sizeof shapeNumber);
-            for (unsigned int entry : {startEntry, endEntry}) {
-                int inci = -1;
-                if (fx_createentrydetail(ed_smartshapeentmark, entry, inci, mark, sizeof mark, FX_VERSION))
-                    MarkShapes(slot, entry);
-            }
+            for (unsigned int entry : {startEntry, endEntry})
+                if (CreateEntryMark(entry, created)) MarkShapes(slot, entry);
         }
     }
 

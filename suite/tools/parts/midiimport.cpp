@@ -133,14 +133,11 @@ void MakeClicks(int staff, int measure, bool clearExpressions) {
 // staff it goes one band below it. The host's own position for it lies below the last staff.
 void PlaceClickStaff(TInstruments& list, int slot) {
     std::vector<TInstrRec>& s = list.staves;
-    const size_t at = size_t(slot - 1);
-    if (at + 1 < s.size())
-        s[at].SetPosition(s[at + 1].Position());
-    else if (at > 0)
-        s[at].SetPosition(s[at - 1].Position() + kClickBand);
-    for (size_t i = at + 1; i < s.size(); ++i)
-        s[i].SetPosition(s[i].Position() + kClickBand);
-    if (at == 0) s[0].SetPosition(0);
+    if (slot < list.Size())
+        list.TakePlaceOfNext(slot, kClickBand);
+    else if (slot > 1)
+        s[size_t(slot - 1)].SetPosition(s[size_t(slot - 2)].Position() + kClickBand);
+    if (slot == 1) s[0].SetPosition(0);
 }
 
 // The click staff after slot target - 1 with its one-line look; its staff number, 0 when refused.
