@@ -70,7 +70,7 @@ TEST_F(Readme, TheFirstLinesSetUpAndEditTheExampleThenRunTheTests) {
     const std::vector<std::string> lines = BlockLines();
     ASSERT_GE(lines.size(), 2u);
     const std::string& first = lines[0];
-    ASSERT_EQ(first.rfind("bash .ci/setup && cmake -S . -B build -G Ninja && cmake --build build && ", 0), 0u)
+    ASSERT_EQ(first.rfind("bash .ci/setup && cmake -S . -B build -G Ninja && cmake --build build --target muvora && ", 0), 0u)
         << first;
     EXPECT_EQ(lines[1], "bash .ci/test");
     for (const char* script : {".ci/setup", ".ci/test"})
