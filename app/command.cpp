@@ -67,11 +67,14 @@ namespace {
 
 // A message may echo a file or command name as given: no byte of it reaches the terminal raw.
 void Say(const std::string& message) {
-    std::fprintf(stderr, "muvora: %s\n",
-                 host::QuotedText(message, std::string::npos, host::Shown::Text).c_str());
+    PrintLine(stderr, "muvora: " + message);
 }
 
 } // namespace
+
+void PrintLine(std::FILE* to, std::string_view line) {
+    std::fprintf(to, "%s\n", host::QuotedText(line, std::string::npos, host::Shown::Text).c_str());
+}
 
 int Fail(int status, const std::string& message) {
     Say(message);
@@ -200,8 +203,7 @@ bool ResultTarget::ToStandardOutput() const {
 
 int ResultTarget::Save(bool changed, const std::string& what) const {
     if (!changed) {
-        std::fprintf(stderr, "muvora: %s; the document is unchanged%s\n", what.c_str(),
-                     inPlace_ ? " and was not written again" : "");
+        Say(what + "; the document is unchanged" + (inPlace_ ? " and was not written again" : ""));
         if (inPlace_) return kOk;
     }
     return SaveOutputDocument(out_);

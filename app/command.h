@@ -1,6 +1,7 @@
 // What a subcommand of muvora is: its name, its usage line, and its routine over parsed arguments.
 // Exit statuses: 0 success, 1 failure, 2 a usage error.
 #pragma once
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -44,6 +45,11 @@ struct Command {
 // host::QuotedText shows a text (a control character as \xNN), so that a name the user gave, a
 // file's or a command's, puts no control character on the terminal.
 int Fail(int status, const std::string& message);
+// Prints one line of a listing or of the transcript on `to`, a line break added, shown as
+// host::QuotedText shows a text (line breaks kept): a control character that a name, a path, a
+// script's step or a saved value brought into it reaches the terminal as \xNN. Every line the
+// program prints goes through it, Fail's too.
+void PrintLine(std::FILE* to, std::string_view line);
 // A word the user gave, as a message quotes it: in single quotes, shown as host::QuotedText shows
 // it, a long one cut short with "...".
 std::string Given(const std::string& text);

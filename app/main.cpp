@@ -16,6 +16,7 @@
 #include "edits/edits.h"
 #include "pdk_types.h"
 #include "suiteglobals.h"
+#include "texts/quotedtext.h"
 
 namespace {
 
@@ -205,7 +206,9 @@ int Version(int argc) {
 void ShowProgressOnTerminal() {
     if (!isatty(STDERR_FILENO)) return;
     host::SetProgressSink([](const host::ProgressReport& r) {
-        std::fprintf(stderr, "\r%s %d/%d ", r.title.c_str(), int(r.step), int(r.steps));
+        std::fprintf(stderr, "\r%s %d/%d ",
+                     host::QuotedText(r.title, std::string::npos, host::Shown::Text).c_str(), int(r.step),
+                     int(r.steps));
         std::fflush(stderr);
     });
 }

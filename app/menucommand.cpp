@@ -48,11 +48,11 @@ bool HoldsPluginCommands(void* menu) {
 }
 
 void PrintMenu(const std::string& title, void* menu) {
-    std::printf("\n%s\n", title.c_str());
+    PrintLine(stdout, "\n" + title);
     for (const menus::Line& line : menus::Lines(menu)) {
         std::string text(size_t(2 * (line.depth + 1)), ' ');
         if (line.separator) {
-            std::printf("%s----\n", text.c_str());
+            PrintLine(stdout, text + "----");
             continue;
         }
         text += menus::Utf8(line.title);
@@ -61,7 +61,7 @@ void PrintMenu(const std::string& title, void* menu) {
             text += std::string(kTitleColumn > Width(text) ? kTitleColumn - Width(text) : 1, ' ');
             text += CodeOf(line.action);
         }
-        std::printf("%s\n", text.c_str());
+        PrintLine(stdout, text);
     }
 }
 
@@ -87,7 +87,8 @@ int MenuCommand(const Args& args) {
     std::string bar;
     for (void* item : menus::Items(menus::MainMenu()))
         bar += (bar.empty() ? "" : " | ") + menus::Utf8(menus::Title(item));
-    std::printf("%s\n", bar.c_str());
+    // The titles are the plug-in's, perhaps another's than ours (--plugin).
+    PrintLine(stdout, bar);
     for (void* item : menus::Items(menus::MainMenu()))
         if (void* sub = menus::Submenu(item); sub && HoldsPluginCommands(sub))
             PrintMenu(menus::Utf8(menus::Title(item)), sub);

@@ -15,6 +15,7 @@
 #include "optionstring.h"
 #include "suiteglobals.h"
 #include "textencoding.h"
+#include "texts/quotedtext.h"
 #include "tooltables.h"
 
 namespace {
@@ -90,8 +91,14 @@ int app::OptionsCommand(const Args& args) {
             value = "\"" + Utf8FromAnsi(set[i].str) + "\"";
         else
             value = std::to_string(set[i].val);
-        std::fprintf(out, "%d\t%s\t%s\t%s\t%s\t%s\n", i + 1, ItemLabel(d, lang).c_str(), KindName(d),
-                     Range(d).c_str(), value.c_str(), Dependency(tool, i).c_str());
+        // A saved text is the user's: shown as every printed line is, each field alike, the tabs
+        // between them kept.
+        std::string line;
+        for (const std::string& field : {std::to_string(i + 1), ItemLabel(d, lang), std::string(KindName(d)),
+                                         Range(d), value, Dependency(tool, i)})
+            line +=
+                (line.empty() ? "" : "\t") + host::QuotedText(field, std::string::npos, host::Shown::Text);
+        WriteOut(line + "\n");
     }
     language = keep;
     return FinishOutput();

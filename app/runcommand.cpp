@@ -302,23 +302,25 @@ bool PresetOptions(const SuiteCommand& command, const std::vector<std::string>& 
 void PrintTranscript(size_t editsBefore) {
     const std::vector<std::string>& edits = host::CommittedEdits();
     for (size_t i = editsBefore; i < edits.size(); ++i)
-        std::fprintf(stderr, "undo edit: %s\n", edits[i].c_str());
+        PrintLine(stderr, "undo edit: " + edits[i]);
     // A tool's alert may quote a name from the document: no control character of it reaches the
     // terminal.
     std::fputs(host::QuotedText(alerts::TranscriptText(), std::string::npos, host::Shown::Text).c_str(),
                stderr);
     for (const host::commands::Executed& e : host::commands::Log())
-        std::fprintf(stderr, "host command: %s%s\n", e.name.c_str(), e.done ? "" : " (refused)");
+        PrintLine(stderr, "host command: " + e.name + (e.done ? "" : " (refused)"));
     for (const host::frames::RebarCall& c : host::frames::RebarLog())
         std::fprintf(stderr, "host rebar: slots %d-%d measures %d-%d arguments %d %d %d %d\n",
                      c.region.start.slot, c.region.end.slot, c.region.start.measure, c.region.end.measure,
                      c.mode, c.arg2, c.arg3, c.arg4);
     for (const host::playback::Request& r : host::playback::Requests())
-        std::fprintf(stderr, "host %s\n", host::playback::RequestText(r).c_str());
+        PrintLine(stderr, "host " + host::playback::RequestText(r));
+    // A failing step is quoted from the script as given, a file's path as the tool or the script named
+    // it.
     for (const std::string& f : dialogs::Failures())
-        std::fprintf(stderr, "dialog: %s\n", f.c_str());
+        PrintLine(stderr, "dialog: " + f);
     for (const TFileUse& use : RunReport().files)
-        std::fprintf(stderr, "%s\n", FileUseText(use).c_str());
+        PrintLine(stderr, FileUseText(use));
 }
 
 // How the first question nobody answered is answered: by its number or its text, with the buttons
@@ -445,9 +447,9 @@ void PrintAudit(const host::CallCounts& calls, const std::string& before, bool h
     std::fprintf(stderr, "kit calls: %lld loads, %lld writes, %lld in all\n", calls.loads, calls.writes,
                  calls.all);
     for (const TRunOptions& run : RunReport().runs)
-        std::fprintf(stderr, "%s\n", RunOptionsText(run).c_str());
+        PrintLine(stderr, RunOptionsText(run));
     for (const std::string& problem : host::frames::CheckFrameInvariants())
-        std::fprintf(stderr, "store: %s\n", problem.c_str());
+        PrintLine(stderr, "store: " + problem);
     if (!happened && host::DocumentText(host::TheStore()) != before)
         std::fputs("store: the command did not happen, yet the document changed\n", stderr);
 }
@@ -632,7 +634,10 @@ int RunCommand(const Args& args) {
     if (!byMenu)
         while (OpaqueCocoaWindow* report = dialogs::FrontDialog()) {
             if (!AsksNothing(report)) break;
-            std::fprintf(stderr, "window: %s", dialogs::PrintDialog(report).c_str());
+            // The window may show names from the document.
+            std::string shown = dialogs::PrintDialog(report);
+            if (!shown.empty() && shown.back() == '\n') shown.pop_back();
+            PrintLine(stderr, "window: " + shown);
             dialogs::Play(report, dialogs::PressCloseBox());
             if (dialogs::IsOpen(report)) break;
             ++reports;
@@ -690,11 +695,10 @@ int RunCommand(const Args& args) {
     // An answer no question took may have been meant for a question that read otherwise.
     for (size_t unused : alerts::UnusedAnswers())
         if (unused < answers.size())
-            std::fprintf(stderr, "warning: no question took --answer %s\n",
-                         ShellWord(answers[unused]).c_str());
+            PrintLine(stderr, "warning: no question took --answer " + ShellWord(answers[unused]));
     // What the fault injection did, with or without the audit: the reason a run that needed the call
     // failed.
-    if (calls.refused) std::fprintf(stderr, "kit call refused: %s\n", calls.refused);
+    if (calls.refused) PrintLine(stderr, std::string("kit call refused: ") + calls.refused);
     // The dialogs shown go to standard output, or with the transcript where the document goes there.
     // A dialog may show names from the document (the staves' in a list): their control characters
     // as \xNN.
@@ -707,9 +711,10 @@ int RunCommand(const Args& args) {
     // keeps what it did says what that is.
     if (!failed && cancel.call > 0) {
         const std::string& kept = RunReport().keptAtCancel;
-        std::fprintf(stderr, "progress: cancelled at %s; %s\n", CancelPlace(cancel).c_str(),
-                     kept.empty() ? "the command went on with the rest of its work"
-                                  : ("the command stopped there and kept what it had done: " + kept).c_str());
+        PrintLine(stderr,
+                  "progress: cancelled at " + CancelPlace(cancel) + "; " +
+                      (kept.empty() ? "the command went on with the rest of its work"
+                                    : "the command stopped there and kept what it had done: " + kept));
     }
     const bool changed = !failed && (TargetOpened ? host::DocumentText(host::TheStore()) != *TargetOpened
                                                   : host::CommandRunChanged());

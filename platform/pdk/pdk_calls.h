@@ -98,12 +98,16 @@
 // macOS stand-ins: the persistent preferences domains, a dictionary of key to raw bytes per domain.
 // Copy: a null buffer asks for the size; at most *size bytes are copied and *size becomes the
 // stored length; 0 when the domain or the key does not exist. Set: 0 when the name is refused
-// or the domain could not be written.
+// or the domain could not be written. Hold: until the matching Release no other run writes the
+// domain, so that a Copy, a change and a Set in between are one step (holds nest); 0 when the name is
+// refused.
 #define PDK_CALLS_MACOS(X)                                                                                   \
     X(MacPrefs_Copy, fxresult,                                                                               \
       (const char* domain, const char* key, void* buffer, int32_t* size, uint32_t version))                  \
     X(MacPrefs_Set, fxresult,                                                                                \
-      (const char* domain, const char* key, const void* bytes, int32_t size, uint32_t version))
+      (const char* domain, const char* key, const void* bytes, int32_t size, uint32_t version))              \
+    X(MacPrefs_Hold, fxresult, (const char* domain, uint32_t version))                                       \
+    X(MacPrefs_Release, fxresult, (const char* domain, uint32_t version))
 
 // Layout: staff slots of a staff list (1-based, 0 = none; list 0 = the score's) and the layout update.
 #define PDK_CALLS_LAYOUT(X)                                                                                  \

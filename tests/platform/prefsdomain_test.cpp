@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #define DECLARE(name, result, params) extern "C" result name params;
@@ -142,6 +143,46 @@ TEST(PrefsDomainFiles, KeptWritesAreReadBackButNeverReachTheDisk) {
     host::prefs::UseFolder(folder.path.string());
     EXPECT_EQ(host::prefs::Copy("dom", "k"), Bytes{1});
     EXPECT_FALSE(host::prefs::Copy("new", "k"));
+    host::prefs::UseMemory();
+}
+
+// Processes writing one folder at once: each Set goes into what is there at the time, so every
+// process's key stays, and a read, change and write made under a hold is one step, so no increment
+// of a shared counter is lost.
+TEST(PrefsDomainFiles, ProcessesAtOnceLoseNoneOfEachOthersWrites) {
+    TempFolder folder;
+    constexpr int kProcesses = 4, kRounds = 25;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            host::prefs::UseFolder(folder.path.string());
+            bool ok = true;
+            for (int round = 0; round < kRounds; ++round) {
+                ok = ok && host::prefs::Set("dom", "own" + std::to_string(p), {uint8_t(round)});
+                ok = ok && host::prefs::Hold("dom");
+                const Bytes count = host::prefs::Copy("dom", "count").value_or(Bytes{0});
+                usleep(200); // room for another process to come in between, were it not held
+                ok = ok && host::prefs::Set("dom", "count", {uint8_t(count.at(0) + 1)});
+                host::prefs::Release();
+            }
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    host::prefs::UseFolder(folder.path.string());
+    EXPECT_EQ(host::prefs::Copy("dom", "count"), Bytes{uint8_t(kProcesses * kRounds)});
+    for (int p = 0; p < kProcesses; ++p)
+        EXPECT_EQ(host::prefs::Copy("dom", "own" + std::to_string(p)), Bytes{uint8_t(kRounds - 1)}) << p;
+    // A name refused holds nothing.
+    EXPECT_FALSE(host::prefs::Hold("../dom"));
+    EXPECT_EQ(MacPrefs_Hold("../dom", 0x19000000u), 0);
     host::prefs::UseMemory();
 }
 

@@ -7,11 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
+#include <unistd.h>
 
 #define PREFS_DECLARE(name, result, params) extern "C" result name params;
 PDK_CALLS_MACOS(PREFS_DECLARE)
@@ -28,6 +32,8 @@ struct Backend {
     bool keepWrites = false; // a folder's writes stay in `domains`
     std::string folder;
     std::map<std::string, Dictionary> domains; // the memory backend's contents, or a folder's kept writes
+    int holds = 0;                             // Hold calls not yet released
+    int heldFd = -1;                           // the folder locked while holds > 0; -1 when unlocked
 };
 
 Backend& backend() {
@@ -72,10 +78,52 @@ bool writeFile(const fs::path& file, const Dictionary& values) {
     return disk::SaveFileAtomically(file.string(), j.dump(1) + "\n", error, disk::Replacing::HostsFile);
 }
 
+void unlock(Backend& b) {
+    if (b.heldFd >= 0) close(b.heldFd);
+    b.heldFd = -1;
+    b.holds = 0;
+}
+
+// Set and SetDomain as one step against other runs: held from before the read to after the write.
+struct Held {
+    bool held;
+    explicit Held(const std::string& domain) : held(Hold(domain)) {}
+    ~Held() {
+        if (held) Release();
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+};
+
 } // namespace
+
+bool Hold(const std::string& domain) {
+    if (!ValidDomainName(domain)) return false;
+    Backend& b = backend();
+    if (b.holds++ > 0 || b.memory || b.keepWrites) return true;
+    std::error_code ec;
+    fs::create_directories(b.folder, ec);
+    const int fd = open(b.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true; // the write that follows fails and says so
+    int locked;
+    while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) {
+        close(fd); // a file system without such locks: unheld
+        return true;
+    }
+    b.heldFd = fd;
+    return true;
+}
+
+void Release() {
+    Backend& b = backend();
+    if (b.holds > 0 && --b.holds == 0) unlock(b);
+}
 
 void UseMemory() {
     Backend& b = backend();
+    unlock(b);
     b.memory = true;
     b.keepWrites = false;
     b.folder.clear();
@@ -84,6 +132,7 @@ void UseMemory() {
 
 void UseFolder(const std::string& folder) {
     Backend& b = backend();
+    unlock(b);
     b.memory = false;
     b.keepWrites = false;
     b.folder = folder;
@@ -144,12 +193,15 @@ bool SetDomain(const std::string& domain, const Dictionary& values) {
         b.domains[domain] = values;
         return true;
     }
+    const Held held(domain);
     return writeFile(fileOf(b.folder, domain), values);
 }
 
 bool Set(const std::string& domain, const std::string& key, const Bytes& value) {
     if (!ValidDomainName(domain) || !ValidKey(key)) return false;
     Backend& b = backend();
+    // What is there now, read under the hold, is what the value goes into: another run's keys stay.
+    const Held held(domain);
     Dictionary values;
     if (auto it = b.domains.find(domain); it != b.domains.end()) {
         values = it->second;
@@ -191,4 +243,14 @@ extern "C" fxresult MacPrefs_Set(const char* domain, const char* key, const void
     if (!domain || !key || size < 0 || (!bytes && size > 0)) return 0;
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
     return host::prefs::Set(domain, key, host::prefs::Bytes(p, p + size)) ? 1 : 0;
+}
+
+extern "C" fxresult MacPrefs_Hold(const char* domain, uint32_t) {
+    return domain && host::prefs::Hold(domain) ? 1 : 0;
+}
+
+extern "C" fxresult MacPrefs_Release(const char* domain, uint32_t) {
+    if (!domain || !host::prefs::ValidDomainName(domain)) return 0;
+    host::prefs::Release();
+    return 1;
 }

@@ -41,4 +41,15 @@ bool Set(const std::string& domain, const std::string& key, const Bytes& value);
 // Replaces the whole domain.
 bool SetDomain(const std::string& domain, const Dictionary& values);
 
+// Holds the folder's domains, as a document is held while it is changed: until the matching Release
+// no other run of the host writes a domain of the folder, so that a read, a change and a write made
+// in between are one step, and another run's write lands before or after it, never lost under it.
+// Set and SetDomain hold the folder themselves; holds nest. The lock is an advisory flock on the
+// folder (a domain's file may not exist yet, and each write replaces it), waited for as long as
+// it takes and let go with the descriptor, so a run that is killed holds nothing; where the
+// folder cannot be locked the domains are used unheld. Memory and kept writes need no hold.
+// False when the name is refused (nothing is held then).
+bool Hold(const std::string& domain);
+void Release();
+
 } // namespace host::prefs

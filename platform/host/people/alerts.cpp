@@ -3,6 +3,7 @@
 
 #include "pdk_calls.h"
 #include "texts/macroman.h"
+#include "texts/quotedtext.h"
 
 #include <algorithm>
 #include <cctype>
@@ -75,7 +76,9 @@ void fail(const std::string& why) {
     State& st = state();
     std::string report = why + "\n" + TranscriptText();
     st.failures.push_back(report);
-    if (st.printFailures) std::fprintf(stderr, "muvora host: %s\n", report.c_str());
+    if (st.printFailures)
+        std::fprintf(stderr, "muvora host: %s\n",
+                     QuotedText(report, std::string::npos, Shown::Text).c_str()); // an alert may quote a name
 }
 
 std::string Utf8(std::u16string_view text) {

@@ -5,7 +5,10 @@
 #include "mvmsgs.h"
 #include "suiteglobals.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <memory>
 
 const char* const kSettingsName = "MuvoraProPrefs";
 const char* const kPluginPrefsPrefix = "com.muvora.host.plugins.";
@@ -47,12 +50,17 @@ void TMacConfig::Parse(const unsigned char* bytes, int n) {
     }
 }
 
-void TMacConfig::Load() {
+void TMacConfig::ReadStored() {
     static unsigned char buffer[kSettingsRoom];
     std::memset(buffer, 0, sizeof buffer);
     const int n =
         GetSettings(kSettingsId, reinterpret_cast<char*>(buffer), kSettingsRoom, kSettingsName, nullptr);
     if (n > 0) Parse(buffer, n);
+}
+
+void TMacConfig::Load() {
+    ReadStored();
+    std::copy(std::begin(slot), std::end(slot), std::begin(stored_));
     ShowMessages = slot[kSlotShowMessages];
     LastAnswers = slot[kSlotLastAnswers];
 }
@@ -93,8 +101,18 @@ void TMacConfig::Save() {
     slot[kSlotShowMessages] = ShowMessages;
     slot[kSlotLastAnswers] = LastAnswers;
     slot[kSlotVersion] = MVVersion.Trim();
+    // Another run of the host may have saved since this one loaded: what it saved is read again and
+    // kept, but where this run changed a slot. Held from the read to the write, so no run saves between.
+    const std::string domain = PreferencesDomain(kSettingsName, nullptr);
+    const bool held = MacPrefs_Hold(domain.c_str(), FX_VERSION) == 1;
+    auto now = std::make_unique<TMacConfig>();
+    now->ReadStored();
+    for (int number = 0; number < kMacConfigSlots; ++number)
+        if (slot[number] == stored_[number]) slot[number] = now->slot[number];
     const std::string record = Record();
     PutSettings(kSettingsId, record.data(), int(record.size()), kSettingsName, nullptr);
+    if (held) MacPrefs_Release(domain.c_str(), FX_VERSION);
+    std::copy(std::begin(slot), std::end(slot), std::begin(stored_));
 }
 
 std::string PreferencesDomain(const char* name, const char* domain) {

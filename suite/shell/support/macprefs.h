@@ -33,7 +33,10 @@ class TMacConfig {
 
     // Reads the stored record into the slots it names, then the message memory from slots 6 and 7.
     void Load();
-    // Message memory and version into slots 6, 7 and 10, then the whole store as one record.
+    // Message memory and version into slots 6, 7 and 10, then the whole store as one record. Another
+    // run may have saved since this one loaded: the record is read again, held so that no run saves
+    // in between, and of this run's slots only those it changed since it loaded go over it; the
+    // slots then hold the store as merged.
     void Save();
 
     // The record's entries into the slots: what is sound is taken, reading stops at the first entry
@@ -43,6 +46,12 @@ class TMacConfig {
     // cut text): at its last ":" within 255 bytes when it is a ":"-token text, so that an option
     // string loses whole tokens only. Entries that would take the record past its room are left out.
     std::string Record();
+
+  private:
+    // The slots as they were last loaded or saved: what this run changed is what differs from them.
+    AnsiString stored_[kMacConfigSlots];
+    // The stored record's entries into the slots.
+    void ReadStored();
 };
 
 extern TMacConfig MacConfig;

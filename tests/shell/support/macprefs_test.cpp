@@ -47,6 +47,34 @@ TEST_F(MacPrefs, SaveWritesTheMessageMemoryTheVersionAndTheTrailer) {
     EXPECT_EQ(config.slot[kSlotShowMessages], AnsiString("01"));
 }
 
+// Another run saved since this one loaded: its slots stay, and of this run's only those it changed
+// go over them (the same slot changed by both holds the last save's text).
+TEST_F(MacPrefs, SaveWritesOnlyTheSlotsThisRunChangedIntoWhatIsStored) {
+    TMacConfig first;
+    first.slot[40] = "a";
+    first.slot[50] = "b";
+    first.slot[60] = "c";
+    first.Save();
+    TMacConfig mine, other;
+    mine.Load();
+    other.Load();
+    other.slot[50] = "B";
+    other.slot[60] = "";
+    other.slot[80] = "e";
+    other.Save();
+    mine.slot[40] = "A";
+    mine.slot[70] = "d";
+    mine.slot[80] = "E";
+    mine.Save();
+    TMacConfig back;
+    back.Load();
+    const std::pair<int, const char*> expected[] = {{40, "A"}, {50, "B"}, {60, ""}, {70, "d"}, {80, "E"}};
+    for (const auto& [slot, text] : expected) {
+        EXPECT_EQ(back.slot[slot], AnsiString(text)) << slot;
+        EXPECT_EQ(mine.slot[slot], AnsiString(text)) << slot << ": the slots hold the store as merged";
+    }
+}
+
 TEST_F(MacPrefs, SlotNumbersTakeOneOrTwoBytes) {
     struct Case {
         int slot;
