@@ -170,4 +170,28 @@ TEST_F(PitchCommand, HarmonicsWritesHeadsPlaybackAndSoundingNotes) {
     EXPECT_EQ(ReadFile(doc), original);
 }
 
+// Solfège syllables with accents, as lyrics and as expressions: the same characters either way,
+// never each byte of the 8-bit syllable taken for a character of its own.
+TEST_F(PitchCommand, AddPitchNamesKeepsAccentedSyllables) {
+    Make("accented", "staff 1\nmeasure 1\nmusic 1 1\n D4:4 E4:4 C4:4 D4:4\n");
+    const std::string names = "run " + doc.string() +
+                              " \"Add Pitch Names...\" --select all --set 6=2 --set \"17=Ru,Ré,Ri\" "
+                              "--set \"16=-,Dö,Di\" -o " +
+                              out.string();
+    struct Case {
+        const char* addAs;
+        const char* lines;
+    } const cases[] = {
+        {" --set 7=1", "lyrics verse 1 \"^font(Times)^size(12)Ré Mi Dö Ré\"\n"},
+        {" --set 7=0", "expression 1 \"^font(Times)^size(12)Ré\" flags 0xC000\n"
+                       "expression 2 \"^font(Times)^size(12)Mi\" flags 0xC000\n"
+                       "expression 3 \"^font(Times)^size(12)Dö\" flags 0xC000\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Muvora(names + c.addAs);
+        ASSERT_EQ(r.status, 0) << c.addAs << "\n" << r.err;
+        EXPECT_EQ(Lines(out, {"lyrics ", "expression "}), c.lines) << c.addAs;
+    }
+}
+
 } // namespace

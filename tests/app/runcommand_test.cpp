@@ -429,6 +429,57 @@ TEST_F(Run, FillPadsMeasuresWithRestsAndCalculateDurationReportsTheLength) {
         << r.err;
 }
 
+// Measures of 4/4, 4/4, 3/4 and 6/8: 60 from measure 3, half of that (a relative 500) from measure
+// 4. A region takes the tempo in force where it starts, however it is found; a cancelled reading
+// of the tempi shows no figure and the run says it was cancelled.
+TEST_F(Run, CalculateDurationTakesTheTempoInForceAndShowsNoPartOfIt) {
+    std::ofstream(dir / "tempi.txt") << "staff 1\nmeasure 1-2\nmeasure 3 time 3/4\nmeasure 4 time 6/8\n"
+                                        "music 1 1\n C4:1 | C4:1 | C4:2. | C4:4. C4:4.\n"
+                                        "record otAC 3/0 000000000000010000040000\n"
+                                        "record otAC 4/0 00000000f401000000000100\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "tempi.txt").string()).status, 0);
+    const std::string original = Read(doc);
+    const std::string told = "alert style 0: Calculated duration of the selected region is 0 minutes, ";
+    struct Case {
+        const char* select;
+        const char* seconds;
+    } const cases[] = {
+        {"1:4-4", "   6.000"}, {"1:4@1024-4", "   4.000"}, {"1:3-4", "   9.000"}, {"all", "  13.000"}};
+    for (const Case& c : cases) {
+        const Outcome r = Muvora("run " + doc.string() + " \"Calculate Duration\" --select " + c.select);
+        ASSERT_EQ(r.status, 0) << c.select << "\n" << r.err;
+        EXPECT_NE(r.err.find(told + c.seconds + " seconds. -> ok (shown)\n"), std::string::npos)
+            << c.select << "\n"
+            << r.err;
+    }
+    // Four measures, four progress calls: a cancel at any of them.
+    for (int at = 1; at <= 4; ++at) {
+        const Outcome r = Muvora("run " + doc.string() + " \"Calculate Duration\" --select all --cancel-at " +
+                                 std::to_string(at));
+        EXPECT_EQ(r.status, 1) << at << "\n" << r.err;
+        EXPECT_EQ(r.err.find("Calculated duration"), std::string::npos) << at << "\n" << r.err;
+        EXPECT_NE(r.err.find("Calculate Duration was cancelled at progress call " + std::to_string(at)),
+                  std::string::npos)
+            << at << "\n"
+            << r.err;
+    }
+    EXPECT_TRUE(Read(doc) == original);
+}
+
+// A measure of sixty quarters after one note: fifty-nine quarter rests, however many that is.
+TEST_F(Run, FillPadsAMeasureOfAnyLength) {
+    std::ofstream(dir / "long.txt") << "staff 1\nmeasure 1 time 60/4\nmusic 1 1\n C5:4\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "long.txt").string()).status, 0);
+    const Outcome r = Muvora("run " + doc.string() + " \"Fill...\" --select all --page 1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string filled = Score(doc);
+    std::string expected = "resaved C5:4";
+    for (int k = 0; k < 58; ++k)
+        expected += " =r:4,f=0x80000000";
+    expected += " =r@C4{id=0,f=0x80000000}:4,f=0x81000000\n";
+    EXPECT_NE(filled.find(expected), std::string::npos) << filled;
+}
+
 TEST_F(Run, SetItemsApplyToThisRunOnly) {
     // "Put sharps/flats on all notes" is on in the tool's defaults: Eb4 shows its flat, frozen.
     const std::string shown = "Eb4{f=0x1000002}";

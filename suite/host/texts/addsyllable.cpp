@@ -1,6 +1,7 @@
 // Lyric texts grow one syllable at a time.
 #include "addsyllable.h"
 
+#include "eu16string.h"
 #include "fxcalls.h"
 #include "rawtext.h"
 
@@ -9,12 +10,15 @@
 
 bool AddSyllable(unsigned int textTag, int textId, const char* syllable) {
     if (!syllable) return false;
+    // The syllable is 8-bit text: decoded as every 8-bit text the suite stores, never byte by byte.
+    const eu16string decoded(syllable);
+    if (decoded.empty() && syllable[0] != 0) return false;
     EDataID key = OtherRecordKey(textId, 0);
     int32_t size = 0;
     const bool exists = FX_LoadEData(textTag, &key, nullptr, &size, FX_VERSION) != 0 && size > 0;
     if (!exists) size = 0;
     const size_t had = static_cast<size_t>(size) / 2;
-    const size_t add = std::strlen(syllable);
+    const size_t add = decoded.size();
     std::vector<unsigned short> units(had + add + 3, 0);
     size_t at = 0;
     if (exists && had > 0) {
@@ -25,8 +29,8 @@ bool AddSyllable(unsigned int textTag, int textId, const char* syllable) {
             ++at;
         if (at > 0 && units[at - 1] != ' ' && units[at - 1] != '\t') units[at++] = ' ';
     }
-    for (size_t k = 0; k < add; ++k)
-        units[at++] = static_cast<unsigned char>(syllable[k]);
+    for (const unsigned short unit : decoded)
+        units[at++] = unit;
     units[at++] = 0;
     return FX_SaveEData(textTag, &key, units.data(), static_cast<int32_t>(at * 2), FX_VERSION) != 0;
 }

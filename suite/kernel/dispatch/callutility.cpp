@@ -179,10 +179,11 @@ bool RunsToolRoutine(const TMiscKernel& k) {
     }
 }
 
-// Calculate Duration: the region's duration with the tempo changes in it, shown to the user.
+// Calculate Duration: the region's duration with the tempo changes in it, shown to the user. A
+// cancel leaves the tempi half read: no figure is shown, and the run did not happen.
 bool CalculateDuration() {
     TGetDuration duration(0);
-    duration.ReadTempoChanges(*PSelRegion, nullptr);
+    if (!duration.ReadTempoChanges(*PSelRegion, nullptr)) return false;
     duration.GetDuration(*PSelRegion, true, nullptr);
     return true;
 }

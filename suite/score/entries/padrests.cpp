@@ -10,11 +10,14 @@
 #include "transposedview.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
 constexpr unsigned int kStaffSpecTag = MAKETAG('S', 'O', 'I', 'S');
-constexpr int kMaxValues = 50;        // the list of chosen values holds no more
+// A frame holds fewer entries than this: a gap that needs more rests ends in an insert the host
+// refuses (which fails the run) rather than in a frame filled in part.
+constexpr size_t kMaxValues = size_t(INT16_MAX) + 1;
 constexpr int kMaxRestValue = 0x7fff; // a notated duration is a 16-bit word
 
 // Gives the rest its vertical place through note 0, as the host would show a rest of its value.
@@ -48,9 +51,8 @@ int PadRests(EXTGF2005a* frame, int length, short index, short placeholder, shor
     if (maxValue < 1) maxValue = 1;
     if (maxValue > kMaxRestValue) maxValue = kMaxRestValue;
 
-    int16_t values[kMaxValues];
-    int n = 0;
-    for (int remaining = length; remaining >= 1 && n < kMaxValues;) {
+    std::vector<int16_t> values;
+    for (int remaining = length; remaining >= 1 && values.size() < kMaxValues;) {
         int value;
         if (wholeMeasure) {
             value = 4096;
@@ -62,11 +64,11 @@ int PadRests(EXTGF2005a* frame, int length, short index, short placeholder, shor
                 value = base < value ? base : value / 2;
             }
         }
-        values[n++] = int16_t(value);
+        values.push_back(int16_t(value));
         remaining -= value;
     }
 
-    for (int k = n - 1; k >= 0; --k) {
+    for (int k = int(values.size()) - 1; k >= 0; --k) {
         if (FX_InsertEXENTRY(frame, index, 1, FX_VERSION) == 0) break;
         int sum = values[k];
         int current = values[k];

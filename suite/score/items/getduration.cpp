@@ -8,10 +8,13 @@
 #include "recordhelpers.h"
 #include "resourcestring.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -116,8 +119,7 @@ double TGetDuration::GetCurrentTempo(int measure, int edu, TempoChange** next, i
     return tempo;
 }
 
-bool TGetDuration::InterpretExpression(int measure, int edu, bool isShape, int definition, TempoChange* out,
-                                       OpaqueCocoaWindow* window) {
+bool TGetDuration::MarkingTempo(bool isShape, int definition, double& tempo) const {
     char buffer[kTextExpressionDefSize] = {};
     bool loaded;
     if (isShape) {
@@ -130,10 +132,53 @@ bool TGetDuration::InterpretExpression(int measure, int edu, bool isShape, int d
     if (!loaded) return false;
     MarkingFields f = ReadMarkingFields(buffer);
     if ((f.flags & kTempoMarkingMask) != kTempoMarkingBits) return false;
-    TempoChange c{'e', measure, edu, double(f.a) * double(f.b) / 1024.0};
+    tempo = double(f.a) * double(f.b) / 1024.0;
+    return true;
+}
+
+bool TGetDuration::InterpretExpression(int measure, int edu, bool isShape, int definition, TempoChange* out,
+                                       OpaqueCocoaWindow* window) {
+    double tempo = 0;
+    if (!MarkingTempo(isShape, definition, tempo)) return false;
+    TempoChange c{'e', measure, edu, tempo};
     AddTempoChange(c, window);
     if (out) *out = c;
     return true;
+}
+
+std::vector<TGetDuration::MeasureChange> TGetDuration::ReadMeasure(int measure) const {
+    std::vector<MeasureChange> found;
+    for (int inci = 0;; ++inci) {
+        EDTTempoElement el;
+        if (!fx_loadother(TAG_TEMPOELEMENT, measure, inci, &el, sizeof el)) break;
+        const double value = el.value;
+        if (el.flags & TEF_RELATIVE)
+            found.push_back({'t', int(el.edu), true, value});
+        else
+            found.push_back({'t', int(el.edu), false, 0.05859375 * value * double(el.unit) / 65536.0});
+    }
+    for (int inci = 0;; ++inci) {
+        EDTScoreExpression2009 ex;
+        if (!fx_loadscoreexpression2009(static_cast<short>(measure), static_cast<short>(inci), ex)) break;
+        const uint16_t flags = ex.flag;
+        const int edu = (flags & kAssignmentPositioned) ? int(ex.edu) : 0;
+        double tempo = 0;
+        if (MarkingTempo((flags & SEF_SHAPE) != 0, uint16_t(ex.dynumber), tempo))
+            found.push_back({'e', edu, false, tempo});
+    }
+    // In the order they play; at one position the elements come first and a marking there wins.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const MeasureChange& a, const MeasureChange& b) { return a.edu < b.edu; });
+    return found;
+}
+
+void TGetDuration::AddMeasure(int measure, const std::vector<MeasureChange>& found,
+                              OpaqueCocoaWindow* window) {
+    for (const MeasureChange& c : found) {
+        const double tempo =
+            c.relative ? GetCurrentTempo(measure, c.edu, nullptr, nullptr) * c.value / 1000.0 : c.value;
+        AddTempoChange({c.kind, measure, c.edu, tempo}, window);
+    }
 }
 
 bool TGetDuration::ReadTempoChanges(EREGION region, OpaqueCocoaWindow* window) {
@@ -143,43 +188,33 @@ bool TGetDuration::ReadTempoChanges(EREGION region, OpaqueCocoaWindow* window) {
     const int first = region.start.measure;
     const int last = region.end.measure;
     FXMassEditHandle edit = FX_StartMassEdit(&region, last - first + 1, FX_VERSION);
+    // A host that refuses the mass edit gives no progress to cancel.
+    auto goOn = [&](int m) { return !edit || FX_MassEditProgress(edit, 1, 0, m, -1, FX_VERSION); };
 
-    // Reads one measure; false on a cancel. `before` tells whether a change lay before the region.
-    auto readMeasure = [&](int m, bool& before) {
-        // A host that refuses the mass edit gives no progress to cancel.
-        if (edit && !FX_MassEditProgress(edit, 1, 0, m, -1, FX_VERSION)) return false;
-        auto note = [&](int edu) {
-            if (m < first || (m == first && edu == 0)) before = true;
-        };
-        for (int inci = 0;; ++inci) {
-            EDTTempoElement el;
-            if (!fx_loadother(TAG_TEMPOELEMENT, m, inci, &el, sizeof el)) break;
-            const int edu = el.edu;
-            const double value = el.value;
-            const double tempo = (el.flags & TEF_RELATIVE)
-                                     ? GetCurrentTempo(m, edu, nullptr, nullptr) * value / 1000.0
-                                     : 0.05859375 * value * double(el.unit) / 65536.0;
-            AddTempoChange({'t', m, edu, tempo}, window);
-            note(edu);
-        }
-        for (int inci = 0;; ++inci) {
-            EDTScoreExpression2009 ex;
-            if (!fx_loadscoreexpression2009(static_cast<short>(m), static_cast<short>(inci), ex)) break;
-            const uint16_t flags = ex.flag;
-            const int edu = (flags & kAssignmentPositioned) ? int(ex.edu) : 0;
-            const int definition = uint16_t(ex.dynumber);
-            if (InterpretExpression(m, edu, (flags & SEF_SHAPE) != 0, definition, nullptr, window)) note(edu);
-        }
-        return true;
-    };
-
+    // Back from the start measure to the nearest tempo that stands on its own before the region (a
+    // relative change works on the tempo before it, so it does not end the search); the measures
+    // are then added in the order they play, so each relative change finds the tempo in force.
     bool cancelled = false;
-    bool before = false;
-    for (int m = first; m >= 1 && !cancelled && !before; --m)
-        cancelled = !readMeasure(m, before);
+    std::vector<std::pair<int, std::vector<MeasureChange>>> back;
+    for (int m = first; m >= 1; --m) {
+        if (!goOn(m)) {
+            cancelled = true;
+            break;
+        }
+        back.emplace_back(m, ReadMeasure(m));
+        const auto& found = back.back().second;
+        if (std::any_of(found.begin(), found.end(),
+                        [&](const MeasureChange& c) { return !c.relative && (m < first || c.edu == 0); }))
+            break;
+    }
+    for (auto it = back.rbegin(); it != back.rend(); ++it)
+        AddMeasure(it->first, it->second, window);
     for (int m = first + 1; m <= last && !cancelled; ++m) {
-        bool ignored = false;
-        cancelled = !readMeasure(m, ignored);
+        if (!goOn(m)) {
+            cancelled = true;
+            break;
+        }
+        AddMeasure(m, ReadMeasure(m), window);
     }
     if (edit) FX_EndMassEdit(edit, cancelled ? 1 : 0, FX_VERSION);
     return !cancelled;

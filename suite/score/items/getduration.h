@@ -28,14 +28,29 @@ class TGetDuration {
     // Adds the definition's tempo when it is a tempo marking; the added change to `out` when given.
     bool InterpretExpression(int measure, int edu, bool isShape, int definition, TempoChange* out,
                              OpaqueCocoaWindow* window);
-    // Gathers the changes from the nearest one before the region to its end; false when the user
-    // cancelled (the list keeps what was read).
+    // Gathers the changes from the nearest tempo before the region that stands on its own (not a
+    // relative change) to the region's end; false when the user cancelled (the list keeps what was
+    // read).
     bool ReadTempoChanges(EREGION region, OpaqueCocoaWindow* window);
     // Seconds the region plays; with `show` the result is told to the user.
     double GetDuration(EREGION region, bool show, OpaqueCocoaWindow* window);
 
     // The tempo when no change is in force, from the playback preferences.
     double DefaultTempo() const;
+
+    // A change as one measure holds it: a relative one scales the tempo in force at its position.
+    struct MeasureChange {
+        char kind = 't';
+        int edu = 0;
+        bool relative = false;
+        double value = 0; // the tempo, or a relative change's thousandths of the tempo in force
+    };
+    // The tempo of a definition that is a tempo marking; false for any other (or none).
+    bool MarkingTempo(bool isShape, int definition, double& tempo) const;
+    // The measure's tempo elements and tempo markings, in the order they play.
+    std::vector<MeasureChange> ReadMeasure(int measure) const;
+    // Adds the measure's changes in turn, each relative one on the tempo in force where it stands.
+    void AddMeasure(int measure, const std::vector<MeasureChange>& found, OpaqueCocoaWindow* window);
 
     std::vector<TempoChange> changes;
     bool conflictReported = false;

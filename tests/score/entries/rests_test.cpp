@@ -97,11 +97,15 @@ TEST_F(RestsTest, PadRestsMarksPlaceholdersAndStartsAtTheFrameStart) {
     EXPECT_EQ(uint32_t(Frame().entries[1].flags), 0x81008000u);
 }
 
-TEST_F(RestsTest, PadRestsBoundsALongSplitToItsList) {
-    // One-EDU rests for a long gap: the list of values is full after 50.
+TEST_F(RestsTest, PadRestsFillsALongGapWhole) {
+    // One-EDU rests for a long gap: every one of them, each after the one before.
     Load("C4:4\n");
-    EXPECT_EQ(PadRests(f[0], 1000, 1, 0, 0, 1, false, 1024, false, 1), 52);
-    EXPECT_EQ(int(Frame().count), 51);
+    EXPECT_EQ(PadRests(f[0], 1000, 1, 0, 0, 1, false, 1024, false, 1), 1002);
+    ASSERT_EQ(int(Frame().count), 1001);
+    for (int i = 1; i <= 1000; ++i) {
+        EXPECT_EQ(Frame().entries[i].duration, 1) << i;
+        EXPECT_EQ(Frame().entries[i].elldur, 1023 + i) << i;
+    }
 }
 
 TEST_F(RestsTest, PadRestsPlacesTheRestsThroughTheirNote) {

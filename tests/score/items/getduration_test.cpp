@@ -131,6 +131,19 @@ TEST_F(GetDurationTest, SecondsOfARegion) {
          {{Tempo::Absolute, 1, 0, 60}, {Tempo::Relative, 2, 0, 2000}},
          Region(1, 0, 2, kWhole),
          4.0 + 2.0},
+        // A relative change scales the tempo in force where it stands, wherever the region starts.
+        {"relative change at the region's start on the tempo before the region",
+         {{Tempo::Absolute, 3, 0, 60}, {Tempo::Relative, 4, 0, 500}},
+         Region(4, 0, 4, kWhole),
+         8.0},
+        {"relative change before the region on the tempo before it",
+         {{Tempo::Absolute, 1, 0, 60}, {Tempo::Relative, 2, 0, 500}},
+         Region(3, 0, 3, kWhole),
+         8.0},
+        {"relative change after a marking earlier in its measure",
+         {{Tempo::TextMarking, 2, 0, 60}, {Tempo::Relative, 2, 2048, 500}},
+         Region(1, 0, 2, kWhole),
+         2.0 + 2.0 + 4.0},
     };
     for (const Case& c : cases) {
         FreshStore::Reset();

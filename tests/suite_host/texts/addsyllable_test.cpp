@@ -38,11 +38,13 @@ TEST_F(Syllables, AppendWithOneSeparatingBlank) {
     }
 }
 
-TEST_F(Syllables, BytesBecomeOneUnitEachAndANullSyllableIsRefused) {
-    EXPECT_TRUE(AddSyllable(TAG_RAWTEXT_CHORUS, 1, "\xE9t\xE9"));
-    unsigned short back[8];
-    ASSERT_TRUE(fx_getrawtext(1, back, 8, TAG_RAWTEXT_CHORUS, 0));
-    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(back)), u"\u00e9t\u00e9");
+TEST_F(Syllables, BytesAreDecodedAsSystemTextAndANullSyllableIsRefused) {
+    // \x8E is e acute in the system text encoding: one character, not the control unit U+008E.
+    EXPECT_TRUE(AddSyllable(TAG_RAWTEXT_CHORUS, 1, "R\x8E"));
+    EXPECT_TRUE(AddSyllable(TAG_RAWTEXT_CHORUS, 1, "D\x9A"));
+    unsigned short back[16];
+    ASSERT_TRUE(fx_getrawtext(1, back, 16, TAG_RAWTEXT_CHORUS, 0));
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(back)), u"R\u00e9 D\u00f6");
     EXPECT_FALSE(AddSyllable(TAG_RAWTEXT_CHORUS, 1, nullptr));
 }
 
