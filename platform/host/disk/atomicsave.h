@@ -16,7 +16,8 @@ namespace host::disk {
 enum class Replacing { UsersFile, HostsFile };
 
 // A file as it stands, by what no program can set back: its device and inode, its size and its
-// change time (which every write, rename, change of mode and setting of times moves on).
+// change time (which every write, rename, change of mode and setting of times moves on, to the grain
+// of the file system's clock).
 struct FileStand {
     dev_t device = 0;
     ino_t inode = 0;
