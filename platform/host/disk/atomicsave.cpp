@@ -121,7 +121,8 @@ struct DescriptorPath {
     int fd = -1;
 };
 
-// The descriptor paths as the system spells them, read by their text: where no /proc resolves them.
+// The descriptor paths as the system spells them, read by their text (so known also where no /proc
+// is there to resolve them).
 std::optional<DescriptorPath> ParseDescriptorPath(std::string_view path) {
     if (path == "/dev/stdin") return DescriptorPath{true, 0};
     if (path == "/dev/stdout") return DescriptorPath{true, 1};
@@ -479,19 +480,19 @@ bool SaveFileAtomically(const std::string& path, const std::function<bool(const 
     }
     if (!failure && fsync(fd) != 0) failure = errno;
     if (close(fd) != 0 && !failure) failure = errno;
-    // The target looked at again at the last moment: another program may have replaced or rewritten
-    // it while the new text was being made.
-    bool found = !failure && AsExpected(expected, target.file);
-    if (!failure && found) {
-        const bool placed = expected.kind == Expected::Kind::NoFile
-                                ? PlaceWithoutReplacing(temp, target.file)
-                                : rename(temp.c_str(), target.file.c_str()) == 0;
-        if (!placed && errno == EEXIST && expected.kind == Expected::Kind::NoFile)
-            found = false;
+    // The target looked at again at the last moment: another program may have replaced, rewritten or
+    // made it while the new text was being made. Where no file may be, the rename itself makes sure.
+    bool asExpected = !failure && AsExpected(expected, target.file);
+    if (asExpected) {
+        const bool noFile = expected.kind == Expected::Kind::NoFile;
+        const bool placed = noFile ? PlaceWithoutReplacing(temp, target.file)
+                                   : rename(temp.c_str(), target.file.c_str()) == 0;
+        if (!placed && noFile && errno == EEXIST)
+            asExpected = false;
         else if (!placed)
             failure = errno;
     }
-    if (failure || !found) {
+    if (failure || !asExpected) {
         unlink(temp.c_str());
         return failure ? fail(std::strerror(failure)) : unexpected();
     }
