@@ -174,7 +174,7 @@ bool OpenInputDocument(const std::string& file, std::string& error) {
     return false;
 }
 
-int SaveOutputDocument(const std::string& file) {
+int SaveOutputDocument(const std::string& file, const std::string& ifExists) {
     std::string error;
     if (IsStandardOutput(file)) {
         std::string text;
@@ -182,10 +182,32 @@ int SaveOutputDocument(const std::string& file) {
             return Fail(kFailed, "cannot write the document: " + error);
         return PrintOut(text);
     }
-    // A program that does not take turns changed the document under the hold: its work stays.
-    if (gHold.Descriptor() >= 0 && file == gHold.Path() && !gHold.Unchanged())
-        return Fail(kFailed, file + " changed while the command ran; nothing was written");
-    return host::SaveDocument(file, error) ? kOk : Fail(kFailed, error);
+    using Kind = host::disk::Expected::Kind;
+    host::disk::Expected expected;
+    if (gHold.Descriptor() >= 0 && file == gHold.Path()) {
+        // A program that does not take turns changed the file under the hold: its work stays, also
+        // when it comes while the new text is being written.
+        const std::string changed = file + " changed while the command ran; nothing was written";
+        if (!gHold.Unchanged()) return Fail(kFailed, changed);
+        expected = {Kind::Stand, gHold.Stand(), changed};
+    } else if (!ifExists.empty()) {
+        expected = {Kind::NoFile, {}, ifExists};
+    }
+    return host::SaveDocument(file, error, expected) ? kOk : Fail(kFailed, error);
+}
+
+SaveHold::~SaveHold() {
+    gHold.Release();
+}
+
+bool SaveHold::Hold(const std::string& file) {
+    struct stat st;
+    if (host::disk::IsDescriptorPath(file) || stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return true;
+    std::string error;
+    if (gHold.Hold(file, error, SayWaiting)) return true;
+    Fail(kFailed, error);
+    return false;
 }
 
 ResultTarget::ResultTarget(const Args& args, const std::string& document)
@@ -193,9 +215,7 @@ ResultTarget::ResultTarget(const Args& args, const std::string& document)
     out_ = args.Option("--output").value_or(inPlace_ ? document : "-");
 }
 
-ResultTarget::~ResultTarget() {
-    gHold.Release();
-}
+ResultTarget::~ResultTarget() = default;
 
 bool ResultTarget::ToStandardOutput() const {
     return IsStandardOutput(out_);
@@ -222,19 +242,15 @@ bool ResultTarget::Prepare() {
                  (inPlace_ ? " (-o OUT writes its result to another file, -o - to standard output)" : ""));
         return false;
     }
-    // A document that is not there is refused as it is opened, by the message every command gives.
-    // One written back to its own file, in place or by an -o naming it by any path (./doc.json, a
-    // link to it), is held, and saved by the name it was held by.
-    if (!found) return true;
+    // A document written back to its own file by an -o naming it by any path (./doc.json, a link
+    // to it) is held, and saved, by the name it is read by, as in place.
     struct stat output;
-    if (out_ != document_ &&
-        !(stat(out_.c_str(), &output) == 0 && output.st_dev == st.st_dev && output.st_ino == st.st_ino))
-        return true;
-    out_ = document_;
-    std::string error;
-    if (gHold.Hold(document_, error, SayWaiting)) return true;
-    Fail(kFailed, error);
-    return false;
+    if (found && out_ != document_ && stat(out_.c_str(), &output) == 0 && output.st_dev == st.st_dev &&
+        output.st_ino == st.st_ino)
+        out_ = document_;
+    // The file the result goes over is held from before the document is read. A document that is not
+    // there is refused as it is opened, by the message every command gives.
+    return hold_.Hold(out_);
 }
 
 } // namespace app

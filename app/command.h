@@ -88,8 +88,27 @@ bool ReadInputText(const std::string& file, std::string& text, std::string& erro
 // the open document then unchanged.
 bool OpenInputDocument(const std::string& file, std::string& error);
 // Saves the open document to `file`, or prints it for "-" (or /dev/stdout); the exit status. A file
-// a ResultTarget holds is not written when another program changed it while it was held.
-int SaveOutputDocument(const std::string& file);
+// held (SaveHold) is not written when another program replaced or changed it while it was held, up
+// to the moment the new text is renamed into place. With `ifExists` (the message that says why a
+// file there is not replaced) a file not held gets the document only where none is, in one step:
+// of saves at once one makes it and the others fail with that message.
+int SaveOutputDocument(const std::string& file, const std::string& ifExists = "");
+
+// Holds the file a command's result is saved over (disk::FileHold) while it lives, so that commands
+// writing one file take turns, each reading or replacing what the one before wrote, and so that
+// SaveOutputDocument writes nothing over a file another program changed meanwhile ("FILE changed
+// while the command ran; nothing was written"). One lives at a time.
+class SaveHold {
+  public:
+    SaveHold() = default;
+    ~SaveHold();
+    SaveHold(const SaveHold&) = delete;
+    SaveHold& operator=(const SaveHold&) = delete;
+    // Holds the regular file `file` names (a link's target), waiting while another command holds
+    // it; true with nothing held where there is no such file (or `file` names a descriptor); false
+    // after saying why.
+    bool Hold(const std::string& file);
+};
 
 // Where run and keys put the document they ran on: -o OUT, else standard output for a document read
 // as "-" is, else the document's own file ("in place"). One lives for the whole of a command.
@@ -100,10 +119,11 @@ class ResultTarget {
     ResultTarget(const ResultTarget&) = delete;
     ResultTarget& operator=(const ResultTarget&) = delete;
     // Before the document is read: refuses a result no save could write (a FIFO, a device, a
-    // descriptor, a read-only file, a file of several names, a file in a folder the user may not
-    // write), and holds a document written back to its own file, in place or by an -o naming it by
-    // any path (disk::FileHold), until the command ends, so that commands on one document take
-    // turns; Out() is then the document's name. False after saying why.
+    // descriptor, a read-only file, a file of several names or of an owner the save could not keep,
+    // a file in a folder the user may not write), and holds the file the result goes over (SaveHold)
+    // until the command ends: the document written back to its own file, in place or by an -o naming
+    // it by any path (Out() is then the document's name), or the existing file another -o names.
+    // False after saying why.
     bool Prepare();
     const std::string& Out() const { return out_; }
     bool ToStandardOutput() const;
@@ -116,9 +136,13 @@ class ResultTarget {
   private:
     std::string document_, out_;
     bool inPlace_;
+    SaveHold hold_;
 };
 
 int NewCommand(const Args& args);
+// Saves the document `new` made to its FILE (newcommand.cpp): over a file there only with --force,
+// the file held from before the document was made, else only where no file is.
+int SaveNewDocument(const Args& args);
 int DumpCommand(const Args& args);
 // Score texts (scorecommands.cpp): `new --from SCORE.txt` and `dump --score`.
 int NewFromScore(const Args& args);

@@ -13,34 +13,46 @@ namespace app {
 
 namespace {
 
-// False (after saying why) when the document would replace an existing file without --force.
-bool MayWriteNewDocument(const Args& args) {
+std::string Exists(const std::string& file) {
+    return file + " exists; muvora new does not replace it (give --force to replace it)";
+}
+
+// False (after saying why) when the document would replace an existing file without --force. With
+// --force an existing file is held, as a run holds its document, until the new one replaces it.
+bool MayWriteNewDocument(const Args& args, SaveHold& hold) {
     const std::string& file = args.positional[0];
+    if (file == "-") return true;
+    if (args.Option("--force")) return hold.Hold(file);
     struct stat st;
     // Only a regular file (or a link to one) holds a document that would be lost; anything else the
     // save refuses by its kind.
-    if (file == "-" || args.Option("--force") || stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return true;
-    Fail(kFailed, file + " exists; muvora new does not replace it (give --force to replace it)");
+    if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    Fail(kFailed, Exists(file));
     return false;
 }
 
 } // namespace
 
+int SaveNewDocument(const Args& args) {
+    const std::string& file = args.positional[0];
+    return SaveOutputDocument(file, args.Option("--force") ? "" : Exists(file));
+}
+
 int NewCommand(const Args& args) {
+    SaveHold hold;
     if (args.Option("--from")) {
         if (args.Option("--staves") || args.Option("--measures"))
             return Fail(kUsage, "--from takes its staves and measures from the score text");
-        return MayWriteNewDocument(args) ? NewFromScore(args) : kFailed;
+        return MayWriteNewDocument(args, hold) ? NewFromScore(args) : kFailed;
     }
     std::optional<int> staves = IntOption(args, "--staves", 1, 1, host::kMaxNewStaves);
     std::optional<int> measures = IntOption(args, "--measures", 1, 1, host::kMaxNewMeasures);
     if (!staves || !measures) return kUsage;
-    if (!MayWriteNewDocument(args)) return kFailed;
+    if (!MayWriteNewDocument(args, hold)) return kFailed;
     host::ResetEdits();
     host::NewDocument(host::TheStore(), *staves, *measures);
     host::layout::UpdateLayout(); // a document is handed out laid out
-    return SaveOutputDocument(args.positional[0]);
+    return SaveNewDocument(args);
 }
 
 } // namespace app

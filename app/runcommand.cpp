@@ -563,8 +563,9 @@ int RunCommand(const Args& args) {
     if (from && !script)
         return Fail(kUsage,
                     "--from needs a --dialog script whose 'front' step brings the target to the front");
-    // A document read as standard input is goes to standard output unless -o names a file. A
-    // document written in place is held from here to its save.
+    // A document read as standard input goes to standard output unless -o names a file. The file the
+    // result goes over (the document written in place, an existing file -o names) is held from here
+    // to its save.
     ResultTarget result(args, document);
     if (!result.Prepare()) return kFailed;
     TargetPath = document;

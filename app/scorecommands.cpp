@@ -24,7 +24,7 @@ int NewFromScore(const Args& args) {
     // Record lines write what no word checks: the records are held to what opening a document checks.
     if (std::optional<std::string> fault = host::OpenedDocumentFault(host::TheStore()))
         return Fail(kFailed, InputName(path) + ": " + *fault);
-    return SaveOutputDocument(args.positional[0]);
+    return SaveNewDocument(args);
 }
 
 int DumpScore(const Args& args) {

@@ -1,13 +1,16 @@
-// How run and keys put their result back: in place only when the document may be replaced there
-// (refused before the command runs otherwise), one run after another on one document, a document
-// read from a descriptor going to standard output, and no temporary file left by a signal.
+// How run, keys and new put their result back: in place only when the document may be replaced
+// there (refused before the command runs otherwise), its owner kept, one command after another on
+// one file, nothing written over a file another program changed meanwhile, a document read from a
+// descriptor going to standard output, and no temporary file left by a signal or a file-size limit.
 #include "childrun.h"
 
 #include <atomic>
 #include <csignal>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -60,6 +63,64 @@ struct DocumentSaves : ChildRun {
             EXPECT_EQ(Muvora("run " + copy + kUp), 0);
         return ReadWholeFile(copy);
     }
+    // The names of the test's folder that are temporary files of a save of `name`.
+    std::vector<std::string> TempsOf(const std::string& name) const {
+        std::vector<std::string> temps;
+        for (const std::string& n : Names())
+            if (n.rfind("." + name + ".muvora-tmp-", 0) == 0) temps.push_back(n);
+        return temps;
+    }
+    // Starts muvora with `args` (stdout to /dev/null, stderr to the test's file, every signal at its
+    // default) and, once its save of the file named `name` has written `at` bytes of its temporary
+    // file, calls `meddle` with the child's id; then waits for it. Its wait status and stderr;
+    // `reached` false when the save ended before that moment came.
+    int SpawnMeddling(const std::vector<std::string>& args, const std::string& name, off_t at,
+                      const std::function<void(pid_t)>& meddle, bool& reached,
+                      std::string* stdErr = nullptr) {
+        std::vector<std::string> words = {MUVORA_BIN}, env = {"MUVORA_PREFS_DIR=" + (dir / "prefs").string()};
+        words.insert(words.end(), args.begin(), args.end());
+        for (char** e = environ; *e; ++e)
+            env.push_back(*e);
+        std::vector<char*> argv, envp;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+        const std::string errPath = (dir / "stderr").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t every;
+        sigfillset(&every);
+        posix_spawnattr_setsigdefault(&attr, &every);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, argv[0], &actions, &attr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attr);
+        reached = false;
+        if (spawned != 0) return -1;
+        int status = 0;
+        bool ended = false;
+        while (!reached && !ended) {
+            for (const std::string& temp : TempsOf(name)) {
+                struct stat st;
+                reached = reached || (stat((dir / temp).c_str(), &st) == 0 && st.st_size >= at);
+            }
+            if (reached)
+                meddle(child);
+            else
+                ended = waitpid(child, &status, WNOHANG) == child;
+        }
+        if (!ended) waitpid(child, &status, 0);
+        if (stdErr) *stdErr = ReadWholeFile(errPath);
+        return status;
+    }
 };
 
 // Four runs on one document at once take turns: each reads what the one before wrote, and the
@@ -81,21 +142,27 @@ TEST_F(DocumentSaves, RunsOnOneDocumentAtOnceTakeTurns) {
 }
 
 // An -o that names the document's own file by another path (another spelling of its name, a link to
-// it) writes the document back as a run in place does, so it takes its turn too: while the test
-// holds the document as a run would, the run says on stderr that it waits (a control character of
-// the name shown as \xNN), and once let go it writes its work over what it then reads.
+// it) writes the document back as a run in place does, so it takes its turn too, and so do an -o
+// naming another existing document and new --force over one: while the test holds the file as a run
+// would, the command says on stderr that it waits (a control character of the name shown as \xNN),
+// and once let go it writes its work over what it then reads.
 TEST_F(DocumentSaves, AnOutputNamingTheDocumentByAnotherPathTakesItsTurn) {
     const std::string link = (dir / "link.json").string(), spelled = (dir / "." / "trio.json").string(),
-                      named = (dir / "e\x1b]0;x\x07.json").string();
+                      named = (dir / "e\x1b]0;x\x07.json").string(), other = (dir / "other.json").string(),
+                      fresh = (dir / "fresh.json").string();
     fs::create_symlink("trio.json", link);
     fs::create_symlink("trio.json", named);
+    fs::copy_file(trio, other);
+    ASSERT_EQ(Muvora("new " + fresh + " --staves 2 --measures 3"), 0);
     const std::string pristine = ReadWholeFile(trio), oneUp = TrioUp(1);
     const struct {
-        std::string document, output, waiting; // no output: in place
-    } cases[] = {{trio, spelled, trio},
-                 {trio, link, trio},
-                 {link, trio, link},
-                 {"'" + named + "'", "", (dir / "e\\x1B]0;x\\x07.json").string()}};
+        std::string line, waiting, result;
+    } cases[] = {{"run " + trio + kUp + " -o " + spelled, trio, oneUp},
+                 {"run " + trio + kUp + " -o " + link, trio, oneUp},
+                 {"run " + link + kUp + " -o " + trio, link, oneUp},
+                 {"run '" + named + "'" + kUp, (dir / "e\\x1B]0;x\\x07.json").string(), oneUp},
+                 {"run " + other + kUp + " -o " + trio, trio, oneUp},
+                 {"new " + trio + " --force --staves 2 --measures 3", trio, ReadWholeFile(fresh)}};
     for (const auto& c : cases) {
         std::ofstream(trio) << pristine;
         fs::remove(dir / "stderr"); // what the run before said is not this run's
@@ -106,8 +173,7 @@ TEST_F(DocumentSaves, AnOutputNamingTheDocumentByAnotherPathTakesItsTurn) {
         std::string printed, err;
         std::atomic<bool> ended = false;
         std::thread run([&] {
-            status = Muvora("run " + c.document + kUp + (c.output.empty() ? "" : " -o " + c.output), &printed,
-                            &err);
+            status = Muvora(c.line, &printed, &err);
             ended = true;
         });
         bool waited = false;
@@ -119,7 +185,7 @@ TEST_F(DocumentSaves, AnOutputNamingTheDocumentByAnotherPathTakesItsTurn) {
         flock(held, LOCK_UN);
         close(held);
         run.join();
-        EXPECT_TRUE(waited) << c.document << " -o " << c.output << " did not wait its turn\n" << err;
+        EXPECT_TRUE(waited) << c.line << " did not wait its turn\n" << err;
         EXPECT_EQ(status, 0) << err;
         EXPECT_NE(err.find("muvora: " + c.waiting +
                            " is held by another muvora command; waiting for it to finish\n"),
@@ -127,7 +193,7 @@ TEST_F(DocumentSaves, AnOutputNamingTheDocumentByAnotherPathTakesItsTurn) {
             << err;
         EXPECT_EQ(err.find_first_of("\x1b\x07"), std::string::npos) << err;
         EXPECT_TRUE(printed.empty()) << printed;
-        EXPECT_TRUE(ReadWholeFile(trio) == oneUp) << c.document << " -o " << c.output;
+        EXPECT_TRUE(ReadWholeFile(trio) == c.result) << c.line;
     }
     EXPECT_TRUE(fs::is_symlink(link));
 }
@@ -180,6 +246,115 @@ TEST_F(DocumentSaves, ADocumentChangedUnderARunIsNotWrittenOver) {
     EXPECT_NE(StandOf(target).bytes, changed.bytes);
 }
 
+// A program that does not take turns and replaces the file a save goes over, or rewrites it in place
+// with its time set back, while the new text is being written keeps its work: a run in place, a run
+// whose -o names the file and new --force all look at the file again once their text is written,
+// just before it goes into place, and write nothing over it. The file of a large document is
+// replaced at several moments of its save: as the temporary file appears, and when a third and two
+// thirds of the text are written.
+TEST_F(DocumentSaves, AFileReplacedWhileItIsSavedIsNotWrittenOver) {
+    const std::string big = (dir / "big.json").string(), b = (dir / "b.json").string(),
+                      score = (dir / "big.txt").string();
+    {
+        std::ofstream text(score);
+        for (int staff = 1; staff <= 100; ++staff)
+            text << "staff " << staff << "\n";
+        text << "measure 1-10000\nmusic 1 1\n  C5:4 D5:4 E5:4 F5:4\n";
+    }
+    ASSERT_EQ(Muvora("new " + big + " --from " + score), 0);
+    const std::string bigText = ReadWholeFile(big), small = ReadWholeFile(trio);
+    const std::vector<std::string> up = {"Modify/Transpose...", "--select", "1:1", "--set", "Plus Octaves=1"};
+    std::vector<std::string> inPlace = {"run", b}, output = {"run", big};
+    inPlace.insert(inPlace.end(), up.begin(), up.end());
+    output.insert(output.end(), up.begin(), up.end());
+    output.insert(output.end(), {"-o", b});
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+    } writers[] = {{"run in place", inPlace},
+                   {"run -o", output},
+                   {"new --force", {"new", b, "--force", "--from", score}}};
+    std::string rewritten = bigText;
+    rewritten.replace(0, 1, " ");
+    const struct {
+        const char* name;
+        std::function<void()> meddle;
+        const std::string& left;
+    } meddlers[] = {
+        {"replaced",
+         [&] {
+             std::ofstream(dir / "o.tmp") << small;
+             fs::rename(dir / "o.tmp", b);
+         },
+         small},
+        {"rewritten with its time set back",
+         [&] {
+             struct stat was;
+             stat(b.c_str(), &was);
+             const int fd = open(b.c_str(), O_WRONLY);
+             EXPECT_EQ(pwrite(fd, " ", 1, 0), 1);
+             close(fd);
+             const timespec times[2] = {was.st_atim, was.st_mtim};
+             utimensat(AT_FDCWD, b.c_str(), times, 0);
+         },
+         rewritten},
+    };
+    const std::string changed = "muvora: " + b + " changed while the command ran; nothing was written\n";
+    for (const auto& w : writers)
+        for (const auto& m : meddlers)
+            for (const off_t at : {off_t(0), off_t(bigText.size() / 3), off_t(bigText.size() * 2 / 3)}) {
+                const std::string what =
+                    std::string(w.name) + ", " + m.name + " at byte " + std::to_string(at);
+                fs::copy_file(big, b, fs::copy_options::overwrite_existing);
+                bool reached = false;
+                std::string err;
+                const int status = SpawnMeddling(
+                    w.args, "b.json", at, [&](pid_t) { m.meddle(); }, reached, &err);
+                ASSERT_TRUE(reached) << what << ": the save ended before that moment\n" << err;
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << what << " " << status << "\n"
+                                                                           << err;
+                EXPECT_NE(err.find(changed), std::string::npos) << what << "\n" << err;
+                EXPECT_TRUE(ReadWholeFile(b) == m.left)
+                    << what << ": the other program's work was written over";
+                EXPECT_TRUE(TempsOf("b.json").empty()) << what;
+            }
+}
+
+// new FILE without --force makes FILE only where no file is, up to the moment it goes into place: of
+// four at once one makes it and the others say it exists, where each would replace the one before.
+TEST_F(DocumentSaves, OfNewCommandsAtOnceWithoutForceOneMakesTheFile) {
+    std::vector<std::string> made;
+    for (int i = 1; i <= 4; ++i) {
+        made.push_back((dir / ("made" + std::to_string(i) + ".json")).string());
+        ASSERT_EQ(Muvora("new " + made.back() + " --staves 50 --measures " + std::to_string(1000 + i)), 0);
+    }
+    for (int round = 1; round <= 3; ++round) {
+        const std::string name = "new" + std::to_string(round) + ".json", file = (dir / name).string();
+        std::string line;
+        for (int i = 1; i <= 4; ++i) {
+            const std::string n = std::to_string(i);
+            line += "( $M new " + file + " --staves 50 --measures " + std::to_string(1000 + i) + " 2>" +
+                    (dir / ("err" + n)).string() + "; echo $? >" + (dir / ("status" + n)).string() + " ) & ";
+        }
+        ASSERT_EQ(Shell(line + "wait"), 0);
+        int makers = 0;
+        for (int i = 1; i <= 4; ++i) {
+            const std::string n = std::to_string(i), status = ReadWholeFile(dir / ("status" + n)),
+                              err = ReadWholeFile(dir / ("err" + n));
+            if (status == "0\n") {
+                ++makers;
+                EXPECT_TRUE(ReadWholeFile(file) == ReadWholeFile(made[i - 1])) << "not the maker's document";
+                continue;
+            }
+            EXPECT_EQ(status, "1\n") << err;
+            EXPECT_EQ(err, "muvora: " + file +
+                               " exists; muvora new does not replace it (give --force to replace it)\n");
+        }
+        EXPECT_EQ(makers, 1) << "round " << round;
+        EXPECT_TRUE(TempsOf(name).empty());
+    }
+}
+
 // A document named by a descriptor is read as "-" is, from that descriptor, and its result goes to
 // standard output (or -o); the file behind the descriptor is never rewritten.
 TEST_F(DocumentSaves, ADocumentReadFromADescriptorGoesToStandardOutput) {
@@ -187,12 +362,22 @@ TEST_F(DocumentSaves, ADocumentReadFromADescriptorGoesToStandardOutput) {
     ASSERT_EQ(Muvora("run " + trio + kUp + " -o " + made), 0);
     ASSERT_EQ(Muvora("keys " + trio + " option+down --select 1:1 -o " + out.string()), 0);
     const Stand before = StandOf(trio);
+    // A descriptor is known by what its path resolves to, however it is spelled.
+    const std::string fds = (dir / "fds").string();
+    fs::create_directory_symlink("/dev/fd", fds);
     struct Case {
         std::string line, expected; // the file whose text stdout holds
     } const cases[] = {
         {"$M run /dev/stdin" + kUp + " <" + trio, made},
         {"$M run /dev/fd/3" + kUp + " 3<" + trio, made},
         {"$M run /proc/self/fd/0" + kUp + " <" + trio, made},
+        {"$M run /dev/fd//0" + kUp + " <" + trio, made},
+        {"$M run //dev/fd/0" + kUp + " <" + trio, made},
+        {"$M run /proc/self//fd/0" + kUp + " <" + trio, made},
+        {"$M run /dev/fd/../fd/0" + kUp + " <" + trio, made},
+        {"$M run " + fds + "/3" + kUp + " 3<" + trio, made},
+        {"$M run /dev//stdin" + kUp + " -o /dev//fd/1 <" + trio, made},
+        {"$M keys /dev/./fd/0 option+down --select 1:1 <" + trio, out.string()},
         {"cat " + trio + " | $M run /dev/fd/0" + kUp, made}, // a pipe, which has no file to save
         {"cat " + trio + " | $M run /dev/stdin" + kUp + " -o /dev/stdout", made},
         {"$M keys /dev/stdin option+down --select 1:1 <" + trio, out.string()},
@@ -223,6 +408,10 @@ TEST_F(DocumentSaves, ADocumentThatCannotBeSavedIsRefusedBeforeTheRun) {
         {"$M run " + trio + kUp + " -o " + fifo, fifo + " is a FIFO; the command was not run\n"},
         {"$M run " + trio + kUp + " -o /dev/fd/3 3>" + (dir / "fd3").string(),
          "/dev/fd/3 names an open descriptor, not a file a save can replace; the command was not run"},
+        {"$M run " + trio + kUp + " -o //dev/fd/3 3>" + (dir / "fd3").string(),
+         "//dev/fd/3 names an open descriptor, not a file a save can replace; the command was not run"},
+        {"$M run " + trio + kUp + " -o /proc/self/../self/fd/3 3>" + (dir / "fd3").string(),
+         "/proc/self/../self/fd/3 names an open descriptor"},
     };
     for (const Case& c : cases) {
         std::string err;
@@ -261,6 +450,15 @@ TEST_F(DocumentSaves, ADocumentThatCannotBeSavedIsRefusedBeforeTheRun) {
     EXPECT_EQ(fs::directory_iterator(ro)->path().filename(), "doc.json");
     ASSERT_EQ(chmod(ro.c_str(), 0755), 0);
     EXPECT_FALSE(fs::exists(dir / "no"));
+
+    // Standard error by another spelling: the file it goes to keeps its text, the refusal added to it.
+    const std::string log = (dir / "err.log").string();
+    std::ofstream(log) << "kept\n";
+    const ino_t logFile = StandOf(log).ino;
+    EXPECT_EQ(Shell("$M run " + trio + kUp + " -o /dev//fd/2 2>>" + log), 1);
+    EXPECT_EQ(ReadWholeFile(log), "kept\nmuvora: /dev//fd/2 names an open descriptor, not a file a save can "
+                                  "replace; the command was not run\n");
+    EXPECT_EQ(StandOf(log).ino, logFile);
 
     EXPECT_EQ(Shell("cat " + trio + " >" + fifo + " & $M run " + fifo + kUp + " -o " + out.string()), 0);
     EXPECT_TRUE(ReadWholeFile(out) == TrioUp(1));
@@ -314,6 +512,104 @@ TEST_F(DocumentSaves, AReadOnlyOrHardLinkedDocumentIsRefusedAndAModeIsKept) {
     EXPECT_TRUE(StandOf(k).bytes == ReadWholeFile(out));
 }
 
+// A save keeps the document's owner and group: the superuser's run on another user's 0600 document
+// leaves it that user's, who can still open it. Where this user could not give the new file the old
+// one's owner or group (another user's file in a folder all may write, or a file of a group this user
+// is not in), the document is refused before the command runs, as a hard-linked one is.
+TEST_F(DocumentSaves, ASaveKeepsTheDocumentsOwnerOrIsRefused) {
+    if (geteuid() != 0 || !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs the superuser and setpriv";
+    const auto owner = [](uid_t uid, gid_t gid) {
+        const passwd* user = getpwuid(uid);
+        const group* team = getgrgid(gid);
+        return (user ? std::string(user->pw_name) : std::to_string(uid)) + ":" +
+               (team ? std::string(team->gr_name) : std::to_string(gid));
+    };
+    const auto ownerOf = [&](const std::string& file) {
+        struct stat st {};
+        stat(file.c_str(), &st);
+        return owner(st.st_uid, st.st_gid);
+    };
+    const std::string nobody = owner(65534, 65534),
+                      asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    const fs::path shared = dir / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    const std::string theirs = (shared / "theirs.json").string(), kept = (shared / "kept.json").string();
+    // The superuser's saves, in place, by -o, by keys and by new --force, keep another user's file theirs.
+    fs::copy_file(trio, theirs);
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(theirs.c_str(), 0600), 0);
+    std::string err;
+    for (const std::string& line : {"run " + theirs + kUp, "run " + trio + kUp + " -o " + theirs,
+                                    "keys " + theirs + " option+down --select 1:1",
+                                    "new " + theirs + " --force --from " + (dir / "score.txt").string()}) {
+        EXPECT_EQ(Muvora(line, nullptr, &err), 0) << line << "\n" << err;
+        EXPECT_EQ(ownerOf(theirs), nobody) << line;
+        EXPECT_EQ(StandOf(theirs).mode, 0600u) << line;
+        EXPECT_EQ(Shell(asNobody + "$M dump " + theirs + " --score", nullptr, &err), 0)
+            << line << ": its owner can no longer open it\n"
+            << err;
+    }
+    // Another user's saves: of a file of their own it keeps; of another's, or of one in a group not
+    // theirs, it refuses before the run, the file left as it was.
+    fs::copy_file(trio, kept);
+    ASSERT_EQ(chown(kept.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(Shell(asNobody + "$M run " + kept + kUp, nullptr, &err), 0) << err;
+    EXPECT_EQ(ownerOf(kept), nobody);
+    const std::string root = (shared / "root.json").string(), group = (shared / "group.json").string();
+    fs::copy_file(trio, root);
+    fs::copy_file(trio, group);
+    ASSERT_EQ(chmod(root.c_str(), 0666), 0);
+    ASSERT_EQ(chown(group.c_str(), 65534, 0), 0);
+    const std::string would = "; a save puts a new file in its place, which would belong to " + nobody +
+                              "; the command was not run";
+    const struct {
+        std::string line, message;
+    } refused[] = {
+        {"run " + root + kUp, root + " belongs to " + owner(0, 0) + would + " (-o OUT"},
+        {"keys " + root + " option+down --select 1:1", root + " belongs to " + owner(0, 0) + would},
+        {"run " + kept + kUp + " -o " + root, root + " belongs to " + owner(0, 0) + would + "\n"},
+        {"run " + group + kUp, group + " belongs to " + owner(65534, 0) + would},
+    };
+    const Stand rootWas = StandOf(root), groupWas = StandOf(group);
+    for (const auto& r : refused) {
+        EXPECT_EQ(Shell(asNobody + "$M " + r.line, nullptr, &err), 1) << r.line << "\n" << err;
+        EXPECT_NE(err.find("muvora: " + r.message), std::string::npos) << r.line << "\n" << err;
+        EXPECT_EQ(err.find("undo edit"), std::string::npos) << r.line << " ran the command\n" << err;
+    }
+    EXPECT_EQ(Shell(asNobody + "$M new " + root + " --force", nullptr, &err), 1);
+    EXPECT_NE(err.find("muvora: cannot save " + root + ": it belongs to " + owner(0, 0)), std::string::npos)
+        << err;
+    EXPECT_TRUE(StandOf(root) == rootWas && StandOf(group) == groupWas);
+    EXPECT_EQ(ownerOf(root), owner(0, 0));
+}
+
+// A file-size limit (ulimit -f) fails a save as a full disk does: "cannot save FILE: File too large",
+// status 1, the old file whole and no temporary file left, where the limit's signal ended the program.
+TEST_F(DocumentSaves, AFileSizeLimitFailsASaveAsAFullDiskDoes) {
+    const std::string u = (dir / "u.json").string(), v = (dir / "v.json").string();
+    std::ofstream(dir / "u.txt") << "staff 1\nstaff 2\nmeasure 1-1000\nmusic 1 1\n  C5:4 D5:4 E5:4 F5:4\n";
+    ASSERT_EQ(Muvora("new " + u + " --from " + (dir / "u.txt").string()), 0);
+    ASSERT_GT(fs::file_size(u), 100u * 1024);
+    const Stand before = StandOf(u);
+    const struct {
+        std::string line, file;
+    } cases[] = {{"$M run " + u + kUp, u},
+                 {"$M new " + u + " --force --staves 2 --measures 1000", u},
+                 {"$M new " + v + " --staves 2 --measures 1000", v}};
+    for (const auto& c : cases) {
+        std::string err;
+        EXPECT_EQ(Shell("ulimit -f 50; " + c.line, nullptr, &err), 1) << c.line << "\n" << err;
+        EXPECT_NE(err.find("muvora: cannot save " + c.file + ": File too large\n"), std::string::npos)
+            << c.line << "\n"
+            << err;
+        EXPECT_TRUE(StandOf(u) == before) << c.line;
+        EXPECT_FALSE(fs::exists(v)) << c.line;
+        EXPECT_TRUE(TempsOf("u.json").empty() && TempsOf("v.json").empty()) << c.line;
+    }
+}
+
 // The host's preference files are saved by the same code as documents, but they are the host's
 // own: an option saved reaches its file whatever the file's mode or names, as it always has.
 TEST_F(DocumentSaves, OptionsAreSavedWhateverTheirFilesModeOrNames) {
@@ -346,47 +642,16 @@ TEST_F(DocumentSaves, ASaveCutOffByHangupOrQuitLeavesNoTemporaryFile) {
     const std::string big = (dir / "big.json").string();
     ASSERT_EQ(Muvora("new " + big + " --staves 100 --measures 10000"), 0);
     const std::string whole = ReadWholeFile(big);
-    const std::string stem = ".big.json.muvora-tmp-";
     const rlimit noCore{0, 0}; // the quit key's core dump is not wanted here
     ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
     for (int signal : {SIGHUP, SIGQUIT}) {
-        const std::string bin = MUVORA_BIN;
-        std::vector<char*> argv = {
-            const_cast<char*>(bin.c_str()),  const_cast<char*>("new"),      const_cast<char*>(big.c_str()),
-            const_cast<char*>("--force"),    const_cast<char*>("--staves"), const_cast<char*>("100"),
-            const_cast<char*>("--measures"), const_cast<char*>("10000"),    nullptr};
-        // Whatever the test's own signals, the child starts with the defaults.
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, signal);
-        posix_spawnattr_setsigdefault(&attr, &defaults);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-        pid_t child = 0;
-        ASSERT_EQ(posix_spawn(&child, bin.c_str(), nullptr, &attr, argv.data(), environ), 0);
-        posix_spawnattr_destroy(&attr);
         bool seen = false;
-        int status = 0;
-        for (;;) {
-            if (DIR* d = opendir(dir.c_str())) {
-                while (const dirent* e = readdir(d))
-                    seen = seen || std::string(e->d_name).rfind(stem, 0) == 0;
-                closedir(d);
-            }
-            if (seen) {
-                kill(child, signal);
-                break;
-            }
-            if (waitpid(child, &status, WNOHANG) == child) break;
-        }
-        if (seen) {
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-        }
+        const int status = SpawnMeddling(
+            {"new", big, "--force", "--staves", "100", "--measures", "10000"}, "big.json", 0,
+            [&](pid_t child) { kill(child, signal); }, seen);
         ASSERT_TRUE(seen) << "the save ended before its temporary file was seen";
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal) << " " << status;
-        for (const std::string& name : Names())
-            EXPECT_NE(name.rfind(stem, 0), 0u) << name << " left by " << strsignal(signal);
+        EXPECT_TRUE(TempsOf("big.json").empty()) << strsignal(signal);
         EXPECT_TRUE(ReadWholeFile(big) == whole) << strsignal(signal);
     }
 }

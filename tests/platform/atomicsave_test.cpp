@@ -1,11 +1,15 @@
 // The atomic save: only regular files are written, links are followed, nothing is left behind by
-// a failure, a signal or an earlier cut-off save.
+// a failure, a signal, a file-size limit or an earlier cut-off save, and nothing is written over a
+// file another program put in place while the save was being made.
 #include <gtest/gtest.h>
 
 #include "disk/atomicsave.h"
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +21,8 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "disk/filehold.h"
 
 namespace {
 
@@ -67,6 +73,15 @@ TEST_F(AtomicSave, WritesANewFileAndReplacesAnOldOneKeepingItsPermissions) {
     ASSERT_EQ(stat(At("doc.json").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(Names(dir), std::vector<std::string>{"doc.json"});
+    // The owner and group are kept too, where this process may give them (the superuser may).
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(At("doc.json").c_str(), 65534, 65534), 0);
+        ASSERT_TRUE(SaveFileAtomically(At("doc.json"), "third", error)) << error;
+        ASSERT_EQ(stat(At("doc.json").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
 }
 
 TEST_F(AtomicSave, RefusesWhatItMayNotReplaceAndLeavesItAsItWas) {
@@ -190,6 +205,140 @@ TEST_F(AtomicSave, ContentsMadeAPieceAtATimeAreWrittenOrLeaveNothing) {
                  std::bad_alloc);
     EXPECT_EQ(Read(At("doc.json")), "one two");
     EXPECT_EQ(Names(dir), std::vector<std::string>{"doc.json"});
+}
+
+// What the save must find at its target is looked at again once the new text is written, just before
+// the rename: a file another program put in place, or rewrote in place with its time set back, while
+// the text was being made is not written over, and a file made only where none is is not made where
+// one has come meanwhile. The test is that other program, between the pieces of the text.
+TEST_F(AtomicSave, WhatIsAtTheTargetAtTheLastMomentDecides) {
+    using Kind = host::disk::Expected::Kind;
+    using host::disk::TextSink;
+    const std::string doc = At("doc.json");
+    const auto replace = [&] {
+        std::ofstream(At("other")) << "the other program's";
+        fs::rename(At("other"), doc);
+    };
+    const auto rewrite = [&] { // the same size, its time set back as it was
+        usleep(20000);         // past the grain of a file system's clock, which may be a few milliseconds
+        struct stat was;
+        stat(doc.c_str(), &was);
+        std::fstream(doc, std::ios::in | std::ios::out) << "OLD";
+        const timespec times[2] = {was.st_atim, was.st_mtim};
+        utimensat(AT_FDCWD, doc.c_str(), times, 0);
+    };
+    const auto create = [&] { std::ofstream(doc) << "the other program's"; };
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool existing;                // a file there when the save begins
+        std::function<void()> meddle; // done between two pieces of the text
+        const char* left;             // what the target holds afterwards
+    } const cases[] = {
+        {"replaced", Kind::Stand, true, replace, "the other program's"},
+        {"rewritten", Kind::Stand, true, rewrite, "OLD"},
+        {"made meanwhile", Kind::NoFile, false, create, "the other program's"},
+        {"left alone", Kind::Stand, true, [] {}, "new text"},
+        {"none meanwhile", Kind::NoFile, false, [] {}, "new text"},
+        {"anything", Kind::Anything, true, replace, "new text"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(doc);
+        if (c.existing) std::ofstream(doc) << "old";
+        host::disk::Expected expected{c.kind, {}, std::string("refused: ") + c.name};
+        struct stat st;
+        if (stat(doc.c_str(), &st) == 0) expected.stand = host::disk::StandOf(st);
+        std::string error;
+        const bool saved = SaveFileAtomically(
+            doc, [&](const TextSink& sink) { return sink("new ") && (c.meddle(), true) && sink("text"); },
+            error, host::disk::Replacing::UsersFile, expected);
+        EXPECT_EQ(saved, std::string(c.left) == "new text") << c.name;
+        EXPECT_EQ(error, saved ? "" : expected.otherwise) << c.name;
+        EXPECT_EQ(Read(doc), c.left) << c.name;
+        EXPECT_EQ(Names(dir), std::vector<std::string>{"doc.json"}) << c.name;
+        error.clear();
+    }
+    // A file held looks the same: its stand is what the save expects.
+    std::ofstream(doc) << "held";
+    host::disk::FileHold hold;
+    std::string error;
+    ASSERT_TRUE(hold.Hold(doc, error)) << error;
+    rewrite();
+    EXPECT_FALSE(hold.Unchanged()) << "a rewrite with its time set back went unseen";
+}
+
+// A file-size limit (ulimit -f) fails the save as a full disk does, the old file whole and no
+// temporary file left, where by default its signal would end the program in the middle of the save.
+TEST_F(AtomicSave, AFileSizeLimitFailsTheSaveAsAFullDiskDoes) {
+    std::ofstream(At("doc.json")) << "old";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string error;
+        const bool saved = SaveFileAtomically(At("doc.json"), std::string(100000, 'x'), error);
+        _exit(saved ? 1 : error == "cannot save " + At("doc.json") + ": File too large" ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"doc.json"});
+    EXPECT_EQ(Read(At("doc.json")), "old");
+}
+
+// A path names a descriptor by what it resolves to, however it is spelled; a file is not one because
+// its name is a number or it lies in a folder of that name.
+TEST_F(AtomicSave, DescriptorPathsAreKnownByWhatTheyResolveTo) {
+    using host::disk::OwnDescriptor;
+    fs::create_directory_symlink("/dev/fd", dir / "fds");
+    fs::create_symlink("/proc/self/fd/2", dir / "to-stderr");
+    fs::create_directories(dir / "dev" / "fd");
+    std::ofstream(dir / "dev" / "fd" / "0") << "a file";
+    std::ofstream(dir / "1") << "a file";
+    const struct {
+        std::string path;
+        std::optional<int> fd;
+    } cases[] = {
+        {"/dev/stdin", 0},
+        {"/dev/fd/0", 0},
+        {"/dev/fd//0", 0},
+        {"//dev/fd/0", 0},
+        {"/proc/self//fd/0", 0},
+        {"/dev/fd/../fd/0", 0},
+        {"/dev//stdout", 1},
+        {"/proc/thread-self/fd/2", 2},
+        {"/proc/" + std::to_string(getpid()) + "/task/" + std::to_string(getpid()) + "/fd/1", 1},
+        {At("fds") + "/2", 2},
+        {At("fds") + "/../fd/2", 2},
+        {At("to-stderr"), 2},
+        {"/dev/fd/999", 999}, // not open: still no file
+        {At("dev/fd/0"), std::nullopt},
+        {At("1"), std::nullopt},
+        {"/proc/self/fdinfo/0", std::nullopt},
+        {"/dev/null", std::nullopt},
+        {"/proc/1/fd/0", std::nullopt}, // another process's: a descriptor, but not ours
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OwnDescriptor(c.path), c.fd) << c.path;
+        EXPECT_EQ(host::disk::IsDescriptorPath(c.path), c.fd.has_value() || c.path == "/proc/1/fd/0")
+            << c.path;
+    }
+    // A save refuses each spelling, and a link on the way to one, and leaves what is behind it alone.
+    std::ofstream(At("behind")) << "kept";
+    const int fd = open(At("behind").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const std::string n = std::to_string(fd);
+    for (const std::string& path :
+         {"/dev/fd//" + n, "//dev/fd/" + n, "/proc/self//fd/" + n, At("fds") + "/" + n}) {
+        std::string error;
+        EXPECT_FALSE(SaveFileAtomically(path, "text", error)) << path;
+        EXPECT_EQ(error,
+                  "cannot save " + path + ": it names an open descriptor, not a file a save can replace");
+    }
+    close(fd);
+    EXPECT_EQ(Read(At("behind")), "kept");
 }
 
 // A save cut off by SIGINT, SIGTERM, SIGHUP or SIGQUIT removes its temporary file, then dies of the signal.

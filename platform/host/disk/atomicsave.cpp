@@ -2,16 +2,21 @@
 // write, flush, rename, flush the folder.
 #include "disk/atomicsave.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace host::disk {
 namespace {
@@ -30,6 +35,7 @@ constexpr size_t kSignals = sizeof kCaught / sizeof kCaught[0];
 char gTempPath[PATH_MAX];
 volatile std::sig_atomic_t gTempArmed = 0;
 struct sigaction gOld[kSignals];
+struct sigaction gOldSizeLimit;
 
 // Removes the file, then hands the signal to whatever was there before (by default, the end).
 extern "C" void RemoveTempAndResend(int signal) {
@@ -42,7 +48,9 @@ extern "C" void RemoveTempAndResend(int signal) {
 }
 
 // Catches the signals of kCaught while it lives, unless they are ignored; the file named by Arm is
-// removed when one arrives.
+// removed when one arrives. A file-size limit's signal, which by default ends the program as the
+// write passes the limit, is ignored meanwhile, so that the write fails (EFBIG) as on a full disk;
+// a program that catches it keeps its own handler.
 class TempGuard {
   public:
     TempGuard() {
@@ -54,6 +62,12 @@ class TempGuard {
         for (size_t i = 0; i < kSignals; ++i) {
             sigaction(kCaught[i], nullptr, &gOld[i]);
             if (gOld[i].sa_handler != SIG_IGN) sigaction(kCaught[i], &action, nullptr);
+        }
+        sigaction(SIGXFSZ, nullptr, &gOldSizeLimit);
+        if (!(gOldSizeLimit.sa_flags & SA_SIGINFO) && gOldSizeLimit.sa_handler == SIG_DFL) {
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            sigaction(SIGXFSZ, &ignore, nullptr);
         }
     }
     // `temp` is shorter than the buffer. Armed before the file exists, so no moment leaves it behind.
@@ -67,6 +81,7 @@ class TempGuard {
         gTempArmed = 0;
         for (size_t i = 0; i < kSignals; ++i)
             sigaction(kCaught[i], &gOld[i], nullptr);
+        sigaction(SIGXFSZ, &gOldSizeLimit, nullptr);
     }
     TempGuard(const TempGuard&) = delete;
     TempGuard& operator=(const TempGuard&) = delete;
@@ -91,26 +106,34 @@ const char* Kind(mode_t mode) {
     return "not a regular file";
 }
 
-// A descriptor path's process ("self", a number; empty for /dev/...) and descriptor; nothing for
-// any other path.
+// A whole number of decimal digits and nothing else; nothing for any other text.
+std::optional<long> Number(std::string_view digits) {
+    long n = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || n < 0)
+        return std::nullopt;
+    return n;
+}
+
+// A descriptor path's descriptor, and whether it is this process's own.
 struct DescriptorPath {
-    std::string_view process;
+    bool own = false;
     int fd = -1;
 };
 
+// The descriptor paths as the system spells them, read by their text (so known also where no /proc
+// is there to resolve them).
 std::optional<DescriptorPath> ParseDescriptorPath(std::string_view path) {
-    if (path == "/dev/stdin") return DescriptorPath{{}, 0};
-    if (path == "/dev/stdout") return DescriptorPath{{}, 1};
-    if (path == "/dev/stderr") return DescriptorPath{{}, 2};
-    const auto number = [](std::string_view digits) -> std::optional<int> {
-        int n = 0;
-        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-        if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || n < 0)
-            return std::nullopt;
-        return n;
+    if (path == "/dev/stdin") return DescriptorPath{true, 0};
+    if (path == "/dev/stdout") return DescriptorPath{true, 1};
+    if (path == "/dev/stderr") return DescriptorPath{true, 2};
+    const auto descriptor = [](std::string_view digits) -> std::optional<int> {
+        const std::optional<long> n = Number(digits);
+        if (!n || *n > INT_MAX) return std::nullopt;
+        return int(*n);
     };
     if (path.substr(0, 8) == "/dev/fd/") {
-        if (std::optional<int> fd = number(path.substr(8))) return DescriptorPath{{}, *fd};
+        if (std::optional<int> fd = descriptor(path.substr(8))) return DescriptorPath{true, *fd};
         return std::nullopt;
     }
     if (path.substr(0, 6) != "/proc/") return std::nullopt;
@@ -118,18 +141,77 @@ std::optional<DescriptorPath> ParseDescriptorPath(std::string_view path) {
     const size_t slash = path.find('/');
     if (slash == std::string_view::npos) return std::nullopt;
     const std::string_view process = path.substr(0, slash);
-    if (process != "self" && process != "thread-self" && !number(process)) return std::nullopt;
+    const std::optional<long> pid = Number(process);
+    if (process != "self" && process != "thread-self" && !pid) return std::nullopt;
     path.remove_prefix(slash);
     if (path.substr(0, 4) != "/fd/") return std::nullopt;
-    if (std::optional<int> fd = number(path.substr(4))) return DescriptorPath{process, *fd};
+    if (std::optional<int> fd = descriptor(path.substr(4)))
+        return DescriptorPath{!pid || *pid == getpid(), *fd};
+    return std::nullopt;
+}
+
+// The process whose descriptor folder `folder` is, once every link, "." and ".." of it is resolved
+// (/proc/P/fd or /proc/P/task/T/fd); nothing for any other folder, or one that does not resolve.
+std::optional<long> DescriptorFolderProcess(const std::string& folder) {
+    char real[PATH_MAX];
+    if (!realpath(folder.c_str(), real)) return std::nullopt;
+    std::string_view rest = real;
+    if (rest.substr(0, 6) != "/proc/") return std::nullopt;
+    rest.remove_prefix(6);
+    size_t slash = rest.find('/');
+    const std::optional<long> pid = Number(rest.substr(0, slash));
+    if (!pid || slash == std::string_view::npos) return std::nullopt;
+    rest.remove_prefix(slash);
+    if (rest == "/fd") return pid;
+    if (rest.substr(0, 6) != "/task/") return std::nullopt;
+    rest.remove_prefix(6);
+    slash = rest.find('/');
+    if (slash == std::string_view::npos || !Number(rest.substr(0, slash)) || rest.substr(slash) != "/fd")
+        return std::nullopt;
+    return pid;
+}
+
+// What the symbolic link `path` points to, as a path from where `path` is read. Nothing, with errno
+// set, when it cannot be read.
+std::optional<std::string> LinkTarget(const std::string& path) {
+    char target[PATH_MAX];
+    ssize_t n = readlink(path.c_str(), target, sizeof target);
+    if (n < 0) return std::nullopt;
+    if (size_t(n) >= sizeof target) {
+        errno = ENAMETOOLONG;
+        return std::nullopt;
+    }
+    std::string next(target, size_t(n));
+    if (next.empty()) {
+        errno = ENOENT;
+        return std::nullopt;
+    }
+    size_t slash = path.rfind('/');
+    return next.front() == '/' || slash == std::string::npos ? next : path.substr(0, slash + 1) + next;
+}
+
+// The descriptor `path` names: it, or a link on its chain, is a number in a descriptor folder (that
+// entry is the descriptor's own link, whose text is no file of ours to follow). Nothing for any
+// other path.
+std::optional<DescriptorPath> DescriptorOf(std::string path) {
+    for (int hops = 0; hops <= kMostLinks; ++hops) {
+        if (std::optional<DescriptorPath> spelled = ParseDescriptorPath(path)) return spelled;
+        const std::optional<long> fd = Number(BaseName(path));
+        if (fd && *fd <= INT_MAX)
+            if (std::optional<long> process = DescriptorFolderProcess(Folder(path)))
+                return DescriptorPath{*process == getpid(), int(*fd)};
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return std::nullopt;
+        std::optional<std::string> next = LinkTarget(path);
+        if (!next) return std::nullopt;
+        path = std::move(*next);
+    }
     return std::nullopt;
 }
 
 // The file a save of `path` writes: `path`, or the end of its chain of symbolic links (which
-// need not exist yet). Nothing, with errno set, when the chain cannot be followed. `throughDescriptor`
-// tells whether a link of the chain names a descriptor (whose own link text is no file to write).
-std::optional<std::string> FollowLinks(std::string path, bool& throughDescriptor) {
-    throughDescriptor = false;
+// need not exist yet). Nothing, with errno set, when the chain cannot be followed.
+std::optional<std::string> FollowLinks(std::string path) {
     for (int hops = 0; hops <= kMostLinks; ++hops) {
         struct stat st;
         if (lstat(path.c_str(), &st) != 0) {
@@ -137,24 +219,49 @@ std::optional<std::string> FollowLinks(std::string path, bool& throughDescriptor
             return std::nullopt;
         }
         if (!S_ISLNK(st.st_mode)) return path;
-        if (IsDescriptorPath(path)) throughDescriptor = true;
-        char target[PATH_MAX];
-        ssize_t n = readlink(path.c_str(), target, sizeof target);
-        if (n < 0) return std::nullopt;
-        if (size_t(n) >= sizeof target) {
-            errno = ENAMETOOLONG;
-            return std::nullopt;
-        }
-        std::string next(target, size_t(n));
-        if (next.empty()) {
-            errno = ENOENT;
-            return std::nullopt;
-        }
-        size_t slash = path.rfind('/');
-        path = next.front() == '/' || slash == std::string::npos ? next : path.substr(0, slash + 1) + next;
+        std::optional<std::string> next = LinkTarget(path);
+        if (!next) return std::nullopt;
+        path = std::move(*next);
     }
     errno = ELOOP;
     return std::nullopt;
+}
+
+// "user:group" by their names, or their numbers where the system has no name for them.
+std::string OwnerName(uid_t uid, gid_t gid) {
+    char buffer[4096];
+    std::string text = std::to_string(uid);
+    passwd user, *foundUser = nullptr;
+    if (getpwuid_r(uid, &user, buffer, sizeof buffer, &foundUser) == 0 && foundUser) text = user.pw_name;
+    group team, *foundGroup = nullptr;
+    if (getgrgid_r(gid, &team, buffer, sizeof buffer, &foundGroup) == 0 && foundGroup)
+        return text + ":" + team.gr_name;
+    return text + ":" + std::to_string(gid);
+}
+
+bool InOwnGroups(gid_t gid) {
+    if (gid == getegid()) return true;
+    const int n = getgroups(0, nullptr);
+    if (n <= 0) return false;
+    std::vector<gid_t> groups(static_cast<size_t>(n));
+    const int got = getgroups(n, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
+}
+
+// Why a new file made in `folder` could not be given the owner and group of `old` (the file named
+// `own`); nothing when it could. The superuser gives a file to anyone; anyone else keeps only a
+// file of their own, in a group of theirs or in the one a set-group-ID folder gives its new files.
+std::optional<std::string> OwnerRefusal(const struct stat& old, const std::string& folder,
+                                        const std::string& own) {
+    if (geteuid() == 0) return std::nullopt;
+    struct stat dir {};
+    const gid_t given = stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISGID) ? dir.st_gid : getegid();
+    const bool keepsOwner = old.st_uid == geteuid(),
+               keepsGroup = old.st_gid == given || InOwnGroups(old.st_gid);
+    if (keepsOwner && keepsGroup) return std::nullopt;
+    return own + " belongs to " + OwnerName(old.st_uid, old.st_gid) +
+           "; a save puts a new file in its place, which would belong to " +
+           OwnerName(keepsOwner ? old.st_uid : geteuid(), keepsGroup ? old.st_gid : given);
 }
 
 // What a save of a path writes: the file at the end of its links, and that file as it stands.
@@ -169,11 +276,9 @@ struct Target {
 std::optional<std::string> Examine(const std::string& path, const std::string& subject, Replacing replacing,
                                    Target& target) {
     if (path.empty()) return std::strerror(ENOENT);
-    bool throughDescriptor = false;
-    std::optional<std::string> file = FollowLinks(path, throughDescriptor);
+    if (IsDescriptorPath(path)) return subject + " names an open descriptor, not a file a save can replace";
+    std::optional<std::string> file = FollowLinks(path);
     if (!file) return std::strerror(errno);
-    if (throughDescriptor || IsDescriptorPath(path))
-        return subject + " names an open descriptor, not a file a save can replace";
     target.file = *file;
     target.exists = lstat(file->c_str(), &target.st) == 0;
     const std::string its = subject == "it" ? "its" : subject + "'s";
@@ -197,7 +302,35 @@ std::optional<std::string> Examine(const std::string& path, const std::string& s
         return its + " folder " + folder +
                (errno == EACCES || errno == EROFS ? " is read-only"
                                                   : ": " + std::string(std::strerror(errno)));
+    // The new file is made by this process: it must be able to give it the old one's owner and group.
+    if (target.exists && replacing == Replacing::UsersFile)
+        if (std::optional<std::string> why = OwnerRefusal(target.st, folder, own)) return why;
     return std::nullopt;
+}
+
+// Whether `file` is what `expected` says it must be.
+bool AsExpected(const Expected& expected, const std::string& file) {
+    struct stat st;
+    const bool there = lstat(file.c_str(), &st) == 0;
+    switch (expected.kind) {
+    case Expected::Kind::Anything:
+        return true;
+    case Expected::Kind::NoFile:
+        return !there && errno == ENOENT;
+    case Expected::Kind::Stand:
+        return there && StandOf(st) == expected.stand;
+    }
+    return false;
+}
+
+// Renames `temp` to `file` only where no file is; false with errno (EEXIST where one is). Where the
+// file system cannot rename so, a second name made by link does the same.
+bool PlaceWithoutReplacing(const std::string& temp, const std::string& file) {
+    if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (link(temp.c_str(), file.c_str()) != 0) return false;
+    unlink(temp.c_str());
+    return true;
 }
 
 // What every temporary name of `name` begins with.
@@ -257,15 +390,18 @@ mode_t NewFileMode() {
 
 } // namespace
 
+FileStand StandOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size,
+            (long long)st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec};
+}
+
 bool IsDescriptorPath(const std::string& path) {
-    return ParseDescriptorPath(path).has_value();
+    return DescriptorOf(path).has_value();
 }
 
 std::optional<int> OwnDescriptor(const std::string& path) {
-    const std::optional<DescriptorPath> d = ParseDescriptorPath(path);
-    if (!d || !(d->process.empty() || d->process == "self" || d->process == "thread-self" ||
-                d->process == std::to_string(getpid())))
-        return std::nullopt;
+    const std::optional<DescriptorPath> d = DescriptorOf(path);
+    if (!d || !d->own) return std::nullopt;
     return d->fd;
 }
 
@@ -279,19 +415,28 @@ std::string TempName(const std::string& name, long pid, unsigned long n) {
 }
 
 bool SaveFileAtomically(const std::string& path, std::string_view contents, std::string& error,
-                        Replacing replacing) {
+                        Replacing replacing, const Expected& expected) {
     return SaveFileAtomically(
-        path, [&](const TextSink& sink) { return sink(contents); }, error, replacing);
+        path, [&](const TextSink& sink) { return sink(contents); }, error, replacing, expected);
 }
 
 bool SaveFileAtomically(const std::string& path, const std::function<bool(const TextSink& sink)>& produce,
-                        std::string& error, Replacing replacing) {
+                        std::string& error, Replacing replacing, const Expected& expected) {
     auto fail = [&](const std::string& why) {
         error = "cannot save " + path + ": " + why;
         return false;
     };
+    const auto unexpected = [&] {
+        if (!expected.otherwise.empty())
+            error = expected.otherwise;
+        else
+            fail(expected.kind == Expected::Kind::NoFile ? "it exists"
+                                                         : "it changed while it was being saved");
+        return false;
+    };
     Target target;
     if (std::optional<std::string> why = Examine(path, "it", replacing, target)) return fail(*why);
+    if (!AsExpected(expected, target.file)) return unexpected();
     const struct stat& old = target.st;
     const bool exists = target.exists;
     const std::string folder = Folder(target.file), name = BaseName(target.file);
@@ -312,6 +457,16 @@ bool SaveFileAtomically(const std::string& path, const std::function<bool(const 
     if (fd < 0) return fail(std::strerror(EEXIST));
 
     int failure = 0;
+    // The owner and group first: a change of them by anyone but the superuser clears the set-ID bits.
+    struct stat made {};
+    if (exists && fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+        fchown(fd, old.st_uid, old.st_gid) != 0 && replacing == Replacing::UsersFile) {
+        const int why = errno;
+        close(fd);
+        unlink(temp.c_str());
+        return fail("its owner and group " + OwnerName(old.st_uid, old.st_gid) +
+                    " could not be given to the new file: " + std::strerror(why));
+    }
     if (fchmod(fd, exists ? (old.st_mode & 07777) : NewFileMode()) != 0) failure = errno;
     if (!failure) {
         try {
@@ -325,10 +480,21 @@ bool SaveFileAtomically(const std::string& path, const std::function<bool(const 
     }
     if (!failure && fsync(fd) != 0) failure = errno;
     if (close(fd) != 0 && !failure) failure = errno;
-    if (!failure && rename(temp.c_str(), target.file.c_str()) != 0) failure = errno;
-    if (failure) {
+    // The target looked at again at the last moment: another program may have replaced, rewritten or
+    // made it while the new text was being made. Where no file may be, the rename itself makes sure.
+    bool asExpected = !failure && AsExpected(expected, target.file);
+    if (asExpected) {
+        const bool noFile = expected.kind == Expected::Kind::NoFile;
+        const bool placed = noFile ? PlaceWithoutReplacing(temp, target.file)
+                                   : rename(temp.c_str(), target.file.c_str()) == 0;
+        if (!placed && noFile && errno == EEXIST)
+            asExpected = false;
+        else if (!placed)
+            failure = errno;
+    }
+    if (failure || !asExpected) {
         unlink(temp.c_str());
-        return fail(std::strerror(failure));
+        return failure ? fail(std::strerror(failure)) : unexpected();
     }
     // The rename reaches the disk with the folder. The new file is in place whether or not the
     // folder can be flushed (some file systems cannot), so that is not a failure of the save.

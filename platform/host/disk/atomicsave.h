@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace host::disk {
 
@@ -14,31 +15,66 @@ namespace host::disk {
 // host's own files (its preferences) are replaced whatever their mode or names, as the host does.
 enum class Replacing { UsersFile, HostsFile };
 
+// A file as it stands, by what no program can set back: its device and inode, its size and its
+// change time (which every write, rename, change of mode and setting of times moves on, to the grain
+// of the file system's clock).
+struct FileStand {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long changedNs = 0;
+    bool operator==(const FileStand&) const = default;
+};
+FileStand StandOf(const struct stat& st);
+
+// What a save must find at its target (the file at the end of the path's links) when its new file
+// goes into place: looked at before anything is written, and again once the new text is written and
+// flushed, just before the rename. Finding anything else ends the save with `otherwise` as its whole
+// message, the temporary file removed and whatever is there left as it is.
+struct Expected {
+    enum class Kind {
+        Anything, // whatever is there, or nothing
+        NoFile,   // nothing: the new file is put in place only where none is, in one step, so that of
+                  // saves at once one makes the file and the others find it there
+        Stand,    // the file as it stood (`stand`): nothing another program put there or wrote into it
+    } kind = Kind::Anything;
+    FileStand stand{};
+    std::string otherwise;
+};
+
 // Writes `contents` to `path`. Only regular files are written: a directory, device, FIFO or socket
 // is refused and left as it is, and so is a path that names a descriptor (/dev/stdin, /dev/fd/N,
 // /proc/self/fd/N, or a link through one), a file in a folder the save may not write, and, as
 // `replacing` says, a read-only file and a file of several names. A symbolic link is followed and
 // the file it points to is written (beside that file), the link itself staying. An existing file
-// keeps its permissions; a new one gets the usual ones (0666 less the umask). Temporary files that
-// earlier saves of the same file left behind when they were cut off are removed first. On SIGINT,
-// SIGTERM, SIGHUP or SIGQUIT during the save the temporary file is removed before the signal takes
-// its course. False with "cannot save PATH: ..." on any failure; the old file, if any, is then whole.
+// keeps its permissions, its owner and its group (a user's file whose owner or group this process
+// could not give the new file is refused; the host's own keeps them where it can); a new one gets
+// the usual ones (0666 less the umask). Temporary files that earlier saves of the same file left
+// behind when they were cut off are removed first. On SIGINT, SIGTERM, SIGHUP or SIGQUIT during
+// the save the temporary file is removed before the signal takes its course; a file-size limit
+// (SIGXFSZ, unless the program catches it) fails the save as a full disk does. False with "cannot
+// save PATH: ..." (or `expected`'s own message) on any failure; the old file, if any, is then whole.
 bool SaveFileAtomically(const std::string& path, std::string_view contents, std::string& error,
-                        Replacing replacing = Replacing::UsersFile);
+                        Replacing replacing = Replacing::UsersFile, const Expected& expected = {});
 // The same with contents written as they are made: `produce` hands them to its sink piece by piece
 // and answers false once the sink refused one (the sink's false: the piece could not be written).
 // An exception from `produce` removes the temporary file and passes on.
 using TextSink = std::function<bool(std::string_view piece)>;
 bool SaveFileAtomically(const std::string& path, const std::function<bool(const TextSink& sink)>& produce,
-                        std::string& error, Replacing replacing = Replacing::UsersFile);
+                        std::string& error, Replacing replacing = Replacing::UsersFile,
+                        const Expected& expected = {});
 
 // Why SaveFileAtomically would refuse `path` (a user's file) before writing anything, as a sentence
 // about the file named `subject` ("it is a FIFO", "doc.json is read-only", "its target /x is a
-// device", "doc.json's folder /x is read-only"); nothing when the save may go ahead.
+// device", "doc.json's folder /x is read-only", "doc.json belongs to nobody:nogroup; ..."); nothing
+// when the save may go ahead.
 std::optional<std::string> SaveRefusal(const std::string& path, const std::string& subject = "it");
 
-// Whether `path` names an open descriptor rather than a file: /dev/stdin, /dev/stdout, /dev/stderr,
-// /dev/fd/N and /proc/P/fd/N (P a process number, self or thread-self), by its text.
+// Whether `path` names an open descriptor rather than a file, by what it resolves to: it, or a link
+// on its way, is a number in a process's descriptor folder (/proc/P/fd, /proc/P/task/T/fd, which
+// /dev/fd and /proc/self/fd lead to), however it is spelled (/dev/fd//0, /dev/fd/../fd/0, a link to
+// /dev/fd); /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N and /proc/P/fd/N also where no /proc
+// is there to resolve them.
 bool IsDescriptorPath(const std::string& path);
 // The descriptor of this process that such a path names (0 for /dev/stdin); nothing for any other
 // path, another process's descriptors included.

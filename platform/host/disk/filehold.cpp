@@ -11,10 +11,6 @@
 namespace host::disk {
 namespace {
 
-long long ModifiedNs(const struct stat& st) {
-    return (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
-}
-
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -33,7 +29,8 @@ bool FileHold::Hold(const std::string& path, std::string& error, void (*waiting)
     bool told = false;
     for (;;) {
         // Not blocking on a FIFO's writer: anything but a regular file is refused, unread.
-        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
             error = "cannot open " + path + ": " + std::strerror(errno);
             return false;
@@ -64,10 +61,7 @@ bool FileHold::Hold(const std::string& path, std::string& error, void (*waiting)
             fstat(fd, &held); // as it stands now that no holder can change it
             path_ = path;
             fd_ = fd;
-            dev_ = held.st_dev;
-            ino_ = held.st_ino;
-            size_ = held.st_size;
-            modifiedNs_ = ModifiedNs(held);
+            stand_ = StandOf(held);
             return true;
         }
         close(fd);
@@ -76,9 +70,7 @@ bool FileHold::Hold(const std::string& path, std::string& error, void (*waiting)
 
 bool FileHold::Unchanged() const {
     struct stat named;
-    if (fd_ < 0 || stat(path_.c_str(), &named) != 0) return false;
-    return named.st_dev == dev_ && named.st_ino == ino_ && named.st_size == size_ &&
-           ModifiedNs(named) == modifiedNs_;
+    return fd_ >= 0 && stat(path_.c_str(), &named) == 0 && StandOf(named) == stand_;
 }
 
 void FileHold::Release() {

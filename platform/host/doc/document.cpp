@@ -316,10 +316,11 @@ bool ReadableDocumentText(const Store& store, std::string& text, std::string& fa
         &fault);
 }
 
-bool SaveDocument(const std::string& path, std::string& error) {
+bool SaveDocument(const std::string& path, std::string& error, const disk::Expected& expected) {
     std::string fault;
     if (disk::SaveFileAtomically(
-            path, [&](const TextSink& sink) { return WriteDocumentText(TheStore(), sink, &fault); }, error))
+            path, [&](const TextSink& sink) { return WriteDocumentText(TheStore(), sink, &fault); }, error,
+            disk::Replacing::UsersFile, expected))
         return true;
     // The reader's refusal, found before the file was replaced, says more than the sink's.
     if (!fault.empty()) error = "cannot save " + path + ": " + fault;

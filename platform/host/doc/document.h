@@ -51,9 +51,10 @@ bool ReadDocumentText(std::string_view text, Store& out, std::string& error);
 bool ReadPaddedDocumentText(std::string_view text, Store& out, std::string& error);
 
 // Writes the open document to `path` atomically (disk::SaveFileAtomically): only a regular file is
-// written, a link's target in its place; a failed save leaves any existing file whole. A document
-// the reader would refuse is not saved: "cannot save PATH: the record TAG {KEY} holds ...".
-bool SaveDocument(const std::string& path, std::string& error);
+// written, a link's target in its place, and only over what `expected` allows; a failed save leaves
+// any existing file whole. A document the reader would refuse is not saved: "cannot save PATH: the
+// record TAG {KEY} holds ...".
+bool SaveDocument(const std::string& path, std::string& error, const disk::Expected& expected = {});
 // Opens a document: on success it replaces the open one (open edits are rolled back first); on
 // any failure the open document is left as it was. The file is read whole as disk::ReadWholeFile
 // reads it (a directory refused by name; a pipe or FIFO read a piece at a time), held to
