@@ -82,6 +82,55 @@ TEST_F(LayoutCommands, ACancelWhileRedistributingKeepsTheFittedSystems) {
                            "system 4 measures 8-10 margins 0 0 staves 2 locked\n");
 }
 
+// A multimeasure rest over measures 3-6 is one measure of a system: the fitting counts it once
+// (nine measures in all) and neither tool puts a system break among the measures it covers.
+TEST_F(LayoutCommands, AMultimeasureRestStaysInOneSystem) {
+    std::filesystem::remove_all(dir); // the fixture's own document is not used
+    Make("restlayout", "staff 1\nmeasure 1-12\nmmrest 3 width 300 end 7\n");
+    const std::string original = ReadFile(doc);
+    // The systems' measure ranges, in order.
+    auto ranges = [&] {
+        std::istringstream lines(Lines(out, {"system"}));
+        std::string text, word;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            words >> word >> word >> word >> word;
+            text += (text.empty() ? "" : " ") + word;
+        }
+        return text;
+    };
+    struct Case {
+        const char* command;
+        const char* ranges; // empty: refused with the message
+        const char* message;
+    } cases[] = {
+        {"\"Fit Measures...\" --set 1=0 --set 2=1 --set 3=12 --set 4=9",
+         "1-1 2-2 3-6 7-7 8-8 9-9 10-10 11-11 12-12", ""},
+        {"\"Fit Measures...\" --set 1=0 --set 2=1 --set 3=12 --set 4=4", "1-2 3-7 8-9 10-12", ""},
+        // A range beginning inside the rest takes the whole rest.
+        {"\"Fit Measures...\" --select 1:4-8 --set 1=1 --set 4=2", "1-2 3-6 7-8 9-9 10-12", ""},
+        {"\"Fit Measures...\" --set 1=0 --set 2=1 --set 3=12 --set 4=10", "",
+         "Error: the amount of systems does not seem appropriate for the number of measures."},
+        {"\"Split Staff System...\" --select 1:1 --set 1=5", "1-1 2-2 3-6 7-7 8-9 10-12", ""},
+        // The cut after a selection that ends inside the rest comes after the rest.
+        {"\"Split Staff System...\" --select 1:4 --set 1=2", "1-6 7-9 10-12", ""},
+        {"\"Split Staff System...\" --select 1:1 --set 1=7", "", "Number of systems specified is too high"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(out);
+        Outcome r = Muvora("run " + doc.string() + " " + c.command + " -o " + out.string());
+        if (!*c.ranges) {
+            EXPECT_EQ(r.status, 1) << c.command << "\n" << r.err;
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << c.command << "\n" << r.err;
+            EXPECT_FALSE(std::filesystem::exists(out)) << c.command;
+            EXPECT_TRUE(ReadFile(doc) == original) << c.command;
+            continue;
+        }
+        ASSERT_EQ(r.status, 0) << c.command << "\n" << r.err;
+        EXPECT_EQ(ranges(), c.ranges) << c.command;
+    }
+}
+
 TEST_F(LayoutCommands, MeasureWidthsFollowContentAndTheRestWidthAndCancelsAtAMeasure) {
     Outcome r =
         Muvora("run " + doc.string() + " \"Measure Widths...\" --set 3=0 --select all -o " + out.string());

@@ -251,6 +251,39 @@ TEST_F(LyricsRun, HyphensOneRunsBothPassesAndReportsOnlyWrites) {
     EXPECT_TRUE(Read(doc) == original);
 }
 
+// A second run over the hyphen the first placed at the system start (the primary one, or the
+// alternative when the next syllable is close) finds it there: no second mark, no syllable added.
+TEST_F(LyricsRun, ASecondHyphenRunPlacesNoHyphenAgain) {
+    struct Case {
+        const char* options;
+        const char* text;  // after the first run
+        const char* music; // measure 2 after the first run
+    } cases[] = {
+        {"", "lyrics verse 1 \"Hal-le-lu-jah \u00A0-\"\n",
+         "  E4:2,ly=v1.5/-77/0/0 F4:4,ly=v1.3 G4:4,ly=v1.4\n"},
+        {" --set 17=1000", "lyrics verse 1 \"Hal-le-lu-jah \u00A0- \u2013 \"\n",
+         "  E4:2,ly=v1.6/-12/0/0 F4:4,ly=v1.3 G4:4,ly=v1.4\n"},
+    };
+    for (const Case& c : cases) {
+        New("staff 1\nmeasure 1-2\nlyrics verse 1 \"Hal-le-lu-jah\"\n"
+            "music 1 1\n C4:2,ly=v1 D4:2,ly=v1 | E4:2 F4:4,ly=v1 G4:4,ly=v1\n"
+            "system 1 measures 1-1 locked\nsystem 2 measures 2-2 locked\n");
+        const std::string run =
+            "run " + doc.string() + " \"Word Extensions, Hyphens...\" --page 3 --select all" + c.options;
+        std::string err;
+        ASSERT_EQ(Muvora(run, &err), 0) << c.options << "\n" << err;
+        const std::string placed = Score();
+        EXPECT_NE(placed.find(c.text), std::string::npos) << c.options << "\n" << placed;
+        EXPECT_NE(placed.find(c.music), std::string::npos) << c.options << "\n" << placed;
+        const std::string once = Read(doc);
+        EXPECT_EQ(Muvora(run, &err), 1) << c.options << "\n" << Score();
+        EXPECT_NE(err.find("no syllable of the music it ran on needed a hyphen; the document is unchanged"),
+                  std::string::npos)
+            << err;
+        EXPECT_TRUE(Read(doc) == once) << c.options << "\n" << Score();
+    }
+}
+
 struct LyricPages : CommandRun {
     struct Page {
         const char* name;

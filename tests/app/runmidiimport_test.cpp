@@ -78,13 +78,17 @@ TEST_F(RunMidiImport, TheClickStaffIsTheTopStaffOfTheSystemsToo) {
     EXPECT_NE(after.find("system 1 measures 1-4 margins 0 0 staves 2 1\n"), std::string::npos) << after;
 }
 
-// Flutes over Oboe in two systems, the second with its own distance; the file holds a 3/4 meter and
-// one marker.
+// Flutes over Oboe in two systems, the second with its own distance, the first as given; the file
+// holds a 3/4 meter and one marker.
 struct RunClickStaff : MidiFixture {
+    static std::string Score(const std::string& system1) {
+        return "staff 1 name \"Flutes\"\nstaff 2 name \"Oboe\"\nmeasure 1-2\n"
+               "music 1 1\n C5+E5:1 | D5+F5:1\nmusic 2 1\n G4:1 | A4:1\n"
+               "system 1 measures 1-1 " +
+               system1 + "locked\nsystem 2 measures 2-2 staves 1 2@-400 locked\n";
+    }
     void SetUp() override {
-        StartWithMidi("staff 1 name \"Flutes\"\nstaff 2 name \"Oboe\"\nmeasure 1-2\n"
-                      "music 1 1\n C5+E5:1 | D5+F5:1\nmusic 2 1\n G4:1 | A4:1\n"
-                      "system 1 measures 1-1 locked\nsystem 2 measures 2-2 staves 1 2@-400 locked\n",
+        StartWithMidi(Score(""),
                       "0, 0, Header, 0, 1, 480\n1, 0, Start_track\n1, 0, Time_signature, 3, 2, 24, 8\n"
                       "1, 0, Marker_t, \"A\"\n1, 2880, End_track\n0, 0, End_of_file\n");
     }
@@ -132,20 +136,34 @@ struct RunClickStaff : MidiFixture {
 // The click staff goes above the selected staff; every list, the score's and each system's, holds
 // the staves in that order, each one below the one before it: in each list the click staff takes
 // the place of the staff it goes above, which moves a click band down with the staves below it, so
-// a system that had the score's distances keeps them.
+// a system that had the score's distances keeps them. A system whose staves stand raised above 0
+// has the click staff on top there too, at the top staff's place.
 TEST_F(RunClickStaff, EveryListKeepsItsStavesInOrderBelowEachOther) {
     struct Case {
         const char* select;
         std::vector<int> order;
         const char* scoreList;
         std::vector<std::string> systemLists; // the second system's own distance stays below the band
+        const char* system1 = "";             // the first system's own staff list
     } cases[] = {
         // Above the Oboe: the click staff takes its place and the Oboe moves a click band down.
         {"2:1-2", {1, 3, 2}, "1@0 3@-288 2@-588", {"1@0 3@-288 2@-588", "1@0 3@-400 2@-700"}},
         // On top: at 0, and the staves below a click band down.
         {"all", {3, 1, 2}, "3@0 1@-300 2@-588", {"3@0 1@-300 2@-588", "3@0 1@-300 2@-700"}},
+        {"all",
+         {3, 1, 2},
+         "3@0 1@-300 2@-588",
+         {"3@400 1@100 2@-200", "3@0 1@-300 2@-700"},
+         "staves 1@400 2@100 "},
+        {"2:1-2",
+         {1, 3, 2},
+         "1@0 3@-288 2@-588",
+         {"1@400 3@100 2@-200", "1@0 3@-400 2@-700"},
+         "staves 1@400 2@100 "},
     };
     for (const Case& c : cases) {
+        std::ofstream(dir / "score.txt") << Score(c.system1);
+        ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "score.txt").string()), 0);
         std::string err;
         ASSERT_EQ(Muvora("run " + doc.string() + " \"Miscellaneous/Import...\" --page 2 --set 12=" +
                              (dir / "m.mid").string() + " --select " + c.select + " -o " + out.string(),

@@ -67,6 +67,24 @@ struct StaffPositions : CommandRun {
     std::string Layout(const std::filesystem::path& p) {
         return Muvora("dump " + p.string() + " --layout").out;
     }
+    // The systems' staff lists as the layout listing shows them, in the form Staves gives.
+    std::string LayoutStaves(const std::filesystem::path& p) {
+        std::istringstream lines(Layout(p));
+        std::string kept;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("system ", 0) != 0) continue;
+            const size_t at = line.find(" staves ") + 7;
+            kept += line.substr(7, line.find(' ', 7) - 7) + ":" +
+                    line.substr(at, line.find(" margins") - at) + "\n";
+        }
+        return kept;
+    }
+    // A listing without its positions after "@".
+    static std::string Unplaced(std::string text) {
+        for (size_t at; (at = text.find('@')) != std::string::npos;)
+            text.erase(at, text.find_first_of(" \n", at) - at);
+        return text;
+    }
     Outcome Scale(const std::string& select, const std::string& script) {
         std::filesystem::remove(out);
         return Muvora("run " + doc.string() + " \"Scale Staff Positions...\" --select " + select +
@@ -107,9 +125,24 @@ TEST_F(StaffPositions, ScaleStretchesOrCompressesTheDistancesTowardTheBottomStaf
         ASSERT_EQ(r.status, 0) << c.script << "\n" << r.err;
         EXPECT_NE((r.out + r.err).find("undo edit: MV Scale Staff Positions"), std::string::npos) << r.out;
         EXPECT_EQ(Staves(out), *c.after ? c.after : before) << c.script;
-        // Only positions change: which staves each system shows, the score's own list and the pages stay.
-        EXPECT_EQ(Layout(out), layout) << c.script;
+        // Only positions change: which staves each system shows, the score's own list and the pages
+        // stay; the layout listing shows the systems' positions as the score text does.
+        EXPECT_EQ(Unplaced(Layout(out)), Unplaced(layout)) << c.script;
+        EXPECT_EQ(LayoutStaves(out), Staves(out)) << c.script;
     }
+}
+
+// Four staves of the score's distances, scaled by 150 % in their one system: the layout listing
+// shows the system's own positions, as the score text does.
+TEST_F(StaffPositions, TheLayoutListingShowsTheScaledPositions) {
+    std::filesystem::remove_all(dir); // the fixture's own document is not used
+    Make("scaledlayout", "staff 1\nstaff 2\nstaff 3\nstaff 4\nmeasure 1-2\n");
+    setenv("MUVORA_PREFS_DIR", (dir / "prefs").c_str(), 1);
+    ASSERT_EQ(Scale("all", "check 30=on; set 32=150").status, 0);
+    EXPECT_EQ(Staves(out), "1: 1 2@-432 3@-864 4@-1296\n");
+    EXPECT_EQ(Layout(out), "staff 1 at 0\nstaff 2 at -288\nstaff 3 at -576\nstaff 4 at -864\n"
+                           "system 1 measures 1-2 staves 1 2@-432 3@-864 4@-1296 margins 0 0\n"
+                           "page 1 systems 1-1 size 2448x3168\n");
 }
 
 // A damaged document's staff far below the others (no score text writes one that far): scaled

@@ -83,7 +83,8 @@ TEST_F(LayoutDump, StavesGroupsSystemsAndPages) {
                                           "group 4 staves 1-2 \"Ww.\"\n"
                                           "group 5 staves 1-3\n"
                                           "system 1 measures 1-2 staves 1 2 3 margins 0 0\n"
-                                          "system 2 measures 3-5 staves 3 margins 0 0 locked\n"
+                                          // its own list: staff 3 at the top, where the score has it lower
+                                          "system 2 measures 3-5 staves 3@0 margins 0 0 locked\n"
                                           "system 3 measures 6-6 staves 1 2 3 margins 0 0\n"
                                           "system 4 measures none staves 1 2 3 margins 0 0\n"
                                           "page 1 systems 1-2 size 2448x2100\n"

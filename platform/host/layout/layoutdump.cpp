@@ -29,13 +29,10 @@ std::string Named(const std::string& name) {
     return name.empty() ? "" : " \"" + QuotedText(name, kQuotedBytes, Shown::Text) + "\"";
 }
 
+// A system's staves as the score text writes them, with the positions where they are the system's own.
 std::string Staves(uint16_t list) {
-    std::string out;
-    int n = score::SlotCount(list);
-    for (int slot = 1; slot <= n; ++slot)
-        if (auto rec = Load<EDTInstrumentUsed>(TAG_STAFF_LIST_SLOT, {list, 0, slot - 1}))
-            out += " " + std::to_string(rec->inst);
-    return n ? out : " none";
+    const std::string staves = scoretext::SystemStaves(list);
+    return score::SlotCount(list) ? staves : " none";
 }
 
 } // namespace

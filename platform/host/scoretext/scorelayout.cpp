@@ -51,6 +51,18 @@ int32_t DefaultPosition(int staff, int slot) {
 
 } // namespace
 
+std::string SystemStaves(uint16_t list) {
+    std::string out;
+    const int n = score::SlotCount(list);
+    for (int slot = 0; slot < n; ++slot)
+        if (auto used = TheStore().Find(TAG_STAFF_LIST_SLOT, {list, 0, slot})) {
+            const auto u = Read<EDTInstrumentUsed>(*used);
+            out += " " + std::to_string(u.inst);
+            if (u.separ != DefaultPosition(u.inst, slot)) out += "@" + std::to_string(u.separ);
+        }
+    return out;
+}
+
 void BuildSpacing(const Score& score) {
     Store& store = TheStore();
     for (const Chart& chart : score.charts) {
@@ -205,16 +217,8 @@ std::string DumpSpacing() {
             for (int w : Words(s))
                 out += " " + std::to_string(w);
         }
-        const uint16_t list = uint16_t(key.major);
-        if (int n = score::SlotCount(list)) {
-            out += " staves";
-            for (int slot = 0; slot < n; ++slot)
-                if (auto used = store.Find(TAG_STAFF_LIST_SLOT, {list, 0, slot})) {
-                    const auto u = Read<EDTInstrumentUsed>(*used);
-                    out += " " + std::to_string(u.inst);
-                    if (u.separ != DefaultPosition(u.inst, slot)) out += "@" + std::to_string(u.separ);
-                }
-        }
+        if (const std::string staves = SystemStaves(uint16_t(key.major)); !staves.empty())
+            out += " staves" + staves;
         auto lock = store.Find(TAG_MEASURE_GROUP_LOCK, {uint32_t(uint16_t(s.firstMeasure)), 0, 0});
         if (s.firstMeasure > 0 && lock && Read<EDTMeasureGroupLock>(*lock).end == uint16_t(s.nextMeasure) &&
             !lockShown[uint32_t(s.firstMeasure)]) {

@@ -413,6 +413,10 @@ std::string DumpSpacing();
 // The first system line whose measures the open document's systems do not hold, where its measures
 // are written: once a document is laid out, a system holds the measures the layout gives it.
 std::optional<ParseError> SystemNotHeld(const Score& score);
+// The staves of a staff list ('SOIu' {list}) as a system line writes them after "staves": each
+// staff number with its position after "@" where it differs from the staff's in the score's list
+// (" 1 2@-432"); empty for a list without slots.
+std::string SystemStaves(uint16_t list);
 // The same for slurs and articulations (scoreshapes.cpp).
 void BuildShapes(const Score& score);
 std::string DumpShapes();

@@ -153,7 +153,6 @@ bool TStaffSystems::SplitSystem(int system, int n, bool systemsOnly, int splitMe
         return false;
     }
     if (n == 1) return true; // one system: no pass, nothing to move
-    // Every cut must fall inside what is left of the system, or the lists would be corrupted.
     std::vector<int> splits;
     for (int k = 1, end = End(s); k <= n - 1; ++k) {
         int split = splitMeasure;
@@ -163,13 +162,28 @@ bool TStaffSystems::SplitSystem(int system, int n, bool systemsOnly, int splitMe
             else
                 split = first + measures * (n - k) / n;
         }
-        if (split <= first || split >= end) {
-            Alert("Cannot split this system");
-            return false;
-        }
         splits.push_back(split);
         end = split;
     }
+    return SplitSystemAt(s, splits, systemsOnly, takeMarginsFromNext);
+}
+
+bool TStaffSystems::SplitSystemAt(int system, const std::vector<int>& splits, bool systemsOnly,
+                                  bool takeMarginsFromNext) {
+    if (system < 1 || system > Count()) {
+        Alert("Cannot split this system");
+        return false;
+    }
+    const int s = system, n = int(splits.size()) + 1;
+    // Every cut must fall inside what is left of the system, or the lists would be corrupted.
+    for (int k = 0, end = End(s); k < n - 1; ++k) {
+        if (splits[size_t(k)] <= First(s) || splits[size_t(k)] >= end) {
+            Alert("Cannot split this system");
+            return false;
+        }
+        end = splits[size_t(k)];
+    }
+    if (n == 1) return true;
 
     for (int split : splits) {
         EDTStaffSystemSpec2005 copy = systems[size_t(s - 1)];

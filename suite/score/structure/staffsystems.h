@@ -38,6 +38,10 @@ class TStaffSystems {
     // Splits the system into n, cut off from its end (at splitMeasure when non-zero, n = 2 only); the
     // systems' staff lists move along unless systemsOnly. False, after an alert, when refused.
     bool SplitSystem(int system, int n, bool systemsOnly, int splitMeasure, bool takeMarginsFromNext);
+    // Splits the system at the given measures, each before the one before it (the first cut is the
+    // last one in the system), into one more system than there are cuts.
+    bool SplitSystemAt(int system, const std::vector<int>& splits, bool systemsOnly,
+                       bool takeMarginsFromNext);
     // The layout record of the system from these lists, its staff list and the pages.
     bool GetLayoutInfo(short system, HVX_LAYOUTINFO* info, bool withPage, TInstruments& staves,
                        TPages& pages);

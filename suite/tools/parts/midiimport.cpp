@@ -128,16 +128,18 @@ void MakeClicks(int staff, int measure, bool clearExpressions) {
     FX_FreeTGF(f, FX_VERSION);
 }
 
-// The click staff takes the place of the staff it goes above; that staff and every one below it
-// move one band down, the staves above stay. At the top the click staff stands at 0; after the last
-// staff it goes one band below it. The host's own position for it lies below the last staff.
+// The click staff takes the place of the staff it goes above, at the top too (where a system's
+// staves may stand raised above 0); that staff and every one below it move one band down, the
+// staves above stay. After the last staff it goes one band below it; alone in a list it stands at 0.
+// The host's own position for it lies below the last staff.
 void PlaceClickStaff(TInstruments& list, int slot) {
     std::vector<TInstrRec>& s = list.staves;
     if (slot < list.Size())
         list.TakePlaceOfNext(slot, kClickBand);
     else if (slot > 1)
         s[size_t(slot - 1)].SetPosition(s[size_t(slot - 2)].Position() + kClickBand);
-    if (slot == 1) s[0].SetPosition(0);
+    else
+        s[0].SetPosition(0);
 }
 
 // The click staff after slot target - 1 with its one-line look; its staff number, 0 when refused.

@@ -72,7 +72,14 @@ bool Split(TMiscKernel& k, int n, TStaffSystems& systems, bool redistribute) {
               L"Bitte markieren Sie einen Takt oder Takte aus genau einer Zeile");
         return false;
     }
-    const int first = systems.First(s), end = systems.End(s), count = end - first;
+    // A multimeasure rest and the measures it covers stay in one system: they count as one measure
+    // and no cut falls among them.
+    TMeasures measures(&systems);
+    if (!measures.Complete()) {
+        ShowLoadRefused();
+        return false;
+    }
+    const int first = systems.First(s), end = systems.End(s), count = measures.Units(first, end);
     if (count < 2) {
         Alert(L"Cannot split this system", L"Diese Zeile kann nicht aufgeteilt werden");
         return false;
@@ -85,11 +92,12 @@ bool Split(TMiscKernel& k, int n, TStaffSystems& systems, bool redistribute) {
         Alert(L"Number of systems specified is too low", L"Angabe zu niedrig");
         return false;
     }
+    const std::vector<int> cuts = measures.Cuts(first, end, n);
     for (int pass = 1; pass <= n - 1; ++pass) {
-        int cut = first + count * (n - pass) / n;
+        int cut = cuts[size_t(pass - 1)];
         if (n == 2) {
-            cut = PSelRegion->end.measure + 1;
-            if (cut >= end) cut = (first + end) / 2;
+            cut = measures.NextBoundary(PSelRegion->end.measure + 1);
+            if (cut >= end) cut = cuts[0];
         }
         systems.systems.insert(systems.systems.begin() + (s - 1), systems.systems[size_t(s - 1)]);
         System(systems, s).nextMeasure = int16_t(cut);
@@ -124,11 +132,6 @@ bool Split(TMiscKernel& k, int n, TStaffSystems& systems, bool redistribute) {
     initializing.End(false);
     if (redistribute) {
         k.TitleMsg("Redistributing Measures");
-        TMeasures measures(&systems);
-        if (!measures.Complete()) {
-            ShowLoadRefused();
-            return false;
-        }
         measures.RedistributeMeasures(s, s + n - 1, true, true);
         k.TitleMsg("Updating Layout");
         UpdateLayout();
@@ -300,14 +303,15 @@ bool FitMeasures(TMiscKernel& k) {
                   L"letzten liegt.");
             return false;
         }
-        if (n < 1 || n > last - first + 1) {
-            Alert(L"Error: the amount of systems does not seem appropriate for the number of measures.",
-                  L"Error: the amount of systems does not seem appropriate for the number of measures.");
-            return false;
-        }
         TMeasures table(&systems);
         if (!table.Complete()) {
             ShowLoadRefused();
+            return false;
+        }
+        // A multimeasure rest and the measures it covers are one measure of a system.
+        if (n < 1 || n > table.Units(first, last + 1)) {
+            Alert(L"Error: the amount of systems does not seem appropriate for the number of measures.",
+                  L"Error: the amount of systems does not seem appropriate for the number of measures.");
             return false;
         }
         const bool fitted = table.FitMeasures(first, last, n, DocRegion, false, true);

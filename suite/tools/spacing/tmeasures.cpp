@@ -115,6 +115,30 @@ int TMeasures::GroupBefore(int end) const {
     return end - start;
 }
 
+int TMeasures::Units(int first, int end) const {
+    int units = 0;
+    for (int m = first; m < end; ++m)
+        if (m == first || !Covered(m)) ++units;
+    return units;
+}
+
+std::vector<int> TMeasures::Cuts(int first, int end, int n) const {
+    std::vector<int> starts; // the measure each unit begins with
+    for (int m = first; m < end; ++m)
+        if (m == first || !Covered(m)) starts.push_back(m);
+    std::vector<int> cuts;
+    const int units = int(starts.size());
+    for (int k = 1; k <= n - 1 && n <= units; ++k)
+        cuts.push_back(starts[size_t(units * (n - k) / n)]);
+    return cuts;
+}
+
+int TMeasures::NextBoundary(int measure) const {
+    while (Covered(measure))
+        ++measure;
+    return measure;
+}
+
 bool TMeasures::Complete() const {
     return specs.size() >= size_t(std::max<int>(DocRegion->end.measure, 0)) ||
            specs.size() >= size_t(kMaxMeasures);
@@ -132,6 +156,10 @@ int TMeasures::AddMeasureWidths(int system, int startOffset, int endOffset) cons
 bool TMeasures::FitMeasures(int first, int last, int n, const EREGION* region, bool splitFlag,
                             bool progress) {
     if (!systems || systems->Count() == 0) return false;
+    // A multimeasure rest stays in one system: a range that begins or ends inside one takes it whole.
+    while (first > 1 && Covered(first))
+        --first;
+    last = NextBoundary(last + 1) - 1;
     for (int m = first + 1; m <= last && size_t(m) <= specs.size(); ++m) {
         if (!(specs[size_t(m - 1)].flags2 & kForcedBoundary)) continue;
         const int k = std::max(1, int(int64_t(n) * (m - first) / (last - first + 1)));
@@ -179,15 +207,16 @@ bool TMeasures::FitRange(int first, int last, int n, const EREGION* region, bool
     sN = list.GetSystemOfMeasure(last);
     int need = n - (sN - start + 1);
     while (need > 0) {
+        // A multimeasure rest counts as one measure: a system of nothing but one is not split.
         int t = sN;
-        while (t >= start && list.End(t) - list.First(t) < 2)
+        while (t >= start && Units(list.First(t), list.End(t)) < 2)
             --t;
         if (t < start) {
             Alert("Error: the amount of systems does not seem appropriate for the number of measures.");
             return false;
         }
-        const int c = std::min(list.End(t) - list.First(t), need + 1);
-        if (!list.SplitSystem(t, c, splitFlag, 0, false)) {
+        const int c = std::min(Units(list.First(t), list.End(t)), need + 1);
+        if (!list.SplitSystemAt(t, Cuts(list.First(t), list.End(t), c), splitFlag, false)) {
             Alert("Error: unable to split a system.");
             return false;
         }

@@ -40,6 +40,14 @@ class TMeasures {
     // The widths of the system's measures, its first measure moved by startOffset and its end by
     // endOffset.
     int AddMeasureWidths(int system, int startOffset, int endOffset) const;
+    // The measures first..end-1 as a system shows them: a multimeasure rest and the measures it
+    // covers count as one (so does a run of covered measures the range starts with).
+    int Units(int first, int end) const;
+    // The cuts that part measures first..end-1 into n shares of as many units each, the last cut
+    // first (the order TStaffSystems::SplitSystemAt takes): none falls inside a multimeasure rest.
+    std::vector<int> Cuts(int first, int end, int n) const;
+    // The first measure at or after `measure` that a system may begin with.
+    int NextBoundary(int measure) const;
 
   private:
     int Width(int measure) const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "cleantgf.h"
 #include "fxcalls.h"
@@ -352,6 +353,24 @@ bool CWordExtPlacer::AddOptionSpace(CLyricInfo& line, const ETextStyle& style, c
     return true;
 }
 
+bool CWordExtPlacer::HoldsHyphen(const CLyricInfo& line, const TEntryInfo& at) const {
+    const unsigned int tag = kLyricAssignTags[line.kind];
+    const EXENTRY entry = EntryOf(at);
+    EDTLyric2011 lyric;
+    for (int inci = 0; LoadLyric(tag, entry, inci, lyric); ++inci) {
+        if (lyric.textNumber != line.number) continue;
+        const Syllable s = Read(tag, lyric.textNumber, lyric.syllable);
+        if (!s.exists) continue;
+        const eu16string text(s.text.c_str());
+        static constexpr std::pair<int, int> kHyphens[] = {{13, 15}, {18, 20}, {22, 24}, {27, 29}};
+        for (const auto& [character, followed] : kHyphens)
+            if (!text.empty() && text == FirstCharacter(Str(character)) &&
+                (s.hyphen != 0) == (Opt(followed) != 0))
+                return true;
+    }
+    return false;
+}
+
 bool CWordExtPlacer::Extend(CLyricInfo& line, bool restart, char reason) {
     if (line.state != 4) return false;
     const bool carried = line.start.inci == -1;
@@ -369,6 +388,12 @@ bool CWordExtPlacer::Extend(CLyricInfo& line, bool restart, char reason) {
         }
     }
     if (mode_ == 'J' && carried && FirstOfSystem(first.regionFlags)) return false;
+    // The hyphen an earlier run placed where the word is carried to: nothing to place again, and
+    // no syllable to append.
+    if (mode_ != 'W' && carried && HoldsHyphen(line, first)) {
+        if (!restart) line.state = 0;
+        return restart;
+    }
 
     const bool writeEnable = !(mode_ == 'W' && Opt(7));
     Syllable s = Read(assignTag, line.number, line.start.syllable);

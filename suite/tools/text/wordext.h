@@ -69,6 +69,9 @@ class CWordExtPlacer {
     void Continue(CLyricInfo& line, const TEntryInfo& info, const EXENTRY* next);
     void ContinueAll(const TEntryInfo& info, const EXENTRY* next);
     bool AddOptionSpace(CLyricInfo& line, const ETextStyle& style, char mode);
+    // Whether the entry carries a hyphen syllable of the line as the hyphen modes append it (either
+    // mode's character or its alternative, followed by a hyphen or not as its option says).
+    bool HoldsHyphen(const CLyricInfo& line, const TEntryInfo& at) const;
     CLyricInfo* Line(int kind, int number);
     int Opt(int k) const { return (*options_)[k - 1].val; }
     const AnsiString& Str(int k) const { return (*options_)[k - 1].str; }

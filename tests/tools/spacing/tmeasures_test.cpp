@@ -72,7 +72,32 @@ TEST_F(Fitting, AMultimeasureRestCountsOnceAndMovesAsOne) {
     EXPECT_EQ(measures.widths, (std::vector<int32_t>{240, 240, 240, 0, 0, 0, 240, 240}));
     EXPECT_EQ(measures.AddMeasureWidths(1, 0, 0), 5 * 240);
     EXPECT_TRUE(Fit(1, 8, 2));
-    EXPECT_EQ(Systems(), "1-6 7-8") << "the rest's first measure is not parted from the measures it covers";
+    // Five measures of a system: the rest begins the second, as even as the other way (720 and 480).
+    EXPECT_EQ(Systems(), "1-2 3-8") << "the rest's first measure is not parted from the measures it covers";
+}
+
+// Measures 1, 2, the rest over 3-6, 7 and 8 are five measures of a system: cut into shares of
+// them, and fitted into five systems at most.
+TEST_F(Fitting, AMultimeasureRestIsOneMeasureOfASystem) {
+    const char* score = "staff 1\nmeasure 1-8\nmmrest 3 width 240 end 7\nsystem 1 measures 1-8 locked\n";
+    Build(score);
+    {
+        TStaffSystems list(nullptr);
+        TMeasures measures(&list);
+        EXPECT_EQ(measures.Units(1, 9), 5);
+        EXPECT_EQ(measures.Units(4, 9), 3) << "a range starting among the covered measures";
+        EXPECT_EQ(measures.Cuts(1, 9, 3), (std::vector<int>{7, 2})) << "the last cut first";
+        EXPECT_EQ(measures.Cuts(1, 9, 5), (std::vector<int>{8, 7, 3, 2}));
+        EXPECT_EQ(measures.NextBoundary(4), 7);
+        EXPECT_EQ(measures.NextBoundary(3), 3);
+    }
+    EXPECT_TRUE(Fit(1, 8, 5));
+    EXPECT_EQ(Systems(), "1-1 2-2 3-6 7-7 8-8");
+    Reset();
+    Build(score);
+    alerts.Text("amount of systems", host::alerts::OK);
+    EXPECT_FALSE(Fit(1, 8, 6));
+    EXPECT_EQ(alerts.Transcript().size(), 1u);
 }
 
 TEST_F(Fitting, TooManySystemsAreRefusedWithAMessage) {
