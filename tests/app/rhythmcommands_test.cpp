@@ -222,6 +222,26 @@ TEST_F(RhythmCommands, SmartSplitPointWorksPastAGraceNoteInLayer2) {
     }
 }
 
+// The grid of simultaneous notes has room for 199 positions in a staff's measure: a measure with
+// more stops the commands that need it, saying so, with the document as it was.
+TEST_F(RhythmCommands, GridCommandsSayWhenAMeasureHasTooManyPositions) {
+    std::string music;
+    for (int k = 0; k < 200; ++k)
+        music += " C5:e20";
+    Make("gridlimit", "staff 1\nstaff 2\nmeasure 1-2\nmusic 1 2\n" + music + "\nmusic 2 2\n C4:1\n");
+    const std::string original = ReadFile(doc);
+    for (const char* command : {"\"Smart Split Point\"", "Analyze"}) {
+        SCOPED_TRACE(command);
+        const Outcome r = Muvora("run " + doc.string() + " " + command + " --select all");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("Measure 2 holds more positions at which notes or rests start than this command "
+                             "can work on (199 in a staff). Nothing was changed."),
+                  std::string::npos)
+            << r.err;
+        EXPECT_TRUE(ReadFile(doc) == original);
+    }
+}
+
 } // namespace
 
 namespace {
