@@ -196,6 +196,52 @@ TEST_F(RhythmCommands, SmartSplitPointMovesNotesBetweenTwoStaves) {
     EXPECT_TRUE(ReadFile(doc) == original);
 }
 
+// A grace note in layer 2 moves its note one EDU for every pass over the layers: Smart Split Point
+// works on that measure as on the one without the grace note, which it leaves where it is.
+TEST_F(RhythmCommands, SmartSplitPointWorksPastAGraceNoteInLayer2) {
+    struct Case {
+        const char* layer2; // staff 2, measure 2
+        const char* after;
+    } cases[] = {
+        {"C3:4 D3:4 E3:4 F3:4", "C3+F3:4 D3:4 E3:4 F3:4"},
+        {"C3:4 B2:8,grace D3:4 E3:4 F3:4", "C3+F3:4 B2:8,grace D3:4 E3:4 F3:4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer2);
+        Make("smartsplitgrace",
+             std::string("staff 1\nstaff 2 clef bass\nmeasure 1-2\nmusic 1 1\n C4+E5:1 | "
+                         "F3:2 C5:2\nmusic 2 1\n C3:1 | C3:2 C3+B4:2\nmusic 2 2 layer 2\n ") +
+                 c.layer2 + "\n");
+        const Outcome r =
+            Muvora("run " + doc.string() + " \"Smart Split Point\" --select 1-2:1-2 -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "undo edit: MV Smart Split Point\n");
+        EXPECT_EQ(Section(out, "music 1 1\n"), "music 1 1\n  E5{id=2}:1 |\n  saved r:2 B4{id=2}+C5{id=1}:2\n"
+                                               "music 2 1\n  C3+C4:1 |\n  C3:2 C3:2\nmusic 2 2 layer 2\n  " +
+                                                   std::string(c.after) + "\n");
+    }
+}
+
+// The grid of simultaneous notes has room for 199 positions in a staff's measure: a measure with
+// more stops the commands that need it, saying so, with the document as it was.
+TEST_F(RhythmCommands, GridCommandsSayWhenAMeasureHasTooManyPositions) {
+    std::string music;
+    for (int k = 0; k < 200; ++k)
+        music += " C5:e20";
+    Make("gridlimit", "staff 1\nstaff 2\nmeasure 1-2\nmusic 1 2\n" + music + "\nmusic 2 2\n C4:1\n");
+    const std::string original = ReadFile(doc);
+    for (const char* command : {"\"Smart Split Point\"", "Analyze"}) {
+        SCOPED_TRACE(command);
+        const Outcome r = Muvora("run " + doc.string() + " " + command + " --select all");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("Measure 2 holds more positions at which notes or rests start than this command "
+                             "can work on (199 in a staff). Nothing was changed."),
+                  std::string::npos)
+            << r.err;
+        EXPECT_TRUE(ReadFile(doc) == original);
+    }
+}
+
 } // namespace
 
 namespace {

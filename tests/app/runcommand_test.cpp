@@ -877,6 +877,9 @@ TEST_F(Run, AnalyzeMarksEachParallelOnce) {
         {"music 1 1\n G4:2 A4:2\nmusic 2 1\n C4:2 D4:2\n", "--select all", 2},
         {"music 1 1\n G4:2 A4:2\nmusic 2 1\n C4:2 D4:2\n", "--select all --set 1=8", 0},
         {"music 1 1\n C4:2 D4:2\nmusic 2 1\n C4:2 D4:2\n", "--select all", 2},
+        // A grace note in layer 2 of the lower staff: the grid sees the octaves all the same.
+        {"music 1 1\n C5:2 D5:2\nmusic 2 1\n C4:2 D4:2\nmusic 2 1 layer 2\n G3:8,grace A3:2 B3:2\n",
+         "--select all", 2},
         {"music 1 1\n E4:2 F4:2\nmusic 2 1\n C3:2 D3:2\n", "--select all --set 1=3", 2},
     };
     for (const Case& c : cases) {

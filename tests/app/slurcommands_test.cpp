@@ -197,6 +197,36 @@ TEST_F(SlurCommands, ListsOfArticulationsMatterOnlyToTheCollisionResolution) {
     EXPECT_EQ(Slurs(out), Slurs(plain));
 }
 
+// Slurs that only repeat ties become ties and go with their marks; an entry left without any
+// shape loses the bit that says it has one, an entry that keeps a shape (the glissando, the slur
+// over a chord whose other note is not tied) keeps it.
+TEST_F(SlurCommands, SlursTurnedIntoTiesLeaveNoShapeMarkBehind) {
+    struct Case {
+        const char* score;
+        const char* after; // the music, then the slur, shape and record lines
+    } cases[] = {
+        {"music 1 1\n C5:4 C5:4 E5:4 E5:4 | G5:2 G5:2\n",
+         "music 1 1\n  C5~:4 ~C5:4 E5~:4 ~E5:4 |\n  G5~:2 ~G5:2\n"},
+        {"music 1 1\n C5:4,id=1 C5:4,id=2,f2=0x20 E5:4,id=3,f2=0x20 E5:4,id=4 | G5:2,id=5 G5:2,id=6\n"
+         "shape 10 11 1/1/2 1/1/3 notes\n",
+         "music 1 1\n  C5~:4 ~C5:4,f2=0x20 E5~:4,f2=0x20 ~E5:4 |\n  G5~:2 ~G5:2\nshape 10 11 1/1/2 1/1/3 "
+         "notes\n"},
+        {"music 1 1\n C5+E5:4 C5:4 E5:4 E5:4 | G5:2 G5:2\n",
+         "music 1 1\n  C5~+E5:4,f2=0x20 ~C5:4,f2=0x20 E5~:4 ~E5:4 |\n  G5~:2 ~G5:2\n"
+         "slur 1 15 1/1/1 1/1/2 notes flags=0x20208201 c1=0,0,0,0,16896 c2=0,0,0,0,16896 c=0,0,0,0,16896\n"
+         "record edEx 1/0 010000000000000000000000\nrecord edEx 2/0 010000000000000000000000\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        Make("slurties", std::string("staff 1\nmeasure 1-2\n") + c.score);
+        Outcome r = Muvora("run " + doc.string() + " \"Create Slurs...\" --select all");
+        ASSERT_EQ(r.status, 0) << r.err;
+        r = Muvora("run " + doc.string() + " 175 --select 1:1-2 --set 21=on -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Section(out, "music 1 1\n") + Lines(out, {"slur", "shape", "record"}), c.after);
+    }
+}
+
 TEST_F(SlurCommands, FineTuneSlursAnswersWithTheBetaAlertAndChangesNothing) {
     const std::string original = ReadFile(doc);
     const Outcome r = Muvora("run " + doc.string() + " 10 --select 1:1-3 -o " + out.string());

@@ -266,6 +266,10 @@ bool EDTSmartShapeEntMark::FindAndErase(int entry, unsigned short shape) {
     return true;
 }
 
+bool EDTSmartShapeEntMark::Any(int entry) {
+    return EDTSmartShapeEntMark().Load(entry, 0);
+}
+
 // ---- center shapes
 
 bool EDTCenterShape::Load(unsigned short shape, unsigned short center) {

@@ -66,6 +66,8 @@ struct EDTSmartShapeEntMark : EDTSmartShapeEntMarkNative {
 
     // Remove every mark of the shape on the entry; true.
     static bool FindAndErase(int entry, unsigned short shape);
+    // Whether the entry holds a mark of any shape (the marks of an entry are a list from index 0).
+    static bool Any(int entry);
 };
 
 // The part of a shape in a measure strictly inside its span (shape, center number).

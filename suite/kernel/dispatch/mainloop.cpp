@@ -236,6 +236,7 @@ bool TMiscKernel::MainLoop(int param) {
         ClearList();
         data[kFindSyllable - 1].str = data[kFindSyllable - 1].str.UpperCase();
     }
+    trillNotesPassedOver = 0;
     for (curMeasure = uint64_t(int64_t(region.start.measure)); int64_t(curMeasure) <= region.end.measure;
          ++curMeasure) {
         const int m = int(int64_t(curMeasure));
@@ -324,6 +325,7 @@ bool TMiscKernel::MainLoop(int param) {
             fx_savemeasurespec(short(m), spec);
         }
     if (tool == 63) compare.EndOfRun(*this);
+    if (tool == 0) TrillNotesPassedOver(*this);
     if (tool == 32 && listCount == 0) ListAdd(AnsiString("Nothing found."));
     return true;
 }

@@ -261,6 +261,10 @@ class TMiscKernel {
     EHostFont suffixFont;
     uint8_t chordPrefs[12] = {}; // 'pfcp'
 
+    // Parenthesized Trill Notes: grace notes of the chosen value whose next entry could not take
+    // their trill note
+    int32_t trillNotesPassedOver = 0;
+
     // Re-spacing after the run
     bool respace = false;
     int32_t respaceFirst = 0;

@@ -13,8 +13,11 @@ class TMiscKernel;
 using TMakeTrillNote = std::function<bool(TEntryStep& step)>;
 
 // True when a trill note was made; the step's frame is then changed and the measure's trill-note
-// flag set.
-bool TrillNotesEntry(const TMiscKernel& k, TEntryStep& step, const TMakeTrillNote& make);
+// flag set. A grace note of the chosen value that is left as it is (no entry after it, or one that
+// cannot take the trill note) is counted in the kernel's trillNotesPassedOver.
+bool TrillNotesEntry(TMiscKernel& k, TEntryStep& step, const TMakeTrillNote& make);
+// At the end of the walk: says how many grace notes were left as they are, when any were.
+void TrillNotesPassedOver(const TMiscKernel& k);
 
 // The note tools' trill-note routine (the kernel and the step in hand), set when the plug-in loads.
 using TTrillNoteRoutine = bool (*)(TMiscKernel& kernel, TEntryStep& step);

@@ -144,10 +144,8 @@ struct Pass {
                 return false;
             }
             if (EXTGF2005a* f = frames[layer]; Holds(f)) {
-                for (int k = 0; k < f->count; ++k) {
-                    if (k > 0) ApplyGraceRule(*f, k);
+                for (int k = 0; k < f->count; ++k)
                     if (JoinsStep(f->entries[k], step, frames, voice, leaveOutHidden)) Enter(step, si, k);
-                }
             }
             grid.rows = std::max<int>(grid.rows, step.rows);
             bool newVoice2Run = false;
@@ -265,6 +263,12 @@ bool FillNInfo(TNInfo& grid, int, int, int fromEDU, int toEDU, EXTGF2005a* (&fra
                const AnsiString& skip, bool keepVoicesApart, bool keepLayersApart, bool dropRepeatedRows,
                bool leaveOutHidden) {
     grid.clear();
+    // The grace notes move their notes before any pass: every pass then sees the same positions,
+    // whichever layer holds the grace notes.
+    for (int layer = 0; layer < FRAME_LAYERS; ++layer)
+        if (!Skipped(skip, layer) && Holds(frames[layer]))
+            for (int k = 1; k < frames[layer]->count; ++k)
+                ApplyGraceRule(*frames[layer], k);
     bool firstPass = true;
     for (int layer = 0; layer < FRAME_LAYERS; ++layer) {
         if (Skipped(skip, layer)) continue;

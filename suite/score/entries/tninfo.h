@@ -59,9 +59,10 @@ class TNInfo {
 };
 
 // Builds the grid between fromEDU and toEDU from the frames (null = layer not loaded). The two
-// plain ints are not used. A layer is skipped when its digit (layer + 1) occurs in `skip`. May
-// move the positions of entries after grace notes. False when the passes over the layers disagree
-// on the steps, or the positions need more steps than the grid holds.
+// plain ints are not used. A layer is skipped when its digit (layer + 1) occurs in `skip`. Moves
+// the entries after grace notes (of the layers not skipped) before the passes over the layers, so
+// that every pass sees the same steps. False when the positions need more steps than the grid
+// holds.
 bool FillNInfo(TNInfo& grid, int staff, int measure, int fromEDU, int toEDU,
                EXTGF2005a* (&frames)[FRAME_LAYERS], const AnsiString& skip, bool keepVoicesApart,
                bool keepLayersApart, bool dropRepeatedRows, bool leaveOutHidden);

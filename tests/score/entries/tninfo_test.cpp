@@ -108,6 +108,14 @@ TEST_F(TNInfoTest, StepsAndRows) {
          {{GraceAt(0), E(0, 4096)}},
          {"0: 1/0.0", "1: 1/1.0"},
          {2, 0, 0, 0}},
+        // The note after the grace note moves before the first pass, which makes its step for
+        // every layer; the grace note shares no step with layer 1's note.
+        {"a grace note in a later layer gives every pass the same steps",
+         {{E(0, 2048), E(2048, 2048)},
+          {E(0, 1024), GraceAt(1024), E(1024, 1024), E(2048, 1024), E(3072, 1024)}},
+         {"0: 1/0.0 2/0.0", "1024: 1/0.0 2/2.0", "1025: 1/0.0 2/2.0", "2048: 1/1.0 2/3.0",
+          "3072: 1/1.0 2/4.0"},
+         {5, 5, 0, 0}},
         {"voice 2 follows voice 1 in the rows",
          {{E(0, 2048, {0}, EF_V2LAUNCH), E(0, 1024, {4}, kV2), E(1024, 1024, {4}, kV2), E(2048, 2048)}},
          {"0: 1/0.0 1/1.0v", "1024: 1/0.0 1/2.0v", "2048: 1/3.0"},
@@ -178,10 +186,7 @@ TEST_F(TNInfoTest, StepFlagsAndRuns) {
     }
 }
 
-TEST_F(TNInfoTest, FailsWhenThePassesDisagreeOrTheStepsRunOut) {
-    // A grace note in a later layer moves its note, which gives that pass one step more.
-    EXPECT_FALSE(Fill({{E(0, 4096)}, {GraceAt(0), E(0, 1024), E(1024, 1024), E(2048, 2048)}}));
-    FreeLayers(frames);
+TEST_F(TNInfoTest, FailsWhenTheStepsRunOut) {
     std::vector<EXENTRY> many;
     for (int k = 0; k < 300; ++k)
         many.push_back(E(k * 10, 10));

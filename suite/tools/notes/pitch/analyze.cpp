@@ -15,6 +15,7 @@
 #include "fxgeneric.h"
 #include "fxrecords.h"
 #include "mvmsgs.h"
+#include "notealerts.h"
 #include "pdk_records_smartshapes.h"
 #include "smartshapes.h"
 #include "tmisckernel.h"
@@ -109,8 +110,7 @@ void Mark(TMiscKernel& k, const TVoiceNote& before, const TVoiceNote& now, bool 
                         now.Entry().entryNumber, before.Note().noteID, now.Note().noteID);
     for (const TVoiceNote* n : {&before, &now}) {
         n->Entry().flags2 |= EF2_SMARTMARKS;
-        if (k.data[6].val != 0 || HostYear < 2000)
-            ChangeNotehead(n->Entry(), n->Row().note, kMarkedHead);
+        if (k.data[6].val != 0 || HostYear < 2000) ChangeNotehead(n->Entry(), n->Row().note, kMarkedHead);
         n->bar->dirty[n->Row().layer] = true;
         if (!isUpper) continue;
         SetMeasureFlag(n->bar->measure, MS_HAS_SMART_SHAPES);
@@ -244,8 +244,10 @@ bool Analyze(TMiscKernel& k) {
             bar->beat = beat;
             LoadLayers(region.start.staffList, m, slot, bar->frames, AnsiString());
             if (!FillNInfo(*bar->grid, bar->staff, m, 0, NINFO_NO_EDU, bar->frames, AnsiString(),
-                           k.data[2].val != 0, k.data[3].val != 0, true, true))
+                           k.data[2].val != 0, k.data[3].val != 0, true, true)) {
+                GridTooFineAlert(m);
                 return false;
+            }
             bars.push_back(std::move(bar));
         }
         AnalyzeMeasure(k, bars, previous);

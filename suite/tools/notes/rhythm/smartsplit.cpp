@@ -11,6 +11,7 @@
 #include "layeroptimization.h"
 #include "musicpoints.h"
 #include "mvmsgs.h"
+#include "notealerts.h"
 #include "noteservices.h"
 #include "padrests.h"
 #include "restsjoining.h"
@@ -78,8 +79,11 @@ struct SplitPoint {
     bool Grid(Staff& s) {
         if (!s.grid) s.grid = std::make_unique<TNInfo>();
         s.grid->clear();
-        return FillNInfo(*s.grid, s.staff, measure, 0, kWholeMeasure, s.frames, AnsiString(), false, false,
-                         false, false);
+        if (FillNInfo(*s.grid, s.staff, measure, 0, kWholeMeasure, s.frames, AnsiString(), false, false,
+                      false, false))
+            return true;
+        GridTooFineAlert(measure);
+        return false;
     }
     static void Free(Staff& s, bool save, bool reduce) {
         for (EXTGF2005a*& f : s.frames) {

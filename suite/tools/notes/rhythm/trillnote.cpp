@@ -1,6 +1,8 @@
 // Trill notes from grace notes, notes put in parentheses, and stems hidden by custom stems.
 #include "trillnote.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "cleantgf.h"
@@ -85,13 +87,21 @@ bool IsTrillNotePattern(EXTGF2005a* frame, int index) {
     return shape == 0;
 }
 
+// A note that can take a trill note in a voice 2 of its own: an ordinary note of voice 1 without
+// one yet.
+bool CanTakeTrillNote(const EXENTRY& e) {
+    return (e.flags & EF_NOTE) && e.numNotes >= 1 && !(e.flags & (EF_GRACE | EF_VOICE2 | EF_V2LAUNCH));
+}
+
 bool Make(EXTGF2005a*& frame, int measure, short& index, const TData* o, int slot, int layer) {
     const EXENTRY g = frame->entries[index];
     if (g.flags & EF_V2LAUNCH) return false;
-    const bool accidental = NoteHasAcci(short(measure), frame->staff, int(g.entryNumber), g.numNotes - 1);
     EXENTRY main = frame->entries[index + 1];
+    if (!CanTakeTrillNote(main)) return false;
+    const bool accidental = NoteHasAcci(short(measure), frame->staff, int(g.entryNumber), g.numNotes - 1);
     main.flags |= EF_V2LAUNCH;
-    const int m = main.duration;
+    // The voice-2 entries fill the time the note sounds, which a tuplet makes shorter than its value.
+    const int m = std::clamp<int32_t>(main.actdur, 0, INT16_MAX); // the rest's value is 16-bit
     int d;
     if (!Option(o, 2))
         d = std::min(Option(o, 3), m * 3 / 4);
@@ -100,6 +110,7 @@ bool Make(EXTGF2005a*& frame, int measure, short& index, const TData* o, int slo
     int t = 1024;
     while (t > 1 && m - d < t)
         t /= 2;
+    if (d < 1 || m - d < t) return false; // too short for a hidden rest and a trill note
     if (!FX_InsertEXENTRY(frame, int16_t(index + 1), 1, FX_VERSION)) return false;
     frame->entries[index] = main;
     EXENTRY& rest = frame->entries[index + 1];

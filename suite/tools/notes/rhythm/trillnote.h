@@ -16,7 +16,9 @@ constexpr uint32_t TAG_ENTRYSIZE = 0x65644153; // 'edAS'
 // Variant 1 turns the grace note at index into the trill note after the next entry; variant 2
 // re-places the left parenthesis of a trill note made earlier. The frame is saved, freed and loaded
 // again (the caller's pointer becomes the new one, null when it does not load); index moves past
-// the trill note. False, with nothing changed, when the entry does not fit.
+// the trill note. False, with nothing changed, when the entry does not fit or the next entry cannot
+// take the trill note: it must be an ordinary voice-1 note that launches no voice 2 yet and sounds
+// long enough for the hidden rest and the trill note, whose lengths come from its sounding duration.
 bool MakeTrillNote(TMiscKernel& kernel, EXTGF2005a*& frame, int measure, short& index, const TData* options,
                    const TData (*subOptions)[kOptionValues], int variant, int slot, int layer);
 

@@ -101,16 +101,21 @@ bool SlurToTies(const EDTOldSmartShape& shape, int number, const EREGION& region
             ++matches;
         }
     if (matches == 0) return false;
+    const bool erased = matches == a.entry.numNotes && matches == b.entry.numNotes;
+    if (erased) {
+        EDTSmartShape full;
+        std::memcpy(static_cast<EDTSmartShapeNative*>(&full), &shape, sizeof shape);
+        full.FullErase(uint16_t(number));
+    }
     for (const EndEntry* e : {&a, &b}) {
         EXENTRY entry = e->entry;
+        // An entry whose last shape went with the slur no longer says it has one.
+        if (erased && !EDTSmartShapeEntMark::Any(int(entry.entryNumber)))
+            entry.flags2 &= uint16_t(~EF2_SMARTMARKS);
         FindEntry(0, e->slot, e->measure, int(entry.entryNumber), entry, nullptr, nullptr, true, nullptr, 0,
                   0, nullptr, 0, false, 0);
     }
-    if (matches != a.entry.numNotes || matches != b.entry.numNotes) return false;
-    EDTSmartShape full;
-    std::memcpy(static_cast<EDTSmartShapeNative*>(&full), &shape, sizeof shape);
-    full.FullErase(uint16_t(number));
-    return true;
+    return erased;
 }
 
 // Raises an upward slur and lowers a downward one by `by` EVPU.
