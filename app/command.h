@@ -44,6 +44,8 @@ struct Command {
 // host::QuotedText shows a text (a control character as \xNN), so that a name the user gave, a
 // file's or a command's, puts no control character on the terminal.
 int Fail(int status, const std::string& message);
+// Says something on stderr as Fail does, of a command that goes on or succeeds.
+void Note(const std::string& message);
 // A word the user gave, as a message quotes it: in single quotes, shown as host::QuotedText shows
 // it, a long one cut short with "...".
 std::string Given(const std::string& text);
@@ -52,6 +54,8 @@ std::string Given(const std::string& text);
 std::string ShellWord(const std::string& text);
 // "A, B and C" (or with `last` " or "): the words joined as a list.
 std::string Joined(const std::vector<std::string>& words, const char* last = " and ");
+// The edits (letters put in, taken out or changed) that turn `a` into `b`: how near a misspelt name is.
+size_t EditDistance(const std::string& a, const std::string& b);
 // The text as a whole number (decimal, nothing else around it); nothing when it is not one.
 std::optional<int> WholeNumber(const std::string& text);
 // An option's value as a whole number in [lo, hi]; nothing (after reporting) when it is not one.

@@ -125,6 +125,26 @@ bool HasPageItems(int tool) {
                        [tool](const PageItems& p) { return p.tool == tool; });
 }
 
+// The value of the radio group's choice with this text in either language (case and the marks
+// that close a label aside, as the dialog script picks a choice); nothing when none has it.
+std::optional<int> RadioChoiceNamed(const ddef& d, const std::string& text) {
+    for (const char32_t* label : d.label) {
+        const std::vector<std::u32string> choices = RadioChoices(label);
+        for (size_t i = 0; i < choices.size(); ++i)
+            if (Folded(Utf8FromUtf32(choices[i].c_str())) == Folded(text)) return int(i);
+    }
+    return std::nullopt;
+}
+
+// "List=0, Chart=1": the radio group's choices with their values, in English.
+std::string ChoiceList(const ddef& d) {
+    std::string list;
+    const std::vector<std::u32string> choices = RadioChoices(d.label[0]);
+    for (size_t i = 0; i < choices.size(); ++i)
+        list += (i ? ", " : "") + Utf8FromUtf32(choices[i].c_str()) + "=" + std::to_string(i);
+    return list;
+}
+
 } // namespace
 
 int PageCount(int tool) {
@@ -273,6 +293,7 @@ bool ParseItemValue(const ddef& d, const std::string& value, TData& out, std::st
         return true;
     }
     std::optional<int> n = WholeNumber(value);
+    if (!n && IsRadioKind(d.min)) n = RadioChoiceNamed(d, value);
     if (!n && (Folded(value) == "on" || Folded(value) == "yes")) n = 1;
     if (!n && (Folded(value) == "off" || Folded(value) == "no")) n = 0;
     const int lo = Low(d), hi = d.max;
@@ -281,8 +302,9 @@ bool ParseItemValue(const ddef& d, const std::string& value, TData& out, std::st
         return false;
     }
     if (!n || *n < lo || *n > hi) {
-        error = "takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " +
-                Given(value);
+        error = "takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                (IsRadioKind(d.min) ? " or a choice by its text (" + ChoiceList(d) + ")" : std::string()) +
+                ", not " + Given(value);
         return false;
     }
     out.val = *n;

@@ -10,8 +10,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#endif
 
 namespace host::disk {
 namespace {
@@ -157,6 +162,25 @@ std::optional<std::string> FollowLinks(std::string path, bool& throughDescriptor
     return std::nullopt;
 }
 
+// Whether this process may act as any file's owner (CAP_FOWNER), as a sticky folder asks.
+bool ActsForAnyOwner() {
+#if defined(__linux__)
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) == 0)
+        return (data[CAP_FOWNER / 32].effective >> (CAP_FOWNER % 32)) & 1;
+#endif
+    return geteuid() == 0;
+}
+
+// A user by name where the system knows it, else by number.
+std::string UserName(uid_t uid) {
+    struct passwd entry, *found = nullptr;
+    char buffer[1024];
+    if (getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found) return found->pw_name;
+    return "user " + std::to_string(uid);
+}
+
 // What a save of a path writes: the file at the end of its links, and that file as it stands.
 struct Target {
     std::string file;
@@ -168,10 +192,14 @@ struct Target {
 // named `subject` ("it", or the path as the user gave it).
 std::optional<std::string> Examine(const std::string& path, const std::string& subject, Replacing replacing,
                                    Target& target) {
-    if (path.empty()) return std::strerror(ENOENT);
+    // A failure of the system's names the file it is about ("x/doc.json: Not a directory").
+    const auto failed = [&](int error) {
+        return (subject == "it" ? std::string() : subject + ": ") + std::strerror(error);
+    };
+    if (path.empty()) return failed(ENOENT);
     bool throughDescriptor = false;
     std::optional<std::string> file = FollowLinks(path, throughDescriptor);
-    if (!file) return std::strerror(errno);
+    if (!file) return failed(errno);
     if (throughDescriptor || IsDescriptorPath(path))
         return subject + " names an open descriptor, not a file a save can replace";
     target.file = *file;
@@ -197,6 +225,12 @@ std::optional<std::string> Examine(const std::string& path, const std::string& s
         return its + " folder " + folder +
                (errno == EACCES || errno == EROFS ? " is read-only"
                                                   : ": " + std::string(std::strerror(errno)));
+    // A writable folder may still keep the rename from replacing another user's file.
+    struct stat dir;
+    if (target.exists && stat(folder.c_str(), &dir) == 0 &&
+        StickyFolderKeepsOut(dir.st_mode, dir.st_uid, target.st.st_uid, geteuid(), ActsForAnyOwner()))
+        return its + " folder " + folder + " is sticky (mode +t): only the file's owner (" +
+               UserName(target.st.st_uid) + ") or the folder's (" + UserName(dir.st_uid) + ") may replace it";
     return std::nullopt;
 }
 
@@ -267,6 +301,11 @@ std::optional<int> OwnDescriptor(const std::string& path) {
                 d->process == std::to_string(getpid())))
         return std::nullopt;
     return d->fd;
+}
+
+bool StickyFolderKeepsOut(mode_t folderMode, uid_t folderOwner, uid_t fileOwner, uid_t uid,
+                          bool actsForAnyOwner) {
+    return (folderMode & S_ISVTX) != 0 && uid != fileOwner && uid != folderOwner && !actsForAnyOwner;
 }
 
 std::optional<std::string> SaveRefusal(const std::string& path, const std::string& subject) {

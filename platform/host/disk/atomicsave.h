@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace host::disk {
 
@@ -36,6 +37,13 @@ bool SaveFileAtomically(const std::string& path, const std::function<bool(const 
 // about the file named `subject` ("it is a FIFO", "doc.json is read-only", "its target /x is a
 // device", "doc.json's folder /x is read-only"); nothing when the save may go ahead.
 std::optional<std::string> SaveRefusal(const std::string& path, const std::string& subject = "it");
+
+// Whether a sticky folder (mode +t, as /tmp) keeps a process of effective user `uid` from replacing
+// a file in it by a rename: only the file's owner, the folder's owner or a process that may act as
+// any file's owner (`actsForAnyOwner`: the superuser, unless that power was dropped) may. The save
+// refuses such a file before writing anything.
+bool StickyFolderKeepsOut(mode_t folderMode, uid_t folderOwner, uid_t fileOwner, uid_t uid,
+                          bool actsForAnyOwner);
 
 // Whether `path` names an open descriptor rather than a file: /dev/stdin, /dev/stdout, /dev/stderr,
 // /dev/fd/N and /proc/P/fd/N (P a process number, self or thread-self), by its text.
