@@ -264,9 +264,10 @@ std::optional<int> FindItem(int tool, const std::string& name, std::string& erro
             // tab sheet's name and its "*").
             std::string label = Utf8FromUtf32(row[i].label[lang]);
             if (size_t nl = label.rfind('\n'); nl != std::string::npos) label = label.substr(nl + 1);
-            if (Folded(label) != wanted &&
-                Folded(Utf8FromUtf32(ShownLabel(row[i].label[lang]).c_str())) != wanted)
-                continue;
+            const std::string shown = Utf8FromUtf32(ShownLabel(row[i].label[lang]).c_str());
+            // A radio group is named by its title too, as the dialog shows it above its choices.
+            const std::string title = IsRadioKind(row[i].min) ? shown.substr(0, shown.rfind('[')) : shown;
+            if (Folded(label) != wanted && Folded(shown) != wanted && Folded(title) != wanted) continue;
             if (found && *found != i) {
                 error = Given(name) + " is the label of more than one item; use its number";
                 return std::nullopt;
