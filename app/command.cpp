@@ -10,6 +10,7 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "disk/atomicsave.h"
 #include "disk/filehold.h"
@@ -59,6 +60,22 @@ std::string Joined(const std::vector<std::string>& words, const char* last) {
     return text;
 }
 
+size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
 std::string Given(const std::string& text) {
     return "'" + host::QuotedText(text, host::kQuotedBytes, host::Shown::Text) + "'";
 }
@@ -79,6 +96,10 @@ void PrintLine(std::FILE* to, std::string_view line) {
 int Fail(int status, const std::string& message) {
     Say(message);
     return status;
+}
+
+void Note(const std::string& message) {
+    Say(message);
 }
 
 std::optional<int> IntOption(const Args& args, const std::string& name, int fallback, int lo, int hi) {

@@ -50,6 +50,8 @@ int Fail(int status, const std::string& message);
 // script's step or a saved value brought into it reaches the terminal as \xNN. Every line the
 // program prints goes through it, Fail's too.
 void PrintLine(std::FILE* to, std::string_view line);
+// Says something on stderr as Fail does, of a command that goes on or succeeds.
+void Note(const std::string& message);
 // A word the user gave, as a message quotes it: in single quotes, shown as host::QuotedText shows
 // it, a long one cut short with "...".
 std::string Given(const std::string& text);
@@ -58,6 +60,8 @@ std::string Given(const std::string& text);
 std::string ShellWord(const std::string& text);
 // "A, B and C" (or with `last` " or "): the words joined as a list.
 std::string Joined(const std::vector<std::string>& words, const char* last = " and ");
+// The edits (letters put in, taken out or changed) that turn `a` into `b`: how near a misspelt name is.
+size_t EditDistance(const std::string& a, const std::string& b);
 // The text as a whole number (decimal, nothing else around it); nothing when it is not one.
 std::optional<int> WholeNumber(const std::string& text);
 // An option's value as a whole number in [lo, hi]; nothing (after reporting) when it is not one.

@@ -20,11 +20,33 @@ Parsed Refuse(const Command& c, const std::string& problem) {
     return Parsed::Usage;
 }
 
+// "; did you mean --select?": the command's options nearest to an unknown one (a letter or two
+// away, its value aside), or nothing when none is that near.
+std::string NearOptions(const Command& c, const std::string& given) {
+    const std::string name = given.substr(0, given.find('='));
+    const auto bare = [](const std::string& option) {
+        const size_t at = option.find_first_not_of('-');
+        return at == std::string::npos ? std::string() : option.substr(at);
+    };
+    const size_t length = bare(name).size();
+    size_t best = 3;
+    std::vector<std::string> near;
+    for (const auto* list : {&c.options, &c.flags, &c.repeatable})
+        for (const std::string& option : *list) {
+            const size_t d = EditDistance(bare(name), bare(option));
+            if (d > best || 2 * d >= length) continue;
+            if (d < best) near.clear(), best = d;
+            near.push_back(option);
+        }
+    return near.empty() ? "" : "; did you mean " + Joined(near, " or ") + "?";
+}
+
 // Our words for what CLI11 refused.
 std::string Problem(const CLI::ParseError& e, const Command& c, const CLI::App& parser) {
     if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
         for (const std::string& extra : parser.remaining())
-            if (extra.size() > 1 && extra.front() == '-') return "unknown option " + extra;
+            if (extra.size() > 1 && extra.front() == '-')
+                return "unknown option " + extra + NearOptions(c, extra);
     }
     const std::string what = e.what();
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {

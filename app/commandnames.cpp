@@ -58,22 +58,6 @@ std::string Leaf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-size_t Distance(const std::string& a, const std::string& b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
-
 // "tool:8", "tool:5/2": the tool form of a tool code.
 std::string ToolForm(int toolCode) {
     return "tool:" + std::to_string(toolCode % 100) + (toolCode / 100 == 2 ? "/2" : "");
@@ -239,7 +223,7 @@ std::optional<SuiteCommand> ResolveCommand(const std::string& designation, std::
             const std::string leaf = Folded(Leaf(path)), whole = Folded(path);
             const std::string wantedLeaf = Folded(Leaf(designation));
             if (!wantedLeaf.empty() && leaf.find(wantedLeaf) != std::string::npos) best = 0;
-            best = std::min({best, Distance(whole, wanted), Distance(leaf, wantedLeaf)});
+            best = std::min({best, EditDistance(whole, wanted), EditDistance(leaf, wantedLeaf)});
         }
         if (best <= 3) near.push_back({best, c});
     }

@@ -17,7 +17,13 @@ int DumpCommand(const Args& args) {
     }
     std::string error;
     if (!OpenInputDocument(args.positional[0], error)) return Fail(kFailed, error);
-    return PrintOut(host::DumpRecords(host::TheStore(), tag));
+    const std::string records = host::DumpRecords(host::TheStore(), tag);
+    // An empty answer is an answer, as a run that changed nothing succeeds; but a tag given wrong
+    // would look the same, so it is said.
+    if (tag && records.empty())
+        Note(InputName(args.positional[0]) + " holds no record of tag " + host::TagText(*tag) +
+             " (muvora dump " + ShellWord(args.positional[0]) + " lists every record)");
+    return PrintOut(records);
 }
 
 } // namespace app

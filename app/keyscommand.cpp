@@ -87,6 +87,15 @@ bool ParseKeys(const std::string& list, std::vector<Press>& presses, std::string
                     Given(one);
             return false;
         }
+        // A key the suite does not take would do nothing: say which ones it takes.
+        if (!IsHotKey(p.flags, p.code)) {
+            error = Given(one) +
+                    " is no hot key; the hot keys are option+up and option+down (Cross-Staff), "
+                    "command+keypad*, command+option+keypad+ and command+option+keypad- (Align), "
+                    "and shift+keypad+ and shift+keypad- (spacing, also with option, control or "
+                    "both)";
+            return false;
+        }
         presses.push_back(p);
         if (comma == std::string::npos) break;
         from = comma + 1;

@@ -111,7 +111,7 @@ const Command kCommands[] = {
        "opens the command's dialog and plays the user in it: \"set 'Move vertically'=12; press Go\"; Go "
        "saves the options and runs the command (README.md lists the steps)"},
       {"--show-dialog", "opens the command's dialog and prints every dialog on standard output"},
-      {"--part N", "puts extracted part N in front"},
+      {"--part N", "puts extracted part N in front (one per staff, from 1; 0 is the score)"},
       {"--page N", "runs as from page N of the command's dialog (the tab shown at Go)"},
       {"--cancel-at N", "cancels at the Nth progress call"},
       {"--refuse load|write|any:N", "the host refuses the command's Nth kit call of the class"},

@@ -125,6 +125,26 @@ bool HasPageItems(int tool) {
                        [tool](const PageItems& p) { return p.tool == tool; });
 }
 
+// The value of the radio group's choice with this text in either language (case and the marks
+// that close a label aside, as the dialog script picks a choice); nothing when none has it.
+std::optional<int> RadioChoiceNamed(const ddef& d, const std::string& text) {
+    for (const char32_t* label : d.label) {
+        const std::vector<std::u32string> choices = RadioChoices(label);
+        for (size_t i = 0; i < choices.size(); ++i)
+            if (Folded(Utf8FromUtf32(choices[i].c_str())) == Folded(text)) return int(i);
+    }
+    return std::nullopt;
+}
+
+// "List=0, Chart=1": the radio group's choices with their values, in English.
+std::string ChoiceList(const ddef& d) {
+    std::string list;
+    const std::vector<std::u32string> choices = RadioChoices(d.label[0]);
+    for (size_t i = 0; i < choices.size(); ++i)
+        list += (i ? ", " : "") + Utf8FromUtf32(choices[i].c_str()) + "=" + std::to_string(i);
+    return list;
+}
+
 } // namespace
 
 int PageCount(int tool) {
@@ -244,9 +264,10 @@ std::optional<int> FindItem(int tool, const std::string& name, std::string& erro
             // tab sheet's name and its "*").
             std::string label = Utf8FromUtf32(row[i].label[lang]);
             if (size_t nl = label.rfind('\n'); nl != std::string::npos) label = label.substr(nl + 1);
-            if (Folded(label) != wanted &&
-                Folded(Utf8FromUtf32(ShownLabel(row[i].label[lang]).c_str())) != wanted)
-                continue;
+            const std::string shown = Utf8FromUtf32(ShownLabel(row[i].label[lang]).c_str());
+            // A radio group is named by its title too, as the dialog shows it above its choices.
+            const std::string title = IsRadioKind(row[i].min) ? shown.substr(0, shown.rfind('[')) : shown;
+            if (Folded(label) != wanted && Folded(shown) != wanted && Folded(title) != wanted) continue;
             if (found && *found != i) {
                 error = Given(name) + " is the label of more than one item; use its number";
                 return std::nullopt;
@@ -273,6 +294,7 @@ bool ParseItemValue(const ddef& d, const std::string& value, TData& out, std::st
         return true;
     }
     std::optional<int> n = WholeNumber(value);
+    if (!n && IsRadioKind(d.min)) n = RadioChoiceNamed(d, value);
     if (!n && (Folded(value) == "on" || Folded(value) == "yes")) n = 1;
     if (!n && (Folded(value) == "off" || Folded(value) == "no")) n = 0;
     const int lo = Low(d), hi = d.max;
@@ -281,8 +303,9 @@ bool ParseItemValue(const ddef& d, const std::string& value, TData& out, std::st
         return false;
     }
     if (!n || *n < lo || *n > hi) {
-        error = "takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " +
-                Given(value);
+        error = "takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                (IsRadioKind(d.min) ? " or a choice by its text (" + ChoiceList(d) + ")" : std::string()) +
+                ", not " + Given(value);
         return false;
     }
     out.val = *n;

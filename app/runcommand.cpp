@@ -192,6 +192,18 @@ bool CheckPage(const SuiteCommand& command, int page, int lang, std::string& err
     return false;
 }
 
+// --part N names the score (0) or one of the document's extracted parts; false with the parts it has.
+bool CheckPart(int part, std::string& error) {
+    const int parts = host::commands::PartCount();
+    if (part <= parts) return true;
+    error = "--part " + std::to_string(part) + ": the document has " +
+            (parts == 0   ? std::string("no extracted parts")
+             : parts == 1 ? std::string("one extracted part, 1")
+                          : "extracted parts 1 to " + std::to_string(parts)) +
+            " (one per staff; 0 is the score)";
+    return false;
+}
+
 // A text as one word of the dialog script: in quotes, a quote doubled.
 std::string ScriptText(const std::string& text) {
     std::string out = "'";
@@ -374,6 +386,15 @@ std::string SwitchesAllOff(int tool, const TData (&options)[kOptionValues]) {
     return list;
 }
 
+// ": every switch that makes it act is off; ..." when the options the run had (null for a command
+// with a dialog of its own) leave every "do this?" switch of the tool off, naming the switches;
+// else empty.
+std::string SwitchesOffReason(const SuiteCommand& command, const TData (*options)[kOptionValues]) {
+    if (!options || command.ToolCode() == 0) return "";
+    const std::string off = SwitchesAllOff(command.ToolCode() % 100, *options);
+    return off.empty() ? "" : ": every switch that makes it act is off; set one on (--set N=on): " + off;
+}
+
 // What is known of a run that returned failure, after the command's name: that it was cancelled
 // and where; that it said why in a message of its own; or that it ended without a message, with
 // the reason where a tool gave one or its options decide it. `options` are the options the run had,
@@ -384,10 +405,7 @@ std::string NotRun(const SuiteCommand& command, const host::CancelledProgress& c
     if (!alerts::Transcript().empty()) return " did not run";
     std::string text = " ended without changing anything and without a message";
     if (!RunReport().whyUnchanged.empty()) return text + ": " + RunReport().whyUnchanged;
-    if (options && command.ToolCode() != 0)
-        if (const std::string off = SwitchesAllOff(command.ToolCode() % 100, *options); !off.empty())
-            return text + ": every switch that makes it act is off; set one on (--set N=on): " + off;
-    return text;
+    return text + SwitchesOffReason(command, options);
 }
 
 // Why a run that went through a dialog did not happen, or nothing when it ran: the dialog was
@@ -543,7 +561,9 @@ int RunCommand(const Args& args) {
     if ((script || show) && args.Option("--page"))
         return Fail(kUsage, "--page runs without the dialog; with --dialog choose the page with its tab");
     if (command->ToolCode() == 0 && !items.empty())
-        return Fail(kUsage, command->path[0] + " has a dialog of its own; its items cannot be set");
+        return Fail(kUsage, command->path[0] +
+                                " has a dialog of its own, which --set does not reach; give its steps with "
+                                "--dialog SCRIPT (--show-dialog prints the dialog with its items)");
     // The dialog such a command always shows is where its items are given: the refusal gives the
     // script that gives them there.
     if (!items.empty() && !script && !show && AlwaysOpensDialog(*command)) {
@@ -582,6 +602,7 @@ int RunCommand(const Args& args) {
     alerts::Reset();
     alerts::SetUnanswered(alerts::Unanswered::Fail);
     alerts::PrintFailures(false); // the run's own failure says what was asked and how to answer it
+    if (!CheckPart(*part, error)) return Fail(kUsage, error);
     host::commands::SetCurrentPart(*part);
 
     host::selection::Clear();
@@ -663,21 +684,18 @@ int RunCommand(const Args& args) {
     std::optional<std::string> failed;
     const bool throughDialog =
         dialogs::Opened().size() > reports || DialogRuns.started > 0 || !dialogs::Failures().empty();
-    // How a failed run did not happen, told with the options it had: the preset, or those saved (by
-    // the dialog's Go) that a menu run reads. Only a failed run needs them.
-    const auto notRun = [&] {
-        TData used[kOptionValues];
-        const TData(*options)[kOptionValues] = nullptr;
-        if (command->ToolCode() != 0) {
-            if (byMenu) {
-                const int code = command->ToolCode(), tool = code % 100;
-                LoadOptions(Dialog[tool], tool, OptionsVariant(tool, code / 100), used, nullptr, nullptr,
-                            nullptr);
-            }
-            options = byMenu ? &used : &preset;
-        }
-        return NotRun(*command, cancel, options);
+    // The options the run had: the preset, or those saved (by the dialog's Go) that a menu run reads;
+    // null for a command with a dialog of its own. Only a run that did nothing needs them.
+    TData used[kOptionValues];
+    const auto runOptions = [&]() -> const TData(*)[kOptionValues] {
+        if (command->ToolCode() == 0) return nullptr;
+        if (!byMenu) return &preset;
+        const int code = command->ToolCode(), tool = code % 100;
+        LoadOptions(Dialog[tool], tool, OptionsVariant(tool, code / 100), used, nullptr, nullptr, nullptr);
+        return &used;
     };
+    // How a failed run did not happen, told with the options it had.
+    const auto notRun = [&] { return NotRun(*command, cancel, runOptions()); };
     if (!alerts::Failures().empty()) {
         failed = command->path[0] + " asked a question nobody answered" + HowToAnswer() +
                  "; the document is unchanged";
@@ -691,6 +709,15 @@ int RunCommand(const Args& args) {
     if (!failed && !TargetInFront)
         failed = command->path[0] + ": the script never brought " + document +
                  " to the front; the document is unchanged";
+    const bool storeChanged =
+        TargetOpened ? host::DocumentText(host::TheStore()) != *TargetOpened : host::CommandRunChanged();
+    // A run that did nothing with every switch that makes its tool act off did not happen, as a tool
+    // that says so itself (Playback) did not: the switches are named.
+    if (!failed && !storeChanged && RunReport().doneUnchanged.empty())
+        if (const std::string off = SwitchesOffReason(*command, runOptions()); !off.empty())
+            failed = command->path[0] + " ended without changing anything" +
+                     (alerts::Transcript().empty() ? " and without a message" : "") + off +
+                     "; the document is unchanged";
     // The undo edits of a run that failed were rolled back with it: none is listed as kept.
     PrintTranscript(failed ? host::CommittedEdits().size() : editsBefore);
     // An answer no question took may have been meant for a question that read otherwise.
@@ -717,8 +744,7 @@ int RunCommand(const Args& args) {
                       (kept.empty() ? "the command went on with the rest of its work"
                                     : "the command stopped there and kept what it had done: " + kept));
     }
-    const bool changed = !failed && (TargetOpened ? host::DocumentText(host::TheStore()) != *TargetOpened
-                                                  : host::CommandRunChanged());
+    const bool changed = !failed && storeChanged;
     host::EndCommandRun(!failed);
     if (audit) PrintAudit(calls, before, !failed);
     if (failed) return Fail(kFailed, *failed);

@@ -79,15 +79,22 @@ bool TestCanSkipOptions(int tool) {
     return true;
 }
 
-int RadioChoiceCount(const char32_t* label) {
-    if (!label) return 0;
+std::vector<std::u32string> RadioChoices(const char32_t* label) {
+    if (!label) return {};
     std::u32string_view s(label);
     const size_t open = s.rfind(U'[');
-    if (open == s.npos || s.empty() || s.back() != U']') return 0;
-    int n = 1;
+    if (open == s.npos || s.empty() || s.back() != U']') return {};
+    std::vector<std::u32string> choices(1);
     for (size_t i = open + 1; i + 1 < s.size(); ++i)
-        if (s[i] == U',') ++n;
-    return n;
+        if (s[i] == U',')
+            choices.emplace_back();
+        else
+            choices.back() += s[i];
+    return choices;
+}
+
+int RadioChoiceCount(const char32_t* label) {
+    return int(RadioChoices(label).size());
 }
 
 int ShownRadioChoice(const ddef& item, int value) {

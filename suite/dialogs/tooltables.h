@@ -4,6 +4,8 @@
 #include "ddef.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 constexpr int kOptionsTool = 21;
 
@@ -43,4 +45,6 @@ bool TestCanSkipOptions(int tool);
 // The number of choices in a radio label's bracketed list, and the choice a value shows as:
 // a value past the last choice shows as the last one.
 int RadioChoiceCount(const char32_t* label);
+// The choices of a radio label's bracketed list, in order (choice n has value n, from 0).
+std::vector<std::u32string> RadioChoices(const char32_t* label);
 int ShownRadioChoice(const ddef& item, int value);

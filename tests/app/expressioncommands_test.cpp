@@ -187,7 +187,6 @@ TEST_F(ExpressionCommands, MeasureTextsBecomeExpressionsOfTheirStaff) {
          "assign 1 list=1 1 shift -30 offset 7\n"},
         {"bounded only", " --set 13=1 --set 15=0", std::string(rit) + dolce,
          "assign 1 list=2 1 at 200 offset -36\n"},
-        {"text blocks left alone", "", std::string(rit) + tempo + dolce, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,6 +196,16 @@ TEST_F(ExpressionCommands, MeasureTextsBecomeExpressionsOfTheirStaff) {
         EXPECT_EQ(Lines(out, {"assign"}), c.assigned);
     }
     const std::string original = ReadFile(doc);
+    // With both conversions off (its defaults) it does nothing: the run is refused, naming them.
+    std::filesystem::remove(out);
+    Outcome off = Muvora("run " + doc.string() + " 172 --select all -o " + out.string());
+    EXPECT_EQ(off.status, 1) << off.err;
+    EXPECT_NE(off.err.find("every switch that makes it act is off; set one on (--set N=on): 1 'Convert "
+                           "measure-attached expressions into per-staff ones?', 13 'Convert measure-attached "
+                           "text blocks to text expressions:'"),
+              std::string::npos)
+        << off.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
     Outcome r = Muvora("run " + doc.string() + " 172 --select all --dialog \"press Cancel\"");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(ReadFile(doc) == original);

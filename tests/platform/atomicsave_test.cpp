@@ -6,6 +6,7 @@
 #include "disk/atomicsave.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -155,6 +156,37 @@ TEST_F(AtomicSave, ALinkIsFollowedAndItsTargetWrittenBesideItself) {
     EXPECT_FALSE(SaveFileAtomically(At("loop-a"), "x", error));
     EXPECT_NE(error.find("cannot save " + At("loop-a") + ": "), std::string::npos);
     EXPECT_TRUE(fs::is_symlink(dir / "loop-a"));
+}
+
+// In a sticky folder only the file's owner, the folder's owner or one acting for any owner renames
+// over the file; a folder without the bit lets every writer.
+TEST(StickyFolder, KeepsOutAllButTheOwnersAndOneActingForAnyOwner) {
+    constexpr uid_t kFolder = 100, kFile = 200, kOther = 300;
+    const struct {
+        mode_t folderMode;
+        uid_t uid;
+        bool actsForAnyOwner, keptOut;
+    } cases[] = {
+        {S_IFDIR | 01777, kOther, false, true},   {S_IFDIR | 01777, kFile, false, false},
+        {S_IFDIR | 01777, kFolder, false, false}, {S_IFDIR | 01777, kOther, true, false},
+        {S_IFDIR | 01770, kOther, false, true},   {S_IFDIR | 0777, kOther, false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(host::disk::StickyFolderKeepsOut(c.folderMode, kFolder, kFile, c.uid, c.actsForAnyOwner),
+                  c.keptOut)
+            << std::oct << c.folderMode << std::dec << " uid " << c.uid << " " << c.actsForAnyOwner;
+}
+
+// A failure of the system's that refuses a save names the file it is about.
+TEST_F(AtomicSave, ARefusalOfTheSystemNamesTheFile) {
+    fs::create_symlink("loop", dir / "loop");
+    std::ofstream(At("file")) << "kept";
+    EXPECT_EQ(host::disk::SaveRefusal(At("loop"), At("loop")), At("loop") + ": " + std::strerror(ELOOP));
+    EXPECT_EQ(host::disk::SaveRefusal(At("file/x"), "file/x"),
+              "file/x: " + std::string(std::strerror(ENOTDIR)));
+    std::string error;
+    EXPECT_FALSE(SaveFileAtomically(At("file/x"), "text", error));
+    EXPECT_EQ(error, "cannot save " + At("file/x") + ": " + std::strerror(ENOTDIR));
 }
 
 TEST_F(AtomicSave, StaleTemporaryFilesOfTheSameFileAreCleared) {

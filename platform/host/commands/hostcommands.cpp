@@ -5,6 +5,7 @@
 #include "edits/edits.h"
 #include "doc/selection.h"
 #include "layout/notespacing.h"
+#include "score/stafflists.h"
 #include "store/kitcalls.h"
 
 namespace host::commands {
@@ -150,6 +151,10 @@ void SetCurrentPart(int32_t part) {
 
 int32_t CurrentPart() {
     return TheState().part;
+}
+
+int32_t PartCount() {
+    return score::SlotCount(0);
 }
 
 void Reset() {

@@ -45,6 +45,9 @@ const std::string& CurrentTool();
 // The extracted part in front (0 = the score).
 void SetCurrentPart(int32_t part);
 int32_t CurrentPart();
+// The document's extracted parts, numbered from 1: one per staff of the score's list, as the host
+// extracts them.
+int32_t PartCount();
 
 struct State;
 State& TheState();

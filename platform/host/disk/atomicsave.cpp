@@ -17,6 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#if defined(__linux__)
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#endif
 
 namespace host::disk {
 namespace {
@@ -227,12 +231,19 @@ std::optional<std::string> FollowLinks(std::string path) {
     return std::nullopt;
 }
 
+// A user's name, where the system has one for it.
+std::optional<std::string> UserNameOf(uid_t uid) {
+    char buffer[4096];
+    passwd user, *found = nullptr;
+    if (getpwuid_r(uid, &user, buffer, sizeof buffer, &found) == 0 && found)
+        return std::string(found->pw_name);
+    return std::nullopt;
+}
+
 // "user:group" by their names, or their numbers where the system has no name for them.
 std::string OwnerName(uid_t uid, gid_t gid) {
+    const std::string text = UserNameOf(uid).value_or(std::to_string(uid));
     char buffer[4096];
-    std::string text = std::to_string(uid);
-    passwd user, *foundUser = nullptr;
-    if (getpwuid_r(uid, &user, buffer, sizeof buffer, &foundUser) == 0 && foundUser) text = user.pw_name;
     group team, *foundGroup = nullptr;
     if (getgrgid_r(gid, &team, buffer, sizeof buffer, &foundGroup) == 0 && foundGroup)
         return text + ":" + team.gr_name;
@@ -264,6 +275,22 @@ std::optional<std::string> OwnerRefusal(const struct stat& old, const std::strin
            OwnerName(keepsOwner ? old.st_uid : geteuid(), keepsGroup ? old.st_gid : given);
 }
 
+// Whether this process may act as any file's owner (CAP_FOWNER), as a sticky folder asks.
+bool ActsForAnyOwner() {
+#if defined(__linux__)
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) == 0)
+        return (data[CAP_FOWNER / 32].effective >> (CAP_FOWNER % 32)) & 1;
+#endif
+    return geteuid() == 0;
+}
+
+// A user by name where the system knows it, else by number.
+std::string UserName(uid_t uid) {
+    return UserNameOf(uid).value_or("user " + std::to_string(uid));
+}
+
 // What a save of a path writes: the file at the end of its links, and that file as it stands.
 struct Target {
     std::string file;
@@ -275,10 +302,14 @@ struct Target {
 // named `subject` ("it", or the path as the user gave it).
 std::optional<std::string> Examine(const std::string& path, const std::string& subject, Replacing replacing,
                                    Target& target) {
-    if (path.empty()) return std::strerror(ENOENT);
+    // A failure of the system's names the file it is about ("x/doc.json: Not a directory").
+    const auto failed = [&](int error) {
+        return (subject == "it" ? std::string() : subject + ": ") + std::strerror(error);
+    };
+    if (path.empty()) return failed(ENOENT);
     if (IsDescriptorPath(path)) return subject + " names an open descriptor, not a file a save can replace";
     std::optional<std::string> file = FollowLinks(path);
-    if (!file) return std::strerror(errno);
+    if (!file) return failed(errno);
     target.file = *file;
     target.exists = lstat(file->c_str(), &target.st) == 0;
     const std::string its = subject == "it" ? "its" : subject + "'s";
@@ -302,6 +333,12 @@ std::optional<std::string> Examine(const std::string& path, const std::string& s
         return its + " folder " + folder +
                (errno == EACCES || errno == EROFS ? " is read-only"
                                                   : ": " + std::string(std::strerror(errno)));
+    // A writable folder may still keep the rename from replacing another user's file.
+    struct stat dir;
+    if (target.exists && stat(folder.c_str(), &dir) == 0 &&
+        StickyFolderKeepsOut(dir.st_mode, dir.st_uid, target.st.st_uid, geteuid(), ActsForAnyOwner()))
+        return its + " folder " + folder + " is sticky (mode +t): only the file's owner (" +
+               UserName(target.st.st_uid) + ") or the folder's (" + UserName(dir.st_uid) + ") may replace it";
     // The new file is made by this process: it must be able to give it the old one's owner and group.
     if (target.exists && replacing == Replacing::UsersFile)
         if (std::optional<std::string> why = OwnerRefusal(target.st, folder, own)) return why;
@@ -403,6 +440,11 @@ std::optional<int> OwnDescriptor(const std::string& path) {
     const std::optional<DescriptorPath> d = DescriptorOf(path);
     if (!d || !d->own) return std::nullopt;
     return d->fd;
+}
+
+bool StickyFolderKeepsOut(mode_t folderMode, uid_t folderOwner, uid_t fileOwner, uid_t uid,
+                          bool actsForAnyOwner) {
+    return (folderMode & S_ISVTX) != 0 && uid != fileOwner && uid != folderOwner && !actsForAnyOwner;
 }
 
 std::optional<std::string> SaveRefusal(const std::string& path, const std::string& subject) {

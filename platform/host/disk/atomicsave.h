@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 namespace host::disk {
 
@@ -69,6 +70,13 @@ bool SaveFileAtomically(const std::string& path, const std::function<bool(const 
 // device", "doc.json's folder /x is read-only", "doc.json belongs to nobody:nogroup; ..."); nothing
 // when the save may go ahead.
 std::optional<std::string> SaveRefusal(const std::string& path, const std::string& subject = "it");
+
+// Whether a sticky folder (mode +t, as /tmp) keeps a process of effective user `uid` from replacing
+// a file in it by a rename: only the file's owner, the folder's owner or a process that may act as
+// any file's owner (`actsForAnyOwner`: the superuser, unless that power was dropped) may. The save
+// refuses such a file before writing anything.
+bool StickyFolderKeepsOut(mode_t folderMode, uid_t folderOwner, uid_t fileOwner, uid_t uid,
+                          bool actsForAnyOwner);
 
 // Whether `path` names an open descriptor rather than a file, by what it resolves to: it, or a link
 // on its way, is a number in a process's descriptor folder (/proc/P/fd, /proc/P/task/T/fd, which

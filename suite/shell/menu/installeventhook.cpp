@@ -115,6 +115,16 @@ void ResetKeyHook() {
         p = false;
 }
 
+bool IsSpacingHotKey(uint64_t modifierFlags, int keyCode) {
+    return (keyCode == kKeypadPlus || keyCode == kKeypadMinus) && Held(modifierFlags, kMacModShift) &&
+           !Held(modifierFlags, kMacModCommand);
+}
+
+bool IsHotKey(uint64_t modifierFlags, uint16_t keyCode) {
+    const MacKeyEvent press{kMacEventKeyUp, keyCode, modifierFlags, 0};
+    return (HotKeyIndex(keyCode) >= 0 && HotCombination(press)) || IsSpacingHotKey(modifierFlags, keyCode);
+}
+
 void InstallEventHook(OpaqueCocoaWindow* window) {
     if (EventHookInstalled) return;
     EventHookInstalled = true;

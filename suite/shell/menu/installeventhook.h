@@ -22,6 +22,10 @@ void InstallEventHook(OpaqueCocoaWindow* window);
 const MacKeyEvent* MuvoraKeyMonitor(const MacKeyEvent* event);
 // Forgets pending hot keys and the preserved selection.
 void ResetKeyHook();
+// Whether the monitor takes a press of the key with these modifiers as a hot key: one of the five
+// with its modifiers, or a spacing key (Shift without Command, with keypad "+" or "-").
+bool IsHotKey(uint64_t modifierFlags, uint16_t keyCode);
+bool IsSpacingHotKey(uint64_t modifierFlags, int keyCode);
 
 // The hot keys' work, which runs tools through the plug-in's command road; set when the plug-in
 // loads. HotKeyAction gets the key code of a released hot key; SpacingHotKeys every other release

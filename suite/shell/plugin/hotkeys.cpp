@@ -63,9 +63,8 @@ void HotKeyExpand(int amount, bool modifier, int mode) {
 }
 
 bool ProcessMainMuvoraHotKeys2014(unsigned long flags, int keyCode) {
-    const bool shift = flags & kMacModShift, command = flags & kMacModCommand;
+    if (!IsSpacingHotKey(flags, keyCode)) return false;
     const bool option = flags & kMacModOption, control = flags & kMacModControl;
-    if (!shift || command) return false;
     const int mode = option ? (control ? 0 : 1) : 2;
     const bool modifier = option || control;
     const int step = Options[kSpacingStep].val;

@@ -159,11 +159,34 @@ TEST_F(KeyHook, SpacingKeysPickTheirToolAndMode) {
             d = TData{};
         HotData[1].val = -1;
         EXPECT_EQ(ProcessMainMuvoraHotKeys2014((unsigned long)c.flags, c.code), c.handled) << c.flags;
+        EXPECT_EQ(IsHotKey(c.flags, c.code), c.handled) << c.flags;
         EXPECT_EQ(HotData[0].val, c.amount) << c.flags;
         if (c.mode >= 0) {
             EXPECT_EQ(HotData[1].val, c.mode) << c.flags;
         }
     }
+}
+
+// The five hot keys are hot only with their own modifiers.
+TEST_F(KeyHook, AKeyIsHotOnlyWithItsModifiers) {
+    const struct {
+        uint64_t flags;
+        uint16_t code;
+        bool hot;
+    } cases[] = {
+        {kMacModOption, kArrowUp, true},
+        {kMacModOption, kArrowDown, true},
+        {kMacModControl, kArrowUp, false},
+        {kMacModOption | kMacModShift, kArrowDown, false},
+        {0, kArrowDown, false},
+        {kMacModCommand, kKeypadStar, true},
+        {kMacModCommand | kMacModControl, kKeypadStar, false},
+        {kMacModCommand | kMacModOption, kKeypadPlus, true},
+        {kMacModCommand | kMacModOption, kKeypadMinus, true},
+        {kMacModCommand, kKeypadMinus, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsHotKey(c.flags, c.code), c.hot) << c.flags << " " << c.code;
 }
 
 // The hot keys themselves: each runs its tool on the selection with the hot key's options.
