@@ -103,8 +103,8 @@ TEST_F(RestsTest, PadRestsFillsALongGapWhole) {
     EXPECT_EQ(PadRests(f[0], 1000, 1, 0, 0, 1, false, 1024, false, 1), 1002);
     ASSERT_EQ(int(Frame().count), 1001);
     for (int i = 1; i <= 1000; ++i) {
-        EXPECT_EQ(Frame().entries[i].duration, 1) << i;
-        EXPECT_EQ(Frame().entries[i].elldur, 1023 + i) << i;
+        EXPECT_EQ(int(Frame().entries[i].duration), 1) << i;
+        EXPECT_EQ(int(Frame().entries[i].elldur), 1023 + i) << i;
     }
 }
 
