@@ -77,9 +77,9 @@ void DocumentLoad(benchmark::State& state) {
         double read = 0, dom = 0;
         {
             host::Store store;
-            read = bench::BestSeconds(1, [&] {
-                ok = host::ReadPaddedDocumentText(std::string_view(text.data(), size), store, error);
-            });
+            std::string padded = text; // the reader lets its text go
+            read = bench::BestSeconds(
+                1, [&] { ok = host::ReadPaddedDocumentText(std::move(padded), store, error); });
         }
         text.resize(size);
         malloc_trim(0);

@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "doc/document.h"
 #include "doc/dump.h"
@@ -156,6 +160,21 @@ TEST_F(Documents, BadDocumentsAreRefusedWithTheirPlace) {
          "/records/0: "},
         {R"({"muvora": "document", "format": 1, "records": [{"tag": "pfxx", "key": {"id": 1}, "byte": ""}]})",
          "/records/0/byte: "},
+        // The first record at fault is named, a repeated tag and key as any other fault; the
+        // document's own members come first.
+        {R"({"muvora": "document", "format": 1, "records": [{"tag": "pfxx", "key": {"id": 1}, "bytes": ""},
+           {"tag": "pfxx", "key": {"id": 1}, "bytes": ""}, {"tag": "pfxx", "key": {"id": 2}, "byte": ""}]})",
+         "/records/1/key: a second record with this tag and key"},
+        {R"({"muvora": "document", "format": 1, "records": [{"tag": "pfxx", "key": {"id": 1}, "bytes": ""},
+           {"tag": "pfxx", "key": {"id": 2}, "byte": ""}, {"tag": "pfxx", "key": {"id": 1}, "bytes": ""}]})",
+         "/records/1/byte: unknown member"},
+        {R"({"muvora": "document", "format": 1, "records": [{"tag": "SOMS", "key": {"cmper": 2, "inci": 0},
+           "fields": {}}, {"tag": "pfxx", "key": {"id": 1}, "bytes": ""}, {"tag": "pfxx", "key": {"id": 1},
+           "bytes": ""}]})",
+         "/records/2/key: a second record"},
+        {R"({"muvora": "doc", "format": 1, "records": [{"tag": "pfxx", "key": {"id": 1}, "bytes": ""},
+           {"tag": "pfxx", "key": {"id": 1}, "bytes": ""}]})",
+         "/muvora: "},
     };
     for (const Case& c : cases) {
         host::Store target = Sample();
@@ -586,6 +605,57 @@ TEST_F(Documents, AFailedSaveLeavesTheFolderAsItWas) {
     EXPECT_TRUE(fs::is_directory(dir + "/taken"));
     fs::remove_all(dir);
 }
+
+#ifndef MUVORA_SANITIZE // the sanitizers' own memory would be measured
+// The peak resident memory of `muvora ARGS` in kilobytes (-1 when it failed), its output let go.
+long PeakKb(const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(MUVORA_BIN)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        execv(MUVORA_BIN, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status))
+        return -1;
+    return usage.ru_maxrss;
+}
+
+// A document of many small records, as a long score leaves it, costs well under 2.2 bytes of memory
+// to load per byte of its file: its text and index are let go before its records go into the store.
+TEST_F(Documents, ALoadCostsUnderTwiceTheFilesBytes) {
+    const std::string dir = TempDir();
+    long peaks[2] = {};
+    uintmax_t sizes[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const int measures = 100 * (i + 1);
+        std::ofstream score(dir + "/score.txt");
+        for (int staff = 1; staff <= 40; ++staff)
+            score << "staff " << staff << "\n";
+        for (int staff = 1; staff <= 40; ++staff) {
+            score << "music " << staff << " 1\n";
+            for (int m = 1; m <= measures; ++m)
+                score << " C4:8 D4:8 E4:8 F4:8 G4:8 A4:8 B4:8 C5:8" << (m < measures ? " |\n" : "\n");
+        }
+        score.close();
+        const std::string doc = dir + "/" + std::to_string(measures) + ".json";
+        ASSERT_EQ(PeakKb({"new", doc, "--from", dir + "/score.txt"}) >= 0, true);
+        sizes[i] = fs::file_size(doc);
+        peaks[i] = PeakKb({"dump", doc, "--layout"});
+        ASSERT_GT(peaks[i], 0);
+    }
+    const double perByte = double(peaks[1] - peaks[0]) * 1024 / double(sizes[1] - sizes[0]);
+    EXPECT_LT(perByte, 2.0) << peaks[0] << " and " << peaks[1] << " KB for " << sizes[0] << " and "
+                            << sizes[1] << " bytes";
+    fs::remove_all(dir);
+}
+#endif
 
 TEST_F(Documents, NewDocumentsHoldStavesAndMeasures) {
     host::Store s;

@@ -373,6 +373,32 @@ TEST_F(ScoreText, MalformedTextIsRefusedWithItsPlace) {
     });
 }
 
+// Every staff a line names is one the score defines, wherever its staff line stands; the first
+// line naming one it does not is refused at the staff.
+TEST_F(ScoreText, ALineNamesOnlyStavesTheScoreDefines) {
+    ExpectRefusedAt({
+        {"staff 1\nstaff 2\nsystem 1 measures 1-3 staves 1 3 2", 3, 32, "staff 3 is not defined"},
+        {"staff 1\nstaff 2\nsystem 1 measures 1-3 staves 1 2@-300 9@-600", 3, 39, "staff 9 is not defined"},
+        {"staff 1\nmeasure 1\nmeasuretext 9 1 \"x\"", 3, 13, "staff 9 is not defined"},
+        {"staff 1\nmeasure 1\nassign 1 9 1", 3, 10, "staff 9 is not defined"},
+        {"staff 1\nexprbaseline above 20 staff=9", 2, 23, "staff 9 is not defined"},
+        {"staff 1\nexprbaseline below 20 system=1 staff=9", 2, 32, "staff 9 is not defined"},
+        {"staff 1\nmeasure 1\nslur 1 0 9/1/0 1/1/10", 3, 10, "staff 9 is not defined"},
+        {"staff 1\ngroup 1 staves 9", 2, 16, "staff 9 is not defined"},
+        {"staff 1\nmeasure 1 meter 9 3/4", 2, 17, "staff 9 is not defined"},
+        {"music 9 1\n  C4:4\nstaff 1", 1, 1, "staff 9 is not defined"},
+        // The first in the text is named.
+        {"assign 1 8 1\nmeasuretext 7 1 \"x\"\nstaff 1", 1, 10, "staff 8 is not defined"},
+    });
+    // A staff defined after the line naming it is named well; assign's 0 is every staff.
+    const std::string dump = BuildAndDump("system 1 measures 1-1 staves 2 1\nmeasuretext 2 1 \"x\"\n"
+                                          "assign 1 2 1\nassign 1 0 1\nexprbaseline above 20 staff=2\n"
+                                          "staff 1\nstaff 2\nexpression 1 \"p\"");
+    EXPECT_NE(dump.find("system 1 measures 1-1 margins 0 0 staves 2 1"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("measuretext 2 1 \"x\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("exprbaseline above 20 staff=2"), std::string::npos) << dump;
+}
+
 // A second line or setting for one thing is refused where it stands, naming where the first stood,
 // rather than one of them winning silently.
 TEST_F(ScoreText, ASecondLineOrSettingForOneThingIsRefusedNamingTheFirst) {
@@ -458,6 +484,14 @@ TEST_F(ScoreText, ASecondLineOrSettingForOneThingIsRefusedNamingTheFirst) {
          "the record txbl 9/0 is already given (first at line 2, column 8)"},
         {"staff 1\nrecord txbl 9/0 00\nnorecord txbl 9/0", 3, 10,
          "the record txbl 9/0 is already given (first at line 2, column 8)"},
+        // Words a line takes once, repeated
+        {"category 2 \"A\" values 1 2 3 4 5 6 values 1 2 3 4 5 6", 1, 35,
+         "values is given twice on this line (first at line 1, column 16)"},
+        {"repeat 3 back 1 back 2", 1, 17, "back is given twice on this line (first at line 1, column 10)"},
+        {"staff 1\ngroup 1 staves 1 staves 1", 2, 18,
+         "staves is given twice on this line (first at line 2, column 9)"},
+        {"staff 1\nstaff 2\nsystem 1 measures 1-3 staves 1 2@-300 1 locked", 3, 39,
+         "staff 1 is given twice on this line (first at line 3, column 30)"},
         // Measure lines for one measure merge; a setting both give differently is refused.
         {"measure 2 time 3/4 key Eb\nmeasure 2 key G width 300", 2, 11,
          "measure 2 already has its key (first at line 1, column 20)"},
@@ -521,6 +555,29 @@ TEST_F(ScoreText, MalformedUtf8AndNulAreRefusedAtTheirPlace) {
             << dump;
         EXPECT_EQ(BuildAndDump(dump), dump);
     }
+}
+
+// A line ends with LF, CR LF or a lone CR alike: a comment ends at its line's end whichever it is,
+// and a refusal counts lines and columns the same way.
+TEST_F(ScoreText, EveryLineEndEndsALine) {
+    const std::string lf = "staff 1\nmeasure 1-2\n# c\nmeasure 3 time 3/4 # three\nmusic 1 1\n C4:1 | C4:1 "
+                           "| C4:2.\nmeasuretext 1 2 \"a\" \"b\"\n";
+    const std::string dump = BuildAndDump(lf);
+    ASSERT_NE(dump.find("measure 3 time 3/4"), std::string::npos) << dump;
+    ASSERT_NE(dump.find("C4:2."), std::string::npos) << dump;
+    for (const char* end : {"\r", "\r\n", "\r\r\n", "\n\r"}) {
+        std::string text;
+        for (char c : lf)
+            c == '\n' ? text += end : text += c;
+        EXPECT_EQ(BuildAndDump(text), dump) << ::testing::PrintToString(text);
+    }
+    ExpectRefusedAt({
+        {"staff 1\r# c\rstaff 1", 3, 1, "staff 1 is already defined (first at line 1, column 1)"},
+        {"staff 1\r\n# c\r\nstaff 1", 3, 1, "staff 1 is already defined (first at line 1, column 1)"},
+        {"staff 1\r\rstaff 2 clef banjo", 3, 14, "expected a clef"},
+        {"staff 1 name \"a\rb\"", 1, 14, "expected the closing quote of this text"},
+        {"staff 1\rstaff 2 name \"\xFF\"", 2, 15, "not UTF-8: '\\xFF'"},
+    });
 }
 
 // Laid out as `muvora new --from` lays a document out, a system holds the measures the layout gives
@@ -712,16 +769,19 @@ TEST_F(ScoreText, TheWholeDumpCarriesWhatItsWordsDoNotGive) {
     store.Put(spaced, {7, 0, 0}, {});                                   // a tag a word cannot hold
     store.Put(block, {1, 0, 0}, host::Bytes(50, 0x11));                 // no word builds it
     ASSERT_TRUE(store.Erase(host::TAG_STAFF_SPEC, {1, 0, 0}));          // a record the words build, not held
-    // Staff 2 leaves the score's list: a shape line on it would not read back.
+    // Staff 2 leaves the score's list: a shape line on it, and the system line listing it, would not
+    // read back.
     ASSERT_TRUE(store.Erase(host::TAG_STAFF_LIST_SLOT, {0, 0, 1}));
     const host::Store document = store;
     const std::string dump = host::scoretext::DumpWhole();
-    // The canonical text comes first, without its shape line.
+    // The canonical text comes first, without those lines.
     std::string words = Dump();
-    const size_t shape = words.find("\nshape 1 ");
-    ASSERT_NE(shape, std::string::npos) << words;
-    words.erase(shape + 1, words.find('\n', shape + 1) - shape);
-    EXPECT_EQ(dump.rfind(words, 0), 0u) << dump;
+    for (const char* line : {"\nshape 1 ", "\nsystem 1 measures 1-2 margins 0 0 staves 1 2"}) {
+        const size_t at = words.find(line);
+        ASSERT_NE(at, std::string::npos) << words;
+        words.erase(at + 1, words.find('\n', at + 1) - at);
+    }
+    EXPECT_EQ(dump.rfind(words, 0), 0u) << dump << "\nthe words:\n" << words;
     EXPECT_NE(dump.find("\nrecord dtME 1/1/0 00000000e00008004700\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\nrecord a\\x20\\x23\\x28 7/0 empty\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\nrecord O\\x08Sx 1/0 "), std::string::npos) << dump;

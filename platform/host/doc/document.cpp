@@ -341,11 +341,11 @@ namespace {
 // What a document's text may be: the reader's room after it.
 const disk::ReadLimit kDocumentLimit{kMaxDocumentBytes, "a document", kDocumentPadding};
 
-// Opens the document whose text (with the reader's room after it) was read from `name`.
+// Opens the document whose text (with the reader's room after it) was read from `name`; the reader
+// lets the text go before it builds the records.
 bool OpenDocumentText(std::string text, const std::string& name, std::string& error) {
     Store loaded;
-    const std::string_view body(text.data(), text.size() - kDocumentPadding);
-    if (!ReadPaddedDocumentText(body, loaded, error)) {
+    if (!ReadPaddedDocumentText(std::move(text), loaded, error)) {
         error = name + ": " + error;
         return false;
     }
@@ -353,7 +353,6 @@ bool OpenDocumentText(std::string text, const std::string& name, std::string& er
         error = name + ": " + *fault;
         return false;
     }
-    text = std::string(); // the file's text goes before the open document is replaced
     ResetEdits();
     TheStore() = std::move(loaded);
     return true;

@@ -43,12 +43,13 @@ bool WriteDocumentText(const Store& store, const TextSink& sink, std::string* fa
 bool ReadableDocumentText(const Store& store, std::string& text, std::string& fault);
 // Parses a document into `out`, replacing what it held; on failure `out` is untouched and `error`
 // says where: "line 3, column 17: ..." for malformed JSON, a second member of one name or a value
-// over the limit, "/records/2/key/cmper: ..." otherwise. It indexes the text, then builds the
-// records in one pass over it (documentreader.cpp). The text is copied once, to give it the room
-// the reader needs after it;
+// over the limit, "/records/2/key/cmper: ..." otherwise. It indexes the text, then reads and checks
+// the records in one pass over it, and lets the text and its index go before it puts them into a
+// store (documentreader.cpp). The text is copied once, to give it the room the reader needs after it;
 bool ReadDocumentText(std::string_view text, Store& out, std::string& error);
-// a text followed by kDocumentPadding zero bytes (a string resized to hold them) is read in place.
-bool ReadPaddedDocumentText(std::string_view text, Store& out, std::string& error);
+// a text followed by kDocumentPadding zero bytes (a string resized to hold them) is read in place,
+// and let go once read.
+bool ReadPaddedDocumentText(std::string padded, Store& out, std::string& error);
 
 // Writes the open document to `path` atomically (disk::SaveFileAtomically): only a regular file is
 // written, a link's target in its place, and only over what `expected` allows; a failed save leaves

@@ -1,6 +1,7 @@
 // Reading a document file: simdjson's on-demand parser indexes the text, then one walk in text order
-// takes every value once, building and checking each record as it closes and putting it into the
-// store; so a load holds the file text, its index and the store, never a tree of the whole file.
+// takes every value once, building and checking each record as it closes and keeping its bytes; the
+// text and its index are let go before the records go into the store. So a load holds the file text,
+// its index and the records' bytes, then those bytes and the store, never a tree of the whole file.
 //
 // The parser checks only what a walk asks of it, so the walk asks everything: every value is read,
 // members the format does not know included, so that a document loads only when it is sound JSON
@@ -337,7 +338,57 @@ template <typename Path> Bytes ReadImage(RecordText& r, EXTAG tag, const TagInfo
     return image;
 }
 
-template <typename Path> void CheckRecord(RecordText& r, const Path& path, Store& store) {
+// The records read, each checked but against the others, kept as their bytes in large blocks until
+// the text and its index are let go: a record in the store costs more than twice its bytes (a tree
+// node and a vector of its own), which the text and the index need not be held beside.
+class StagedRecords {
+  public:
+    void Add(EXTAG tag, const RecordKey& key, const Bytes& image) {
+        const Header header{tag, key, uint32_t(image.size())};
+        const size_t need = sizeof header + image.size();
+        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < need) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(std::max(kBlock, need));
+        }
+        Bytes& block = blocks_.back();
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&header);
+        block.insert(block.end(), bytes, bytes + sizeof header);
+        block.insert(block.end(), image.begin(), image.end());
+    }
+    // Puts them into `store` in the order they were read, each block let go once its records are in;
+    // the index of the first record whose tag and key one before it has, if one has.
+    std::optional<size_t> PutInto(Store& store) {
+        size_t index = 0;
+        for (Bytes& block : blocks_) {
+            for (size_t at = 0; at < block.size(); ++index) {
+                Header header;
+                std::memcpy(&header, block.data() + at, sizeof header);
+                at += sizeof header;
+                const auto image = block.begin() + ptrdiff_t(at);
+                at += header.size;
+                if (!store.Add(header.tag, header.key, Bytes(image, image + header.size))) return index;
+            }
+            Bytes().swap(block);
+        }
+        return std::nullopt;
+    }
+
+  private:
+    struct Header {
+        EXTAG tag;
+        RecordKey key;
+        uint32_t size;
+    };
+    static constexpr size_t kBlock = size_t(1) << 20;
+    std::vector<Bytes> blocks_;
+};
+
+// A record's tag and key may stand once in a document: a second one is refused as the record at fault.
+Failure RepeatedRecord(size_t index) {
+    return {"/records/" + std::to_string(index) + "/key", "a second record with this tag and key"};
+}
+
+template <typename Path> void CheckRecord(RecordText& r, const Path& path, StagedRecords& records) {
     if (r.hasUnknown) throw Failure{path() + "/" + QuotedText(r.unknown), "unknown member"};
     if (!r.hasTag || r.tag.kind != Scalar::Text) throw Failure{path() + "/tag", "expected a tag text"};
     std::optional<EXTAG> tag = ParseTag(r.tag.text);
@@ -346,21 +397,31 @@ template <typename Path> void CheckRecord(RecordText& r, const Path& path, Store
     if (!r.hasKey) throw Failure{path(), "missing \"key\""};
     RecordKey key = ReadKey(r, info.form, [&] { return path() + "/key"; });
     if (info.numberedFromOne && key.inci != 0) throw Failure{path() + "/key/inci", "must be 0 for this tag"};
-    if (!store.Add(*tag, key, ReadImage(r, *tag, info, path)))
-        throw Failure{path() + "/key", "a second record with this tag and key"};
+    records.Add(*tag, key, ReadImage(r, *tag, info, path));
+}
+
+// A failure as a load's error names it: its JSON path, then what is wrong.
+std::string FailureText(const Failure& f) {
+    return (f.path.empty() ? std::string("/") : f.path) + ": " + f.what;
 }
 
 // The walk over the parsed text. Depth counts the open objects and arrays, the document's own 1.
 class Reader {
   public:
-    Reader(std::string_view text, od::document& doc, Store& store) : text_(text), doc_(doc), store_(store) {
+    Reader(std::string_view text, od::document& doc, StagedRecords& records)
+        : text_(text), doc_(doc), records_(records) {
         names_.resize(kMaxDepth + 1); // never moved while a walk holds one
     }
 
     // Where the text was found not to be sound JSON, or its size when it was.
     size_t MalformedAt() const { return malformedAt_; }
 
-    // Reads the whole text; false with `error` set when it is not a document.
+    // The first record refused as it was read (one whose tag and key an earlier one has is found only
+    // as the records go into the store; it comes before this one).
+    const std::optional<Failure>& RecordFailure() const { return recordFailure_; }
+
+    // Reads the whole text, staging its records; false with `error` set when it is not sound JSON
+    // or not a document's object.
     bool Read(std::string& error) {
         try {
             Walk();
@@ -699,7 +760,7 @@ class Reader {
             }
         });
         try {
-            CheckRecord(r, path, store_);
+            CheckRecord(r, path, records_);
         } catch (const Failure& f) {
             recordFailure_ = f;
         }
@@ -727,7 +788,7 @@ class Reader {
         return true;
     }
 
-    // After a walk that came to its end: the document's own checks, then the first bad record.
+    // After a walk that came to its end: the document's own checks (its records' come after).
     bool Finish(std::string& error) {
         try {
             if (!documentIsObject_) throw Failure{"", "expected a document object"};
@@ -739,11 +800,8 @@ class Reader {
             // A member the format does not know would be lost by the next save: refused as in a record.
             if (unknown_) throw Failure{"/" + QuotedText(*unknown_), "unknown member"};
             if (!recordsIsArray_) throw Failure{"/records", "expected an array"};
-            if (recordFailure_) throw *recordFailure_;
-            if (std::optional<std::string> numbering = MeasureNumberingFault(store_))
-                throw Failure{"/records", *numbering};
         } catch (const Failure& f) {
-            error = (f.path.empty() ? std::string("/") : f.path) + ": " + f.what;
+            error = FailureText(f);
             return false;
         }
         return true;
@@ -751,7 +809,7 @@ class Reader {
 
     std::string_view text_;
     od::document& doc_;
-    Store& store_;
+    StagedRecords& records_;
     std::vector<MemberNames> names_; // by depth, kept for their room
     size_t open_ = 0;
     bool documentIsObject_ = false, recordsIsArray_ = false;
@@ -793,46 +851,67 @@ std::optional<std::string> EarlierFault(std::string_view text, size_t end) {
             end = before;
             continue;
         }
-        Store store;
+        StagedRecords records;
         std::string error;
-        Reader reader(std::string_view(prefix.data(), end), doc, store);
+        Reader reader(std::string_view(prefix.data(), end), doc, records);
         if (reader.Read(error) || reader.MalformedAt() >= end) break;
         return error;
     }
     return std::nullopt;
 }
 
+bool TooLargeDocument(size_t size, std::string& error) {
+    if (size <= kMaxDocumentBytes) return false;
+    error =
+        "line 1, column 1: larger than a document may be (" + std::to_string(kMaxDocumentBytes) + " bytes)";
+    return true;
+}
+
 } // namespace
 
-bool ReadPaddedDocumentText(std::string_view text, Store& out, std::string& error) {
-    if (text.size() > kMaxDocumentBytes) {
-        error = "line 1, column 1: larger than a document may be (" + std::to_string(kMaxDocumentBytes) +
-                " bytes)";
-        return false;
-    }
-    od::parser parser(kMaxDocumentBytes);
-    od::document doc;
-    if (auto e = parser.iterate(text.data(), text.size(), text.size() + kDocumentPadding).get(doc)) {
-        if (e == simdjson::MEMALLOC) throw std::bad_alloc();
-        IndexFault fault = e == simdjson::EMPTY ? IndexFault{} : FindIndexFault(text);
-        std::optional<std::string> earlier = EarlierFault(text, fault.from);
-        error = earlier ? *earlier : IndexError(text, e, fault);
-        return false;
+bool ReadPaddedDocumentText(std::string padded, Store& out, std::string& error) {
+    StagedRecords records;
+    std::optional<Failure> refused;
+    {
+        // The text and its index go before the records go into the store.
+        const std::string held = std::move(padded);
+        const std::string_view text(held.data(), held.size() - kDocumentPadding);
+        if (TooLargeDocument(text.size(), error)) return false;
+        od::parser parser(kMaxDocumentBytes);
+        od::document doc;
+        if (auto e = parser.iterate(text.data(), text.size(), held.size()).get(doc)) {
+            if (e == simdjson::MEMALLOC) throw std::bad_alloc();
+            IndexFault fault = e == simdjson::EMPTY ? IndexFault{} : FindIndexFault(text);
+            std::optional<std::string> earlier = EarlierFault(text, fault.from);
+            error = earlier ? *earlier : IndexError(text, e, fault);
+            return false;
+        }
+        Reader reader(text, doc, records);
+        if (!reader.Read(error)) return false;
+        refused = reader.RecordFailure();
     }
     Store store;
-    Reader reader(text, doc, store);
-    if (!reader.Read(error)) return false;
+    // A repeated key stands before the first record refused as it was read: only records before
+    // that one were staged.
+    if (std::optional<size_t> repeated = records.PutInto(store)) refused = RepeatedRecord(*repeated);
+    if (!refused)
+        if (std::optional<std::string> numbering = MeasureNumberingFault(store))
+            refused = Failure{"/records", *numbering};
+    if (refused) {
+        error = FailureText(*refused);
+        return false;
+    }
     out = std::move(store);
     return true;
 }
 
 bool ReadDocumentText(std::string_view text, Store& out, std::string& error) {
-    if (text.size() > kMaxDocumentBytes) return ReadPaddedDocumentText(text, out, error);
+    if (TooLargeDocument(text.size(), error)) return false;
     std::string padded;
     padded.reserve(text.size() + kDocumentPadding);
     padded.append(text);
     padded.append(kDocumentPadding, '\0');
-    return ReadPaddedDocumentText(std::string_view(padded.data(), text.size()), out, error);
+    return ReadPaddedDocumentText(std::move(padded), out, error);
 }
 
 } // namespace host

@@ -92,26 +92,30 @@ std::string SettingName(std::string_view setting) {
     return std::string(eq == std::string_view::npos ? setting : setting.substr(0, eq + 1));
 }
 
+// Whether the byte at `i` ends a line: a line feed, or a carriage return not followed by one (a
+// CR LF pair ends its line at the LF), so a text written with any of the three line ends reads alike.
+bool EndsLine(std::string_view text, size_t i) {
+    return text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+}
+
 // Splits the text into words, quoted texts and the single characters ( ) ] |.
 std::vector<Token> Tokenize(std::string_view text) {
     std::vector<Token> tokens;
     int line = 1, column = 1;
     size_t i = 0;
-    // Malformed UTF-8 is refused wherever it stands, in a comment as in a text.
-    if (const size_t bad = Utf8Fault(text); bad != std::string_view::npos) {
-        const size_t lineEnd = text.rfind('\n', bad); // the byte at fault is no line break
-        const size_t from = lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
-        Fail(
-            {"", int(std::count(text.begin(), text.begin() + ptrdiff_t(bad), '\n')) + 1, int(bad - from) + 1},
-            "not UTF-8: '" + QuotedText(text.substr(bad, 1)) + "'");
-    }
     auto advance = [&] {
-        if (text[i] == '\n')
+        if (EndsLine(text, i))
             ++line, column = 1;
         else
             ++column;
         ++i;
     };
+    // Malformed UTF-8 is refused wherever it stands, in a comment as in a text.
+    if (const size_t bad = Utf8Fault(text); bad != std::string_view::npos) {
+        while (i < bad) // the byte at fault is no line end
+            advance();
+        Fail({"", line, column}, "not UTF-8: '" + QuotedText(text.substr(bad, 1)) + "'");
+    }
     auto single = [](char c) { return c == '(' || c == ')' || c == ']' || c == '|'; };
     while (i < text.size()) {
         char c = text[i];
@@ -121,7 +125,7 @@ std::vector<Token> Tokenize(std::string_view text) {
         }
         Token t{"", line, column, false};
         if (c == '#') {
-            while (i < text.size() && text[i] != '\n')
+            while (i < text.size() && !EndsLine(text, i))
                 advance();
             continue;
         }
@@ -129,7 +133,7 @@ std::vector<Token> Tokenize(std::string_view text) {
             t.quoted = true;
             advance();
             for (;;) {
-                if (i >= text.size() || text[i] == '\n') Fail(t, "expected the closing quote of this text");
+                if (i >= text.size() || EndsLine(text, i)) Fail(t, "expected the closing quote of this text");
                 if (text[i] == '"') {
                     advance();
                     break;
@@ -274,6 +278,9 @@ class Parser {
         if (const Token* first = WrittenBefore(written_, thing, at)) Twice(at, message, *first);
     }
 
+    // A line names `staff` at `at`: the score must define it, wherever its staff line stands.
+    void NamesStaff(int staff, const Token& at) { namedStaves_.emplace_back(staff, at); }
+
     // Text expressions: definitions, categories, assignments, palette order, default font.
     bool ExpressionLine(const std::string& keyword) {
         Expressions& x = score_.expressions;
@@ -316,8 +323,9 @@ class Parser {
             Unique("category " + std::to_string(c.number), line,
                    "category " + std::to_string(c.number) + " is already defined");
             c.name = Quoted("the category's name");
-            if (AtWord("values")) {
-                Next("values");
+            OnceEach settings;
+            while (AtWord("values")) {
+                settings.Take(Next("values"), "values");
                 for (int& v : c.values)
                     v = Number("a category value", -32768, 32767);
             }
@@ -334,6 +342,7 @@ class Parser {
                 a.staffList = true;
             } else {
                 a.staff = Number("a staff number or list=<staff list>", 0, 32767);
+                if (a.staff != 0) NamesStaff(a.staff, tokens_[pos_ - 1]); // 0: every staff
             }
             a.definition = Number("a definition number", 0, 32767);
             OnceEach settings;
@@ -376,6 +385,7 @@ class Parser {
                 if (name != "staff" && name != "system") Fail(t, "expected staff= or system=");
                 (name == "staff" ? b.staff : b.system) =
                     int(Integers(t, v, ',', 1, "a staff or system number (1 to 32767)", 1, 32767)[0]);
+                if (name == "staff") NamesStaff(b.staff, t);
             });
             Unique("exprbaseline " + side.text + " " + std::to_string(b.staff) + " " +
                        std::to_string(b.system),
@@ -385,6 +395,7 @@ class Parser {
             Next("measuretext");
             MeasureTextDef t;
             t.staff = Number("a staff number", 1, 32767);
+            NamesStaff(t.staff, tokens_[pos_ - 1]);
             t.measure = Number("a measure number", 1, 32767);
             t.text = Quoted("the text's first line");
             while (pos_ < tokens_.size() && tokens_[pos_].quoted)
@@ -550,6 +561,8 @@ class Parser {
                "group " + std::to_string(group.number) + " is already defined");
         const Token& word = Next("staves");
         if (word.quoted || word.text != "staves") Fail(word, "expected staves");
+        OnceEach settings;
+        settings.Take(word, "staves");
         const Token& range = Next("the group's staves");
         const size_t dash = range.text.find('-', 1);
         auto a = ReadInteger(range.text.substr(0, dash));
@@ -557,11 +570,12 @@ class Parser {
         if (range.quoted || !a || !b || *a < 1 || *a > 32767 || *b < 1 || *b > 32767)
             Fail(range, "expected the group's first and last staff such as 1-3");
         group.first = int(*a), group.last = int(*b);
-        OnceEach settings;
+        NamesStaff(group.first, range);
+        NamesStaff(group.last, range);
         while (pos_ < tokens_.size() && !IsKeyword(tokens_[pos_])) {
             const Token& option = Next("a group setting");
-            if (!option.quoted && (option.text == "name" || option.text == "abbr" || option.text == "namey" ||
-                                   option.text == "abbry"))
+            if (!option.quoted && (option.text == "staves" || option.text == "name" ||
+                                   option.text == "abbr" || option.text == "namey" || option.text == "abbry"))
                 settings.Take(option, option.text);
             if (!option.quoted && (option.text == "name" || option.text == "abbr"))
                 (option.text == "name" ? group.name : group.abbr) =
@@ -620,6 +634,7 @@ class Parser {
             } else if (option.text == "meter") {
                 Token at = Ahead();
                 int staff = Number("a staff number", 1, 32767);
+                NamesStaff(staff, at);
                 if (auto first = line.meterAt.find(staff); first != line.meterAt.end())
                     Twice(at, "the meter of staff " + std::to_string(staff) + " is given twice on this line",
                           first->second);
@@ -837,11 +852,14 @@ class Parser {
                     v = Number("a system word", -32768, 65535);
                 system.words = w;
             } else if (option.text == "staves") {
+                OnceEach listed; // a system lists a staff once
                 while (pos_ < tokens_.size() && !tokens_[pos_].quoted && StaffAt(tokens_[pos_].text)) {
                     const Token& t = tokens_[pos_++];
                     auto [staff, at] = *StaffAt(t.text);
                     if (*staff < 1 || *staff > 32767 || (at && (*at < -999999 || *at > 999999)))
                         Fail(t, "expected a staff number, optionally with its position (2@-300)");
+                    listed.Take(t, "staff " + std::to_string(*staff));
+                    NamesStaff(int(*staff), t);
                     system.staves.push_back(int(*staff));
                     system.positions.push_back(at ? std::optional<int>(int(*at)) : std::nullopt);
                 }
@@ -864,8 +882,9 @@ class Parser {
         repeat.measure = Number("a measure number", 1, 32767);
         Unique("repeat " + std::to_string(repeat.measure), keyword,
                "measure " + std::to_string(repeat.measure) + " already ends with a repeat");
-        if (AtWord("back")) {
-            Next("back");
+        OnceEach settings;
+        while (AtWord("back")) {
+            settings.Take(Next("back"), "back");
             repeat.back = Number("the measure the repeat goes back to", 1, 32767);
         }
         score_.repeats.push_back(repeat);
@@ -937,6 +956,7 @@ class Parser {
             if (v[0] < 1 || v[0] > 32767 || v[1] < 1 || v[1] > 32767)
                 Fail(t, "expected an end as staff/measure/position");
             *end = SSENDPT{int16_t(v[0]), int16_t(v[1]), uint32_t(v[2])};
+            NamesStaff(int(v[0]), t);
             highestMeasure_ = std::max(highestMeasure_, int(v[1]));
         }
         if (s.termSeg2.endPt.meas < s.termSeg1.endPt.meas)
@@ -1086,8 +1106,10 @@ class Parser {
             Unique("suffix " + std::to_string(*ReadInteger(first.text)), tokens_[start],
                    "suffix " + first.text + " is already defined");
         for (size_t i = before; i < score_.notations.size(); ++i) {
-            if (score_.notations[i].minor != 0)
+            if (score_.notations[i].minor != 0) { // a staff's measure
                 highestMeasure_ = std::max(highestMeasure_, int(score_.notations[i].minor));
+                NamesStaff(int(score_.notations[i].major), first);
+            }
             notationAt_.push_back(first);
         }
     }
@@ -1144,7 +1166,7 @@ class Parser {
             ++pos_;
             layer = Number("a layer", 1, 4);
         }
-        musicAt_.push_back({staff, keyword});
+        NamesStaff(staff, keyword);
         for (;;) {
             Cell cell{staff, measure, layer - 1, {}};
             Unique("music " + std::to_string(staff) + " " + std::to_string(measure) + " " +
@@ -1456,7 +1478,7 @@ class Parser {
         std::set<int> staves;
         for (const Staff& s : score_.staves)
             staves.insert(s.number);
-        for (const auto& [staff, at] : musicAt_)
+        for (const auto& [staff, at] : namedStaves_)
             if (!staves.count(staff)) Fail(at, "staff " + std::to_string(staff) + " is not defined");
         // A group runs down the score's staff list from its first staff to its last.
         std::map<int, size_t> slotOf;
@@ -1464,30 +1486,22 @@ class Parser {
             slotOf[score_.staves[slot].number] = slot;
         for (size_t i = 0; i < score_.groups.size(); ++i) {
             const Group& g = score_.groups[i];
-            for (int staff : {g.first, g.last})
-                if (!slotOf.count(staff))
-                    Fail(groupAt_[i], "staff " + std::to_string(staff) + " is not defined");
             if (slotOf[g.first] > slotOf[g.last])
                 Fail(groupAt_[i], "group " + std::to_string(g.number) + ": staff " + std::to_string(g.first) +
                                       " comes after staff " + std::to_string(g.last) + " in the score");
         }
-        // A chord or note record belongs to an entry (or a staff) the text writes.
+        // A chord or note record of an entry belongs to an entry the text writes.
         for (size_t i = 0; i < score_.notations.size(); ++i) {
             const NotationRecord& r = score_.notations[i];
-            if (r.minor != 0 && !staves.count(int(r.major)))
-                Fail(notationAt_[i], "staff " + std::to_string(r.major) + " is not defined");
             if (r.minor == 0 && IsEntryNotation(r.tag) && !numbers_.count(r.major))
                 Fail(notationAt_[i], "entry " + std::to_string(r.major) + " is not written");
         }
-        // A shape's ends lie on staves the text defines and, attached to entries, on entries it writes.
+        // A shape's ends attached to entries lie on entries the text writes.
         for (size_t i = 0; i < score_.slurs.size(); ++i) {
             const EDTSmartShapeNative& s = score_.slurs[i].shape;
             const SSENDPT* endPts[2] = {&s.termSeg1.endPt, &s.termSeg2.endPt};
             for (size_t e = 0; e < 2; ++e) {
-                const int staff = endPts[e]->inst;
                 const uint32_t entry = endPts[e]->position;
-                if (!staves.count(staff))
-                    Fail(shapeEnds_[i][e], "staff " + std::to_string(staff) + " is not defined");
                 if ((s.flags & SSF_ENTRYBASED) && !numbers_.count(entry))
                     Fail(shapeEnds_[i][e], "entry " + std::to_string(entry) + " is not written");
             }
@@ -1496,9 +1510,6 @@ class Parser {
             if (!numbers_.count(score_.articulated[i].entry))
                 Fail(articulatedAt_[i],
                      "entry " + std::to_string(score_.articulated[i].entry) + " is not written");
-        for (const auto& [m, line] : measureLines_)
-            for (const auto& [staff, at] : line.meterAt)
-                if (!staves.count(staff)) Fail(at, "staff " + std::to_string(staff) + " is not defined");
         Measure current;
         for (int m = 1; m <= highestMeasure_; ++m) {
             auto it = measureLines_.find(m);
@@ -1560,8 +1571,8 @@ class Parser {
     Score score_;
     std::map<int, MeasureLine> measureLines_;
     int highestMeasure_ = 0;
-    std::vector<std::pair<int, Token>> musicAt_;
-    std::vector<std::vector<Token>> entryPlaces_; // per cell, where its entries were written
+    std::vector<std::pair<int, Token>> namedStaves_; // each staff a line names, where, in text order
+    std::vector<std::vector<Token>> entryPlaces_;    // per cell, where its entries were written
     std::set<uint32_t> numbers_;
     std::vector<Token> notationAt_;               // where each notation record was written
     std::vector<Token> groupAt_;                  // where each group line gives its staves
