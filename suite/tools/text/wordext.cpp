@@ -83,6 +83,14 @@ eu16string FirstCharacter(const AnsiString& option) {
     return all.empty() ? eu16string() : all.AnsiSubString(1, 1);
 }
 
+// The options of the syllable each hyphen mode appends: its character and whether a hyphen follows
+// ('H' and 'h' at a system start, the character and its alternative; 'J' and 'j' at a measure start).
+struct HyphenOptions {
+    char mode;
+    int character, followed;
+};
+constexpr HyphenOptions kHyphenOptions[] = {{'H', 13, 15}, {'h', 18, 20}, {'J', 22, 24}, {'j', 27, 29}};
+
 // A new assignment of the entry (the host chooses its inci); the entry gets the lyrics flag, without
 // which no tool would see the assignment.
 bool CreateAssignment(unsigned int tag, const TEntryInfo& at, int number, int syllable, int offset,
@@ -316,24 +324,13 @@ void CWordExtPlacer::Continue(CLyricInfo& line, const TEntryInfo& info, const EX
 bool CWordExtPlacer::AddOptionSpace(CLyricInfo& line, const ETextStyle& style, char mode) {
     eu16string added;
     bool hyphen = false;
-    switch (mode) {
-    case 'W':
+    if (mode == 'W') {
         added = eu16string(0xA0u);
-        break;
-    case 'H':
-        added = FirstCharacter(Str(13)), hyphen = Opt(15) != 0;
-        break;
-    case 'h':
-        added = FirstCharacter(Str(18)), hyphen = Opt(20) != 0;
-        break;
-    case 'J':
-        added = FirstCharacter(Str(22)), hyphen = Opt(24) != 0;
-        break;
-    case 'j':
-        added = FirstCharacter(Str(27)), hyphen = Opt(29) != 0;
-        break;
-    default:
-        return false;
+    } else {
+        const auto* o = std::find_if(std::begin(kHyphenOptions), std::end(kHyphenOptions),
+                                     [&](const HyphenOptions& h) { return h.mode == mode; });
+        if (o == std::end(kHyphenOptions)) return false;
+        added = FirstCharacter(Str(o->character)), hyphen = Opt(o->followed) != 0;
     }
     // An empty option or a separator would add no syllable.
     if (added.empty() || added[0] == ' ' || added[0] == '-' || added[0] == '\t' || added[0] == '^')
@@ -362,10 +359,9 @@ bool CWordExtPlacer::HoldsHyphen(const CLyricInfo& line, const TEntryInfo& at) c
         const Syllable s = Read(tag, lyric.textNumber, lyric.syllable);
         if (!s.exists) continue;
         const eu16string text(s.text.c_str());
-        static constexpr std::pair<int, int> kHyphens[] = {{13, 15}, {18, 20}, {22, 24}, {27, 29}};
-        for (const auto& [character, followed] : kHyphens)
-            if (!text.empty() && text == FirstCharacter(Str(character)) &&
-                (s.hyphen != 0) == (Opt(followed) != 0))
+        for (const HyphenOptions& o : kHyphenOptions)
+            if (!text.empty() && text == FirstCharacter(Str(o.character)) &&
+                (s.hyphen != 0) == (Opt(o.followed) != 0))
                 return true;
     }
     return false;
