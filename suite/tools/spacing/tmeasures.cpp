@@ -115,17 +115,19 @@ int TMeasures::GroupBefore(int end) const {
     return end - start;
 }
 
-int TMeasures::Units(int first, int end) const {
-    int units = 0;
+std::vector<int> TMeasures::UnitStarts(int first, int end) const {
+    std::vector<int> starts;
     for (int m = first; m < end; ++m)
-        if (m == first || !Covered(m)) ++units;
-    return units;
+        if (m == first || !Covered(m)) starts.push_back(m);
+    return starts;
+}
+
+int TMeasures::Units(int first, int end) const {
+    return int(UnitStarts(first, end).size());
 }
 
 std::vector<int> TMeasures::Cuts(int first, int end, int n) const {
-    std::vector<int> starts; // the measure each unit begins with
-    for (int m = first; m < end; ++m)
-        if (m == first || !Covered(m)) starts.push_back(m);
+    const std::vector<int> starts = UnitStarts(first, end);
     std::vector<int> cuts;
     const int units = int(starts.size());
     for (int k = 1; k <= n - 1 && n <= units; ++k)

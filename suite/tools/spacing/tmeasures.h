@@ -52,6 +52,8 @@ class TMeasures {
   private:
     int Width(int measure) const;
     bool Covered(int measure) const;
+    // The measure each unit of measures first..end-1 begins with (see Units).
+    std::vector<int> UnitStarts(int first, int end) const;
     // Measures the boundary at `measure` carries along: it and the covered measures after it.
     int GroupAfter(int measure) const;
     // Measures before `end` back to the start of the multimeasure rest the last one belongs to.
