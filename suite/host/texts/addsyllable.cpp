@@ -5,7 +5,6 @@
 #include "fxcalls.h"
 #include "rawtext.h"
 
-#include <cstring>
 #include <vector>
 
 bool AddSyllable(unsigned int textTag, int textId, const char* syllable) {

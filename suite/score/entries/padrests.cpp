@@ -15,8 +15,8 @@
 namespace {
 
 constexpr unsigned int kStaffSpecTag = MAKETAG('S', 'O', 'I', 'S');
-// A frame holds fewer entries than this: a gap that needs more rests ends in an insert the host
-// refuses (which fails the run) rather than in a frame filled in part.
+// A frame holds fewer entries than this, so more values could never be inserted; the bound keeps
+// a long gap of tiny values from building a list as long as the gap.
 constexpr size_t kMaxValues = size_t(INT16_MAX) + 1;
 constexpr int kMaxRestValue = 0x7fff; // a notated duration is a 16-bit word
 
