@@ -327,6 +327,17 @@ struct Sweep {
             extra = way;
             if (e.status != 1) break;
         }
+        // A command whose every "do this?" switch is off on its presets refuses, naming the switches:
+        // it is swept with the first of them on.
+        const std::string off = "every switch that makes it act is off; set one on (--set N=on): ";
+        if (const size_t at = e.status == 1 ? e.err.find(off) : std::string::npos; at != std::string::npos) {
+            const size_t from = at + off.size();
+            const std::string item = e.err.substr(from, e.err.find_first_not_of("0123456789", from) - from);
+            if (!item.empty()) {
+                const std::vector<std::string> way = {"--set", item + "=on"};
+                if (Exit on = Spawn(s, RunArgs(command, way, out), dir); on.status != 1) e = on, extra = way;
+            }
+        }
         if (e.status == 1) {
             extra = {};
             e = Spawn(s, RunArgs(command, extra, out), dir);
