@@ -607,6 +607,27 @@ TEST_F(DocumentSaves, ASaveKeepsTheDocumentsOwnerOrIsRefused) {
     EXPECT_EQ(ownerOf(root), owner(0, 0));
 }
 
+// A file this user may write but not read: a result may go over it (-o, new --force), held as any
+// other, its mode kept; as a document it cannot be read, which the refusal says.
+TEST_F(DocumentSaves, AFileItsUserMayWriteButNotReadTakesAResultButIsNotRead) {
+    if (geteuid() != 0 || !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs the superuser and setpriv";
+    const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    const fs::path shared = dir / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    const std::string unread = (shared / "unread.json").string();
+    fs::copy_file(trio, unread);
+    ASSERT_EQ(chown(unread.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(unread.c_str(), 0200), 0);
+    std::string err;
+    EXPECT_EQ(Shell(asNobody + "$M run " + unread + kUp, nullptr, &err), 1);
+    EXPECT_EQ(err, "muvora: cannot open " + unread + ": Permission denied\n");
+    EXPECT_EQ(Shell(asNobody + "$M run " + trio + kUp + " -o " + unread, nullptr, &err), 0) << err;
+    EXPECT_TRUE(ReadWholeFile(unread) == TrioUp(1));
+    EXPECT_EQ(StandOf(unread).mode, 0200u);
+}
+
 // A file-size limit (ulimit -f) fails a save as a full disk does: "cannot save FILE: File too large",
 // status 1, the old file whole and no temporary file left, where the limit's signal ended the program.
 TEST_F(DocumentSaves, AFileSizeLimitFailsASaveAsAFullDiskDoes) {
