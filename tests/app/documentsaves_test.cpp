@@ -630,23 +630,28 @@ TEST_F(DocumentSaves, AFileItsUserMayWriteButNotReadTakesAResultButIsNotRead) {
 
 // A file-size limit (ulimit -f) fails a save as a full disk does: "cannot save FILE: File too large",
 // status 1, the old file whole and no temporary file left, where the limit's signal ended the program.
+// So does a document or a listing written to standard output redirected to a file.
 TEST_F(DocumentSaves, AFileSizeLimitFailsASaveAsAFullDiskDoes) {
-    const std::string u = (dir / "u.json").string(), v = (dir / "v.json").string();
+    const std::string u = (dir / "u.json").string(), v = (dir / "v.json").string(),
+                      printed = (dir / "printed").string();
     std::ofstream(dir / "u.txt") << "staff 1\nstaff 2\nmeasure 1-1000\nmusic 1 1\n  C5:4 D5:4 E5:4 F5:4\n";
     ASSERT_EQ(Muvora("new " + u + " --from " + (dir / "u.txt").string()), 0);
     ASSERT_GT(fs::file_size(u), 100u * 1024);
     const Stand before = StandOf(u);
+    const std::string tooLarge = ": File too large\n", toOutput = "muvora: cannot write to standard output";
     const struct {
-        std::string line, file;
-    } cases[] = {{"$M run " + u + kUp, u},
-                 {"$M new " + u + " --force --staves 2 --measures 1000", u},
-                 {"$M new " + v + " --staves 2 --measures 1000", v}};
+        std::string line, message;
+    } cases[] = {
+        {"$M run " + u + kUp, "muvora: cannot save " + u + tooLarge},
+        {"$M new " + u + " --force --staves 2 --measures 1000", "muvora: cannot save " + u + tooLarge},
+        {"$M new " + v + " --staves 2 --measures 1000", "muvora: cannot save " + v + tooLarge},
+        {"$M new - --staves 2 --measures 1000 >" + printed, toOutput + tooLarge},
+        {"$M run " + u + kUp + " -o - >" + printed, toOutput + tooLarge},
+        {"$M dump " + u + " >" + printed, toOutput + tooLarge}};
     for (const auto& c : cases) {
         std::string err;
         EXPECT_EQ(Shell("ulimit -f 50; " + c.line, nullptr, &err), 1) << c.line << "\n" << err;
-        EXPECT_NE(err.find("muvora: cannot save " + c.file + ": File too large\n"), std::string::npos)
-            << c.line << "\n"
-            << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.line << "\n" << err;
         EXPECT_TRUE(StandOf(u) == before) << c.line;
         EXPECT_FALSE(fs::exists(v)) << c.line;
         EXPECT_TRUE(TempsOf("u.json").empty() && TempsOf("v.json").empty()) << c.line;
