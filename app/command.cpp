@@ -180,8 +180,9 @@ bool ReadInputText(const std::string& file, std::string& text, std::string& erro
 }
 
 bool OpenInputDocument(const std::string& file, std::string& error) {
-    // The document held is read through the hold: the very file locked, from its start.
-    const bool held = gHold.Descriptor() >= 0 && file == gHold.Path();
+    // The document held is read through the hold: the very file locked, from its start. One held for
+    // writing only is opened by its name, which says why it cannot be read.
+    const bool held = gHold.Readable() && file == gHold.Path();
     const int fd = held ? gHold.Descriptor() : InputDescriptor(file);
     if (held && lseek(fd, 0, SEEK_SET) != 0) {
         error = "cannot read " + file + ": " + std::strerror(errno);

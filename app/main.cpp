@@ -1,6 +1,7 @@
 // muvora: runs the suite's tools on a document through the replacement host.
 // Each subcommand is one row of kCommands; its routine lives in a file of its own. The arguments
 // after the command's name are read by ParseArguments (commandline.cpp).
+#include <csignal>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -216,6 +217,9 @@ void ShowProgressOnTerminal() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) fails a write as a full disk does, so that what could not be
+    // written is said, a save's temporary file removed, where its signal would end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc < 2) return Usage(stderr);
     const std::string first = argv[1];
     if (first == "help" || first == "--help" || first == "-h") return Help(argc - 2, argv + 2);

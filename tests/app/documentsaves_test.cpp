@@ -4,11 +4,13 @@
 // descriptor going to standard output, and no temporary file left by a signal or a file-size limit.
 #include "childrun.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <limits>
 #include <grp.h>
 #include <pwd.h>
 #include <spawn.h>
@@ -70,13 +72,24 @@ struct DocumentSaves : ChildRun {
             if (n.rfind("." + name + ".muvora-tmp-", 0) == 0) temps.push_back(n);
         return temps;
     }
+    // The size of the largest temporary file of a save of `name`; -1 when there is none.
+    off_t TempSize(const std::string& name) const {
+        off_t size = -1;
+        for (const std::string& temp : TempsOf(name)) {
+            struct stat st;
+            if (stat((dir / temp).c_str(), &st) == 0) size = std::max(size, st.st_size);
+        }
+        return size;
+    }
     // Starts muvora with `args` (stdout to /dev/null, stderr to the test's file, every signal at its
     // default) and, once its save of the file named `name` has written `at` bytes of its temporary
-    // file, calls `meddle` with the child's id; then waits for it. Its wait status and stderr;
-    // `reached` false when the save ended before that moment came.
+    // file, stops it, calls `meddle` with the child's id while its temporary file is still under
+    // `before` bytes (so still being written, however late a busy machine let the test look), and
+    // lets it go on; then waits for it. Its wait status and stderr; `reached` false when the save
+    // got past that moment before the child was stopped (the caller tries again).
     int SpawnMeddling(const std::vector<std::string>& args, const std::string& name, off_t at,
-                      const std::function<void(pid_t)>& meddle, bool& reached,
-                      std::string* stdErr = nullptr) {
+                      const std::function<void(pid_t)>& meddle, bool& reached, std::string* stdErr = nullptr,
+                      off_t before = std::numeric_limits<off_t>::max()) {
         std::vector<std::string> words = {MUVORA_BIN}, env = {"MUVORA_PREFS_DIR=" + (dir / "prefs").string()};
         words.insert(words.end(), args.begin(), args.end());
         for (char** e = environ; *e; ++e)
@@ -107,15 +120,18 @@ struct DocumentSaves : ChildRun {
         if (spawned != 0) return -1;
         int status = 0;
         bool ended = false;
-        while (!reached && !ended) {
-            for (const std::string& temp : TempsOf(name)) {
-                struct stat st;
-                reached = reached || (stat((dir / temp).c_str(), &st) == 0 && st.st_size >= at);
+        while (!ended) {
+            if (TempSize(name) >= at) {
+                kill(child, SIGSTOP);
+                ended = waitpid(child, &status, WUNTRACED) == child && !WIFSTOPPED(status);
+                if (ended) break;
+                const off_t size = TempSize(name);
+                reached = size >= at && size < before;
+                if (reached) meddle(child);
+                kill(child, SIGCONT);
+                break;
             }
-            if (reached)
-                meddle(child);
-            else
-                ended = waitpid(child, &status, WNOHANG) == child;
+            ended = waitpid(child, &status, WNOHANG) == child;
         }
         if (!ended) waitpid(child, &status, 0);
         if (stdErr) *stdErr = ReadWholeFile(errPath);
@@ -305,12 +321,18 @@ TEST_F(DocumentSaves, AFileReplacedWhileItIsSavedIsNotWrittenOver) {
             for (const off_t at : {off_t(0), off_t(bigText.size() / 3), off_t(bigText.size() * 2 / 3)}) {
                 const std::string what =
                     std::string(w.name) + ", " + m.name + " at byte " + std::to_string(at);
-                fs::copy_file(big, b, fs::copy_options::overwrite_existing);
                 bool reached = false;
                 std::string err;
-                const int status = SpawnMeddling(
-                    w.args, "b.json", at, [&](pid_t) { m.meddle(); }, reached, &err);
-                ASSERT_TRUE(reached) << what << ": the save ended before that moment\n" << err;
+                int status = 0;
+                // Meddled with while the text is still being written: past nine tenths of it the
+                // save may be at its last look, and a busy machine may let it get there unseen.
+                for (int attempt = 0; attempt < 20 && !reached; ++attempt) {
+                    fs::copy_file(big, b, fs::copy_options::overwrite_existing);
+                    status = SpawnMeddling(
+                        w.args, "b.json", at, [&](pid_t) { m.meddle(); }, reached, &err,
+                        off_t(bigText.size() * 9 / 10));
+                }
+                ASSERT_TRUE(reached) << what << ": the save always ended before that moment\n" << err;
                 EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << what << " " << status << "\n"
                                                                            << err;
                 EXPECT_NE(err.find(changed), std::string::npos) << what << "\n" << err;
@@ -585,25 +607,51 @@ TEST_F(DocumentSaves, ASaveKeepsTheDocumentsOwnerOrIsRefused) {
     EXPECT_EQ(ownerOf(root), owner(0, 0));
 }
 
+// A file this user may write but not read: a result may go over it (-o, new --force), held as any
+// other, its mode kept; as a document it cannot be read, which the refusal says.
+TEST_F(DocumentSaves, AFileItsUserMayWriteButNotReadTakesAResultButIsNotRead) {
+    if (geteuid() != 0 || !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs the superuser and setpriv";
+    const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    const fs::path shared = dir / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    const std::string unread = (shared / "unread.json").string();
+    fs::copy_file(trio, unread);
+    ASSERT_EQ(chown(unread.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(unread.c_str(), 0200), 0);
+    std::string err;
+    EXPECT_EQ(Shell(asNobody + "$M run " + unread + kUp, nullptr, &err), 1);
+    EXPECT_EQ(err, "muvora: cannot open " + unread + ": Permission denied\n");
+    EXPECT_EQ(Shell(asNobody + "$M run " + trio + kUp + " -o " + unread, nullptr, &err), 0) << err;
+    EXPECT_TRUE(ReadWholeFile(unread) == TrioUp(1));
+    EXPECT_EQ(StandOf(unread).mode, 0200u);
+}
+
 // A file-size limit (ulimit -f) fails a save as a full disk does: "cannot save FILE: File too large",
 // status 1, the old file whole and no temporary file left, where the limit's signal ended the program.
+// So does a document or a listing written to standard output redirected to a file.
 TEST_F(DocumentSaves, AFileSizeLimitFailsASaveAsAFullDiskDoes) {
-    const std::string u = (dir / "u.json").string(), v = (dir / "v.json").string();
+    const std::string u = (dir / "u.json").string(), v = (dir / "v.json").string(),
+                      printed = (dir / "printed").string();
     std::ofstream(dir / "u.txt") << "staff 1\nstaff 2\nmeasure 1-1000\nmusic 1 1\n  C5:4 D5:4 E5:4 F5:4\n";
     ASSERT_EQ(Muvora("new " + u + " --from " + (dir / "u.txt").string()), 0);
     ASSERT_GT(fs::file_size(u), 100u * 1024);
     const Stand before = StandOf(u);
+    const std::string tooLarge = ": File too large\n", toOutput = "muvora: cannot write to standard output";
     const struct {
-        std::string line, file;
-    } cases[] = {{"$M run " + u + kUp, u},
-                 {"$M new " + u + " --force --staves 2 --measures 1000", u},
-                 {"$M new " + v + " --staves 2 --measures 1000", v}};
+        std::string line, message;
+    } cases[] = {
+        {"$M run " + u + kUp, "muvora: cannot save " + u + tooLarge},
+        {"$M new " + u + " --force --staves 2 --measures 1000", "muvora: cannot save " + u + tooLarge},
+        {"$M new " + v + " --staves 2 --measures 1000", "muvora: cannot save " + v + tooLarge},
+        {"$M new - --staves 2 --measures 1000 >" + printed, toOutput + tooLarge},
+        {"$M run " + u + kUp + " -o - >" + printed, toOutput + tooLarge},
+        {"$M dump " + u + " >" + printed, toOutput + tooLarge}};
     for (const auto& c : cases) {
         std::string err;
         EXPECT_EQ(Shell("ulimit -f 50; " + c.line, nullptr, &err), 1) << c.line << "\n" << err;
-        EXPECT_NE(err.find("muvora: cannot save " + c.file + ": File too large\n"), std::string::npos)
-            << c.line << "\n"
-            << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.line << "\n" << err;
         EXPECT_TRUE(StandOf(u) == before) << c.line;
         EXPECT_FALSE(fs::exists(v)) << c.line;
         EXPECT_TRUE(TempsOf("u.json").empty() && TempsOf("v.json").empty()) << c.line;
@@ -646,10 +694,13 @@ TEST_F(DocumentSaves, ASaveCutOffByHangupOrQuitLeavesNoTemporaryFile) {
     ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
     for (int signal : {SIGHUP, SIGQUIT}) {
         bool seen = false;
-        const int status = SpawnMeddling(
-            {"new", big, "--force", "--staves", "100", "--measures", "10000"}, "big.json", 0,
-            [&](pid_t child) { kill(child, signal); }, seen);
-        ASSERT_TRUE(seen) << "the save ended before its temporary file was seen";
+        int status = 0;
+        for (int attempt = 0; attempt < 20 && !seen;
+             ++attempt) // a save that ended unseen wrote the same text
+            status = SpawnMeddling(
+                {"new", big, "--force", "--staves", "100", "--measures", "10000"}, "big.json", 0,
+                [&](pid_t child) { kill(child, signal); }, seen);
+        ASSERT_TRUE(seen) << "the save always ended before its temporary file was seen";
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal) << " " << status;
         EXPECT_TRUE(TempsOf("big.json").empty()) << strsignal(signal);
         EXPECT_TRUE(ReadWholeFile(big) == whole) << strsignal(signal);

@@ -30,6 +30,7 @@ bool FileHold::Hold(const std::string& path, std::string& error, void (*waiting)
     for (;;) {
         // Not blocking on a FIFO's writer: anything but a regular file is refused, unread.
         int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        const bool readable = fd >= 0;
         if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
             error = "cannot open " + path + ": " + std::strerror(errno);
@@ -61,6 +62,7 @@ bool FileHold::Hold(const std::string& path, std::string& error, void (*waiting)
             fstat(fd, &held); // as it stands now that no holder can change it
             path_ = path;
             fd_ = fd;
+            readable_ = readable;
             stand_ = StandOf(held);
             return true;
         }
@@ -76,6 +78,7 @@ bool FileHold::Unchanged() const {
 void FileHold::Release() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
+    readable_ = false;
     path_.clear();
 }
 

@@ -26,8 +26,10 @@ class FileHold {
     // this process may write but not read is held all the same (open for writing, never written).
     bool Hold(const std::string& path, std::string& error,
               void (*waiting)(const std::string& path) = nullptr);
-    // The descriptor of the file held, open for reading at its start; -1 when nothing is held.
+    // The descriptor of the file held, at its start; -1 when nothing is held.
     int Descriptor() const { return fd_; }
+    // Whether that descriptor reads the file (not so for a file held open for writing only).
+    bool Readable() const { return readable_; }
     const std::string& Path() const { return path_; }
     // Whether the path still names the file held, as it stood when it was held: false when a program
     // that does not take the lock replaced or rewrote it in the meantime, whatever times it set.
@@ -39,6 +41,7 @@ class FileHold {
   private:
     std::string path_;
     int fd_ = -1;
+    bool readable_ = false;
     FileStand stand_;
 };
 
