@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -617,6 +618,9 @@ long PeakKb(const std::vector<std::string>& args) {
     if (child == 0) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
+        // Huge pages would count whole 2 MB pages the program barely touched, on hosts that give them
+        // to every process.
+        prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
         execv(MUVORA_BIN, argv.data());
         _exit(127);
     }
