@@ -2,6 +2,8 @@
 // slur lines before and after, one undo step, and a cancel or a bad option that changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -26,6 +28,30 @@ struct SlurCommands : CommandRun {
     void SetUp() override { Make("slurs", kScore); }
     std::string Slurs(const std::filesystem::path& p) { return Lines(p, {"slur", "articulate"}); }
 };
+
+// The tool's own loads come last: with any one of them not given, the run fails and leaves the
+// document, or it takes the record another way and attaches the measure-attached slur all the same;
+// never does it say it ran while passing over that slur.
+TEST_F(SlurCommands, ALoadTheHostDoesNotGiveNeverPassesOverTheSlurToAttach) {
+    const std::string run = "run " + doc.string() + " 175 --select 1:1-3 --set 1=1 -o " + out.string();
+    const Outcome plain = Muvora(run + " --audit");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const size_t at = plain.err.find("kit calls: ");
+    ASSERT_NE(at, std::string::npos) << plain.err;
+    const int loads = std::stoi(plain.err.substr(at + 11));
+    const std::string attached = "slur 3 15 1/2/5 1/2/7 notes";
+    ASSERT_NE(Slurs(out).find(attached), std::string::npos) << Slurs(out);
+    for (int n = std::max(1, loads - 40); n <= loads; ++n) {
+        std::filesystem::remove(out);
+        const Outcome r = Muvora(run + " --refuse load:" + std::to_string(n));
+        if (r.status == 0) {
+            EXPECT_NE(Slurs(out).find(attached), std::string::npos) << "load " << n << "\n" << r.err;
+        } else {
+            EXPECT_EQ(r.status, 1) << "load " << n << "\n" << r.err;
+            EXPECT_FALSE(std::filesystem::exists(out)) << "load " << n;
+        }
+    }
+}
 
 TEST_F(SlurCommands, ModifySlursChangesWhatItsOptionsAskAsOneStep) {
     struct Case {

@@ -432,7 +432,12 @@ bool ConvertMAtoNA(TMiscKernel& kernel, EREGION const* region, int slot, int mea
     for (int layer : order[preferLayer2 ? 1 : 0]) {
         EXTGF2005a* f = FX_LoadTGF(region->start.staffList, int16_t(slot), int16_t(measure), int16_t(layer),
                                    1, FX_VERSION);
-        if (!f) continue;
+        // The host gives every cell of a staff it lists, an empty one too: one it did not give would
+        // be taken for a layer without entries, and the slur left as it was without a word.
+        if (!f) {
+            if (slot > 0) kernel.loadRefused = true;
+            return false;
+        }
         int best = -1;
         int64_t bestDistance = 0;
         if (edu <= 0 && f->count > 0) {
@@ -489,6 +494,7 @@ bool ResetSlurs(TMiscKernel& k) {
             return false;
         }
     LoadLayerPrefs();
+    k.loadRefused = false;
     // A slur is marked in every measure it spans: each is treated once.
     std::vector<bool> handled(0x10000, false); // by shape number
     for (int m = region.start.measure; m <= region.end.measure; ++m) {
@@ -496,11 +502,24 @@ bool ResetSlurs(TMiscKernel& k) {
         fx_loadmeasurespec(short(m), k.measureSpec);
         for (short inci = 0;; ++inci) {
             EDTSmartShapeMeasMarkNative mark;
-            if (!fx_loadother(ot_smartshapemeasmark, m, inci, &mark, sizeof mark)) break;
+            if (!fx_loadother(ot_smartshapemeasmark, m, inci, &mark, sizeof mark)) {
+                // A measure's marks end where none follows: one that follows after all (a load the
+                // host did not give, or a gap) is taken from there, so no slur after it is passed over.
+                EDTSmartShapeMeasMark next;
+                short at = short(inci - 1);
+                if (!next.Next(static_cast<unsigned short>(m), at)) break;
+                mark = next;
+                inci = at;
+            }
             const int number = mark.shapeNum;
             if (handled[size_t(number)]) continue;
             EDTOldSmartShape shape;
-            if (!fx_loadsmartshape(number, shape) || !IsSlurType(shape.shapeType)) continue;
+            // The shape a mark names is there: one the host did not give would be passed over.
+            if (!fx_loadsmartshape(number, shape)) {
+                ShowLoadRefused();
+                return false;
+            }
+            if (!IsSlurType(shape.shapeType)) continue;
             handled[size_t(number)] = true;
             const SSENDPT start = shape.termSeg1.endPt, end = shape.termSeg2.endPt;
             const int slot1 = Slot(start.inst, 0), slot2 = Slot(end.inst, 0),
@@ -511,6 +530,10 @@ bool ResetSlurs(TMiscKernel& k) {
             if (On(k, 1) && !noteAttached && AttachToNotes(k, shape, number, mark)) {
                 noteAttached = true;
                 SetMeasureFlag(m, MS_HAS_SMART_SHAPES);
+            }
+            if (k.loadRefused) {
+                ShowLoadRefused();
+                return false;
             }
             if (!noteAttached) continue;
             if (On(k, 21) && SlurToTies(shape, number, region)) {
