@@ -709,8 +709,9 @@ int RunCommand(const Args& args) {
     if (!failed && !TargetInFront)
         failed = command->path[0] + ": the script never brought " + document +
                  " to the front; the document is unchanged";
-    const bool storeChanged =
-        TargetOpened ? host::DocumentText(host::TheStore()) != *TargetOpened : host::CommandRunChanged();
+    // Only a run that has not failed needs to know (comparing texts costs a pass over the document).
+    const bool storeChanged = !failed && (TargetOpened ? host::DocumentText(host::TheStore()) != *TargetOpened
+                                                       : host::CommandRunChanged());
     // A run that did nothing with every switch that makes its tool act off did not happen, as a tool
     // that says so itself (Playback) did not: the switches are named.
     if (!failed && !storeChanged && RunReport().doneUnchanged.empty())

@@ -259,14 +259,14 @@ bool InOwnGroups(gid_t gid) {
     return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
 }
 
-// Why a new file made in `folder` could not be given the owner and group of `old` (the file named
-// `own`); nothing when it could. The superuser gives a file to anyone; anyone else keeps only a
-// file of their own, in a group of theirs or in the one a set-group-ID folder gives its new files.
-std::optional<std::string> OwnerRefusal(const struct stat& old, const std::string& folder,
+// Why a new file made in the folder `dir` (its stat; null where it could not be read) could not be
+// given the owner and group of `old` (the file named `own`); nothing when it could. The superuser
+// gives a file to anyone; anyone else keeps only a file of their own, in a group of theirs or in the
+// one a set-group-ID folder gives its new files.
+std::optional<std::string> OwnerRefusal(const struct stat& old, const struct stat* dir,
                                         const std::string& own) {
     if (geteuid() == 0) return std::nullopt;
-    struct stat dir {};
-    const gid_t given = stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISGID) ? dir.st_gid : getegid();
+    const gid_t given = dir && (dir->st_mode & S_ISGID) ? dir->st_gid : getegid();
     const bool keepsOwner = old.st_uid == geteuid(),
                keepsGroup = old.st_gid == given || InOwnGroups(old.st_gid);
     if (keepsOwner && keepsGroup) return std::nullopt;
@@ -334,14 +334,17 @@ std::optional<std::string> Examine(const std::string& path, const std::string& s
                (errno == EACCES || errno == EROFS ? " is read-only"
                                                   : ": " + std::string(std::strerror(errno)));
     // A writable folder may still keep the rename from replacing another user's file.
+    if (!target.exists) return std::nullopt;
     struct stat dir;
-    if (target.exists && stat(folder.c_str(), &dir) == 0 &&
+    const bool dirKnown = stat(folder.c_str(), &dir) == 0;
+    if (dirKnown &&
         StickyFolderKeepsOut(dir.st_mode, dir.st_uid, target.st.st_uid, geteuid(), ActsForAnyOwner()))
         return its + " folder " + folder + " is sticky (mode +t): only the file's owner (" +
                UserName(target.st.st_uid) + ") or the folder's (" + UserName(dir.st_uid) + ") may replace it";
     // The new file is made by this process: it must be able to give it the old one's owner and group.
-    if (target.exists && replacing == Replacing::UsersFile)
-        if (std::optional<std::string> why = OwnerRefusal(target.st, folder, own)) return why;
+    if (replacing == Replacing::UsersFile)
+        if (std::optional<std::string> why = OwnerRefusal(target.st, dirKnown ? &dir : nullptr, own))
+            return why;
     return std::nullopt;
 }
 
