@@ -21,6 +21,18 @@ constexpr const char* kScore =
 struct LayoutCommands : CommandRun {
     void SetUp() override { Make("layout", kScore); }
     std::string Layout(const std::filesystem::path& p) { return Lines(p, {"measure", "mmrest", "system"}); }
+    // The measure ranges of the "system <n> measures <a>-<b> ..." lines of a dump, in order.
+    static std::string Ranges(const std::string& dump) {
+        std::istringstream lines(dump);
+        std::string text, word;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("system ", 0) != 0) continue;
+            std::istringstream words(line);
+            words >> word >> word >> word >> word;
+            text += (text.empty() ? "" : " ") + word;
+        }
+        return text;
+    }
 };
 
 TEST_F(LayoutCommands, EachCommandLaysOutTheSystemsAsOneStepAndACancelChangesNothing) {
@@ -89,17 +101,7 @@ TEST_F(LayoutCommands, AMultimeasureRestStaysInOneSystem) {
     std::filesystem::remove_all(dir); // the fixture's own document is not used
     Make("restlayout", "staff 1\nmeasure 1-12\nmmrest 3 width 300 end 7\n");
     const std::string original = ReadFile(doc);
-    // The systems' measure ranges, in order.
-    auto ranges = [&] {
-        std::istringstream lines(Lines(out, {"system"}));
-        std::string text, word;
-        for (std::string line; std::getline(lines, line);) {
-            std::istringstream words(line);
-            words >> word >> word >> word >> word;
-            text += (text.empty() ? "" : " ") + word;
-        }
-        return text;
-    };
+    auto ranges = [&] { return Ranges(Lines(out, {"system"})); };
     struct Case {
         const char* command;
         const char* ranges; // empty: refused with the message
@@ -171,15 +173,7 @@ TEST_F(LayoutCommands, TheLayoutOfAScoreTextKeepsAMultimeasureRestInOneSystem) {
     };
     for (const Case& c : cases) {
         Make("hostrest", std::string("staff 1\nmeasure 1-12 width 400\n") + c.score);
-        std::istringstream lines(Muvora("dump " + doc.string() + " --layout").out);
-        std::string ranges, word;
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("system ", 0) != 0) continue;
-            std::istringstream words(line);
-            words >> word >> word >> word >> word;
-            ranges += (ranges.empty() ? "" : " ") + word;
-        }
-        EXPECT_EQ(ranges, c.ranges) << c.score;
+        EXPECT_EQ(Ranges(Muvora("dump " + doc.string() + " --layout").out), c.ranges) << c.score;
     }
     // Split Staff System then has the rest's first system to split.
     Make("hostrest", "staff 1\nmeasure 1-12 width 400\nmmrest 3 width 300 end 7\n");
