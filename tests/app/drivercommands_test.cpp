@@ -134,4 +134,25 @@ TEST_F(DriverCommands, NewSpacingRunsTheHostsSpacingBetweenItsSteps) {
     EXPECT_EQ(Lines(out, {"chart"}), "chart 1 width 184 auto 184\nchart 2 width 120 auto 120\n");
 }
 
+// With the complementary rhythm, New Spacing's staff of the combined onsets stands only while the
+// host spaces: after the run no record, slot, frame or note of it is left, and a second run adds none.
+TEST_F(DriverCommands, NewSpacingLeavesNothingOfItsComplementaryStaff) {
+    Make("complementary", "staff 1\nstaff 2\nmeasure 1-2\nmusic 1 1\n C4:4 D4:4 E4:2 | C4:1\n"
+                          "music 2 1\n C3:2 D3:8 E3:8 F3:4 | G3:1\n");
+    const std::string layout = Muvora("dump " + doc.string() + " --layout").out;
+    EXPECT_NE(layout.find("staves 1 2 "), std::string::npos) << layout;
+    const std::string args = " \"New Spacing...\" --select all --dialog \"check 'Special preparation for "
+                             "complementary rhythms'=on; press Go\" -o ";
+    Outcome r = Muvora("run " + doc.string() + args + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Muvora("dump " + out.string() + " --layout").out, layout);
+    EXPECT_EQ(Lines(out, {"staff", "music", "record"}),
+              "staff 1 clef treble\nstaff 2 clef treble\nmusic 1 1\nmusic 2 1\n");
+    const std::string once = Muvora("dump " + out.string()).out;
+    const std::filesystem::path twice = dir / "twice.json";
+    r = Muvora("run " + out.string() + args + twice.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Muvora("dump " + twice.string()).out, once) << "a second run adds nothing";
+}
+
 } // namespace

@@ -21,6 +21,18 @@ constexpr const char* kScore =
 struct LayoutCommands : CommandRun {
     void SetUp() override { Make("layout", kScore); }
     std::string Layout(const std::filesystem::path& p) { return Lines(p, {"measure", "mmrest", "system"}); }
+    // The measure ranges of the "system <n> measures <a>-<b> ..." lines of a dump, in order.
+    static std::string Ranges(const std::string& dump) {
+        std::istringstream lines(dump);
+        std::string text, word;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("system ", 0) != 0) continue;
+            std::istringstream words(line);
+            words >> word >> word >> word >> word;
+            text += (text.empty() ? "" : " ") + word;
+        }
+        return text;
+    }
 };
 
 TEST_F(LayoutCommands, EachCommandLaysOutTheSystemsAsOneStepAndACancelChangesNothing) {
@@ -83,22 +95,13 @@ TEST_F(LayoutCommands, ACancelWhileRedistributingKeepsTheFittedSystems) {
 }
 
 // A multimeasure rest over measures 3-6 is one measure of a system: the fitting counts it once
-// (nine measures in all) and neither tool puts a system break among the measures it covers.
+// (nine measures in all) and neither tool puts a system break among the measures it covers. The
+// layout places measures 1-11 (the rest as one) in the first system, 12 in the second.
 TEST_F(LayoutCommands, AMultimeasureRestStaysInOneSystem) {
     std::filesystem::remove_all(dir); // the fixture's own document is not used
     Make("restlayout", "staff 1\nmeasure 1-12\nmmrest 3 width 300 end 7\n");
     const std::string original = ReadFile(doc);
-    // The systems' measure ranges, in order.
-    auto ranges = [&] {
-        std::istringstream lines(Lines(out, {"system"}));
-        std::string text, word;
-        for (std::string line; std::getline(lines, line);) {
-            std::istringstream words(line);
-            words >> word >> word >> word >> word;
-            text += (text.empty() ? "" : " ") + word;
-        }
-        return text;
-    };
+    auto ranges = [&] { return Ranges(Lines(out, {"system"})); };
     struct Case {
         const char* command;
         const char* ranges; // empty: refused with the message
@@ -108,13 +111,13 @@ TEST_F(LayoutCommands, AMultimeasureRestStaysInOneSystem) {
          "1-1 2-2 3-6 7-7 8-8 9-9 10-10 11-11 12-12", ""},
         {"\"Fit Measures...\" --set 1=0 --set 2=1 --set 3=12 --set 4=4", "1-2 3-7 8-9 10-12", ""},
         // A range beginning inside the rest takes the whole rest.
-        {"\"Fit Measures...\" --select 1:4-8 --set 1=1 --set 4=2", "1-2 3-6 7-8 9-9 10-12", ""},
+        {"\"Fit Measures...\" --select 1:4-8 --set 1=1 --set 4=2", "1-2 3-6 7-8 9-11 12-12", ""},
         {"\"Fit Measures...\" --set 1=0 --set 2=1 --set 3=12 --set 4=10", "",
          "Error: the amount of systems does not seem appropriate for the number of measures."},
-        {"\"Split Staff System...\" --select 1:1 --set 1=5", "1-1 2-2 3-6 7-7 8-9 10-12", ""},
+        {"\"Split Staff System...\" --select 1:1 --set 1=5", "1-2 3-6 7-8 9-10 11-11 12-12", ""},
         // The cut after a selection that ends inside the rest comes after the rest.
-        {"\"Split Staff System...\" --select 1:4 --set 1=2", "1-6 7-9 10-12", ""},
-        {"\"Split Staff System...\" --select 1:1 --set 1=7", "", "Number of systems specified is too high"},
+        {"\"Split Staff System...\" --select 1:4 --set 1=2", "1-7 8-11 12-12", ""},
+        {"\"Split Staff System...\" --select 1:1 --set 1=9", "", "Number of systems specified is too high"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(out);
@@ -150,6 +153,34 @@ TEST_F(LayoutCommands, MeasureWidthsFollowContentAndTheRestWidthAndCancelsAtAMea
                out.string() + "-c");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(ReadFile(doc) == original);
+}
+
+// The layout a score text gets counts a multimeasure rest as one measure of its own width too, so no
+// system break falls among the measures it covers: also where the rest is wider than a system or runs
+// past the last measure. A locked group keeps the measures it names. Twelve measures of 400 EVPU;
+// five fit in a system.
+TEST_F(LayoutCommands, TheLayoutOfAScoreTextKeepsAMultimeasureRestInOneSystem) {
+    std::filesystem::remove_all(dir); // the fixture's own document is not used
+    struct Case {
+        const char* score; // after the measures
+        const char* ranges;
+    } cases[] = {
+        {"mmrest 3 width 300 end 7\n", "1-8 9-12"},
+        {"mmrest 5 width 2000 end 9\n", "1-4 5-8 9-12"},
+        {"mmrest 10 width 300 end 20\n", "1-5 6-12"},
+        {"mmrest 3 width 300 end 7\nlock 4 end 6\n", "1-8 9-12"},
+        {"mmrest 3 width 300 end 7\nsystem 1 measures 1-4 locked\n", "1-4 5-9 10-12"},
+    };
+    for (const Case& c : cases) {
+        Make("hostrest", std::string("staff 1\nmeasure 1-12 width 400\n") + c.score);
+        EXPECT_EQ(Ranges(Muvora("dump " + doc.string() + " --layout").out), c.ranges) << c.score;
+    }
+    // Split Staff System then has the rest's first system to split.
+    Make("hostrest", "staff 1\nmeasure 1-12 width 400\nmmrest 3 width 300 end 7\n");
+    Outcome r = Muvora("run " + doc.string() + " \"Split Staff System...\" --select 1:1 --set 1=5 -o " +
+                       out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(out, {"system 3 "}), "system 3 measures 3-6 margins 0 0 staves 1 locked\n");
 }
 
 // A width scaled for a long time signature past what a measure specification holds (9999 x 400%

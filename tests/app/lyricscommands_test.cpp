@@ -417,6 +417,29 @@ TEST_F(LyricPages, BaselinesArePlacedByTheirPages) {
         Play(p);
 }
 
+// Page 3 on a staff holding one B4: a half note's stem reaches 24 below the fifth line, so its
+// baseline goes down by that; a whole note and a breve have no stem, and their noteheads lie inside
+// the staff: no baseline is written.
+TEST_F(LyricPages, OnlyNotesWithAStemReachBelowTheStaffByIt) {
+    struct Case {
+        const char* measure;
+        const char* music;
+        const char* baseline; // the dtbv dump, empty for none
+    } cases[] = {
+        {"measure 1", "B4:2,ly=v1 r:2", "dtbv {cmper1=1 cmper2=1 inci=0} 10 offset=-24 number=1\n"},
+        {"measure 1", "B4:1,ly=v1", ""},
+        {"measure 1 time 8/4", "B4:e8192,ly=v1", ""},
+    };
+    for (const Case& c : cases) {
+        Make("stemless",
+             std::string("staff 1\n") + c.measure + "\nlyrics verse 1 \"la\"\nmusic 1 1\n " + c.music + "\n");
+        Outcome r =
+            Muvora("run " + doc.string() + " 156 --page 3 --set 28=1 --select all -o " + out.string());
+        ASSERT_EQ(r.status, 0) << c.music << "\n" << r.err;
+        EXPECT_EQ(Muvora("dump " + out.string() + " --tag dtbv").out, c.baseline) << c.music;
+    }
+}
+
 // "be-gin" broken by the barline before measure 2, and by the system break there.
 const char* const kOverBarline = "staff 1\nmeasure 1-3\nlyrics verse 1 \"be-gin al-so\"\nmusic 1 1\n"
                                  " C4:2,ly=v1 D4:2 | E4:2 F4:2,ly=v1 | G4:2,ly=v1 A4:2\n";

@@ -2,6 +2,7 @@
 // as texts with their beats and the music kept with its hit points marked, checked by the dump
 // before and after; the click staff in order in every staff list; a file that is no MIDI file and a
 // cancelled dialog leave the document as it was.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -183,6 +184,79 @@ TEST_F(RunClickStaff, EveryListKeepsItsStavesInOrderBelowEachOther) {
             EXPECT_EQ(order, c.order) << c.select << ": " << Show(list);
             for (size_t i = 1; i < list.size(); ++i)
                 EXPECT_LT(list[i].second, list[i - 1].second) << c.select << ": " << Show(list);
+        }
+    }
+}
+
+// A marker is placed by the file's one meter map whatever track holds it: in a track of its own it
+// gets the beat, the position and the hit point it gets beside the meters in track 1. A 6/8 file on
+// a 6/8 document; and a 3/4 file turning 6/8 inside a 4/4 measure of the document, marker C at the
+// very tick of the change (still counted in the beat before it), D and E after it.
+TEST_F(RunMidiImport, AMarkerInAnotherTrackThanTheMetersIsPlacedByThem) {
+    struct Case {
+        const char* score;
+        const char* meters;  // track 1's events
+        const char* markers; // "<tick>, Marker_t, ..." lines
+        const char* placed;  // the music and the marker texts as the dump gives them
+    } cases[] = {
+        {"staff 1\nmeasure 1-2 time 6/8\nmusic 1 1\n C4:8 D4:8 E4:8 F4:8 G4:8 A4:8 | C4:2.\n",
+         "0, Time_signature, 6, 3, 24, 8\n", "720, Marker_t, \"Hit\"\n",
+         "  C4:8 D4:8 E4:8 F4:8,f=0x400000 G4:8 A4:8 |\n  C4:2.\n"
+         "expression 1 \"^font(Courier)^size(12)Hit 4.00\"\nassign 1 list=1 1 at 1536 offset 40\n"},
+        {"staff 1\nmeasure 1-4\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4 | C4:4 D4:4 E4:4 F4:4 | C4:4 D4:4 E4:4 "
+         "F4:4 | C4:4 D4:4 E4:4 F4:4\n",
+         "0, Time_signature, 3, 2, 24, 8\n2880, Time_signature, 6, 3, 24, 8\n",
+         "2880, Marker_t, \"C\"\n4320, Marker_t, \"D\"\n6000, Marker_t, \"E\"\n",
+         "  C4:4 D4:4 E4:4 F4:4 |\n  C4:4 D4:4 E4:4,f=0x400000 F4:4 |\n  C4:4 D4:4,f=0x400000 E4:4 F4:4 |\n"
+         "  C4:4,f=0x400000 D4:4 E4:4 F4:4\n"
+         "expression 1 \"^font(Courier)^size(12)C 3.00\"\nexpression 2 \"^font(Courier)^size(12)D 3.00\"\n"
+         "expression 3 \"^font(Courier)^size(12)E 2.00\"\nassign 2 list=1 1 at 2048 offset 40\n"
+         "assign 3 list=1 2 at 1024 offset 40\nassign 4 list=1 3 at 512 offset 40\n"},
+    };
+    // Each line of `events` as an event of the track.
+    auto track = [](int number, const std::string& events) {
+        std::istringstream lines(events);
+        std::string text = std::to_string(number) + ", 0, Start_track\n";
+        for (std::string line; std::getline(lines, line);)
+            text += std::to_string(number) + ", " + line + "\n";
+        return text + std::to_string(number) + ", 7680, End_track\n";
+    };
+    for (const Case& c : cases) {
+        // Track 1 holds the markers after the meters at their tick, as the second track's are read.
+        std::string merged;
+        {
+            std::istringstream m(c.meters), k(c.markers);
+            std::vector<std::pair<int, std::string>> events;
+            for (std::string line; std::getline(m, line);)
+                events.emplace_back(std::stoi(line), line);
+            for (std::string line; std::getline(k, line);)
+                events.emplace_back(std::stoi(line), line);
+            std::stable_sort(events.begin(), events.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [tick, line] : events)
+                merged += line + "\n";
+        }
+        const std::pair<const char*, std::string> files[] = {
+            {"one track", "0, 0, Header, 1, 1, 480\n" + track(1, merged)},
+            {"two tracks", "0, 0, Header, 1, 2, 480\n" + track(1, c.meters) + track(2, c.markers)},
+        };
+        for (const auto& [name, csv] : files) {
+            StartWithMidi(c.score, csv + "0, 0, End_of_file\n");
+            if (IsSkipped()) return;
+            std::string err;
+            ASSERT_EQ(Muvora("run " + doc.string() + " 159 --select all" + Script("m.mid", "press Go") +
+                                 " -o " + out.string(),
+                             nullptr, &err),
+                      0)
+                << name << "\n"
+                << err;
+            std::istringstream lines(Score(out));
+            std::string placed;
+            for (std::string line; std::getline(lines, line);)
+                if (line.rfind("  ", 0) == 0 || line.rfind("expression ", 0) == 0 ||
+                    line.rfind("assign ", 0) == 0)
+                    placed += line + "\n";
+            EXPECT_EQ(placed, c.placed) << name << "\n" << csv;
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "pdk_records_spacing.h"
 #include "score/stafflists.h"
 #include "store/store.h"
 #include "store/tagregistry.h"
@@ -16,6 +17,7 @@ namespace {
 struct Unit {
     int first = 0, end = 0; // measures first .. end - 1
     bool locked = false;
+    int width = 0; // of a free unit
 };
 
 template <typename T> std::optional<T> Load(EXTAG tag, uint32_t number) {
@@ -44,6 +46,15 @@ template <typename T> std::vector<T> Numbered(EXTAG tag) {
     return out;
 }
 
+int Width(int width) {
+    return width >= 1 ? width : kDefaultMeasureWidth;
+}
+
+int MeasureWidth(int measure) {
+    std::optional<EDTMeasureSpec2014> spec = Load<EDTMeasureSpec2014>(TAG_MEASURE_SPEC, uint32_t(measure));
+    return Width(spec ? int(spec->width) : 0);
+}
+
 std::vector<Unit> Units(int measures) {
     std::vector<Unit> units;
     for (int m = 1; m <= measures;) {
@@ -52,20 +63,18 @@ std::vector<Unit> Units(int measures) {
         int end = lock ? int(lock->end) : 0;
         if (end > m) {
             end = std::min(end, measures + 1);
-            units.push_back({m, end, true});
+            units.push_back({m, end, true, 0});
             m = end;
-        } else {
-            units.push_back({m, m + 1, false});
-            ++m;
+            continue;
         }
+        // A multimeasure rest is one free unit of its own width, the measures it covers with it.
+        std::optional<EDTMultimeasureRest> rest =
+            Load<EDTMultimeasureRest>(TAG_MULTIMEASURE_REST, uint32_t(m));
+        end = rest ? std::clamp(int(rest->endMeasure), m + 1, measures + 1) : m + 1;
+        units.push_back({m, end, false, rest ? Width(rest->width) : MeasureWidth(m)});
+        m = end;
     }
     return units;
-}
-
-int MeasureWidth(int measure) {
-    std::optional<EDTMeasureSpec2014> spec = Load<EDTMeasureSpec2014>(TAG_MEASURE_SPEC, uint32_t(measure));
-    int width = spec ? int(spec->width) : 0;
-    return width >= 1 ? width : kDefaultMeasureWidth;
 }
 
 int SystemHeight(int system, const EDTStaffSystemSpec2005& spec) {
@@ -96,9 +105,9 @@ void Fill(const std::vector<Unit>& units, size_t& next, int width, EDTStaffSyste
     int end = first.end;
     ++next;
     if (!first.locked) {
-        int sum = MeasureWidth(first.first);
+        int sum = first.width;
         while (next < units.size() && !units[next].locked) {
-            int w = MeasureWidth(units[next].first);
+            int w = units[next].width;
             if (sum + w > width) break;
             sum += w;
             end = units[next].end;

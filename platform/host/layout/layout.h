@@ -4,12 +4,15 @@
 //
 // 1. Units. Measures 1..M (M = the measure count; nothing happens when M is 0). A measure-group lock
 //    ('otFM' {m, 0}: end e) with e > m makes measures m .. min(e, M + 1) - 1 one locked unit; a lock
-//    that starts inside an earlier unit is passed over. Every other measure is a free unit.
+//    that starts inside an earlier unit is passed over. A multimeasure rest ('O\x02XI' {m, 0}: end e)
+//    at a free measure m makes measures m .. min(e, M + 1) - 1 one free unit of the rest's width (a
+//    lock that starts among them is passed over; a locked unit keeps the measures it names). Every
+//    other measure is a free unit of its own width.
 // 2. Systems, in order. System k keeps every field of the existing system k ('SOSS' {k, 0}) but its
 //    first measure (+8) and next measure (+12); past the existing systems it copies the one before it
 //    (the defaults below when there is none). A locked unit is a system of its own. Free units join a
-//    system while the sum of their measure widths ('SOMS' +0; a width below 1 counts as
-//    kDefaultMeasureWidth) stays within the system width; a system always takes at least one unit.
+//    system while the sum of their widths (a measure's 'SOMS' +0, a rest's +0; a width below 1 counts
+//    as kDefaultMeasureWidth) stays within the system width; a system always takes at least one unit.
 //    System width = page width - page left margin + page right margin - system left margin + system
 //    right margin (right margins are stored negative), on the page the system goes to.
 // 3. Pages, in order. An existing page keeps its spec; a blank page (first system -1) stays blank where

@@ -20,6 +20,7 @@ namespace {
 constexpr int kStep = 12;
 constexpr int kNoteheadWidth = 24;
 constexpr int kStemLength = 84;
+constexpr int kWholeNote = 4096; // notated values from here on have no stem
 constexpr int kAcciGap = 4;
 constexpr EXTAG kBeatChart = MAKETAG('o', 't', 'B', 'C');
 constexpr EXTAG kStaffSpec = MAKETAG('S', 'O', 'I', 'S');
@@ -205,8 +206,9 @@ bool EntryGeometry(int measure, int staff, uint32_t entry, EEntryMetrics2014& ou
     const bool up = (e.flags & EF_STEMDECIDED) ? (e.flags & EF_STEMUP) != 0 : sum / count < -48;
     b.flags = up ? 1u : 0u;
     out.stemX = up ? x + kNoteheadWidth : x;
-    out.stemTop = up ? top + kStemLength : top;
-    out.stemBottom = up ? bottom : bottom - kStemLength;
+    const int stem = e.duration < kWholeNote ? kStemLength : 0;
+    out.stemTop = up ? top + stem : top;
+    out.stemBottom = up ? bottom : bottom - stem;
     b.first = {x, top + 12, x + kNoteheadWidth, bottom - 12};
     b.second = {left, std::max(top + 12, out.stemTop), x + kNoteheadWidth,
                 std::min(bottom - 12, out.stemBottom)};

@@ -18,8 +18,10 @@
 //   not modelled). Accidentals are 20 wide (naturals 16, double sharps 18, double flats 28) and end
 //   4 before the notehead. Stems are 84 long: up from the lowest note when the stem is up (entry
 //   flag 0x1 with the stem frozen, else when the notes' mean lies below the middle line), down from
-//   the highest note otherwise. The first rectangle is the noteheads', the second adds the stem and
-//   the accidentals. Rests: one note-less rectangle 24 wide at y -48 (or the rest's note).
+//   the highest note otherwise. Whole notes and longer values (a notated duration, EXENTRY +4, of
+//   4096 EDU or more) have none: the stem's top and bottom are the highest and lowest note, its x
+//   and the stem-up flag as for a stem. The first rectangle is the noteheads', the second adds the
+//   stem and the accidentals. Rests: one note-less rectangle 24 wide at y -48 (or the rest's note).
 // - A note shows an accidental when it is forced (note flag 0x1000000) or cautionary (0x800000), or
 //   when its absolute alteration differs from the one in effect on its staff step: the key
 //   signature's, or the last one written on that step earlier in the measure on this staff (all

@@ -194,7 +194,8 @@ class TMiscKernel {
 
     // The run's host edits and region
     FXMassEditHandle massEdit = nullptr;
-    EREGION savedRegion{}; // New Spacing's first-step region
+    EREGION savedRegion{};   // New Spacing's first-step region
+    int32_t rhythmStaff = 0; // New Spacing's complementary-rhythm staff while it stands; 0 = none
     int32_t measureCount = 0;
 
     // Beat charts

@@ -52,16 +52,16 @@ void HostNoteSpacing() {
         return;
     }
     ExecuteHostCommand(HostCommand('T', 'O', 'M', 's'));
-    ExecuteHostCommand(HostYear < 2014 ? HostCommand('T', 'O', 'E', 'd')
-                                            : HostCommand('T', 'O', 'S', 'e'));
+    ExecuteHostCommand(HostYear < 2014 ? HostCommand('T', 'O', 'E', 'd') : HostCommand('T', 'O', 'S', 'e'));
     ExecuteHostCommand(HostCommand('M', 'S', 'p', 'N'));
 }
 
-// The complementary staff of step 1 goes again (the last of the kernel's list).
+// The complementary staff of step 1 goes again with all it holds, from every staff list: nothing
+// of it is left for a later run to add to.
 void DropComplementaryStaff(TMiscKernel& k) {
-    if (!k.instruments || k.instruments->staves.empty()) return;
-    k.instruments->staves.pop_back();
-    k.instruments->SaveSystem(k.instruments->listId);
+    if (k.rhythmStaff > 0) TInstruments::DeleteStaff(k.rhythmStaff);
+    k.rhythmStaff = 0;
+    if (k.instruments) k.instruments->LoadSystem(k.instruments->listId);
 }
 
 void SelectWithoutComplementaryStaff(TMiscKernel& k) {
@@ -93,7 +93,9 @@ bool BeforeStep1(TMiscKernel& k) {
     if (Complementary(k)) {
         k.LoadLists();
         const int slot = std::min<int>(k.savedRegion.end.slot, k.instruments ? k.instruments->Size() : 0);
-        if (k.instruments) k.instruments->NewStaff(slot, false, true);
+        k.rhythmStaff = 0;
+        if (k.instruments && k.instruments->NewStaff(slot, false, true))
+            k.rhythmStaff = k.instruments->SlotToInst(unsigned(slot + 1));
         k.rhythmStep = -1000;
         PSelRegion->end.slot = int16_t(PSelRegion->end.slot + 1);
         k.savedRegion.end.slot = int16_t(k.savedRegion.end.slot + 1);
@@ -104,13 +106,12 @@ bool BeforeStep1(TMiscKernel& k) {
 
 void BeforeStep2(TMiscKernel& k) {
     if (HostFileChanged(k.documentName)) {
-        _AlertMessage(
-            0,
-            L"WARNING: you have switched to a different document although New Spacing has not "
-            L"completed. Please return to the original file!",
-            L"WARNUNG: Sie sind zu einer anderen Datei gewechselt, obwohl das Neue Ausrichten "
-            L"noch nicht abgeschlossen ist. Bitte kehren Sie zur ursprünglichen Datei zurück!",
-            0, 0);
+        _AlertMessage(0,
+                      L"WARNING: you have switched to a different document although New Spacing has not "
+                      L"completed. Please return to the original file!",
+                      L"WARNUNG: Sie sind zu einer anderen Datei gewechselt, obwohl das Neue Ausrichten "
+                      L"noch nicht abgeschlossen ist. Bitte kehren Sie zur ursprünglichen Datei zurück!",
+                      0, 0);
         return;
     }
     PSelRegion = &k.savedRegion;

@@ -5,6 +5,7 @@
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
+#include "cleantgf.h"
 #include "instname.h"
 #include "pdk_records_specs.h"
 #include "rawtext.h"
@@ -41,6 +42,17 @@ short CopyNameBlock(short block) {
     return copy;
 }
 
+// Calls each(list) for the score's staff list (0) and every system's, in order.
+template <typename Each> void ForEachStaffList(Each each) {
+    for (int list = 0; list < 0x8000; ++list) {
+        if (list > 0) {
+            EDTStaffSystemSpec2005 system;
+            if (!fx_loadstaffsystemspec(short(list), system)) break;
+        }
+        each(static_cast<unsigned short>(list));
+    }
+}
+
 // The host appends a new staff to the end of every staff list. Each list but `placed` (the one the
 // staff was just placed in) takes it at its place in placed's order instead: after the nearest
 // staff above it there that the list holds, at the top when there is none. Its gaps are those Insert
@@ -49,15 +61,11 @@ void PlaceInOtherLists(const TInstruments& placed, int staff,
                        const std::function<void(TInstruments&, int)>& place) {
     const int slot = placed.InstToSlot(unsigned(staff));
     if (slot == 0) return;
-    for (int list = 0; list < 0x8000; ++list) {
-        if (list > 0) {
-            EDTStaffSystemSpec2005 system;
-            if (!fx_loadstaffsystemspec(short(list), system)) break;
-        }
-        if (list == placed.listId) continue;
+    ForEachStaffList([&](unsigned short list) {
+        if (list == placed.listId) return;
         TInstruments other(static_cast<short>(list));
         const int at = other.InstToSlot(unsigned(staff));
-        if (at == 0) continue;
+        if (at == 0) return;
         unsigned int above = 0;
         for (int s = slot - 1; s >= 1 && above == 0; --s)
             if (other.HasInst(unsigned(placed.SlotToInst(unsigned(s)))))
@@ -71,12 +79,12 @@ void PlaceInOtherLists(const TInstruments& placed, int staff,
             place(other, to);
         } else {
             // Already in its place: nothing to write.
-            if (at == (above ? other.InstToSlot(above) + 1 : 1)) continue;
+            if (at == (above ? other.InstToSlot(above) + 1 : 1)) return;
             other.Remove(unsigned(staff));
             other.Insert(std::move(rec), above, placed);
         }
-        other.SaveSystem(static_cast<unsigned short>(list));
-    }
+        other.SaveSystem(list);
+    });
 }
 
 } // namespace
@@ -213,6 +221,29 @@ bool TInstruments::NewStaff(int afterSlot, bool copyNeighbour, bool clearWord12,
     SaveSystem(listId);
     PlaceInOtherLists(*this, staff, place);
     return true;
+}
+
+void TInstruments::DeleteStaff(int staff) {
+    if (staff <= 0) return;
+    const TInstruments score(0);
+    if (const int slot = score.InstToSlot(unsigned(staff))) {
+        EDTMeasureSpec2014 spec;
+        for (int m = 1; m < 0x8000 && fx_loadmeasurespec(short(m), spec); ++m)
+            for (int layer = 0; layer < 4; ++layer) {
+                EXTGF2005a* f = FX_LoadTGF(0, int16_t(slot), int16_t(m), int16_t(layer), 1, FX_VERSION);
+                if (!f) continue;
+                // Saved empty, the cell goes; the host drops the entries' details with the edit.
+                if (f->count > 0 && FX_DeleteEXENTRY(f, 0, f->count, FX_VERSION)) FX_SaveTGF(f, FX_VERSION);
+                FX_FreeTGF(f, FX_VERSION);
+            }
+    }
+    ForEachStaffList([staff](unsigned short list) {
+        TInstruments other(static_cast<short>(list));
+        if (!other.HasInst(unsigned(staff))) return;
+        other.Remove(unsigned(staff));
+        other.SaveSystem(list);
+    });
+    fx_deleteother(TAG_STAFFSPEC, staff, 0);
 }
 
 void TInstruments::Remove(unsigned int staff) {

@@ -69,6 +69,10 @@ class TInstruments {
     // where it is given. False when the host refuses the staff.
     bool NewStaff(int afterSlot, bool copyNeighbour, bool clearWord12,
                   const std::function<void(TInstruments&, int)>& place = nullptr);
+    // Takes a staff out of the document: its entries in every measure, its slot in every staff list
+    // (the score's and each system's; the staves below move up) and its specification. For a staff
+    // a tool adds for a while: what else of the document names it stays.
+    static void DeleteStaff(int staff);
     // Removes the staff; the staves below it move up by its distance.
     void Remove(unsigned int staff);
     // Inserts rec after the staff (0 or absent: at the top), opening a gap sized from this list and

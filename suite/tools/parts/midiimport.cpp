@@ -202,6 +202,7 @@ int TMidiRead::LastMeasureCovered() const {
 bool TMidiRead::DoConversion(TData options[kOptionValues], int staff, TMiscKernel& kernel, int pass) {
     if (!ReadHeader()) return false;
     earlierTrackHadTimeSig = false;
+    meterMap.clear();
     for (int t = 1; t <= tracks; ++t)
         if (!LoadTrack(t, pass == 2)) return false;
     if (queue.empty()) return false;
@@ -210,7 +211,6 @@ bool TMidiRead::DoConversion(TData options[kOptionValues], int staff, TMiscKerne
         return false;
     }
     int numerator = initialTimeSig.numerator, ticksPerBeat = initialTimeSig.ticksPerBeat;
-    int denominator = initialTimeSig.denominator > 0 ? initialTimeSig.denominator : 4;
     bool reported = false;
     const int style = (Option(options, 23) ? 1 : 0) | (Option(options, 24) ? 2 : 0);
     EDTMeasureSpec2014& spec = kernel.measureSpec;
@@ -227,10 +227,7 @@ bool TMidiRead::DoConversion(TData options[kOptionValues], int staff, TMiscKerne
     };
     for (const LEventRec& r : queue) {
         if (pass == 1) checkUpTo(r.measure - 1);
-        if (r.numerator) {
-            numerator = r.numerator;
-            if (r.denominator > 0) denominator = r.denominator;
-        }
+        if (r.numerator) numerator = r.numerator;
         if (r.ticksPerBeat) ticksPerBeat = r.ticksPerBeat;
         if (!fx_loadmeasurespec(short(r.measure), spec)) {
             Alert("Not enough measures in the document.");
@@ -246,7 +243,9 @@ bool TMidiRead::DoConversion(TData options[kOptionValues], int staff, TMiscKerne
         if (r.marker.IsEmpty()) continue;
         AnsiString text = r.marker;
         if (Option(options, 20)) text += AnsiString(" ") + MyFloatToStr(1 + r.edu / 1024.0L, 0, 0);
-        const int64_t edu = int64_t(r.edu) * 4 / denominator; // beats of the meter into EDU
+        // The position from the ticks (1024 EDU a quarter), not from the beats: those are of the meter
+        // the record was counted in, which a meter changing at its tick has left.
+        const int64_t edu = int64_t(r.tickInMeasure) * 1024 / division;
         if (Option(options, 18) || Option(options, 19))
             MarkHitPoint(staff, r.measure, edu, spec.beatDuration, options);
         fx_loadmeasurespec(short(r.measure), spec);

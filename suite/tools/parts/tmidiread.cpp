@@ -312,6 +312,19 @@ void TMidiRead::MergeTrack() {
 
 bool TMidiRead::LoadTrack(int track, bool useDocumentTimeSignatures) {
     const bool ok = ReadTrack(track, useDocumentTimeSignatures);
+    // The track's meters join the map, after those of earlier tracks at the same tick.
+    std::vector<Meter> meters;
+    for (size_t i = trackStart >= 0 ? size_t(trackStart) : queue.size(); i < queue.size(); ++i)
+        if (queue[i].numerator > 0 && queue[i].ticksPerBeat > 0)
+            meters.push_back(
+                {queue[i].tick, queue[i].numerator, queue[i].denominator, queue[i].ticksPerBeat});
+    const auto byTick = [](const Meter& a, const Meter& b) { return a.tick < b.tick; };
+    if (!meters.empty()) {
+        std::stable_sort(meters.begin(), meters.end(), byTick);
+        const size_t before = meterMap.size();
+        meterMap.insert(meterMap.end(), meters.begin(), meters.end());
+        std::inplace_merge(meterMap.begin(), meterMap.begin() + ptrdiff_t(before), meterMap.end(), byTick);
+    }
     MergeTrack();
     return ok;
 }
@@ -347,6 +360,20 @@ bool TMidiRead::ReadTrack(int track, bool useDocumentTimeSignatures) {
     regionEndMade = track > 1 || lastMeasure == 99999;
 
     trackStart = int64_t(queue.size());
+    // Without a meter of its own a later track counts its beats by the file's (as a track holding it
+    // does: an event at the very tick of a change is counted in the beat before it), so that an
+    // event is placed alike whatever track holds it.
+    const bool followsMap = track >= 2 && earlierTrackHadTimeSig;
+    size_t nextMeter = 0;
+    auto followMap = [&] {
+        for (; followsMap && !hasTimeSig && nextMeter < meterMap.size() && meterMap[nextMeter].tick < tick;
+             ++nextMeter) {
+            const Meter& m = meterMap[nextMeter];
+            numerator = m.numerator;
+            denominator = m.denominator;
+            ticksPerBeat = m.ticksPerBeat;
+        }
+    };
 
     auto finish = [&](bool sawEnd) {
         if (sawEnd) {
@@ -395,6 +422,7 @@ bool TMidiRead::ReadTrack(int track, bool useDocumentTimeSignatures) {
         }
         tick += delta;
         tickInMeasure += delta;
+        followMap();
         int holdsUntil = 0;
         ticksPerMeasure = MeasureTPM(measure, track, useDocumentTimeSignatures, hasTimeSig, ticksPerBeat,
                                      ticksPerMeasure, holdsUntil);

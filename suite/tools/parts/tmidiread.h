@@ -111,6 +111,13 @@ class TMidiRead {
     int firstMeasure = 1;
     int lastMeasure = 99999;
     bool earlierTrackHadTimeSig = false;
+    // The file's meters: the time signatures of the tracks loaded, by tick (equal ticks in the order
+    // they were read). A later track without a meter of its own counts its beats by them.
+    struct Meter {
+        int64_t tick;
+        int numerator, denominator, ticksPerBeat;
+    };
+    std::vector<Meter> meterMap;
     bool regionStartMade = false;
     bool regionEndMade = false;
 

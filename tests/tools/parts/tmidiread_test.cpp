@@ -134,6 +134,23 @@ TEST(TMidiRead, LaterTrackWithoutMeterUsesTheEarlierTracksMeasures) {
     EXPECT_EQ(r.WithMarker("m4")->tickInMeasure, 0);
 }
 
+// A later track without a meter counts its beats by the earlier track's meters too, as that track
+// counts its own events: in 6/8 a marker 720 ticks into the measure is on the fourth eighth.
+TEST(TMidiRead, LaterTrackWithoutMeterCountsItsBeatsByTheEarlierTracksMeters) {
+    const std::string meters = TimeSig(0, 3, 2) + TimeSig(1440, 6, 3); // 3/4, then 6/8 from measure 2
+    Reading one(Header(0, 1, 480) + Track(meters + Marker(720, "fourth")));
+    Reading two(Header(1, 2, 480) + Track(meters) + Track(Marker(1440 + 720, "fourth")));
+    for (const Reading* r : {&one, &two}) {
+        ASSERT_TRUE(r->ok);
+        const LEventRec* m = r->WithMarker("fourth");
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->measure, 2);
+        EXPECT_EQ(m->tickInMeasure, 720);
+        EXPECT_EQ(m->edu, 3 * 1024);
+        EXPECT_EQ(m->beat, 4);
+    }
+}
+
 // Between the measures the earlier tracks give a length, that length holds: a long pause in every
 // later track is passed at once, not measure by measure (a small file naming many tracks).
 TEST(TMidiRead, LongPausesInLaterTracksArePassedAtOnce) {
