@@ -15,6 +15,7 @@
 #include "fxrecords.h"
 #include "measuretext.h"
 #include "mvmsgs.h"
+#include "pdk_records_fonts.h"
 #include "textservices.h"
 #include "tmisckernel.h"
 #include "tscoreexpressions.h"
@@ -53,7 +54,7 @@ struct TDefaultFont {
 
 TDefaultFont DefaultFont() {
     int16_t record[6] = {};
-    if (fx_loadglobal(MAKETAG('p', 'f', 'd', 'f'), 8, record, sizeof record)) return {record[0], record[1]};
+    if (fx_loadglobal(TAG_DEFAULT_FONT, 8, record, sizeof record)) return {record[0], record[1]};
     const uint16_t fallback = FallbackTextFont();
     return {fallback & 0xFF, fallback >> 8};
 }
