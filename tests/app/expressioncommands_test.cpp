@@ -57,9 +57,9 @@ TEST_F(ExpressionCommands, ExpressionsMultipliesPositionsOrGivesEachStaffItsCopy
         {"halved, not converted in the same run", " --set 12=0.5 --set 1=1",
          "assign 1 1 1\nassign 2 1 2 at 512\nassign 2 0 1 at 1024\n"},
         {"per staff", " --set 1=1",
-         "assign 1 1 1\nassign 2 1 2 at 1024\nassign 2 list=1 1 at 2048\nassign 2 list=2 1 at 2048\n"},
+         "assign 1 1 1\nassign 2 1 2 at 1024\nassign 2 1 1 at 2048\nassign 2 2 1 at 2048\n"},
         {"on the first staff only", " --set 1=1 --set 3=1",
-         "assign 1 1 1\nassign 2 1 2 at 1024\nassign 2 list=1 1 at 2048\n"},
+         "assign 1 1 1\nassign 2 1 2 at 1024\nassign 2 1 1 at 2048\n"},
         {"no copies when made note-attached and removed", " --set 1=1 --set 4=1 --set 5=1",
          "assign 1 1 1\nassign 2 1 2 at 1024\nassign 2 0 1 at 2048\n"},
     };
@@ -164,6 +164,38 @@ TEST_F(ExpressionCommands, HairpinsBetweenTheDynamicsOfEachStaffInTheDump) {
     EXPECT_TRUE(ReadFile(doc) == original);
 }
 
+// Staff 1: p, fp, then f early in the next measure (the end moves back into measure 1); staff 2, in
+// 3/4 of its own, p to f: three crescendos. A second run finds each of them there and draws none over
+// it; one that asks for another opening makes hairpins of its own.
+TEST_F(ExpressionCommands, ASecondHairpinsRunAddsNoCopyOfTheFirstRunsHairpins) {
+    Make("hairpins-again", "staff 1\nstaff 2\nmeasure 1 time 4/4 meter 2 3/4\nmeasure 2-3 time 4/4\n"
+                           "music 1 1\n C4:1 | C4:1 | C4:1\nmusic 2 1\n C3:2. | C3:2. | C3:2.\n"
+                           "category 1 \"Dynamics\"\n"
+                           "expression 1 \"^font(Maestro)^size(24)p\" marking 1\n"
+                           "expression 2 \"^font(Maestro)^size(24)f\" marking 1\n"
+                           "expression 3 \"^font(Maestro)^size(24)fp\" marking 1\n"
+                           "assign 1 1 1\nassign 1 1 3 at 1024\nassign 2 1 2 at 100\n"
+                           "assign 1 2 1\nassign 2 2 2 at 1024\n");
+    Outcome r = Muvora("run " + doc.string() + " 144 --select all -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string ends;
+    std::istringstream lines(Lines(out, {"shape"}));
+    for (std::string line; std::getline(lines, line);)
+        ends += line.substr(0, line.find(" flags")) + "\n";
+    EXPECT_EQ(ends, "shape 1 3 1/1/256 1/1/768\nshape 2 3 1/1/1280 1/1/3940\nshape 3 3 2/1/341 2/2/1024\n");
+
+    const std::filesystem::path again = dir / "again.json";
+    r = Muvora("run " + out.string() + " 144 --select all -o " + again.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("ran and changed nothing in the document"), std::string::npos) << r.err;
+    EXPECT_TRUE(ReadFile(again) == ReadFile(out));
+
+    r = Muvora("run " + out.string() + " 144 --select all --set 8=20 -o " + again.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(again, {"shape"}).find("shape 7"), std::string::npos);
+    EXPECT_NE(Lines(again, {"shape"}).find("shape 6 3 2/1/341 2/2/1024"), std::string::npos);
+}
+
 // Measure texts of both staves: options 14 to 16 choose the kinds of block that become expressions.
 TEST_F(ExpressionCommands, MeasureTextsBecomeExpressionsOfTheirStaff) {
     Make("measuretexts", "staff 1\nstaff 2\nmeasure 1-2\nmusic 1 1\n C4:1 | C4:1\n"
@@ -179,14 +211,13 @@ TEST_F(ExpressionCommands, MeasureTextsBecomeExpressionsOfTheirStaff) {
         std::string left, assigned;
     } cases[] = {
         {"single lines", " --set 13=1", dolce,
-         "assign 1 list=1 1 shift -30 offset 7\nassign 1 list=2 2 at 200 offset -36\n"},
+         "assign 1 1 1 shift -30 offset 7\nassign 1 2 2 at 200 offset -36\n"},
         {"and several lines", " --set 13=1 --set 16=1", "",
-         "assign 1 list=1 1 shift -30 offset 7\nassign 1 list=2 2 at 200 offset -36\nassign 2 list=2 3 "
-         "offset -43\n"},
+         "assign 1 1 1 shift -30 offset 7\nassign 1 2 2 at 200 offset -36\nassign 2 2 3 offset -43\n"},
         {"unbounded only", " --set 13=1 --set 14=0", std::string(tempo) + dolce,
-         "assign 1 list=1 1 shift -30 offset 7\n"},
+         "assign 1 1 1 shift -30 offset 7\n"},
         {"bounded only", " --set 13=1 --set 15=0", std::string(rit) + dolce,
-         "assign 1 list=2 1 at 200 offset -36\n"},
+         "assign 1 2 1 at 200 offset -36\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,6 +240,64 @@ TEST_F(ExpressionCommands, MeasureTextsBecomeExpressionsOfTheirStaff) {
     Outcome r = Muvora("run " + doc.string() + " 172 --select all --dialog \"press Cancel\"");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(ReadFile(doc) == original);
+}
+
+// A shared expression becomes one on each staff its list names, each the staff's own: a second run
+// finds nothing shared left to convert.
+TEST_F(ExpressionCommands, SharedExpressionsBecomeEachStaffsOwn) {
+    Make("perstaff", "staff 1\nstaff 2\nstaff 3\nmeasure 1-3\n"
+                     "expression 1 \"^font(Times)^size(12)dolce\"\nassign 1 2 1 at 512\nassign 3 0 1\n");
+    struct Case {
+        const char *name, *sets, *assigned;
+    } const cases[] = {
+        {"every staff", "", "assign 1 2 1 at 512\nassign 3 1 1\nassign 3 2 1\nassign 3 3 1\n"},
+        {"the first staff only", " --set 3=1", "assign 1 2 1 at 512\nassign 3 1 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome r =
+            Muvora("run " + doc.string() + " 172 --select all --set 1=1" + c.sets + " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Lines(out, {"assign"}), c.assigned);
+        const std::filesystem::path again = dir / "again.json";
+        r = Muvora("run " + out.string() + " 172 --select all --set 1=1" + c.sets + " -o " + again.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("ran and changed nothing in the document"), std::string::npos) << r.err;
+    }
+}
+
+// A block without a font or size of its own takes the document's default text font (record 8), not
+// what the block converted before it had; a document without that record (as `new` makes them) gives
+// it Times New Roman 16, as labels get, where it became a music-font expression of size 0.
+TEST_F(ExpressionCommands, EachTextBlockStartsFromTheDefaultFont) {
+    Make("blockfonts", "staff 1\nmeasure 1-2\nmeasuretext 1 1 \"^font(Arial)^size(20)big\" y 10\n"
+                       "measuretext 1 2 \"plain\" y 10\n");
+    const std::string json = ReadFile(doc), records = "\"records\": [";
+    std::string withFont = json;
+    // Record 8: Times (font 1), 12 point, plain.
+    withFont.insert(withFont.find(records) + records.size(),
+                    "{\"tag\":\"pfdf\",\"key\":{\"id\":8},\"bytes\":\"01000c000000000000000000\"},\n");
+    struct Case {
+        const char *name, *measures;
+        std::string json, converted;
+    } const cases[] = {
+        {"with the default font", "all", withFont,
+         "expression 1 \"^font(Arial)^size(20)big\"\nexpression 2 \"^font(Times)^size(12)plain\"\n"
+         "assign 1 1 1 offset -62\nassign 2 1 2 offset -33\n"},
+        {"the plain block alone", "1:2", withFont,
+         "expression 1 \"^font(Times)^size(12)plain\"\nassign 2 1 1 offset -33\n"},
+        {"without it", "all", json,
+         "expression 1 \"^font(Arial)^size(20)big\"\nexpression 2 \"^font(Times New Roman)^size(16)plain\"\n"
+         "assign 1 1 1 offset -62\nassign 2 1 2 offset -47\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(doc) << c.json;
+        Outcome r =
+            Muvora("run " + doc.string() + " 172 --select " + c.measures + " --set 13=1 -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Lines(out, {"expression ", "assign"}), c.converted);
+    }
 }
 
 // Find's text-expression search through its dialog: the rows of the result list it shows.

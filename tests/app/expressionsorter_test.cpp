@@ -44,7 +44,7 @@ struct SorterCommand : CommandRun {
     }
     // The definitions' texts in number order, without their font commands.
     std::string Order(const std::filesystem::path& p) {
-        std::istringstream lines(Lines(p, {"expression"}));
+        std::istringstream lines(Lines(p, {"expression "}));
         std::string order;
         for (std::string line; std::getline(lines, line);) {
             const size_t end = line.find('"', line.rfind(')'));
@@ -141,6 +141,25 @@ TEST_F(SorterCommand, MarkingCategoriesComeAfterTheUncategorized) {
     const Outcome r = Sort("press Go");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Order(out), "c a b d");
+}
+
+// The example's dynamics have a marking category, its texts none: the user's choice of music fonts
+// first or last still decides, and the categories order each group.
+TEST_F(SorterCommand, MusicFontsFirstOrLastOutranksTheCategories) {
+    Remake("exprsorter-example",
+           ReadFile(std::filesystem::path(MUVORA_TEST_SOURCE_DIR) / "examples/expressions.txt"));
+    struct Case {
+        const char *name, *script, *order;
+    } const cases[] = {
+        {"music first", "press Go", "p f arco dolce pizz. unused"},
+        {"music last", "set 33=off; press Go", "arco dolce pizz. unused p f"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome r = Sort(c.script);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Order(out), c.order);
+    }
 }
 
 TEST_F(SorterCommand, RefusalsAndCancelsChangeNothing) {

@@ -191,8 +191,11 @@ void TScoreExpressions::Load(int firstMeasure, int lastMeasure, EREGION region, 
                         if (!AddItem(item, nullptr, duration, e.edu, 0x7FFFFFFF, 0, nullptr, staffCode, false,
                                      firstMeasure, lastMeasure))
                             delete item;
-                    } else if (makeCopies && copy.fxcreate(m, -1)) {
-                        created = true;
+                    } else if (makeCopies) {
+                        // Each copy is its staff's own: without the flag the staff field would name
+                        // a staff list, and the expression would stay shared.
+                        copy.flag |= SEF_ONEINSTONLY;
+                        if (copy.fxcreate(m, -1)) created = true;
                     }
                 }
                 if (created) deleteThis();

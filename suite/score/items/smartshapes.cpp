@@ -397,6 +397,17 @@ int FindEntryShape(const EDTOldSmartShape& wanted) {
     }
 }
 
+int FindMeasureShape(const EDTOldSmartShape& wanted) {
+    int found = -1;
+    WalkMarks(wanted.termSeg1.endPt.meas, [&](EDTSmartShapeMeasMark& mark, short) {
+        EDTOldSmartShape rec;
+        if (found < 0 && fx_loadsmartshape(mark.shapeNum, rec) && std::memcmp(&rec, &wanted, sizeof rec) == 0)
+            found = mark.shapeNum;
+        return false;
+    });
+    return found;
+}
+
 bool CreateEntryMark(unsigned int entry, int shape) {
     uint8_t mark[12] = {};
     const uint16_t shapeNumber = uint16_t(shape);

@@ -74,6 +74,9 @@ void CreateMeasureAssignmentRecordsAndCenterShapes(EDTOldSmartShape record, int 
 // The number of a shape marked on `wanted`'s start entry whose record is `wanted` byte for byte
 // (type, ends, offsets, contour, flags); -1 when there is none.
 int FindEntryShape(const EDTOldSmartShape& wanted);
+// The number of a measure-attached shape marked in `wanted`'s start measure whose record is `wanted`
+// byte for byte; -1 when there is none.
+int FindMeasureShape(const EDTOldSmartShape& wanted);
 // Writes the shape's mark on the entry under a host-chosen inci: 12 bytes, the shape number at +0, as
 // the host's own marks are. False when the host refused it.
 bool CreateEntryMark(unsigned int entry, int shape);

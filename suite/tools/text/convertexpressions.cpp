@@ -7,6 +7,7 @@
 #include <string>
 
 #include "recordhelpers.h"
+#include "createtextexpression.h"
 #include "edtscoreexpressionwrap.h"
 #include "eu16string.h"
 #include "fxcalls.h"
@@ -14,6 +15,7 @@
 #include "fxrecords.h"
 #include "measuretext.h"
 #include "mvmsgs.h"
+#include "pdk_records_fonts.h"
 #include "textservices.h"
 #include "tmisckernel.h"
 #include "tscoreexpressions.h"
@@ -45,8 +47,21 @@ bool HasLineBreak(const unsigned short* text) {
     return false;
 }
 
+// The document's default text font (record 8), or the fallback where the document lacks it.
+struct TDefaultFont {
+    int font = 0, size = 0;
+};
+
+TDefaultFont DefaultFont() {
+    int16_t record[6] = {};
+    if (fx_loadglobal(TAG_DEFAULT_FONT, 8, record, sizeof record)) return {record[0], record[1]};
+    const uint16_t fallback = FallbackTextFont();
+    return {fallback & 0xFF, fallback >> 8};
+}
+
 // Converts one measure text into an expression of the staff; false when it stays a measure text.
-bool ConvertBlock(const TMiscKernel& k, const TMeasureUText& t, int staff, int measure, int defaultFont) {
+bool ConvertBlock(const TMiscKernel& k, const TMeasureUText& t, int staff, int measure,
+                  const TDefaultFont& defaults) {
     const bool bounded = t.block.word2 != 0;
     if (!(bounded ? On(k, 14) : On(k, 15))) return false;
     if (HasLineBreak(t.text) && !On(k, 16)) return false;
@@ -55,21 +70,25 @@ bool ConvertBlock(const TMiscKernel& k, const TMeasureUText& t, int staff, int m
     // The definition is 8-bit: a text with characters Mac OS Roman lacks would lose them.
     if (narrow.IsEmpty() != wide.empty()) return false;
     std::string plain = narrow.c_str();
+    // Each block starts from the default font and size, not from what the block before it captured.
     caretfont[0] = 0;
+    std::snprintf(caretsize, sizeof caretsize, "%d", defaults.size);
     txt_strip_carets(plain.data());
     plain.resize(std::strlen(plain.c_str()));
     std::string font = caretfont;
     font = font.substr(0, font.find(','));
     const int size = caretsize[0] ? std::atoi(caretsize) : 10;
     const int number = TE.GetDy(AnsiString(plain), font.empty() ? nullptr : font.c_str(), size, icaretefx, 0,
-                                0, 0, defaultFont);
+                                0, 0, defaults.font);
     if (number <= 0) return false;
     EDTScoreExpressionWrap e;
     e.dynumber = int16_t(number);
     e.edu = int16_t(t.record.horzPos > 0 ? t.record.horzPos : 0);
     e.horzOffset = int16_t(t.record.horzPos < 0 ? t.record.horzPos : 0);
     e.lineAdd = int16_t(t.record.vertPos - size * 36 / 10);
+    // The expression is the staff's own: without the flag the staff field would name a staff list.
     e.inst = int16_t(staff);
+    e.flag = SEF_ONEINSTONLY;
     return e.fxcreate(measure, -1);
 }
 } // namespace
@@ -82,9 +101,7 @@ bool ConvertScoreExpressions(TMiscKernel& kernel, int firstMeasure, int lastMeas
                       L"Der Faktor für horizontale Positionen muss eine Zahl ab 0 sein.", 0, 0);
         return false;
     }
-    int16_t fontRecord[6] = {};
-    fx_loadglobal(MAKETAG('p', 'f', 'd', 'f'), 8, fontRecord, sizeof fontRecord);
-    std::snprintf(caretsize, sizeof caretsize, "%d", fontRecord[1]);
+    const TDefaultFont defaults = DefaultFont();
     if (On(kernel, 13)) {
         for (int m = firstMeasure; m <= lastMeasure; ++m) {
             bool converted = false;
@@ -93,7 +110,7 @@ bool ConvertScoreExpressions(TMiscKernel& kernel, int firstMeasure, int lastMeas
                 TMeasureUText t;
                 for (int inci = 0; fx_loadmeasuretext(staff, m, t, inci);) {
                     // The next measure text moves up into the deleted one's place.
-                    if (ConvertBlock(kernel, t, staff, m, fontRecord[0]) &&
+                    if (ConvertBlock(kernel, t, staff, m, defaults) &&
                         fx_deletedetail(kMeasureText, staff, m, inci)) {
                         converted = true;
                     } else {

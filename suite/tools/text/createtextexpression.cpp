@@ -143,6 +143,12 @@ uint16_t CreateTextExpression(unsigned short* text, uint16_t fontSize, uint16_t 
     return defKey.other.cmper;
 }
 
+uint16_t FallbackTextFont() {
+    char name[256] = "Times New Roman";
+    const int times = FX_FontNameToNum(&name);
+    return uint16_t((16 << 8) | (times & 0xFF));
+}
+
 bool AddLabel(unsigned short* text, int staff, int measure, uint16_t playback, bool flagged) {
     uint16_t f[3] = {};
     uint16_t number = 0;
@@ -151,10 +157,7 @@ bool AddLabel(unsigned short* text, int staff, int measure, uint16_t playback, b
         number = CreateTextExpression(text, uint16_t((f[1] << 8) | (f[0] & 0xFF)), f[2], playback, true, true,
                                       false, 0);
     } else {
-        char name[256] = "Times New Roman";
-        const int times = FX_FontNameToNum(&name);
-        number = CreateTextExpression(text, uint16_t((16 << 8) | (times & 0xFF)), 0, playback, true, true,
-                                      false, 0);
+        number = CreateTextExpression(text, FallbackTextFont(), 0, playback, true, true, false, 0);
     }
     if (number == 0 || number == 0xFFFF) return false;
     // A measure that is not there gets no label (saving its specification would add it).

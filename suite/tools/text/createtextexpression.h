@@ -16,6 +16,8 @@ uint16_t FindTextExpression(const unsigned short* text, uint16_t fontSize, uint1
 // useCategory). 0 when its raw text or block could not be made.
 uint16_t CreateTextExpression(unsigned short* text, uint16_t fontSize, uint16_t efx, uint16_t playback,
                               bool byPlayback, bool needWord2, bool useCategory, uint16_t category);
+// The font-and-size word of a text where the document has no default font: Times New Roman, 16 point.
+uint16_t FallbackTextFont();
 // The text, found by its playback word or made in the default expression font, assigned at the
 // start of the measure on that staff only; true when it was.
 bool AddLabel(unsigned short* text, int staff, int measure, uint16_t playback, bool flagged);

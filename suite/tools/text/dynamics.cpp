@@ -216,8 +216,9 @@ void CreateHairpins(TExpressions& list, const TData (&options)[kOptionValues], c
                     HairpinRecord(b > a, previous->staff, startMeasure, s, y1, item->staff, endMeasure, e, y2,
                                   Option(options, 8));
                 int number = 0xFFFF;
-                // A shape the host refused gets no marks and no measure bits.
-                if (fx_createsmartshape(number, shape)) {
+                // A second run over the same markings leaves the first run's hairpin alone; a shape
+                // the host refused gets no marks and no measure bits.
+                if (FindMeasureShape(shape) < 0 && fx_createsmartshape(number, shape)) {
                     CreateMeasureAssignmentRecordsAndCenterShapes(shape, number);
                     for (int m = startMeasure; m <= endMeasure; ++m)
                         SetMeasureFlag(m, MS_HAS_SMART_SHAPES);

@@ -36,6 +36,12 @@ int Category(const TExprSortRec& r) {
     return r.has2004 && (r.categoryWord & 1) ? r.categoryWord & 0xFF : 0;
 }
 
+// The group the user's choice of music fonts first or last puts the record in: its key's first
+// character (an empty record takes its neighbour's key, and so its group).
+int Group(const TExprSortRec& r) {
+    return r.sortKey.IsEmpty() ? -1 : static_cast<unsigned char>(r.sortKey.std_str()[0]);
+}
+
 // A sort text that is exactly a decimal number (blanks around it aside) has that value.
 bool NumberOf(const AnsiString& text, long long& value) {
     const std::string t = text.Trim().std_str();
@@ -122,6 +128,8 @@ void TExprSorter::PrepareSortRecs() {
 int ExprCompare(const TExprSortRec* a, const TExprSortRec* b) {
     if (a == b) return 0;
     if (!a || !b) return a ? 1 : -1;
+    // The user's choice decides first; categories order the records within each group.
+    if (const int d = Group(*a) - Group(*b)) return d < 0 ? -1 : 1;
     if (const int d = Category(*a) - Category(*b)) return d < 0 ? -1 : 1;
     if (const int d = CompareBytes(a->sortKey.std_str(), b->sortKey.std_str())) return d;
     const bool aEmpty = a->sortText.IsEmpty(), bEmpty = b->sortText.IsEmpty();

@@ -137,7 +137,7 @@ TEST(ExprSort, EmptyExpressionsStickToTheirNeighbour) {
     EXPECT_EQ(s.Order(input), (Order{"", "alpha", "tiny", "zeta"}));
 }
 
-TEST(ExprSort, CategoriesComeFirstWhenSet) {
+TEST(ExprSort, CategoriesOrderTheGroupsMusicFontsFirstOrLastMake) {
     Sorter s;
     std::vector<TExprSortRec> input = {Rec(1, "z"), Rec(2, "m"), Rec(3, "a")};
     input[0].has2004 = true;
@@ -146,6 +146,14 @@ TEST(ExprSort, CategoriesComeFirstWhenSet) {
     input[2].categoryWord = 0x0005; // category 5
     // The uncategorised one first, then by category number: no cycle.
     EXPECT_EQ(s.Order(input), (Order{"m", "z", "a"}));
+    // Music fonts first or last decides before the categories, which order each group.
+    input.push_back(Rec(4, "p", kMusic, 24));
+    input.back().has2004 = true;
+    input.back().categoryWord = 0x0001; // category 1
+    input.push_back(Rec(5, "f", kMusic, 24));
+    EXPECT_EQ(s.Order(input), (Order{"f", "p", "m", "z", "a"}));
+    s.options.musicFirst = false;
+    EXPECT_EQ(s.Order(input), (Order{"m", "z", "a", "f", "p"}));
 }
 
 TEST(ExprSort, RenumberingMap) {

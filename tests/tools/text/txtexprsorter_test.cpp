@@ -339,15 +339,15 @@ TEST_F(Sorter, TheEngineRunsTheSorterAsOneUndoStep) {
     EXPECT_EQ(host::CommittedEdits(), std::vector<std::string>{"MV Text Expression Sorter"});
     const std::string after = host::scoretext::Dump();
     EXPECT_NE(after, before);
-    // Definitions without a category come before those of category 1.
+    // The music-font dynamics first (the option's default), their marking category notwithstanding.
     for (const char* line :
-         {"expression 1 \"^font(Times)^size(12)arco\" shortcut 49\n",
-          "expression 2 \"^font(Times)^size(12)dolce\" description \"sweetly\"\n",
-          "expression 3 \"^font(Arial)^size(10)pizz.\" flags 0x800 enclosure 000000000000000000000000\n",
-          "expression 4 \"^font(Maestro)^size(24)p\" marking 1\n",
-          "expression 5 \"^font(Maestro)^size(24)f\" marking 1\n", "assign 1 1 2\n", "assign 1 2 4 at 512\n",
-          "assign 2 1 1 offset -24\n", "assign 2 2 3\n", "assign 3 1 5\n",
-          "palette 1:241 2:241 3:241 4:241 5:241 1:235\n"})
+         {"expression 1 \"^font(Maestro)^size(24)p\" marking 1\n",
+          "expression 2 \"^font(Maestro)^size(24)f\" marking 1\n",
+          "expression 3 \"^font(Times)^size(12)arco\" shortcut 49\n",
+          "expression 4 \"^font(Times)^size(12)dolce\" description \"sweetly\"\n",
+          "expression 5 \"^font(Arial)^size(10)pizz.\" flags 0x800 enclosure 000000000000000000000000\n",
+          "assign 1 1 4\n", "assign 1 2 1 at 512\n", "assign 2 1 3 offset -24\n", "assign 2 2 5\n",
+          "assign 3 1 2\n", "palette 1:241 2:241 3:241 4:241 5:241 1:235\n"})
         EXPECT_NE(after.find(line), std::string::npos) << line << after;
     EXPECT_EQ(after.find("unused"), std::string::npos);
     SetToolRoutine(9, nullptr);
