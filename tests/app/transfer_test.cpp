@@ -244,4 +244,29 @@ TEST_F(Transfer, ExpressionsAndTheirMetatoolsGoByTheirTexts) {
     EXPECT_EQ(ReadFile(target), targetBefore);
 }
 
+// An expression on every staff reaches the target as one on each pasted staff, each the staff's own
+// (not a staff list named by the staff's number); an expression of one staff follows its staff.
+TEST_F(Transfer, AnExpressionOnEveryStaffLandsOnEachPastedStaff) {
+    std::ofstream(dir / "shared.txt") << "staff 1\nstaff 2\nstaff 3\nmeasure 1-4\nexpression 1 \"ff\"\n"
+                                         "expression 2 \"p\"\nassign 1 0 1 at 512\nassign 2 2 2\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "shared.txt").string()).status, 0);
+    const std::string kept = "assign 1 0 1 at 512\nassign 2 2 2\n";
+    struct Case {
+        const char *copy, *paste;
+        std::string pasted;
+    } const cases[] = {
+        {"region 1-2", "region 3-4",
+         "assign 3 1 1 at 512\nassign 3 2 1 at 512\nassign 3 3 1 at 512\nassign 4 2 2\n"},
+        // Staves 2 and 3 pasted onto staves 1 and 2.
+        {"region 1-2 2-3", "region 3-4 1-2", "assign 3 1 1 at 512\nassign 3 2 1 at 512\nassign 4 1 2\n"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Muvora("run " + doc.string() + " Transfer... --from " + doc.string() +
+                           " --dialog \"press Defaults; tab 'Objects'; check 9=on; " + c.copy +
+                           "; press Copy; front; " + c.paste + "; press Paste; close\" -o " + out.string());
+        ASSERT_EQ(r.status, 0) << c.copy << "\n" << r.err;
+        EXPECT_EQ(Lines(out, {"assign "}), kept + c.pasted) << c.copy;
+    }
+}
+
 } // namespace

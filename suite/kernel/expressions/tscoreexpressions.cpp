@@ -179,8 +179,11 @@ void TScoreExpressions::Load(int firstMeasure, int lastMeasure, EREGION region, 
                                     (i == count && InstInLists(-2, e.inst, inscore, inpart) != 0);
                     }
                     if (!takes) continue;
+                    // Each copy is its staff's own, kept or collected for a paste: without the flag the
+                    // staff field would name a staff list, and the expression would stay shared.
                     EDTScoreExpressionWrap copy = e;
                     copy.inst = int16_t(to);
+                    copy.flag |= SEF_ONEINSTONLY;
                     if (copyMode) {
                         if (!PSelRegion) continue;
                         const int slot = FX_InstToSlot(int16_t(to), PSelRegion->start.staffList, FX_VERSION);
@@ -191,11 +194,8 @@ void TScoreExpressions::Load(int firstMeasure, int lastMeasure, EREGION region, 
                         if (!AddItem(item, nullptr, duration, e.edu, 0x7FFFFFFF, 0, nullptr, staffCode, false,
                                      firstMeasure, lastMeasure))
                             delete item;
-                    } else if (makeCopies) {
-                        // Each copy is its staff's own: without the flag the staff field would name
-                        // a staff list, and the expression would stay shared.
-                        copy.flag |= SEF_ONEINSTONLY;
-                        if (copy.fxcreate(m, -1)) created = true;
+                    } else if (makeCopies && copy.fxcreate(m, -1)) {
+                        created = true;
                     }
                 }
                 if (created) deleteThis();
