@@ -103,7 +103,7 @@ const Command kCommands[] = {
       {"--set ITEM=VALUE",
        "an option item by number or label (muvora options COMMAND lists them), over the saved options, "
        "for this run only; a radio group takes its choice's text or its value, counted from 0 as muvora "
-       "options shows it; give it once per item"},
+       "options shows it; a text the characters of Mac OS Roman, a file name any; give it once per item"},
       {"--answer ANSWER",
        "answers a question: yes, no, ok or cancel for the next one, N=yes for message N, \"TEXT=yes\" for "
        "one holding TEXT; give it once per question (one no question took is named in a warning)"},

@@ -371,6 +371,13 @@ TEST_F(SetItems, AFileNameIsTheFileSystemsNameOfItsUtf8Bytes) {
                (dir / ("cu" + ef)).string() + "' -o " + out.string());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("\nread " + (dir / ("cu" + ef)).string() + "\n"), std::string::npos) << r.err;
+    // Its message names the file as it is called.
+    std::ofstream(dir / ("cu" + e)) << "\r\n";
+    r = Muvora("run " + doc.string() + " \"Miscellaneous/Import...\" --select 1:1 --set '1=" +
+               (dir / ("cu" + e)).string() + "' -o " + out.string());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(": \"" + (dir / ("cu" + e)).string() + "\" is no cue list."), std::string::npos)
+        << r.err;
 }
 
 } // namespace
