@@ -77,7 +77,7 @@ size_t EditDistance(const std::string& a, const std::string& b) {
 }
 
 std::string Given(const std::string& text) {
-    return "'" + host::QuotedText(text, host::kQuotedBytes, host::Shown::Text) + "'";
+    return "'" + host::QuotedText(text) + "'";
 }
 
 namespace {

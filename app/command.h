@@ -42,8 +42,8 @@ struct Command {
 };
 
 // Reports an error on stderr as "muvora: ..." and returns the status given. The message is shown as
-// host::QuotedText shows a text (a control character as \xNN), so that a name the user gave, a
-// file's or a command's, puts no control character on the terminal.
+// host::QuotedText shows a text (a control character as \xNN, a direction control as \uNNNN), so
+// that a name the user gave, a file's or a command's, puts no control character on the terminal.
 int Fail(int status, const std::string& message);
 // Prints one line of a listing or of the transcript on `to`, a line break added, shown as
 // host::QuotedText shows a text (line breaks kept): a control character that a name, a path, a
@@ -53,7 +53,7 @@ void PrintLine(std::FILE* to, std::string_view line);
 // Says something on stderr as Fail does, of a command that goes on or succeeds.
 void Note(const std::string& message);
 // A word the user gave, as a message quotes it: in single quotes, shown as host::QuotedText shows
-// it, a long one cut short with "...".
+// a word (a line break in it as \x0A), a long one cut short with "...".
 std::string Given(const std::string& text);
 // The text as one word of a shell's command line: as it is when it holds only letters, digits and
 // -_./:@+=,%, else in double quotes ("Music/Respell Notes").

@@ -102,7 +102,8 @@ const Command kCommands[] = {
        "the command runs as without a selection and may ask to take the whole document"},
       {"--set ITEM=VALUE",
        "an option item by number or label (muvora options COMMAND lists them), over the saved options, "
-       "for this run only; give it once per item"},
+       "for this run only; a radio group takes its choice's text or its value, counted from 0 as muvora "
+       "options shows it; a text the characters of Mac OS Roman, a file name any; give it once per item"},
       {"--answer ANSWER",
        "answers a question: yes, no, ok or cancel for the next one, N=yes for message N, \"TEXT=yes\" for "
        "one holding TEXT; give it once per question (one no question took is named in a warning)"},
@@ -110,11 +111,13 @@ const Command kCommands[] = {
       {"--keys option,shift,command", "the keys held as the command is chosen: they decide, as at the menu"},
       {"--dialog SCRIPT",
        "opens the command's dialog and plays the user in it: \"set 'Move vertically'=12; press Go\"; Go "
-       "saves the options and runs the command (README.md lists the steps)"},
+       "saves the options and runs the command; a radio group's choice by number counts from 1, as the "
+       "buttons stand (pick 'Align'=2 is the second), where --set counts from 0 (README.md lists the "
+       "steps)"},
       {"--show-dialog", "opens the command's dialog and prints every dialog on standard output"},
       {"--part N", "puts extracted part N in front (one per staff, from 1; 0 is the score)"},
       {"--page N", "runs as from page N of the command's dialog (the tab shown at Go)"},
-      {"--cancel-at N", "cancels at the Nth progress call"},
+      {"--cancel-at N", "cancels at the Nth progress call (a warning names one the run never made)"},
       {"--refuse load|write|any:N", "the host refuses the command's Nth kit call of the class"},
       {"--call-bound N", "stops a run that makes more than N kit calls"},
       {"--audit", "prints the run's kit calls by class, the items its page read with their values, and every "

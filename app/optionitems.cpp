@@ -9,6 +9,7 @@
 #include "dialoglayout.h"
 #include "eu16string.h"
 #include "textencoding.h"
+#include "texts/macroman.h"
 #include "tooltables.h"
 
 namespace app {
@@ -279,18 +280,40 @@ std::optional<int> FindItem(int tool, const std::string& name, std::string& erro
     return found;
 }
 
-bool ParseItemValue(const ddef& d, const std::string& value, TData& out, std::string& error) {
+std::string ItemText(int tool, int index, const std::string& bytes) {
+    return HoldsFileName(tool, index) ? bytes : Utf8FromSystemText(bytes);
+}
+
+std::string LacksCharacter(int tool, int index, char32_t character) {
+    std::string label = Utf8FromUtf32(ShownLabel(ItemDefinition(tool, index).label[0]).c_str());
+    while (!label.empty() && label.back() == ' ')
+        label.pop_back();
+    return "item " + std::to_string(index + 1) + " " + Given(label) +
+           " holds its text in 8 bits, in Mac OS Roman, which has no " + host::CharacterNamed(character);
+}
+
+bool ParseItemValue(int tool, int index, const std::string& value, TData& out, std::string& error) {
+    const ddef& d = ItemDefinition(tool, index);
     if (IsList(d)) {
         error = std::string("a ") + KindName(d) + " is chosen in the dialog, not set";
         return false;
     }
     if (d.isText) {
-        eu16string text(reinterpret_cast<const unsigned char*>(value.c_str()));
-        if (text.empty() != value.empty()) {
+        if (host::Utf8Fault(value) != std::string::npos) {
             error = Given(value) + " is not UTF-8 text";
             return false;
         }
-        out.str = AnsiString(text);
+        // A file-system name is the bytes the user gave; any other text must fit the 8-bit strings
+        // the tool reads, where a character they lack would be lost.
+        if (HoldsFileName(tool, index)) {
+            out.str = AnsiString(value);
+            return true;
+        }
+        if (const char32_t lacking = host::FirstCharacterMacRomanLacks(host::Utf16FromUtf8(value))) {
+            error = LacksCharacter(tool, index, lacking);
+            return false;
+        }
+        out.str = AnsiString(eu16string(reinterpret_cast<const unsigned char*>(value.c_str())));
         return true;
     }
     std::optional<int> n = WholeNumber(value);

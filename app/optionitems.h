@@ -38,7 +38,15 @@ int SheetOf(int tool, int index);
 bool PageReads(int tool, int page, int index);
 // The first page that reads the item, or 0 when no page does.
 int PageReading(int tool, int index);
-// Sets `out` to the value checked against the item's kind and range; false with the reason.
-bool ParseItemValue(const ddef& item, const std::string& value, TData& out, std::string& error);
+// Sets `out` to the value checked against the kind and range of the tool's item (0-based); false
+// with the reason. A text is held in the system text encoding, which must have every character of
+// it; a file name as its UTF-8 bytes.
+bool ParseItemValue(int tool, int index, const std::string& value, TData& out, std::string& error);
+// A text item's value as UTF-8: a file name's bytes as they are, any other text decoded from the
+// system text encoding.
+std::string ItemText(int tool, int index, const std::string& bytes);
+// "item 17 'D =' holds its text in 8 bits, in Mac OS Roman, which has no 'Р' (U+0420)": why a text
+// with that character is refused for the item (0-based).
+std::string LacksCharacter(int tool, int index, char32_t character);
 
 } // namespace app

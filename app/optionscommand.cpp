@@ -14,7 +14,6 @@
 #include "optionitems.h"
 #include "optionstring.h"
 #include "suiteglobals.h"
-#include "textencoding.h"
 #include "texts/quotedtext.h"
 #include "tooltables.h"
 
@@ -29,16 +28,6 @@ std::string Dependency(int tool, int index) {
         out += std::to_string(part < 0 ? -part : part) + (part < 0 ? " off" : " on");
     }
     return out.empty() ? "always" : out;
-}
-
-// A saved text (in the system text encoding) as UTF-8.
-std::string Utf8FromAnsi(const AnsiString& text) {
-    eu16string units;
-    std::string out;
-    const std::string& bytes = text.std_str();
-    if (!DecodeText(GetApplicationTextEncoding(), bytes.data(), bytes.size(), units)) return bytes;
-    EncodeText(TextEncoding::UTF8, units.data(), units.size(), out, Unmappable::Question);
-    return out;
 }
 
 } // namespace
@@ -88,16 +77,15 @@ int app::OptionsCommand(const Args& args) {
         const ddef& d = row[i];
         std::string value;
         if (d.isText)
-            value = "\"" + Utf8FromAnsi(set[i].str) + "\"";
+            value = "\"" + ItemText(tool, i, set[i].str.std_str()) + "\"";
         else
             value = std::to_string(set[i].val);
-        // A saved text is the user's: shown as every printed line is, each field alike, the tabs
+        // A saved text is the user's: shown as a message quotes a word, each field alike, the tabs
         // between them kept.
         std::string line;
         for (const std::string& field : {std::to_string(i + 1), ItemLabel(d, lang), std::string(KindName(d)),
                                          Range(d), value, Dependency(tool, i)})
-            line +=
-                (line.empty() ? "" : "\t") + host::QuotedText(field, std::string::npos, host::Shown::Text);
+            line += (line.empty() ? "" : "\t") + host::QuotedText(field, std::string::npos);
         WriteOut(line + "\n");
     }
     language = keep;

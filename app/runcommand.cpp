@@ -37,6 +37,7 @@
 #include "people/menus.h"
 #include "runreport.h"
 #include "store/kitcalls.h"
+#include "texts/macroman.h"
 #include "texts/quotedtext.h"
 #include "textencoding.h"
 #include "tooltables.h"
@@ -244,7 +245,7 @@ std::optional<int> ReadSetItem(int tool, const std::string& item, TData (&values
     std::string why;
     size_t eq = 0;
     std::optional<int> index = NamedItem(tool, item, eq, why);
-    if (!index || !ParseItemValue(ItemDefinition(tool, *index), item.substr(eq + 1), values[*index], why)) {
+    if (!index || !ParseItemValue(tool, *index, item.substr(eq + 1), values[*index], why)) {
         error = "--set " + item + ": " + why;
         return std::nullopt;
     }
@@ -266,9 +267,9 @@ std::optional<std::string> ScriptOfItems(int tool, const std::vector<std::string
         const TData& value = values[*index];
         const ddef& d = ItemDefinition(tool, *index);
         const int k = *index + 1;
-        if (IsRadioKind(d.min))
+        if (IsRadioKind(d.min)) // a script counts the choices from 1, --set from 0
             script += "set " + ScriptText(Utf8FromUtf32(ShownLabel(d.label[0]).c_str())) + "=" +
-                      std::to_string(value.val);
+                      std::to_string(value.val + 1);
         else if (d.isText)
             script += "set " + std::to_string(3 * k + 5) + "=" + ScriptText(given);
         else if (CountsAsCheck(d))
@@ -430,6 +431,26 @@ std::optional<std::string> DialogOutcome(const SuiteCommand& command, bool scrip
     return std::nullopt;
 }
 
+// Why the script's text for a field was refused: the option item the field is (an options dialog's
+// edit 3k + 5 is item k) or else the dialog's item, with the character its 8 bits lack, and the
+// step.
+std::string RefusedTextReason(const SuiteCommand& command, const dialogs::RefusedText& refused) {
+    const int tool = command.ToolCode() % 100, k = (refused.item - 5) / 3;
+    const bool option = command.ToolCode() != 0 && refused.resource == 10000 + tool && refused.item >= 8 &&
+                        refused.item % 3 == 2 && k <= ItemCount(tool) && ItemDefinition(tool, k - 1).isText;
+    const std::string lacks =
+        "in 8 bits, in Mac OS Roman, which has no " + host::CharacterNamed(refused.character);
+    std::string why = "item " + std::to_string(refused.item) + " of dialog " +
+                      std::to_string(refused.resource) + " takes its text " + lacks;
+    // A file name is held as it is given; only the dialog's field is narrower.
+    if (option && HoldsFileName(tool, k - 1))
+        why = "item " + std::to_string(k) + " takes a file name from the dialog's field " + lacks +
+              " (--set " + std::to_string(k) + "=NAME takes a name in any script)";
+    else if (option)
+        why = LacksCharacter(tool, k - 1, refused.character);
+    return why + ": the script's " + refused.step + " is refused";
+}
+
 // --refuse CLASS:N: the N-th kit call of the class (load, write, any) the command makes is refused.
 bool ParseRefusal(const std::string& text, host::CallClass& kind, long long& n, std::string& error) {
     const size_t colon = text.find(':');
@@ -453,8 +474,9 @@ std::string RunOptionsText(const TRunOptions& run) {
     for (int i = 0; i < ItemCount(run.tool) && i < int(run.values.size()); ++i) {
         if (!PageReads(run.tool, run.page, i)) continue;
         text += " " + std::to_string(i + 1) + "=" +
-                (ItemDefinition(run.tool, i).isText ? "\"" + host::QuotedText(run.texts[size_t(i)]) + "\""
-                                                    : std::to_string(run.values[size_t(i)]));
+                (ItemDefinition(run.tool, i).isText
+                     ? "\"" + host::QuotedText(ItemText(run.tool, i, run.texts[size_t(i)])) + "\""
+                     : std::to_string(run.values[size_t(i)]));
     }
     return text;
 }
@@ -672,6 +694,7 @@ int RunCommand(const Args& args) {
     dialogs::FinishScript();
     dialogs::CloseAll();
     const host::CancelledProgress cancel = host::LastCancel();
+    const int progressCalls = host::ProgressCalls();
     host::CancelAtProgress(0);
     const host::CallCounts calls = host::CountedCalls();
     // An undo edit the plug-in left open (the host refused to end it) closes as the command returns:
@@ -696,7 +719,12 @@ int RunCommand(const Args& args) {
     };
     // How a failed run did not happen, told with the options it had.
     const auto notRun = [&] { return NotRun(*command, cancel, runOptions()); };
-    if (!alerts::Failures().empty()) {
+    // A text the dialog's 8-bit field could not hold is the script's value refused, as --set refuses it.
+    int failure = kFailed;
+    if (const std::optional<dialogs::RefusedText>& refused = dialogs::TextRefused()) {
+        failed = "--dialog: " + RefusedTextReason(*command, *refused) + "; the document is unchanged";
+        failure = kUsage;
+    } else if (!alerts::Failures().empty()) {
         failed = command->path[0] + " asked a question nobody answered" + HowToAnswer() +
                  "; the document is unchanged";
     } else if (throughDialog) {
@@ -713,18 +741,21 @@ int RunCommand(const Args& args) {
     const bool storeChanged = !failed && (TargetOpened ? host::DocumentText(host::TheStore()) != *TargetOpened
                                                        : host::CommandRunChanged());
     // A run that did nothing with every switch that makes its tool act off did not happen, as a tool
-    // that says so itself (Playback) did not: the switches are named.
+    // that says so itself (Playback) did not: the switches are named, and this line is its message.
     if (!failed && !storeChanged && RunReport().doneUnchanged.empty())
         if (const std::string off = SwitchesOffReason(*command, runOptions()); !off.empty())
-            failed = command->path[0] + " ended without changing anything" +
-                     (alerts::Transcript().empty() ? " and without a message" : "") + off +
-                     "; the document is unchanged";
+            failed =
+                command->path[0] + " ended without changing anything" + off + "; the document is unchanged";
     // The undo edits of a run that failed were rolled back with it: none is listed as kept.
     PrintTranscript(failed ? host::CommittedEdits().size() : editsBefore);
     // An answer no question took may have been meant for a question that read otherwise.
     for (size_t unused : alerts::UnusedAnswers())
         if (unused < answers.size())
             PrintLine(stderr, "warning: no question took --answer " + ShellWord(answers[unused]));
+    // So may a cancel no progress call met: the run went on to its end.
+    if (*cancelAt > 0 && cancel.call == 0)
+        PrintLine(stderr, "warning: no progress call " + std::to_string(*cancelAt) + ": the run made " +
+                              std::to_string(progressCalls));
     // What the fault injection did, with or without the audit: the reason a run that needed the call
     // failed.
     if (calls.refused) PrintLine(stderr, std::string("kit call refused: ") + calls.refused);
@@ -748,7 +779,7 @@ int RunCommand(const Args& args) {
     const bool changed = !failed && storeChanged;
     host::EndCommandRun(!failed);
     if (audit) PrintAudit(calls, before, !failed);
-    if (failed) return Fail(kFailed, *failed);
+    if (failed) return Fail(failure, *failed);
     // A command whose work was not an edit (playing the music) says what it did instead.
     const std::string& done = RunReport().doneUnchanged;
     return result.Save(changed, command->path[0] + " " +

@@ -60,6 +60,13 @@ bool ItemExists(const ddef* row, int index) {
     return row && index >= 0 && index < DialogItems && row[index].label[language == 1 ? 1 : 0] != nullptr;
 }
 
+bool HoldsFileName(int tool, int index) {
+    constexpr int kExport = 37, kPrintFiles = 50;
+    if (!IsTool(tool) || index < 0 || index >= DialogItems || !Dialog[tool][index].isText) return false;
+    return Dialog[tool][index].editKind == editFileBrowse || (tool == kExport && index == 0) ||
+           (tool == kPrintFiles && index == 2);
+}
+
 bool TestCanSkipOptions(int tool) {
     if (!IsTool(tool)) return true;
     const ddef* row = Dialog[tool];

@@ -38,6 +38,11 @@ int OptionSlot(int tool, int optionsVariant);
 // Whether item (0-based) exists: its label in the user-interface language is given.
 bool ItemExists(const ddef* row, int index);
 
+// Whether the item (0-based) is a text that names a file: a file-system name, held as its UTF-8
+// bytes rather than in the 8-bit encoding, so that a name in any script names the file the user
+// means (Import's files, the file Export writes, Print multiple files' folder).
+bool HoldsFileName(int tool, int index);
+
 // False when any existing item is a list that needs the user's choice (staff, group,
 // measure-result, text-expression, font or file list).
 bool TestCanSkipOptions(int tool);

@@ -91,6 +91,14 @@ bool EncodeText(TextEncoding enc, const unsigned short* units, std::size_t n, st
     return true;
 }
 
+std::string Utf8FromSystemText(std::string_view bytes) {
+    eu16string units;
+    std::string out;
+    DecodeText(GetApplicationTextEncoding(), bytes.data(), bytes.size(), units);
+    EncodeText(TextEncoding::UTF8, units.data(), units.size(), out, Unmappable::Question);
+    return out;
+}
+
 std::string Utf8FromUtf32(const char32_t* text) {
     if (!text) return {};
     std::u32string in(text);

@@ -27,6 +27,9 @@ bool DecodeText(TextEncoding enc, const char* bytes, std::size_t n, eu16string& 
 bool EncodeText(TextEncoding enc, const unsigned short* units, std::size_t n, std::string& out,
                 Unmappable how);
 
+// An 8-bit text in the system text encoding (where every byte is a character) as UTF-8.
+std::string Utf8FromSystemText(std::string_view bytes);
+
 // A zero-terminated UTF-32 text (the option table's labels) as UTF-8; invalid code points become
 // U+FFFD. A null text gives the empty text.
 std::string Utf8FromUtf32(const char32_t* text);

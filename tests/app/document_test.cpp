@@ -300,7 +300,7 @@ TEST_F(Documents, AFileDamagedEarlyIsRefusedWhereItWentWrong) {
 }
 
 // A binary file, or a text with bytes that are not UTF-8, is refused with those bytes shown as
-// \xNN: the message never puts them on the terminal.
+// \xNN: the message never puts them on the terminal. A well-formed character shows as itself.
 TEST_F(Documents, BytesThatAreNotPrintableAreShownAsEscapes) {
     const std::string head = R"({"muvora": "document", "format": 1, "records": [], "x": )";
     struct Case {
@@ -311,15 +311,16 @@ TEST_F(Documents, BytesThatAreNotPrintableAreShownAsEscapes) {
         {"{\"muvora\": \x01\x02}", "line 1, column 12: unexpected '\\x01\\x02'"},
         {head + "\"caf\xC3\xA9 \xFF\"}", "line 1, column 64: not UTF-8: '\\xFF'"},
         {head + "\"a\x01z\"}", "line 1, column 59: a control character in a string: '\\x01'"},
-        {head + "[1, \xC3\xA9]}", "line 1, column 61: unexpected '\\xC3\\xA9'"},
+        {head + "[1, \xC3\xA9]}", "line 1, column 61: unexpected '\xC3\xA9'"},
     };
     for (const Case& c : cases) {
         host::Store target;
         std::string error;
         EXPECT_FALSE(host::ReadDocumentText(c.text, target, error));
         EXPECT_EQ(error, c.error);
-        EXPECT_TRUE(std::all_of(error.begin(), error.end(), [](char ch) { return ch >= 0x20 && ch < 0x7F; }))
-            << error;
+        EXPECT_TRUE(std::all_of(error.begin(), error.end(), [](char ch) {
+            return static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F;
+        })) << error;
     }
 }
 

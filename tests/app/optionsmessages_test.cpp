@@ -133,8 +133,67 @@ TEST_F(OptionsAndMessages, ARadioChoiceIsSetByItsText) {
         << err;
 }
 
-// A tool whose every "do this?" switch is off does nothing: Rests, which runs its driver over the
-// music, is refused as Playback is, naming the switches, with the dialog too; a switch on runs.
+// A radio group's choice by number counts from 0 in --set, as muvora options shows the values, and
+// from 1 in a dialog script, as the buttons stand: both forms stay, and the help says which is
+// which. A script's number no button has is refused, naming the choices by the numbers it takes.
+TEST_F(OptionsAndMessages, ARadioChoiceCountsFromZeroInSetAndFromOneInAScript) {
+    struct Case {
+        std::string how, reads; // the choice as given; the value the run reads
+    } const cases[] = {
+        {"--set Align=1", " 6=1 "},
+        {"--set Align=2", " 6=2 "},
+        {"--dialog \"pick 'Align'=2; press Go\"", " 6=1 "},
+        {"--dialog \"pick 'Align'=3; press Go\"", " 6=2 "},
+        {"--dialog \"set 'Align'='to average distance'; press Go\"", " 6=2 "},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        EXPECT_EQ(Muvora("run " + doc.string() + " 129 --select all --audit " + c.how + " -o " + out.string(),
+                         nullptr, &err),
+                  0)
+            << c.how << "\n"
+            << err;
+        EXPECT_NE(err.find("options: tool 29 page 1 reads"), std::string::npos) << c.how << "\n" << err;
+        EXPECT_NE(err.find(c.reads), std::string::npos) << c.how << "\n" << err;
+    }
+    const std::string choices =
+        "the script picks a choice that 'Align' lacks (it takes 1 to 4, counted from 1: "
+        "1 'to nearest element', 2 'to farthest element', 3 'to average distance', 4 'set "
+        "to value on the right'; or a choice's text), at step 1 (";
+    for (const char* pick : {"0", "5", "'nearest'"}) {
+        std::string err;
+        EXPECT_EQ(Muvora("run " + doc.string() + " 129 --select all --dialog \"pick 'Align'=" + pick +
+                             "; press Go\" -o " + out.string(),
+                         nullptr, &err),
+                  1)
+            << err;
+        EXPECT_NE(err.find(choices), std::string::npos) << pick << "\n" << err;
+    }
+    const std::string help = Output("help run");
+    EXPECT_NE(help.find("its value, counted from 0 as muvora options shows it"), std::string::npos) << help;
+    EXPECT_NE(help.find("a radio group's choice by number counts from 1"), std::string::npos) << help;
+}
+
+// A --cancel-at past the run's last progress call is said in a warning, as an answer no question
+// took is: the run went to its end and stands.
+TEST_F(OptionsAndMessages, ACancelNoProgressCallMetIsSaidInAWarning) {
+    const std::string transpose =
+        "run " + doc.string() + " Transpose --select all --set 'Plus Octaves=1' -o " + out.string();
+    std::string err;
+    EXPECT_EQ(Muvora(transpose + " --cancel-at 3", nullptr, &err), 0) << err;
+    EXPECT_NE(err.find("\nwarning: no progress call 3: the run made 2\n"), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(out));
+    // One it made cancels, and says nothing of the kind.
+    fs::remove(out);
+    EXPECT_EQ(Muvora(transpose + " --cancel-at 2", nullptr, &err), 1) << err;
+    EXPECT_NE(err.find("was cancelled at progress call 2"), std::string::npos) << err;
+    EXPECT_EQ(err.find("warning:"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(out));
+}
+
+// A tool whose every "do this?" switch is off does nothing: Rests, Transfer, Modify Slurs and
+// Expressions, which run on over the music, are refused as Playback is, naming the switches, with
+// the dialog too, the line being the message; a switch on runs.
 TEST_F(OptionsAndMessages, ARunWithEverySwitchOffIsRefusedNamingTheSwitches) {
     const std::string original = ReadWholeFile(doc);
     const std::string rests =
@@ -146,13 +205,22 @@ TEST_F(OptionsAndMessages, ARunWithEverySwitchOffIsRefusedNamingTheSwitches) {
         "rests in measure'; the document is unchanged\n";
     const std::string playback = "every switch that makes it act is off; set one on (--set N=on): 1 'Make "
                                  "glissandi play back?', 8 'Make hairpins play back";
+    const std::string off = " ended without changing anything: every switch that makes it act is off; set "
+                            "one on (--set N=on): 1 '";
     struct Case {
         std::string args, says;
     } const cases[] = {
-        {"Rests --select all",
-         "muvora: Modify/Rests... ended without changing anything and without a message: " + rests},
+        {"Rests --select all", "muvora: Modify/Rests... ended without changing anything: " + rests},
         {"Rests --select all --set 5=on --set 15=off", rests},
-        {"Rests --select all --dialog 'press Go'", rests},
+        {"Rests --select all --dialog 'press Go'",
+         "muvora: Modify/Rests... ended without changing anything: " + rests},
+        {"Transfer... --select all",
+         "muvora: Modify/Transfer..." + off + "Measure-attached expressions', 4 "},
+        {"'Modify Slurs...' --select all",
+         "muvora: Modify/Modify Slurs..." + off + "Convert measure-attached to note-attached', 3 "},
+        {"Expressions... --select all",
+         "muvora: Modify/Expressions..." + off +
+             "Convert measure-attached expressions into per-staff ones?', 13 "},
         {"167 --select all",
          "muvora: Modify/Playback... ended without changing anything and without a message: " + playback},
         {"167 --select all --dialog 'press Go'", playback},
@@ -163,6 +231,10 @@ TEST_F(OptionsAndMessages, ARunWithEverySwitchOffIsRefusedNamingTheSwitches) {
         std::string err;
         EXPECT_EQ(Muvora("run " + doc.string() + " " + c.args + " -o " + out.string(), nullptr, &err), 1);
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        // Playback returned failure without a message of its own; the others ran, and the line says why.
+        if (!c.args.starts_with("167")) {
+            EXPECT_EQ(err.find("without a message"), std::string::npos) << err;
+        }
         EXPECT_EQ(err.find("undo edit:"), std::string::npos) << err;
         EXPECT_FALSE(fs::exists(out));
         EXPECT_EQ(ReadWholeFile(doc), original);

@@ -276,4 +276,108 @@ TEST(SetSweep, EveryCommandUsesOrRefusesASetItemOfEachOfItsPages) {
     fs::remove_all(root);
 }
 
+// A text item holds its text in the document's 8-bit strings (Mac OS Roman): a value with a
+// character they lack is refused, naming the item and the character, through --set and through the
+// dialog alike, before anything runs or is saved; a character they have runs.
+TEST_F(SetItems, ATextThe8BitStringsCannotHoldIsRefusedNamingTheItemAndTheCharacter) {
+    Make("set-eightbit", "staff 1 clef treble\nmeasure 1\nmusic 1 1\n C5:4 D5:4 E5:4 F5:4\n");
+    const std::string names = "run " + doc.string() + " \"Add Pitch Names...\" --select all ";
+    const std::string solfege = "pick 'Naming'=3; pick 'Add as'=2; tab 3; ";
+    const std::string item = "item 17 'D =' holds its text in 8 bits, in Mac OS Roman, which has no ";
+    struct Case {
+        std::string args, says;
+    } const refused[] = {
+        {"--set 6=2 --set 7=1 --set '17=Ru,\xD0\xA0"
+         "e,Ri'",
+         "muvora: --set 17=Ru,\xD0\xA0"
+         "e,Ri: " +
+             item + "'\xD0\xA0' (U+0420)\n"},
+        {"--set '17=Ru,Re\xF0\x9D\x84\x9E'", ": " + item + "'\xF0\x9D\x84\x9E' (U+1D11E)\n"},
+        {"--set '17=Ru,Re\xE2\x80\xAE'", ": " + item + "'\\u202E' (U+202E)\n"},
+        {"--dialog \"" + solfege +
+             "set 'D ='='Ru,\xD0\xA0"
+             "e,Ri'; press Go\"",
+         "muvora: --dialog: " + item +
+             "'\xD0\xA0' (U+0420): the script's step 4 (set 'D ='='Ru,\xD0\xA0"
+             "e,Ri') "
+             "is refused; the document is unchanged\n"},
+        {"--dialog \"set 56='\xD0\xA0'; press Go\"", "muvora: --dialog: " + item +
+                                                         "'\xD0\xA0' (U+0420): the "
+                                                         "script's step 1 (set 56='\xD0\xA0') is refused"},
+    };
+    const std::string original = ReadFile(doc);
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.args);
+        Outcome r = Muvora(names + c.args + " -o " + out.string());
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("undo edit:"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_EQ(ReadFile(doc), original);
+        EXPECT_NE(Muvora("options 87").out.find("\n17\tD = \ttext\t-\t\"Ru,Re,Ri\"\t"), std::string::npos);
+    }
+    // An e acute the 8-bit strings have is sung, and the dialog saves it.
+    for (const std::string& args : {std::string("--set 6=2 --set 7=1 --set '17=Ru,R\xC3\xA9,Ri'"),
+                                    "--dialog \"" + solfege + "set 'D ='='Ru,R\xC3\xA9,Ri'; press Go\""}) {
+        fs::remove(out);
+        Outcome r = Muvora(names + args + " -o " + out.string());
+        EXPECT_EQ(r.status, 0) << args << "\n" << r.err;
+        EXPECT_EQ(Lines(out, {"lyrics"}), "lyrics verse 1 \"^font(Times)^size(12)Do R\xC3\xA9 Mi Fa\"\n")
+            << args;
+    }
+    EXPECT_NE(Muvora("options 87").out.find("\n17\tD = \ttext\t-\t\"Ru,R\xC3\xA9,Ri\"\t"), std::string::npos);
+}
+
+// A file name the user gives is a file-system name: Export writes, and Import reads, the file of
+// the name's UTF-8 bytes, in any script through --set and in the 8-bit field's characters through
+// the dialog; the transcript names the file.
+TEST_F(SetItems, AFileNameIsTheFileSystemsNameOfItsUtf8Bytes) {
+    Make("set-filenames", "staff 1 clef treble\nmeasure 1\nmusic 1 1\n C5:4 D5:4 E5:4 F5:4\n");
+    const std::string exportTo =
+        "run " + doc.string() + " \"Miscellaneous/Export to spreadsheet...\" --select all ";
+    const std::string e = "ex\xC3\xA9.txt", ef = "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.txt",
+                      d = "dlg\xC3\xA9.txt";
+    struct Case {
+        std::string args, name; // the run; the file it writes
+    } const cases[] = {
+        {"--set '1=" + (dir / e).string() + "'", e},
+        {"--set '1=" + (dir / ef).string() + "'", ef},
+        {"--dialog \"set 8='" + (dir / d).string() + "'; press Go\"", d},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome r = Muvora(exportTo + c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("\nwrote " + (dir / c.name).string() + "\n"), std::string::npos) << r.err;
+        EXPECT_NE(ReadFile(dir / c.name).find("Staff no. [ID]"), std::string::npos);
+    }
+    // No other file was written: none under the name's 8-bit bytes.
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir))
+        files += entry.path().extension() == ".txt" && entry.path().filename() != "score.txt";
+    EXPECT_EQ(files, 3u);
+    // The dialog's field gives its text in 8 bits: a letter they lack is refused, pointing to --set.
+    Outcome r = Muvora(exportTo + "--dialog \"set 8='" + (dir / ("dlg" + ef)).string() + "'; press Go\"");
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(
+        r.err.find("muvora: --dialog: item 1 takes a file name from the dialog's field in 8 bits, in Mac OS "
+                   "Roman, which has no '\xD1\x84' (U+0444) (--set 1=NAME takes a name in any script)"),
+        std::string::npos)
+        << r.err;
+    // Import reads the file of the name given.
+    std::ofstream(dir / ("cu" + ef))
+        << "Cue: 1m1,Project: Film,2026-12-19\r\n-,1,-,4|4,,96.50,01:00:00:00,,,\r\n";
+    r = Muvora("run " + doc.string() + " \"Miscellaneous/Import...\" --select 1:1 --set '1=" +
+               (dir / ("cu" + ef)).string() + "' -o " + out.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("\nread " + (dir / ("cu" + ef)).string() + "\n"), std::string::npos) << r.err;
+    // Its message names the file as it is called.
+    std::ofstream(dir / ("cu" + e)) << "\r\n";
+    r = Muvora("run " + doc.string() + " \"Miscellaneous/Import...\" --select 1:1 --set '1=" +
+               (dir / ("cu" + e)).string() + "' -o " + out.string());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(": \"" + (dir / ("cu" + e)).string() + "\" is no cue list."), std::string::npos)
+        << r.err;
+}
+
 } // namespace

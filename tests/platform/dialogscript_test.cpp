@@ -162,7 +162,15 @@ TEST_F(DialogScript, AScriptMistakeIsReportedAndNothingAfterItIsPlayed) {
         {"set 8=3; check 'Stems'=maybe; rows 1; press Go",
          "the script sets the check box 'Stems' to neither on nor off, at step 2 (check 'Stems'=maybe); "
          "the script stops there: 2 steps after it are not played"},
-        {"pick 'Side'=middle; press Go", "the script picks a choice that 'Side' lacks, at step 1"},
+        {"pick 'Side'=middle; press Go",
+         "the script picks a choice that 'Side' lacks (it takes 1 to 2, counted "
+         "from 1: 1 'left', 2 'right'; or a choice's text), at step 1"},
+        {"pick 'Side'=0; press Go", "the script picks a choice that 'Side' lacks (it takes 1 to 2"},
+        // A field's text reaches the plug-in in Mac OS Roman only.
+        {"set 'Width'='\xD0\xA0'; press Go",
+         "the script types '\xD0\xA0' (U+0420) into 'Width', a field whose text "
+         "reaches the plug-in in 8 bits, in Mac OS Roman, which has no such "
+         "character, at step 1"},
         {"rows 'Tuba'; press Go", "the script picks a row the list lacks, at step 1"},
         {"tab 5; press Go", "the script picks a tab sheet the dialog lacks, at step 1"},
         // A button is pressed and a label names another item: neither takes a value.
@@ -188,6 +196,8 @@ TEST_F(DialogScript, AScriptMistakeIsReportedAndNothingAfterItIsPlayed) {
                 continue;
             }
             ASSERT_EQ(failures.size(), 2u) << c.script;
+            EXPECT_EQ(d::TextRefused().has_value(), std::string(c.failure).starts_with("the script types"))
+                << c.script;
             EXPECT_EQ(failures[0].rfind(std::string("dialog 900: ") + c.failure, 0), 0u) << failures[0];
             EXPECT_EQ(failures[1], "dialog 900: left open by the script and cancelled");
             // Cancel, never Go, then the destroy message.

@@ -19,6 +19,7 @@
 #include "pdk_records_smartshapes.h"
 #include "scoretext/scoretext.h"
 #include "store/kitcalls.h"
+#include "texts/quotedtext.h"
 
 using host::scoretext::BuildFromText;
 using host::scoretext::Dump;
@@ -1002,6 +1003,10 @@ TEST_F(ScoreText, ControlBytesInTextsAreWrittenEscapedAndReadBack) {
          "31mb\xC2\x9D"
          "0;t\\x07\" abbr \"\\xC2\\x80\\xc2\\x9f\xC2\xA0\"\n",
          "staff 3 name \"a\\xC2\\x9B31mb\\xC2\\x9D0;t\\x07\" abbr \"\\xC2\\x80\\xC2\\x9F\xC2\xA0\""},
+        // The controls of a line's direction and the line separators, written or escaped, as \uNNNN.
+        {"staff 3 name \"ab\xE2\x80\xAE"
+         "cd\\u2066e\" abbr \"\\u200e\xE2\x80\xA8\xE2\x80\x94\"\n",
+         "staff 3 name \"ab\\u202Ecd\\u2066e\" abbr \"\\u200E\\u2028\xE2\x80\x94\""},
     };
     for (const Case& c : cases) {
         const std::string dump = BuildAndDump(std::string("staff 1\nstaff 2\nmeasure 1-2\n") + c.text);
@@ -1013,6 +1018,7 @@ TEST_F(ScoreText, ControlBytesInTextsAreWrittenEscapedAndReadBack) {
             EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte != 0x7F && !c1))
                 << c.text << ": byte " << int(byte) << " in\n"
                 << dump;
+            EXPECT_EQ(host::LayoutControlAt(std::string_view(dump).substr(i)), 0u) << c.text << "\n" << dump;
         }
         const host::Store built = host::TheStore();
         EXPECT_EQ(BuildAndDump(dump), dump) << c.text;
@@ -1038,7 +1044,11 @@ TEST_F(ScoreText, ControlBytesInTextsAreWrittenEscapedAndReadBack) {
         {"staff 1 name \"a\\xG1\"", "expected two hex digits of a control byte"},
         {"staff 1 name \"a\\x1\"", "expected two hex digits of a control byte"},
         {"staff 1 name \"a\\x", "expected two hex digits of a control byte"},
-        {"staff 1 name \"a\\n\"", "expected \\\", \\\\ or \\xNN after a backslash"},
+        {"staff 1 name \"a\\n\"", "expected \\\", \\\\, \\xNN or \\uNNNN after a backslash"},
+        {"staff 1 name \"a\\u2014\"", "expected four hex digits of a direction control after \\u"},
+        {"staff 1 name \"a\\u0041\"", "expected four hex digits of a direction control after \\u"},
+        {"staff 1 name \"a\\u202\"", "expected four hex digits of a direction control after \\u"},
+        {"staff 1 name \"a\\u", "expected four hex digits of a direction control after \\u"},
         // An escaped byte stands in the text as any other: here it cuts the UTF-8 of an e acute.
         {"staff 1 name \"\xC3\\x1B\xA9\"", "not UTF-8"},
     });

@@ -210,6 +210,10 @@ CancelledProgress LastCancel() {
     return State().last;
 }
 
+int ProgressCalls() {
+    return State().cancelCalls;
+}
+
 void ResetEdits() {
     Resync();
     CloseFrom(0, true);

@@ -63,6 +63,9 @@ struct CancelledProgress {
     ProgressReport at;
 };
 CancelledProgress LastCancel();
+// The progress calls made since the script was last set (a cancel they met included): what a
+// script whose cancel never struck had to count on.
+int ProgressCalls();
 
 // Rolls every open edit back and forgets the log and the script (a new document, a test's start).
 void ResetEdits();

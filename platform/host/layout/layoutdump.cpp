@@ -26,7 +26,7 @@ template <typename T> std::optional<T> Load(EXTAG tag, RecordKey key) {
 
 // A name as messages quote a text: no byte of it acts on the terminal, and a long one is cut short.
 std::string Named(const std::string& name) {
-    return name.empty() ? "" : " \"" + QuotedText(name, kQuotedBytes, Shown::Text) + "\"";
+    return name.empty() ? "" : " \"" + QuotedText(name) + "\"";
 }
 
 // A system's staves as the score text writes them, with the positions where they are the system's own.

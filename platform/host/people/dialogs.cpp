@@ -52,6 +52,7 @@ struct State {
     bool show = false;
     size_t listLeft = 0;    // steps of a dialog's own list after the one being played
     size_t failedSteps = 0; // steps that failed, each ending the script
+    std::optional<RefusedText> refusedText;
     uint64_t order = 0;
 };
 
@@ -253,6 +254,19 @@ std::vector<int> GroupOf(OpaqueCocoaWindow* dialog, int button) {
         if (c->state.role == windows::Role::Radio && (b.group ? c->state.group == b.group : item == button))
             out.push_back(item);
     return out;
+}
+
+// " (it takes 1 to 3, counted from 1: 1 'left', 2 'centre', 3 'right'; or a choice's text)": what a
+// step picks a choice of the group by. A script counts from 1, as the buttons stand in the dialog.
+std::string ChoicesTaken(OpaqueCocoaWindow* dialog, const std::vector<int>& group) {
+    std::string list;
+    for (size_t i = 0; i < group.size(); ++i) {
+        std::u16string text = Item(dialog, group[i])->text;
+        std::erase(text, u'&');
+        list += (i ? ", " : "") + std::to_string(i + 1) + " '" + Utf8FromUtf16(text) + "'";
+    }
+    return " (it takes 1 to " + std::to_string(group.size()) + ", counted from 1: " + list +
+           "; or a choice's text)";
 }
 
 void Command(OpaqueCocoaWindow* dialog, int item) {
@@ -573,13 +587,31 @@ bool Play(OpaqueCocoaWindow* dialog, const Step& step) {
         for (int b : group)
             if (!button && Plain(Item(dialog, b)->text) == Plain(step.text)) button = b;
         if (!button)
-            StepFailed(dialog, step, "the script picks a choice that " + Describe(step) + " lacks");
+            StepFailed(dialog, step,
+                       "the script picks a choice that " + Describe(step) + " lacks" +
+                           ChoicesTaken(dialog, group));
         else
             Choose(dialog, button);
         return true;
     }
+    // A field's text reaches the plug-in only in 8 bits (FX_GetDlgString): a character Mac OS Roman
+    // lacks would reach it as '?'.
+    const char32_t lacking = s->role == Role::Edit ? FirstCharacterMacRomanLacks(step.text) : 0;
+    if (lacking) {
+        st.refusedText = RefusedText{ResourceOf(dialog), item, lacking, step.source};
+        StepFailed(
+            dialog, step,
+            "the script types " + CharacterNamed(lacking) + " into " + Describe(step) +
+                ", a field whose text reaches the plug-in in 8 bits, in Mac OS Roman, which has no such "
+                "character");
+        return true;
+    }
     s->text = step.text;
     return true;
+}
+
+const std::optional<RefusedText>& TextRefused() {
+    return state().refusedText;
 }
 
 void ShowDialogs(bool on) {

@@ -15,6 +15,7 @@
 #include "pdk_dialogs.h"
 #include "pdk_types.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,15 @@ int ResourceOf(const OpaqueCocoaWindow* dialog);
 const std::vector<int>& Opened();
 // Dialogs cancelled because the script left them open, and script steps that found no item.
 const std::vector<std::string>& Failures();
+// The step that typed a character Mac OS Roman lacks into an edit field, whose text reaches the
+// plug-in only in 8 bits (it would read '?' there): a step the dialog cannot take, reported among
+// the Failures, and kept here with the dialog's resource, the item and the character.
+struct RefusedText {
+    int resource = 0, item = 0;
+    char32_t character = 0;
+    std::string step; // as the script wrote it: "step 2 (set 56='Рe')"
+};
+const std::optional<RefusedText>& TextRefused();
 // Forgets resources, scripts, open dialogs and failures (and every headless window).
 void Reset();
 

@@ -58,6 +58,21 @@ std::string ControlCharacter(std::string_view escape, const Token& at) {
     return {char(0xC2), char(*next)};
 }
 
+// The bytes of a \uNNNN escape in a quoted text, `escape` standing at its u: a control of a line's
+// direction or a line separator, as the dump writes them; any other character stands as it is.
+std::string LayoutControl(std::string_view escape, const Token& at) {
+    const std::string_view digits = escape.substr(1, 4);
+    const std::optional<unsigned char> high = HexByte(digits.substr(0, 2)),
+                                       low = digits.size() == 4 ? HexByte(digits.substr(2)) : std::nullopt;
+    const char32_t c = high && low ? char32_t(*high << 8 | *low) : 0;
+    const std::string bytes = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)),
+                               char(0x80 | (c & 0x3F))};
+    if (c < 0x800 || LayoutControlAt(bytes) != c)
+        Fail(at, "expected four hex digits of a direction control after \\u (\\u200E, \\u200F, \\u202A to "
+                 "\\u202E, \\u2066 to \\u2069, \\u2028 or \\u2029)");
+    return bytes;
+}
+
 std::string Place(const Token& t) {
     return "line " + std::to_string(t.line) + ", column " + std::to_string(t.column);
 }
@@ -148,8 +163,14 @@ std::vector<Token> Tokenize(std::string_view text) {
                             advance();
                         continue;
                     }
+                    if (i < text.size() && text[i] == 'u') {
+                        t.text += LayoutControl(text.substr(i), {"", line, column});
+                        for (size_t k = 0; k < 5; ++k) // uNNNN
+                            advance();
+                        continue;
+                    }
                     if (i >= text.size() || (text[i] != '"' && text[i] != '\\'))
-                        Fail({"", line, column}, "expected \\\", \\\\ or \\xNN after a backslash");
+                        Fail({"", line, column}, "expected \\\", \\\\, \\xNN or \\uNNNN after a backslash");
                 }
                 if (text[i] == '\0') Fail({"", line, column}, "a text may not hold a NUL character");
                 t.text += text[i];

@@ -68,6 +68,12 @@ std::string Quote(const std::string& text) {
             }
             continue;
         }
+        // A direction control would make the line read otherwise than it is written.
+        if (const char32_t control = LayoutControlAt(std::string_view(text).substr(i))) {
+            AppendEscapedCharacter(out, control);
+            i += 2;
+            continue;
+        }
         if (c == '"' || c == '\\') out += '\\';
         out += char(c);
     }

@@ -66,7 +66,8 @@ std::optional<long long> ReadInteger(std::string_view text);
 std::optional<unsigned long long> ReadHex(std::string_view text);
 std::string WriteHex(unsigned long long value);
 // A text in quotes, with \" and \\ for its quotes and backslashes and \xNN (two hex digits) for
-// its control bytes 0x01..0x1F and 0x7F and for each byte of a control character U+0080..U+009F.
+// its control bytes 0x01..0x1F and 0x7F and for each byte of a control character U+0080..U+009F,
+// and \uNNNN for a control of a line's direction or a line separator (host::LayoutControlAt).
 std::string Quote(const std::string& text);
 
 } // namespace host::scoretext

@@ -5,6 +5,7 @@
 #include <unicode/ustring.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 namespace host {
@@ -60,6 +61,33 @@ std::u16string Utf16FromMacRoman(std::string_view bytes) {
     if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING) return {};
     out.resize(size_t(n));
     return out;
+}
+
+char32_t FirstCharacterMacRomanLacks(std::u16string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const bool pair = i + 1 < text.size() && text[i] >= 0xD800 && text[i] < 0xDC00 &&
+                          text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+        const std::u16string_view character = text.substr(i, pair ? 2 : 1);
+        // A character has a form when it comes back from it: a '?' put in its place or nothing does not.
+        if (Utf16FromMacRoman(MacRomanFromUtf16(character)) != character)
+            return pair ? 0x10000 + ((char32_t(character[0]) - 0xD800) << 10) +
+                              (char32_t(character[1]) - 0xDC00)
+                        : char32_t(character[0]);
+        i += character.size();
+    }
+    return 0;
+}
+
+std::string CharacterNamed(char32_t character) {
+    std::u16string units;
+    if (character >= 0x10000)
+        units = {char16_t(0xD800 + ((character - 0x10000) >> 10)),
+                 char16_t(0xDC00 + ((character - 0x10000) & 0x3FF))};
+    else
+        units = {char16_t(character)};
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", unsigned(character));
+    return "'" + Utf8FromUtf16(units) + "' (" + code + ")";
 }
 
 std::u16string Utf16FromUtf8(std::string_view text) {

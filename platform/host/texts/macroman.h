@@ -11,6 +11,11 @@ namespace host {
 std::string MacRomanFromUtf16(std::u16string_view text);
 // Every byte has a Mac OS Roman character.
 std::u16string Utf16FromMacRoman(std::string_view bytes);
+// The first character of the text that Mac OS Roman has no form for (one that MacRomanFromUtf16
+// turns into '?' or leaves out), as its code point; 0 when it has a form for every one.
+char32_t FirstCharacterMacRomanLacks(std::u16string_view text);
+// "'Р' (U+0420)": a character as a message names it.
+std::string CharacterNamed(char32_t character);
 // Invalid sequences become U+FFFD.
 std::u16string Utf16FromUtf8(std::string_view text);
 // Lone surrogates become U+FFFD.

@@ -29,6 +29,7 @@
 #include "optionstring.h"
 #include "suiteglobals.h"
 #include "textconversion.h"
+#include "textencoding.h"
 #include "tooltables.h"
 
 namespace {
@@ -97,6 +98,12 @@ std::string Fixed(double v, int decimals) {
 
 eu16string UnitName(int kind) {
     return eu16string(kUnits[Unit(kind) - 1].name[Lang()]);
+}
+
+// A file name's bytes (UTF-8) as the text its field shows; empty when they are no UTF-8 (a name
+// saved in the 8-bit encoding, which its field shows as such).
+eu16string FileNameText(const AnsiString& name) {
+    return eu16string(reinterpret_cast<const unsigned char*>(name.c_str()));
 }
 
 eu16string NoAmpersand(const char32_t* label) {
@@ -190,6 +197,8 @@ void TMiscKernelMacBase::FillField(int k, bool refill) {
     if (IsCheckItem(k)) {
         FX_SetDlgItemVal(window, int16_t(3 * k + 6), 0, v.val != 0, FX_VERSION);
         checked[k - 1] = v.val != 0;
+    } else if (d.isText && HoldsFileName(tool, k - 1) && !FileNameText(v.str).empty()) {
+        SetText(window, 3 * k + 5, FileNameText(v.str)); // shown as the name it is
     } else if (d.isText) {
         const bool blank = tool == kAddCueNotes && k == 9 && refill;
         FX_SetDlgString(window, int16_t(3 * k + 5), blank ? "" : v.str.c_str(), FX_VERSION);
@@ -240,6 +249,8 @@ void TMiscKernelMacBase::ReadData(OpaqueCocoaWindow* dialog) {
             v.val = checked[k - 1];
         } else if (d.isText) {
             v.str = FullText(window, control);
+            // The field gives its text in the 8-bit encoding; a file name is held in UTF-8.
+            if (HoldsFileName(tool, k - 1)) v.str = AnsiString(Utf8FromSystemText(v.str.std_str()));
             if (d.min == kindPitchName || d.editKind == editPitchName) {
                 const std::string name = v.str.std_str().substr(0, 20);
                 v.val = int16_t(FX_StringToMidiNote(name.c_str(), FX_VERSION));

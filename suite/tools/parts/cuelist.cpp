@@ -44,6 +44,20 @@ TCueListFault CheckCueList(const char* data, size_t size) {
     return TCueListFault::NoLines;
 }
 
+namespace {
+
+// The file's name, a file-system name in UTF-8, in the message's 8-bit text ('?' for a letter that
+// text lacks); a name that is no UTF-8 as its bytes.
+AnsiString NameInMessage(const AnsiString& path) {
+    const eu16string units(reinterpret_cast<const unsigned char*>(path.c_str()));
+    if (units.empty()) return path;
+    std::string bytes;
+    EncodeText(GetApplicationTextEncoding(), units.data(), units.size(), bytes, Unmappable::Question);
+    return AnsiString(bytes);
+}
+
+} // namespace
+
 AnsiString CueListFaultMessage(TCueListFault fault, const AnsiString& path, bool german) {
     const wchar_t* why = L"";
     switch (fault) {
@@ -62,7 +76,7 @@ AnsiString CueListFaultMessage(TCueListFault fault, const AnsiString& path, bool
         break;
     }
     const AnsiString tail(eu16string(german ? L"\" ist keine Cue-Liste. " : L"\" is no cue list. "));
-    return AnsiString("\"") + path + tail + AnsiString(eu16string(why));
+    return AnsiString("\"") + NameInMessage(path) + tail + AnsiString(eu16string(why));
 }
 
 AnsiString CueNotice(const TCuePlan& plan, bool german) {
