@@ -397,16 +397,17 @@ std::string SwitchesOffReason(const SuiteCommand& command, const TData (*options
 }
 
 // What is known of a run that returned failure, after the command's name: that it was cancelled
-// and where; that it said why in a message of its own; or that it ended without a message, with
-// the reason where a tool gave one or its options decide it. `options` are the options the run had,
-// null for a command with a dialog of its own.
+// and where; that it said why in a message of its own; the reason a tool gave or its options
+// decide, which is then the run's message; or else that it ended without a message. `options` are
+// the options the run had, null for a command with a dialog of its own.
 std::string NotRun(const SuiteCommand& command, const host::CancelledProgress& cancel,
                    const TData (*options)[kOptionValues]) {
     if (cancel.call > 0) return " was cancelled at " + CancelPlace(cancel);
     if (!alerts::Transcript().empty()) return " did not run";
-    std::string text = " ended without changing anything and without a message";
+    const std::string text = " ended without changing anything";
     if (!RunReport().whyUnchanged.empty()) return text + ": " + RunReport().whyUnchanged;
-    return text + SwitchesOffReason(command, options);
+    const std::string off = SwitchesOffReason(command, options);
+    return text + (off.empty() ? " and without a message" : off);
 }
 
 // Why a run that went through a dialog did not happen, or nothing when it ran: the dialog was

@@ -182,16 +182,15 @@ TEST_F(LyricsRun, WordExtensionsRunUnderTheFollowingNotes) {
     // Where it places nothing it shows no message; the run says why.
     std::string err;
     EXPECT_EQ(Muvora("run " + doc.string() + " 162 --select all --page 3", &err), 1); // no system breaks
-    EXPECT_NE(err.find(" ended without changing anything and without a message: no syllable of the music it "
+    EXPECT_NE(err.find(" ended without changing anything: no syllable of the music it "
                        "ran on needed a hyphen; the document is unchanged\n"),
               std::string::npos)
         << err;
     New("staff 1\nmeasure 1\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4\n");
     EXPECT_EQ(Muvora("run " + doc.string() + " 162 --select all", &err), 1);
-    EXPECT_NE(
-        err.find("muvora: Lyrics/Word Extensions, Hyphens... ended without changing anything and without a "
-                 "message: the music it ran on holds no lyrics; the document is unchanged\n"),
-        std::string::npos)
+    EXPECT_NE(err.find("muvora: Lyrics/Word Extensions, Hyphens... ended without changing anything: "
+                       "the music it ran on holds no lyrics; the document is unchanged\n"),
+              std::string::npos)
         << err;
     // Without a selection, declining the whole document is no success: nothing is written.
     const std::string original = Read(doc);
@@ -244,7 +243,7 @@ TEST_F(LyricsRun, HyphensOneRunsBothPassesAndReportsOnlyWrites) {
         "system 1 measures 1-1 locked\nsystem 2 measures 2-2 locked\n");
     const std::string original = Read(doc);
     EXPECT_EQ(Muvora("run " + doc.string() + " 162 --select all --page 3 --set 21=0", &err), 1) << err;
-    EXPECT_NE(err.find(" ended without changing anything and without a message: no syllable of the music it "
+    EXPECT_NE(err.find(" ended without changing anything: no syllable of the music it "
                        "ran on needed a hyphen; the document is unchanged\n"),
               std::string::npos)
         << err;

@@ -221,8 +221,7 @@ TEST_F(OptionsAndMessages, ARunWithEverySwitchOffIsRefusedNamingTheSwitches) {
         {"Expressions... --select all",
          "muvora: Modify/Expressions..." + off +
              "Convert measure-attached expressions into per-staff ones?', 13 "},
-        {"167 --select all",
-         "muvora: Modify/Playback... ended without changing anything and without a message: " + playback},
+        {"167 --select all", "muvora: Modify/Playback... ended without changing anything: " + playback},
         {"167 --select all --dialog 'press Go'", playback},
     };
     for (const Case& c : cases) {
@@ -231,10 +230,8 @@ TEST_F(OptionsAndMessages, ARunWithEverySwitchOffIsRefusedNamingTheSwitches) {
         std::string err;
         EXPECT_EQ(Muvora("run " + doc.string() + " " + c.args + " -o " + out.string(), nullptr, &err), 1);
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
-        // Playback returned failure without a message of its own; the others ran, and the line says why.
-        if (!c.args.starts_with("167")) {
-            EXPECT_EQ(err.find("without a message"), std::string::npos) << err;
-        }
+        // The line says why, so it is the run's message.
+        EXPECT_EQ(err.find("without a message"), std::string::npos) << err;
         EXPECT_EQ(err.find("undo edit:"), std::string::npos) << err;
         EXPECT_FALSE(fs::exists(out));
         EXPECT_EQ(ReadWholeFile(doc), original);

@@ -790,10 +790,7 @@ TEST_F(Run, EveryMenuCommandRunsOrSaysWhyNot) {
         // switch is off on its defaults).
         const bool refused = r.err.find("alert style ") != std::string::npos;
         const bool saysWhy =
-            (r.err.find("muvora: " + path + " ended without changing anything and without a message: ") !=
-                 std::string::npos ||
-             r.err.find("muvora: " + path + " ended without changing anything: every switch") !=
-                 std::string::npos) &&
+            r.err.find("muvora: " + path + " ended without changing anything: ") != std::string::npos &&
             r.err.ends_with("; the document is unchanged\n");
         EXPECT_TRUE(((unavailable || refused) && r.err.ends_with(didNotRun)) || saysWhy || unanswered)
             << path << "\n"

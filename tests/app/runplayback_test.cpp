@@ -78,10 +78,10 @@ TEST_F(RunPlayback, ASecondGoFindsTheMarkerOfTheFirst) {
 TEST_F(RunPlayback, NothingToPlayOrACancelLeavesTheFileAsItWas) {
     const std::string original = ReadWholeFile(doc);
     std::string err;
-    // On its defaults every tab's switch is off: it ends without a message, and the run says which
-    // items would make it act.
+    // On its defaults every tab's switch is off: the run says so, naming the
+    // items that would make it act.
     EXPECT_EQ(Muvora("run " + doc.string() + " 167 --select all", nullptr, &err), 1);
-    EXPECT_NE(err.find("muvora: Modify/Playback... ended without changing anything and without a message: "
+    EXPECT_NE(err.find("muvora: Modify/Playback... ended without changing anything: "
                        "every switch that makes it act is off; set one on (--set N=on): 1 'Make glissandi "
                        "play back?', 8 'Make hairpins play back (as volume changes)?', 12 'Make "
                        "trills/tremolos/diddles play back (notes in another layer)?', 22 'Change MIDI note "
