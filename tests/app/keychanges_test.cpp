@@ -139,6 +139,31 @@ TEST_F(KeyChanges, PitchesUsedChartLeavesTheOtherStavesAtTheirPitch) {
     }
 }
 
+// Respell Notes and Accidentals read the notes before a note, which may stand in measures of other
+// keys, by their pitch: the A3 after notes in E flat and C is not taken for the E flat two notes
+// back (and moved an octave up to its level), and a tie from the E4 in C goes on into an E4 in G,
+// not into the B4 that shares its stored level.
+TEST_F(KeyChanges, RespellAndAccidentalsReadTheNotesBeforeByTheirPitch) {
+    const char* accidentals = "Music/Accidentals... --select all --set 7=on";
+    const Case cases[] = {
+        {"RespellPastTwoKeys",
+         "measure 1 key Eb\nmeasure 2 key C\nmeasure 3 key A\nmusic 1 1\n Bb3:2 Eb4:2 | C4:1 | A3:2 E4:2\n",
+         "\"Music/Respell Notes\" --select all", "music 1 1\n  Bb3:2 Eb4:2 |\n  C4:1 |\n  A3:2 E4:2\n"},
+        {"TiedIntoTheSamePitch",
+         "measure 1 key C\nmeasure 2 key G\nmusic 1 1\n C4:2 D4:4 E4~:4 | E4{f=0x1000000}:4 C5:2.\n",
+         accidentals,
+         "music 1 1\n  C4{f=0x1000002}:2,f2=0x4 D4{f=0x1000002}:4,f2=0x4 E4~{f=0x1000002}:4,f2=0x4 |\n"
+         "  E4:4,f2=0x4 C5{f=0x1000002}:2.,f2=0x4\n"},
+        {"NotTiedIntoTheSameLevel",
+         "measure 1 key C\nmeasure 2 key G\nmusic 1 1\n C4:2 D4:4 E4~:4 | B4{f=0x1000000}:4 C5:2.\n",
+         accidentals,
+         "music 1 1\n  C4{f=0x1000002}:2,f2=0x4 D4{f=0x1000002}:4,f2=0x4 E4~{f=0x1000002}:4,f2=0x4 |\n"
+         "  B4{f=0x1000002}:4,f2=0x4 C5{f=0x1000002}:2.,f2=0x4\n"},
+    };
+    for (const Case& c : cases)
+        Run(c);
+}
+
 // The Griffschrift is written without a key: the staves it does not rewrite keep their pitch.
 TEST_F(KeyChanges, HarmonicaLeavesTheOtherStavesAtTheirPitch) {
     Make("keysharmonica",
