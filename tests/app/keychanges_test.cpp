@@ -164,6 +164,74 @@ TEST_F(KeyChanges, RespellAndAccidentalsReadTheNotesBeforeByTheirPitch) {
         Run(c);
 }
 
+// A trill line over a key change is played back at its pitches in the next measure too: the E5-F5
+// trill of a measure in C goes on as E5-F5 in G, not a fourth higher.
+TEST_F(KeyChanges, ATrillsPlaybackNotesKeepTheirPitchOverAKeyChange) {
+    Make("keystrill", "staff 1\nmeasure 1 key C\nmeasure 2 key G\nmusic 1 1\n"
+                      " r:2 r:4 E5:4,id=3 | E5:8,id=4 F#5:8,id=5 r:4 r:2\nshape 1 14 1/1/3 1/2/5 notes\n");
+    const Outcome r = Muvora("run " + doc.string() + " 167 --select all --set 12=1 -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string layer = std::regex_replace(Section(out, "music 1 1 layer 4\n"),
+                                                 std::regex("\\{[^}]*\\}|,f2?=0x[0-9A-F]+"), "");
+    EXPECT_NE(layer.find("|\n  resaved =~F5:64 =E5:e85 =F5:e85 =E5:e85 =F5:e85 =E5:e85 "), std::string::npos)
+        << layer;
+}
+
+// Shift's glissando ends: a glissando from F sharp in C to F natural in G ends on the same staff
+// step with a lower alteration.
+TEST_F(KeyChanges, AGlissandoEndComparesItsStartNoteAcrossAKeyChange) {
+    Make("keysgliss", "staff 1\nmeasure 1 key C\nmeasure 2 key G\nmusic 1 1\n"
+                      " C4:2 F#4{id=1}:2,id=2,f2=0x20 | F4{id=1}:2,id=3,f2=0x20 r:2\n"
+                      "shape 1 26 1/1/2 1/2/3 notes note=1\n");
+    // The start note's ID (+76), which the score text does not write.
+    std::string json = ReadFile(doc);
+    const std::string bytes = "Sx\",\"key\":{\"cmper\":1,\"inci\":0},\"bytes\":\"";
+    const size_t at = json.find(bytes);
+    ASSERT_NE(at, std::string::npos) << json;
+    ASSERT_EQ(json.substr(at + bytes.size() + 2 * 76, 4), "0000");
+    json.replace(at + bytes.size() + 2 * 76, 4, "0100");
+    std::ofstream(doc) << json;
+    const Outcome r = Muvora("run " + doc.string() + " Shift... --page 2 --select all -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(out, {"shape"}), "shape 1 26 1/1/2 1/2/3 notes end=-32,0,16395 note=1\n");
+}
+
+// Analyze reads a voice's motion over the bar line by pitch: octaves held over a key change are
+// not parallel octaves.
+TEST_F(KeyChanges, AnalyzeReadsMotionOverAKeyChangeByPitch) {
+    Make("keysanalyze", "staff 1\nmeasure 1 key C\nmeasure 2 key G\nmusic 1 1\n C5:2 E5:2 | E5:2 F5:2\n"
+                        "music 1 1 layer 2\n C4:2 E4:2 | E4:2 F4:2\n");
+    const Outcome r = Muvora("run " + doc.string() + " Analyze... --select all -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(out, {"shape"}).find("1/1/2 1/2/3"), std::string::npos) << Lines(out, {"shape"});
+    EXPECT_EQ(Lines(out, {"shape"}).find("1/1/6 1/2/7"), std::string::npos) << Lines(out, {"shape"});
+}
+
+// Compare Entries compares the pitches of two regions in different keys: the same music is no
+// change, the same steps of the other key's scale are.
+TEST_F(KeyChanges, CompareEntriesComparesPitchesAcrossKeys) {
+    struct Pair {
+        const char *name, *target, *listed;
+    } cases[] = {
+        {"SamePitches", "C4:4 D4:4 E4:2 | F#4:1", "\"No changes detected.\""},
+        {"SameSteps", "G4:4 A4:4 B4:2 | C#5:1", "\"meas 3-4\""},
+    };
+    for (const Pair& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(std::string("keyscompare") + c.name,
+             std::string("staff 1\nmeasure 1-2 key C\nmeasure 3-4 key G\n"
+                         "music 1 1\n C4:4 D4:4 E4:2 | F#4:1 | ") +
+                 c.target + "\n");
+        const Outcome r = Muvora("run " + doc.string() +
+                                 " \"Compare Entries\" --dialog \"region 1-2; press Read; region 3-4; press "
+                                 "Compare; show; close\" -o " +
+                                 out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(std::string("  174 list 1 row(s)\n      [ ] 1 ") + c.listed), std::string::npos)
+            << r.out;
+    }
+}
+
 // The Griffschrift is written without a key: the staves it does not rewrite keep their pitch.
 TEST_F(KeyChanges, HarmonicaLeavesTheOtherStavesAtTheirPitch) {
     Make("keysharmonica",
