@@ -232,6 +232,21 @@ TEST_F(KeyChanges, CompareEntriesComparesPitchesAcrossKeys) {
     }
 }
 
+// Combine Rhythms and Pitches puts the pitches of a later measure onto the rhythm of an earlier
+// one: F sharp and B of the measure in G stay F sharp and B in the measure in C.
+TEST_F(KeyChanges, CombinedPitchesKeepTheirPitchInTheRhythmsMeasure) {
+    Make("keyscombine",
+         "staff 1\nstaff 2\nmeasure 1 key C\nmeasure 2 key G\nmusic 1 1\n C4:2 E4:2 | F#4:2 B4:2\n"
+         "music 2 1\n B3:4 B3:4 B3:4 B3:4 | B3:4 B3:4 B3:2\n");
+    const Outcome r =
+        Muvora("run " + doc.string() +
+               " \"Music/Combine Rhythms and Pitches...\" --select 1-2:1-2 --dialog \"press Go\" -o " +
+               out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Section(out, "music 2 1\n"),
+              "music 2 1\n  C4:4,f2=0x4 E4:4,f2=0x4 F#4:4,f2=0x4 B4:4,f2=0x4 |\n  B3:4 B3:4 B3:2\n");
+}
+
 // The Griffschrift is written without a key: the staves it does not rewrite keep their pitch.
 TEST_F(KeyChanges, HarmonicaLeavesTheOtherStavesAtTheirPitch) {
     Make("keysharmonica",
