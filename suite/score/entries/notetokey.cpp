@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "cleantgf.h"
 #include "fxcalls.h"
@@ -19,9 +20,9 @@ short PitchKey(int key) {
     return short((mode == 1 ? 0x100 : 0) | (word & 0xFF));
 }
 
-int16_t Clamp16(int v) {
-    return int16_t(std::clamp(v, -32768, 32767));
-}
+// Far past any staff: a note out there (a damaged record) is left as it is, as its value in another
+// key could not be held in 16 bits.
+constexpr int kFarthest = 32000;
 
 } // namespace
 
@@ -31,12 +32,12 @@ int StoredKey(int staff, int measure) {
 
 void NoteToKey(EXNOTE& note, int from, int to) {
     const short a = PitchKey(from), b = PitchKey(to);
-    if (a == b) return;
+    if (a == b || std::abs(note.harmLev) > kFarthest || std::abs(note.harmAlt) > kFarthest) return;
     tDiaPitch p{note.harmLev, note.harmAlt};
     FXUtilRelToAbsTCD(&p, a);
     FXUtilAbsToRelTCD(&p, b);
-    note.harmLev = Clamp16(p.step);
-    note.harmAlt = Clamp16(p.alteration);
+    note.harmLev = p.step;
+    note.harmAlt = p.alteration;
 }
 
 void EntryToKey(EXENTRY& entry, int from, int to) {
