@@ -399,6 +399,20 @@ TEST_F(LaisserVibrer, GivesEveryUntiedNoteItsTieCharacterAsOneStep) {
     EXPECT_EQ(ReadFile(doc), original);
 }
 
+// Each note of a chord takes the form of its own line or space, as the same note alone does: in
+// C4+D4+E4 the D4 in its space, the lines' C4 and E4 on them.
+TEST_F(LaisserVibrer, EachNoteOfAChordTakesItsOwnLineOrSpace) {
+    Make("lvchord", "staff 1\nmeasure 1\nmusic 1 1\n C4+D4+E4:4 D4:4 D4+F4+A4:4 E4:4\n");
+    const Outcome r =
+        Muvora("run " + doc.string() + " \"Music/Laisser Vibrer\" --select all -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(out, {"notehead"}),
+              "notehead 1 1 char=0xFF84 size=100\nnotehead 1 2 char=0xFF85 size=100\n"
+              "notehead 1 3 char=0xFF83 size=100\nnotehead 2 1 char=0xFF86 size=100\n"
+              "notehead 3 1 char=0xFF86 size=100\nnotehead 3 2 char=0xFF85 size=100\n"
+              "notehead 3 3 char=0xFF85 size=100\nnotehead 4 1 char=0xFF84 size=100\n");
+}
+
 } // namespace
 
 namespace {

@@ -36,6 +36,17 @@ TEST_F(RhythmCommands, RotateMusicMovesTheEndToTheStart) {
          "music 1 1\n  D4:4,id=2 E4:4 C4:2,id=1 |\n  C4:2,id=6 D4:4,id=4 E4:4,id=5\n", "",
          "undo edit: MV Shift\nhost rebar: slots 1-1 measures 1-1 arguments 4 3 1 5\n"
          "host rebar: slots 1-1 measures 2-2 arguments 4 3 1 5\n"},
+        // A grace note goes with the note after it, whole; a split note's grace notes stay before
+        // the part left at the end.
+        {"GraceNotesGoWithTheirNote", "measure 1\nmusic 1 1\n C4:2 D4:4 E4:8,grace F4:8 G4:8\n",
+         " --set 23=1024 --set 26=1", "music 1 1\n  E4:8,grace,id=3 F4:8 G4:8 C4:2,id=1 D4:4,id=2\n", "",
+         "undo edit: MV Shift\nhost rebar: slots 1-1 measures 1-1 arguments 4 0 1 0\n"},
+        {"GraceNotesStayBeforeASplitNote", "measure 1\nmusic 1 1\n C4:2 D4:8,grace E4:8,grace F4:2\n",
+         " --set 23=1024 --set 26=1",
+         "music 1 1\n  F4:4,id=5,f2=0x20 C4:2,id=1 D4:8,grace,id=2 E4:8,grace,id=3 F4:4,id=4,f2=0x20\n",
+         "slur 1 15 1/1/4 1/1/4 notes flags=0x20208201 start=0,-11,16643 end=60,-11,16643\n"
+         "slur 2 15 1/1/5 1/1/5 notes flags=0x20208201 start=-40,-11,16643 end=0,-11,16643\n",
+         "undo edit: MV Shift\nhost rebar: slots 1-1 measures 1-1 arguments 4 0 1 0\n"},
         // Section by section, each copy between repeat signs.
         {"Sections", "measure 1-2\nmeasure 1 flags2 0x4\nmusic 1 1\n C4:2 D4:2 | E4:2 F4:2\n",
          " --set 23=2048 --set 26=1 --set 27=1 --set 28=1",

@@ -253,6 +253,30 @@ TEST_F(SlurCommands, SlursTurnedIntoTiesLeaveNoShapeMarkBehind) {
     }
 }
 
+// The slur over two C5s becomes a tie; the C5 it ended on still starts the slur to D5, with or
+// without marks on its entries, and keeps the bit that says so: Playback then does not shorten it.
+TEST_F(SlurCommands, AnEntryStillStartingASlurKeepsItsShapeMark) {
+    const char* marks =
+        "record edEx 1/0 010000000000000000000000\nrecord edEx 2/0 010000000000000000000000\n"
+        "record edEx 2/1 020000000000000000000000\nrecord edEx 3/0 020000000000000000000000\n";
+    for (const char* records : {"", marks}) {
+        SCOPED_TRACE(records);
+        Make("slurmark",
+             std::string("staff 1\nmeasure 1\nmusic 1 1\n C5:4,f2=0x20 C5:4,f2=0x20 D5:4,f2=0x20 E5:4\n"
+                         "slur 1 15 1/1/1 1/1/2 notes\nslur 2 15 1/1/2 1/1/3 notes\n") +
+                 records);
+        Outcome r = Muvora("run " + doc.string() + " \"Modify Slurs...\" --select all --set 21=on -o " +
+                           out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Section(out, "music 1 1\n") + Lines(out, {"slur"}),
+                  "music 1 1\n  C5~:4 ~C5:4,f2=0x20 D5:4,f2=0x20 E5:4\nslur 2 15 1/1/2 1/1/3 notes\n");
+        const std::filesystem::path played = dir / "played.json";
+        r = Muvora("run " + out.string() + " Playback... --select all --set 27=on -o " + played.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Lines(played, {"playback"}), "playback 3 1 w4=-307\nplayback 4 1 w4=-307\n");
+    }
+}
+
 TEST_F(SlurCommands, FineTuneSlursAnswersWithTheBetaAlertAndChangesNothing) {
     const std::string original = ReadFile(doc);
     const Outcome r = Muvora("run " + doc.string() + " 10 --select 1:1-3 -o " + out.string());

@@ -75,6 +75,25 @@ TEST_F(HostCommands, CopyAndPasteReplaceTheDestinationInOneUndoEdit) {
     EXPECT_EQ(Cell(2, 2), "4096/99 ");
 }
 
+// Pasted into a measure of another key, music keeps its pitch; the copy is taken as it stood.
+TEST_F(HostCommands, APasteIntoAnotherKeyKeepsThePitch) {
+    Reset();
+    host::scoretext::ParseError error;
+    ASSERT_TRUE(host::scoretext::BuildFromText("staff 1\nmeasure 1 key C\nmeasure 2 key G\nmeasure 3 key Bb\n"
+                                               "music 1 1\n C4:4 E4:4 F4:4 Bb4:4\n",
+                                               &error))
+        << error.Text();
+    Select(1, 1, 1, 1);
+    EXPECT_EQ(FX_ExecuteMenuItem(Tag("copy"), FX_VERSION), 1);
+    for (int m : {2, 3}) {
+        Select(1, 1, m, m);
+        EXPECT_EQ(FX_ExecuteMenuItem(Tag("past"), FX_VERSION), 1);
+    }
+    const std::string music = Music();
+    EXPECT_EQ(music.substr(music.find("music ")),
+              "music 1 1\n  C4:4 E4:4 F4:4 Bb4:4 |\n  C4:4 E4:4 F4:4 Bb4:4 |\n  C4:4 E4:4 F4:4 Bb4:4\n");
+}
+
 TEST_F(HostCommands, ClearEmptiesTheSelectedMeasuresOnly) {
     Select(1, 2, 2, 2);
     EXPECT_EQ(FX_ExecuteMenuItem(Tag("MECl"), FX_VERSION), 1);

@@ -4,9 +4,12 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framesfixture.h"
 #include "music/keysignature.h"
+#include "music/pitch.h"
 
 namespace {
 
@@ -75,6 +78,35 @@ TEST(Pitch, KeyWordsInEveryForm) {
         EXPECT_EQ(Midi(c.level, c.alteration, c.key), c.midi) << std::hex << c.key;
     EXPECT_EQ(FX_NoteToMidi(nullptr, 0, FX_VERSION), 0);
     EXPECT_EQ(Midi(32000, 0, 0), 32767); // far outside MIDI, saturated rather than wrapped
+}
+
+// A note re-expressed in another key sounds as before and keeps its spelling: the same diatonic
+// step, and back in its own key it is the note it was.
+TEST(Pitch, LevelsMoveToAnotherKeyAtTheirPitch) {
+    std::vector<int> keys;
+    for (int sharps = -7; sharps <= 7; ++sharps)
+        for (bool minor : {false, true})
+            keys.push_back(host::music::encodeKey(sharps, minor));
+    keys.push_back(0xC003); // non-standard: C
+    for (int from : keys)
+        for (int to : keys)
+            for (int level = -9; level <= 9; ++level)
+                for (int alteration = -2; alteration <= 2; ++alteration) {
+                    int l = level, a = alteration;
+                    host::music::levelToKey(&l, &a, from, to);
+                    ASSERT_EQ(Midi(l, a, to), Midi(level, alteration, from))
+                        << from << " to " << to << " level " << level << " alt " << alteration;
+                    ASSERT_EQ(host::music::levelToStep(l, to), host::music::levelToStep(level, from));
+                    host::music::levelToKey(&l, &a, to, from);
+                    ASSERT_EQ(std::make_pair(l, a), std::make_pair(level, alteration));
+                }
+    int level = 2, alteration = 0; // E4 in C
+    host::music::levelToKey(&level, &alteration, 0, 1);
+    EXPECT_EQ(std::make_pair(level, alteration), std::make_pair(-2, 0)) << "E4 in G";
+    level = 3; // F4 in C: F natural in G
+    alteration = 0;
+    host::music::levelToKey(&level, &alteration, 0, 1);
+    EXPECT_EQ(std::make_pair(level, alteration), std::make_pair(-1, -1));
 }
 
 TEST(Pitch, NamesRoundTripAndParse) {

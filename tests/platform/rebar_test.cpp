@@ -50,6 +50,34 @@ TEST_F(Rebar, EntriesAreCutAgainAtTheBarlines) {
     }
 }
 
+// Notes carried over a barline into another key keep their pitch: up and down the circle of
+// fifths, into flats, with an accidental, over two barlines.
+TEST_F(Rebar, NotesCarriedIntoAnotherKeyKeepTheirPitch) {
+    struct Case {
+        const char* name;
+        const char* keys;
+        const char* music;
+        int measures;
+        const char* rebarred;
+    } cases[] = {
+        {"CToG", "measure 1 key C\nmeasure 2 key G\n", "overfull C4:2 E4:1 | G4:2", 2,
+         "music 1 1\n  C4:2 E4~:2 |\n  ~E4:2,id=4 G4:2,id=3\n"},
+        {"GToC", "measure 1 key G\nmeasure 2 key C\n", "overfull D4:2 F#4:1 | G4:2", 2,
+         "music 1 1\n  D4:2 F#4~:2 |\n  ~F#4:2,id=4 G4:2,id=3\n"},
+        {"EbToAWithAChord", "measure 1 key Eb\nmeasure 2 key A\n", "overfull C4:2. Eb4+G4:2 | A4:4", 2,
+         "music 1 1\n  C4:2. Eb4~+G4~:4 |\n  ~Eb4+~G4:4,id=4 A4:4,id=3\n"},
+        {"WholeEntriesToAMinorAndBb", "measure 1 key D\nmeasure 2 key Am\nmeasure 3 key Bb\n",
+         "overfull C4:1 D4:2 Bb4:2 | | E4:2", 3, "music 1 1\n  C4:1 |\n  D4:2 Bb4:2 |\n  E4:2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        host::frames::ForgetFrames();
+        EXPECT_EQ(Rebarred(std::string("staff 1\n") + c.keys + "music 1 1\n " + c.music + "\n", c.measures),
+                  c.rebarred);
+    }
+}
+
 TEST_F(Rebar, EachCallIsLogged) {
     host::frames::ClearRebarLog();
     Rebarred("staff 1\nmeasure 1\nmusic 1 1\n C4:1\n", 1);

@@ -7,6 +7,8 @@
 
 #include "frames/entryframes.h"
 #include "frames/framecell.h"
+#include "music/keysignature.h"
+#include "music/pitch.h"
 #include "pdk_records_clefs.h"
 #include "store/store.h"
 #include "store/tagregistry.h"
@@ -25,6 +27,7 @@ struct Detail {
 
 struct ClipCell {
     int slot = 0, measure = 0, layer = 0; // offsets from the clip's first slot and measure
+    int key = 0;                          // the key its notes are stored against
     std::vector<EXENTRY> entries;
     std::vector<std::vector<Detail>> details; // per entry
 };
@@ -136,7 +139,8 @@ uint32_t Copy(const EREGION& region) {
         const int staff = frames::StaffAtSlot(span.list, slot);
         for (int m = span.firstMeasure; m <= span.lastMeasure; ++m) {
             for (int layer = 0; layer < frames::kMaxLayers; ++layer) {
-                ClipCell cell{slot - span.firstSlot, m - span.firstMeasure, layer, {}, {}};
+                ClipCell cell{
+                    slot - span.firstSlot, m - span.firstMeasure, layer, music::storedKey(m, staff), {}, {}};
                 cell.entries = frames::ReadCell({staff, m, layer});
                 if (cell.entries.empty()) continue;
                 for (const EXENTRY& e : cell.entries)
@@ -175,7 +179,10 @@ bool Paste(uint32_t number, const EMUSICPOINT& destination) {
         if (slot > span.lastSlot || m > span.lastMeasure) continue;
         const frames::CellKey cell{frames::StaffAtSlot(span.list, slot), m, c.layer};
         std::vector<EXENTRY> entries = c.entries;
+        const int key = music::storedKey(m, cell.staff);
         for (size_t i = 0; i < entries.size(); ++i) {
+            // Pasted into another key, the music keeps its pitch.
+            music::entryToKey(entries[i], c.key, key);
             entries[i].entryNumber = next++;
             for (const Detail& d : c.details[i])
                 store.Put(d.tag, {entries[i].entryNumber, 0, d.inci}, d.image);

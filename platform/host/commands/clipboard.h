@@ -6,8 +6,9 @@
 //
 // A paste replaces the music of the destination: from the destination's start slot and measure,
 // as many staves and measures as the clip holds (cut at the document's last slot and measure), each
-// cell's entries are removed and the clip's put in with new entry numbers; details follow their
-// entries. Clearing takes a region's entries and staff-measure records away.
+// cell's entries are removed and the clip's put in with new entry numbers, at the pitch they had
+// where they were copied from; details follow their entries. Clearing takes a region's entries and
+// staff-measure records away.
 //
 // Clips are numbered from 1 (0 = none). The host's own Copy and Paste commands share one clip, the
 // current one; the kit's copy calls hand out clips of their own until they are disposed of.

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "frames/entryframes.h"
+#include "music/keysignature.h"
 #include "music/meter.h"
+#include "music/pitch.h"
 #include "pdk_calls.h"
 #include "store/kitcalls.h"
 
@@ -124,6 +126,14 @@ void RebarLayer(const EREGION& r, int slot, int layer) {
                 rest.entries[0].duration = int16_t(rest.entries[0].actdur);
                 carry.push_back(rest);
             }
+        }
+        // What goes on is stored against the next measure's key from here, at the pitch it sounds.
+        if (!carry.empty()) {
+            const int from = music::storedKey(measures[mi], staff),
+                      to = music::storedKey(measures[mi + 1], staff);
+            for (Unit& u : carry)
+                for (EXENTRY& e : u.entries)
+                    music::entryToKey(e, from, to);
         }
         EXTGF2005a* f = frames[mi];
         const bool same =

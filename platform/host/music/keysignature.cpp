@@ -100,6 +100,13 @@ int displayedKey(int concertKeyWord, uint16_t transpositionWord) {
     return encodeKey(sharps, key.minor);
 }
 
+int storedKey(int measure, int) {
+    const Bytes* spec = measure >= 1 ? TheStore().Find(TAG_MEASURE_SPEC, {uint32_t(measure), 0, 0}) : nullptr;
+    uint16_t key = 0;
+    if (spec && spec->size() >= 4) std::memcpy(&key, spec->data() + 2, 2);
+    return key;
+}
+
 } // namespace host::music
 
 // The kit's key-signature call.
@@ -115,11 +122,10 @@ uint16_t Word(const host::Bytes* image, size_t at) {
 
 extern "C" int16_t FX_GetKeySig(int16_t measure, int16_t staff, int16_t selector, void*, uint32_t) {
     HOST_KIT_CALL(FX_GetKeySig);
-    const host::Store& store = host::TheStore();
     if (measure < 1) return 0;
-    int concert = Word(store.Find(host::TAG_MEASURE_SPEC, {uint32_t(measure), 0, 0}), 2);
+    const int concert = host::music::storedKey(measure, staff);
     if (selector == 0 || staff <= 0) return int16_t(concert);
-    uint16_t transposition = Word(store.Find(host::TAG_STAFF_SPEC, {uint32_t(staff), 0, 0}), 20);
+    uint16_t transposition = Word(host::TheStore().Find(host::TAG_STAFF_SPEC, {uint32_t(staff), 0, 0}), 20);
     return int16_t(host::music::displayedKey(concert, transposition));
 }
 

@@ -45,4 +45,8 @@ Transposition decodeTransposition(uint16_t word);
 // of more than seven sharps or flats to its enharmonic twelve fifths away. Mode is kept.
 int displayedKey(int concertKeyWord, uint16_t transpositionWord);
 
+// The key a staff's notes are stored against in a measure: its concert key there, which in this host
+// is the measure's for every staff (0 for a measure the document lacks).
+int storedKey(int measure, int staff);
+
 } // namespace host::music

@@ -32,6 +32,23 @@ int noteToMidi(int level, int alteration, int keyWord) {
     return stepToMidi(step, keyAccidental(key, floorMod(step, 7)) + alteration);
 }
 
+void levelToKey(int* level, int* alteration, int fromKey, int toKey) {
+    const KeySig from = decodeKey(fromKey), to = decodeKey(toKey);
+    const int step = *level + tonicStep(from);
+    const int absolute = keyAccidental(from, step) + *alteration;
+    *level = step - tonicStep(to);
+    *alteration = absolute - keyAccidental(to, step);
+}
+
+void entryToKey(EXENTRY& entry, int fromKey, int toKey) {
+    for (int k = 0; k < std::clamp<int>(entry.numNotes, 0, EXENTRY_MAX_NOTES); ++k) {
+        int level = entry.notes[k].harmLev, alteration = entry.notes[k].harmAlt;
+        levelToKey(&level, &alteration, fromKey, toKey);
+        entry.notes[k].harmLev = int16_t(std::clamp(level, -32768, 32767));
+        entry.notes[k].harmAlt = int16_t(std::clamp(alteration, -32768, 32767));
+    }
+}
+
 std::string midiToName(int midi, int style) {
     if (style == 0) return std::to_string(midi);
     int pc = floorMod(midi, 12);

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "pdk_records_frames.h"
+
 namespace host::music {
 
 // Diatonic step from middle C (C4 = 0) of a harmonic level in a key.
@@ -23,6 +25,13 @@ int noteToMidi(int level, int alteration, int keyWord);
 
 // The MIDI key of a diatonic step from middle C with an absolute alteration (0 = natural).
 int stepToMidi(int step, int alteration);
+
+// A level and alteration stored against one key, re-expressed against another by the pitch they
+// sound: the same letter, octave and accidental (E4 is level 2 in C major and -2 in G major). Music
+// the host moves between measures goes through these, so that a key change does not move its pitch.
+void levelToKey(int* level, int* alteration, int fromKey, int toKey);
+// Every note of the entry, a rest's placing notes too (so that it keeps its place).
+void entryToKey(EXENTRY& entry, int fromKey, int toKey);
 
 std::string midiToName(int midi, int style);
 std::optional<int> nameToMidi(std::string_view text);

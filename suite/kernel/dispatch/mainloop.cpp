@@ -19,6 +19,7 @@
 #include "layeroptimization.h"
 #include "mvmsgs.h"
 #include "newspacing.h"
+#include "notetokey.h"
 #include "recordhelpers.h"
 #include "rests.h"
 #include "shift.h"
@@ -316,13 +317,19 @@ bool TMiscKernel::MainLoop(int param) {
             respaceLast = std::max(respaceLast, m);
         }
     }
-    // Harmonica Griffschrift is written without a key signature.
+    // Harmonica Griffschrift is written without a key signature; the music it did not rewrite (the
+    // other staves, the hidden layers) keeps its pitch.
     if (tool == 60 && page == 2)
         for (int m = region.start.measure; m <= region.end.measure; ++m) {
             EDTMeasureSpec2014 spec;
             if (!fx_loadmeasurespec(short(m), spec)) continue;
+            const TMeasureKeys keys = MeasureKeys(m);
             spec.key = 0;
-            fx_savemeasurespec(short(m), spec);
+            if (!fx_savemeasurespec(short(m), spec)) continue;
+            KeepPitches(keys, [&](int staff, int layer) {
+                const int slot = FX_InstToSlot(int16_t(staff), list, FX_VERSION);
+                return slot >= region.start.slot && slot <= region.end.slot && MV_GetShowLayer(layer);
+            });
         }
     if (tool == 63) compare.EndOfRun(*this);
     if (tool == 0) TrillNotesPassedOver(*this);

@@ -19,6 +19,7 @@
 #include "fxrecords.h"
 #include "mainloop.h"
 #include "mvmsgs.h"
+#include "notetokey.h"
 #include "padrests.h"
 #include "playbackhook.h"
 #include "random.h"
@@ -155,6 +156,7 @@ bool TMiscKernel::MainLoop2() {
         if (tool == 85) CrossStaffTargets(*this, s);
         fx_loadother(MAKETAG('S', 'O', 'I', 'S'), s.staff, 0, &s.staffSpec, sizeof s.staffSpec);
         s.previousStaff = EXENTRY{};
+        int previousStaffKey = 0; // the key previousStaff is stored against
         std::array<std::unique_ptr<TNoteContext>, 4> contexts;
         for (int layer = 0; layer < 4; ++layer)
             contexts[size_t(layer)] = std::make_unique<TNoteContext>(s.staff, list, slot, layer);
@@ -197,6 +199,10 @@ bool TMiscKernel::MainLoop2() {
                 s.targetChanged = false;
                 if (tool == 85 && On(*this, 2) && s.targetSlot > 0)
                     s.targetFrame = FX_LoadTGF(list, int16_t(s.targetSlot), int16_t(m), 0, 1, FX_VERSION);
+                // The entry before on the staff may stand in a measure of another key: the tools
+                // compare it with this measure's notes as this key stores it.
+                EntryToKey(s.previousStaff, previousStaffKey, s.concertKey);
+                previousStaffKey = s.concertKey;
                 s.frame = FX_LoadTGF(list, int16_t(slot), int16_t(m), int16_t(layer), 1, FX_VERSION);
                 s.previousMeasure = EXENTRY{};
                 // A cell of the region the host did not give would be passed over as if it held

@@ -1,6 +1,8 @@
 // The two walkers over the cached measures of one staff and layer.
 #include "tnotecontext.h"
 
+#include "notetokey.h"
+
 #include "commandglobals.h"
 
 #include <algorithm>
@@ -32,8 +34,12 @@ EXNOTE* TNoteContext::Walk(int step, EXTGF2005a* frame, int entry, int note, int
         return nullptr;
     TMeasureContents& cache = step < 0 ? back : ahead;
     const int endMeasure = _DocRegion.end.measure;
-    int level = frame->entries[entry].notes[note].harmLev;
-    int alteration = frame->entries[entry].notes[note].harmAlt;
+    // The note the next one is compared with and the key its measure stores notes against, and the
+    // walk's measure's key (the pair handed back starts as the caller's preset): across a key change
+    // a note is compared by its pitch, not by its stored level.
+    EXNOTE last = frame->entries[entry].notes[note];
+    int lastKey = StoredKey(cache.staff, measure), here = lastKey;
+    int key = key1, displayKey = displayKey1;
     EXENTRY* entries = frame->entries;
     int count = FrameEntryCount(frame);
     int m = measure;
@@ -46,8 +52,12 @@ EXNOTE* TNoteContext::Walk(int step, EXTGF2005a* frame, int entry, int note, int
             m += step;
             if (m < 1 || (step > 0 && m > endMeasure)) return nullptr;
             TMeasure* next = cache.NeedMeasure(m);
-            (first ? key2 : key1) = next->key;
-            (first ? displayKey2 : displayKey1) = next->displayKey;
+            here = key = next->key;
+            displayKey = next->displayKey;
+            if (!first) {
+                key1 = key;
+                displayKey1 = displayKey;
+            }
             entries = next->Entries();
             count = next->Count();
             i = step < 0 ? count - 1 : 0;
@@ -56,14 +66,17 @@ EXNOTE* TNoteContext::Walk(int step, EXTGF2005a* frame, int entry, int note, int
         const int notes = NoteCount(e);
         if (!(e.flags & EF_NOTE) || notes == 0) continue;
         EXNOTE& candidate = e.notes[std::min(note, notes - 1)];
-        if (!anyPitch && candidate.harmLev == level && candidate.harmAlt == alteration) continue;
+        if (!anyPitch && SameNote(candidate, here, last, lastKey)) continue;
         if (!first) {
             first = &candidate;
-            level = candidate.harmLev;
-            alteration = candidate.harmAlt;
+            last = candidate;
+            lastKey = here;
             dispose = m - step;
             continue;
         }
+        // The keys of the measure the second note is found in, the first's when it lies there too.
+        key2 = key;
+        displayKey2 = displayKey;
         cache.DisposeOfMeasure(dispose);
         return &candidate;
     }

@@ -10,8 +10,9 @@ class TNoteContext {
 
     // From note `note` of entry `entry` of `frame` (measure `measure`, the caller's): the second
     // earlier note spelled otherwise than the one after it (any earlier note with `anyPitch`), or
-    // null; the first earlier note goes to `first`. A note's key pair is overwritten only when the
-    // walk enters another measure while seeking it; the caller presets both pairs.
+    // null; the first earlier note goes to `first`. Each note found gets the key pair of the measure
+    // it lies in: the caller presets both pairs to its own measure's, which a note found there keeps.
+    // Spellings in measures of different keys are compared by the pitch they stand for.
     EXNOTE* GetPrevTwoNotesDP(EXTGF2005a* frame, int entry, int note, int measure, int& key1,
                               int& displayKey1, int& key2, int& displayKey2, bool anyPitch, EXNOTE*& first);
     // The same walk forward up to the document's end measure; notes spelled like the one before

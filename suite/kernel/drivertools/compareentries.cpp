@@ -7,6 +7,7 @@
 #include "fxgeneric.h"
 #include "fxrecords.h"
 #include "mvmsgs.h"
+#include "notetokey.h"
 #include "pdk_records_notation.h"
 #include "staffpositions.h"
 
@@ -108,7 +109,10 @@ void TCompareEntries::Entry(TMiscKernel& k, const TEntryStep& step) {
         TEntryRecord record(step.measureIndex, step.layer);
         if (entry.flags & EF_ARTIC)
             record.articulationCount = int8_t(LoadArticulations(entry.entryNumber, record.articulations));
+        // Kept as C major stores it: the compare pass reads it in the key of the target's measure,
+        // so that two regions in different keys compare by pitch.
         record.entry = entry;
+        EntryToKey(record.entry, step.concertKey, 0);
         k.entryRecords.push_back(record);
         return;
     }
@@ -143,6 +147,7 @@ void TCompareEntries::Entry(TMiscKernel& k, const TEntryStep& step) {
     if (skipped && !earlier) add(L"<-FEWER", 50);
     if (sourceIndex < size) {
         EXENTRY source = records[size_t(sourceIndex)].entry, target = entry;
+        EntryToKey(source, 0, step.concertKey);
         uint32_t cleared = 0;
         if (On(k, kCompareIgnoreStems)) cleared |= 0x1u;
         if (On(k, kCompareIgnoreAdjustments)) cleared |= 0x400000u;

@@ -5,6 +5,7 @@
 
 #include "cleantgf.h"
 #include "fxcalls.h"
+#include "notetokey.h"
 #include "rateinterval.h"
 #include "staffpositions.h"
 #include "transposedview.h"
@@ -82,13 +83,27 @@ void Respeller::Note(EXENTRY& e, int i) {
         pair[0] = s.concertKey;
         pair[1] = s.displayedKey;
     }
-    EXNOTE* prev1 = nullptr;
-    EXNOTE* next1 = nullptr;
-    EXNOTE* prev2 = s.context->GetPrevTwoNotesDP(s.frame, s.index, i, s.measure, k[0][0], k[0][1], k[1][0],
-                                                 k[1][1], true, prev1);
-    EXNOTE* next2 = s.context->GetNextTwoNotesDP(s.frame, s.index, i, s.measure, k[2][0], k[2][1], k[3][0],
-                                                 k[3][1], next1);
-    if (!prev1) return;
+    EXNOTE* found[4] = {};
+    found[1] = s.context->GetPrevTwoNotesDP(s.frame, s.index, i, s.measure, k[0][0], k[0][1], k[1][0],
+                                            k[1][1], true, found[0]);
+    found[3] = s.context->GetNextTwoNotesDP(s.frame, s.index, i, s.measure, k[2][0], k[2][1], k[3][0],
+                                            k[3][1], found[2]);
+    if (!found[0]) return;
+    // The notes around may stand in measures of other keys: each is taken as this measure's key
+    // stores it, so that its pitch and spelling compare with this note's and a spelling taken
+    // from it is this key's.
+    EXNOTE around[4];
+    EXNOTE* here[4] = {};
+    const int next1Key = k[2][0];
+    for (int n = 0; n < 4; ++n) {
+        if (!found[n]) continue;
+        around[n] = *found[n];
+        NoteToKey(around[n], k[n][0], s.concertKey);
+        k[n][0] = s.concertKey;
+        k[n][1] = s.displayedKey;
+        here[n] = &around[n];
+    }
+    EXNOTE *prev1 = here[0], *prev2 = here[1], *next1 = here[2], *next2 = here[3];
 
     const EXNOTE q1 = Norm(*prev1, k[0][0], k[0][1]);
     const int m1 = Midi(q1, k[0][0]);
@@ -139,6 +154,10 @@ void Respeller::Note(EXENTRY& e, int i) {
             if (!white && !Black(mN2)) {
                 if (SwapIfBetter(n1, [&](const EXNOTE& x) { return RateInterval(n2, mN2, x, mN1); })) {
                     *next1 = Swap(*next1);
+                    // Written back as its own measure's key stores it.
+                    EXNOTE back = *next1;
+                    NoteToKey(back, s.concertKey, next1Key);
+                    *found[2] = back;
                     changed = true;
                     done = true;
                 }

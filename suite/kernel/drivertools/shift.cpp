@@ -13,6 +13,7 @@
 #include "fxrecords.h"
 #include "notehasacci.h"
 #include "notemodifications.h"
+#include "notetokey.h"
 #include "pdk_records_prefs.h"
 #include "recordhelpers.h"
 #include "smartshapes.h"
@@ -94,10 +95,17 @@ void ShiftGlissandoEnds(const TMiscKernel& k, TEntryStep& s) {
             for (int j = 0; j < NoteCount(from); ++j)
                 if (from.notes[j].noteID == startID) start = &from.notes[j];
         }
+        // The start note may stand in an earlier measure of another key: it is compared as this
+        // measure's key stores it.
+        EXNOTE here{};
+        if (start) {
+            here = *start;
+            NoteToKey(here, StoredKey(s.staff, shape->StartMeasure()), StoredKey(s.staff, s.measure));
+        }
         int16_t word = 0x4008;
-        if (!start || start->harmLev != target.harmLev)
+        if (!start || here.harmLev != target.harmLev)
             word = 0x400C;
-        else if (target.harmAlt < start->harmAlt)
+        else if (target.harmAlt < here.harmAlt)
             word = 0x400B;
         shape->rec.termSeg2.endPtAdj.offset.x = int16_t(-Item(k, 7));
         shape->rec.termSeg2.endPtAdj.context = word;

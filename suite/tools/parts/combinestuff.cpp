@@ -8,6 +8,7 @@
 #include "eu16string.h"
 #include "fxcalls.h"
 #include "mvmsgs.h"
+#include "notetokey.h"
 #include "partservices.h"
 #include "tmisckernel.h"
 
@@ -131,7 +132,11 @@ bool CombineStuff(TMiscKernel& k) {
                 ? true
                 : (pitch.flags & EF_NOTE) && NoteCount(pitch) > 0 && (pitch.notes[0].flags & NF_TIEEND) != 0;
         if (!skip && (rhythm.flags & EF_NOTE)) {
-            if (!Combine(rhythm, pitch, replace)) ++p.index;
+            // The pitches go into the rhythm's measure, which may lie in another key.
+            EXENTRY here = pitch;
+            EntryToMeasure(here, FX_SlotToInst(int16_t(p.slot), 0, FX_VERSION), p.measure,
+                           FX_SlotToInst(int16_t(r.slot), 0, FX_VERSION), r.measure);
+            if (!Combine(rhythm, here, replace)) ++p.index;
         }
         if (skip)
             ++p.index;

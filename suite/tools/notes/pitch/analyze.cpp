@@ -16,6 +16,7 @@
 #include "fxrecords.h"
 #include "mvmsgs.h"
 #include "notealerts.h"
+#include "notetokey.h"
 #include "pdk_records_smartshapes.h"
 #include "smartshapes.h"
 #include "tmisckernel.h"
@@ -60,8 +61,11 @@ struct TVoiceNote {
     }
 };
 
-// The note of the row in the step, if the row holds one.
-std::optional<TVoiceNote> NoteAt(TStaffBar* bar, bool previousMeasure, int step, int row) {
+// The note of the row in the step, if the row holds one. A note of the previous measure takes its
+// level as the key of `current`'s measure stores it, so that its motion into that measure is read
+// across a key change too.
+std::optional<TVoiceNote> NoteAt(TStaffBar* bar, bool previousMeasure, int step, int row,
+                                 const TStaffBar* current = nullptr) {
     const TNInfo& g = *bar->grid;
     if (step < 0 || step >= g.steps || row < 0 || row >= g.step[step].rows) return std::nullopt;
     const TStepRow& r = g.step[step].row[row];
@@ -69,7 +73,10 @@ std::optional<TVoiceNote> NoteAt(TStaffBar* bar, bool previousMeasure, int step,
     if (!f || r.entry < 0 || r.entry >= f->count) return std::nullopt;
     const EXENTRY& e = f->entries[r.entry];
     if (!(e.flags & EF_NOTE) || r.note >= e.numNotes || r.note >= EXENTRY_MAX_NOTES) return std::nullopt;
-    return TVoiceNote{bar, previousMeasure, step, row, e.notes[r.note].harmLev};
+    EXNOTE note = e.notes[r.note];
+    if (previousMeasure && current)
+        NoteToKey(note, StoredKey(bar->staff, bar->measure), StoredKey(current->staff, current->measure));
+    return TVoiceNote{bar, previousMeasure, step, row, note.harmLev};
 }
 
 // The voice's note one step before `from` (rests skipped), looking back no further than the
@@ -89,7 +96,7 @@ std::optional<TVoiceNote> Before(const TVoiceNote& from, const TVoiceNote& curre
         p = bar->grid->steps - 1;
         row = std::min(row, bar->grid->rows - 1);
     }
-    std::optional<TVoiceNote> n = NoteAt(bar, inPrevious, p, row);
+    std::optional<TVoiceNote> n = NoteAt(bar, inPrevious, p, row, current.bar);
     if (!n || n->level == current.level) return std::nullopt;
     return n;
 }

@@ -17,6 +17,7 @@
 #include "layeroptimization.h"
 #include "mvmsgs.h"
 #include "noteservices.h"
+#include "notetokey.h"
 #include "pitchesused.h"
 #include "tmisckernel.h"
 #include "trillnote.h"
@@ -54,10 +55,12 @@ bool MaestroIsTheMusicFont() {
     return FX_FontNumToName(0, &name) && std::string(name).rfind("Maestro", 0) == 0;
 }
 
-// The measure's settings for a chart of `count` quarters.
-void FinishMeasure(TMiscKernel& k, EXTGF2005a* frame, int measure) {
+// The measure's settings for a chart of `count` quarters. The chart, in layer 1 of `staff`, is
+// written in C; the music of the other staves and layers there keeps its pitch.
+void FinishMeasure(TMiscKernel& k, EXTGF2005a* frame, int measure, int staff) {
     EDTMeasureSpec2014 spec;
     if (!fx_loadmeasurespec(short(measure), spec)) return;
+    const TMeasureKeys keys = MeasureKeys(measure);
     spec.key = 0;
     spec.flags = uint16_t((spec.flags & 0xFF3F) | 0x4018);
     spec.beatDuration = int16_t(std::max<int>(spec.beatDuration, kQuarter));
@@ -65,7 +68,8 @@ void FinishMeasure(TMiscKernel& k, EXTGF2005a* frame, int measure) {
     const bool separateHeads = k.pitchCounts.size() >= 2 && On(k, 3) && On(k, 6);
     if (!separateHeads) spec.flags2 = uint16_t(spec.flags2 & ~0xF0);
     spec.word26 = 100;
-    fx_savemeasurespec(short(measure), spec);
+    if (fx_savemeasurespec(short(measure), spec))
+        KeepPitches(keys, [&](int s, int layer) { return s == staff && layer == 0; });
 }
 
 // The chart's entries lose their stems; a special notehead's group is its own measure, so every
@@ -160,7 +164,7 @@ bool CreateBellsUsedChart(TMiscKernel& k) {
     int measure = target;
     int32_t groupHead = 0;
     auto finish = [&] {
-        FinishMeasure(k, frame, measure);
+        FinishMeasure(k, frame, measure, staff);
         FX_SaveTGF(frame, FX_VERSION);
         FX_FreeTGF(frame, FX_VERSION);
         frame = nullptr;

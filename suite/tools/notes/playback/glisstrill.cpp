@@ -10,6 +10,7 @@
 #include "layeroptimization.h"
 #include "midiexpression.h"
 #include "mvmsgs.h"
+#include "notetokey.h"
 #include "padrests.h"
 #include "cleantgf.h"
 #include "fxcalls.h"
@@ -281,8 +282,12 @@ bool Effect::Notes() {
                   false, 0);
     }
 
+    // Notes are built as the start measure's key stores them and each is written as the key of the
+    // measure it goes into stores it: an effect over a key change keeps its pitches.
     const EXNOTE written = entry.notes[noteIndex];
-    const EXNOTE endNote = endEntry.notes[endNoteIndex];
+    const int writtenKey = StoredKey(staff, startMeasure);
+    EXNOTE endNote = endEntry.notes[endNoteIndex];
+    NoteToKey(endNote, StoredKey(endStaff, endMeasure), writtenKey);
     const bool tiedIn = (written.flags & NF_TIEEND) && !tremolo;
     const bool upperBelow = IntervalOf(o[17].str, 0) < 0;
     if (pos > lastEnd) PadFrame(frame, pos - lastEnd);
@@ -319,6 +324,7 @@ bool Effect::Notes() {
         }
         const int length = MeasureLength(staff, m);
         if (length < 1) break;
+        if (m != startMeasure) NoteToKey(note, writtenKey, StoredKey(staff, m));
         const int len = std::min(dur, length - pos);
         EXENTRY* previous = i == 0 ? &entry : (haveLast ? &lastAdded : nullptr);
         EXENTRY* source = main ? mainSource : auxSource;
@@ -360,6 +366,7 @@ bool Effect::Notes() {
         // This run wrote into this measure's layer too: a later effect starting here must keep these
         // notes, not take them for playback notes of an earlier run and delete them.
         k.clearedLayers.insert({staff, m, L});
+        EntryToKey(lastAdded, StoredKey(staff, m - 1), StoredKey(staff, m));
         if (pos > 0) {
             // The same note goes on, tied from the part before the bar line only.
             EXNOTE same = lastAdded.notes[0];

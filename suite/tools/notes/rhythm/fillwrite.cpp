@@ -14,6 +14,7 @@
 #include "fxrecords.h"
 #include "mvmsgs.h"
 #include "noteservices.h"
+#include "notetokey.h"
 #include "rhythmwrite.h"
 #include "tieslurs.h"
 #include "tmisckernel.h"
@@ -24,6 +25,7 @@ struct Fill {
     explicit Fill(TMiscKernel& kernel) : k(kernel) {}
     TMiscKernel& k;
     EXENTRY model{};
+    int staff = 0, modelMeasure = 0; // the staff filled, the measure the model stands in
     FXMassEditHandle edit = nullptr;
     int count = 0;
 
@@ -45,7 +47,7 @@ struct Fill {
     bool WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int position);
     bool WriteMeasure(int measure, int slot, const TFillMeasure& music);
     void RepeatEnd(int measure, const TFillRepeatEnd& end, int first, int slot);
-    void UntieInto(int measure, int index, int slot, const EXENTRY& lead);
+    void UntieInto(int measure, int index, int slot, const EXENTRY& lead, int leadMeasure);
     bool Run();
 };
 
@@ -85,6 +87,8 @@ bool Fill::WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int pos
         if (!FX_InsertEXENTRY(frame, int16_t(frame->count), 1, FX_VERSION)) return false;
         EXENTRY& copy = frame->entries[frame->count - 1];
         copy = model;
+        // The model's pitch, whatever the key of the measure it is copied into.
+        EntryToMeasure(copy, staff, modelMeasure, staff, frame->measure);
         copy.entryNumber = 0;
         // The model's details and tuplets are not copied: flags saying the copy has them would point at
         // records it does not have.
@@ -151,26 +155,26 @@ void Fill::RepeatEnd(int measure, const TFillRepeatEnd& end, int first, int slot
     if (slurred) FX_SaveTGF(frame, FX_VERSION);
     FX_FreeTGF(frame, FX_VERSION);
     if (slurred && end.before.measure >= 0)
-        UntieInto(first + end.before.measure, end.before.index, slot, entry);
+        UntieInto(first + end.before.measure, end.before.index, slot, entry, lead);
 }
 
-// The variation's first note (`lead`, as it was) had its leading tie ends replaced by a slur; the tie
-// starts on the note before it (in `measure` at `index`) that led into them are cleared too. That tie
-// comes from the previous variation only because the rotated music begins with its own tied-over
+// The variation's first note (`lead`, as it was, in `leadMeasure`) had its leading tie ends replaced by a
+// slur; the tie starts on the note before it (in `measure` at `index`) that led into them are cleared too.
+// That tie comes from the previous variation only because the rotated music begins with its own tied-over
 // end: the variation's first note continues its last one, which the slurs at the repeat signs show,
 // so keeping the tie would print an arc across the repeat barline into a note it does not join.
-void Fill::UntieInto(int measure, int index, int slot, const EXENTRY& lead) {
+void Fill::UntieInto(int measure, int index, int slot, const EXENTRY& lead, int leadMeasure) {
     EXTGF2005a* frame =
         FX_LoadTGF(PSelRegion->start.staffList, int16_t(slot), int16_t(measure), 0, 1, FX_VERSION);
     if (!frame) return;
     bool cleared = false;
+    const int key = StoredKey(staff, measure), leadKey = StoredKey(staff, leadMeasure);
     if (index < frame->count && (frame->entries[index].flags & EF_NOTE)) {
         EXENTRY& e = frame->entries[index];
         for (int n = 0; n < NoteCount(e); ++n)
             for (int t = 0; t < NoteCount(lead); ++t)
                 if ((e.notes[n].flags & NF_TIESTART) && (lead.notes[t].flags & NF_TIEEND) &&
-                    e.notes[n].harmLev == lead.notes[t].harmLev &&
-                    e.notes[n].harmAlt == lead.notes[t].harmAlt) {
+                    SameNote(e.notes[n], key, lead.notes[t], leadKey)) {
                     e.notes[n].flags &= ~NF_TIESTART;
                     cleared = true;
                 }
@@ -186,6 +190,7 @@ bool Fill::Run() {
     EXTGF2005a* frame = FX_LoadTGF(region.start.staffList, int16_t(slot), int16_t(first), 0, 1, FX_VERSION);
     const bool one = frame && frame->count == 1;
     if (one) model = frame->entries[0];
+    modelMeasure = first;
     if (frame) FX_FreeTGF(frame, FX_VERSION);
     if (!one)
         return Alert(
@@ -193,7 +198,7 @@ bool Fill::Run() {
             "taken as a model.",
             "Der erste Takt im ausgewählten Bereich muss genau einen Eintrag enthalten, der dann "
             "vervielfältigt wird.");
-    const int staff = FX_SlotToInst(int16_t(slot), region.start.staffList, FX_VERSION);
+    staff = FX_SlotToInst(int16_t(slot), region.start.staffList, FX_VERSION);
     const int length = FX_GetMeasureDuration(int16_t(staff), int16_t(first), FX_VERSION);
     // Entry durations are 16-bit: a longer measure could not hold one entry of its length.
     if (length > 0x7FFF)

@@ -9,6 +9,7 @@
 #include "fxcalls.h"
 #include "fxgeneric.h"
 #include "fxrecords.h"
+#include "notetokey.h"
 #include "pdk_records_layout.h"
 
 bool EnsureMeasures(int last, int model) {
@@ -47,6 +48,8 @@ void CopyEntries(const EREGION& source, int slot, int measure) {
                 EXTGF2005a* to =
                     FX_LoadTGF(list, int16_t(toSlot), int16_t(toMeasure), int16_t(layer), 1, FX_VERSION);
                 if (to) {
+                    const int fromStaff = FX_SlotToInst(int16_t(s), list, FX_VERSION),
+                              toStaff = FX_SlotToInst(int16_t(toSlot), list, FX_VERSION);
                     if (to->count > 0) FX_DeleteEXENTRY(to, 0, to->count, FX_VERSION);
                     if (FX_InsertEXENTRY(to, 0, from->count, FX_VERSION)) {
                         for (int i = 0; i < from->count; ++i) {
@@ -54,6 +57,7 @@ void CopyEntries(const EREGION& source, int slot, int measure) {
                             e.entryNumber = 0;
                             e.flags &= ~EF_ALLDETAILS;
                             e.flags2 &= uint16_t(~EF2_SMARTMARKS);
+                            EntryToMeasure(e, fromStaff, m, toStaff, toMeasure);
                             to->entries[i] = e;
                         }
                         FX_SaveTGF(to, FX_VERSION);

@@ -15,7 +15,8 @@ bool EnsureMeasures(int last, int model);
 
 // Copies every non-empty layer frame of the source region to the same layers of the staves from slot
 // and the measures from measure on (offsets as in the source); the copies get new entry numbers and
-// no details. The destination measures must exist.
+// no details, and keep the pitch they sound in a measure of another key. The destination measures
+// must exist.
 void CopyEntries(const EREGION& source, int slot, int measure);
 
 // The repeat-end record ('O\x02BR') of measure `end` going back to `first`.

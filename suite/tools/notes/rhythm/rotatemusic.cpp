@@ -2,6 +2,7 @@
 // each further rotation is written as a copy after the region, optionally section by section between
 // repeat signs.
 #include <algorithm>
+#include <vector>
 
 #include "cleantgf.h"
 #include "commandglobals.h"
@@ -10,6 +11,7 @@
 #include "layeroptimization.h"
 #include "mvmsgs.h"
 #include "noteservices.h"
+#include "notetokey.h"
 #include "rhythmwrite.h"
 #include "tieslurs.h"
 #include "tmisckernel.h"
@@ -41,10 +43,12 @@ struct Rotation {
 };
 
 // Moves `amount` EDU of one layer's music from the end of the region's last measure to the start of
-// its first; false after the tuplet alert.
+// its first; false after the tuplet alert. An entry moved whole takes the grace notes before it
+// along; the moved music is stored against the first measure's key at the pitch it sounds.
 bool Rotation::Layer(const EREGION& region, int slot, int layer) {
     const uint16_t list = region.start.staffList;
     const int first = region.start.measure, last = region.end.measure;
+    const int staff = FX_SlotToInst(int16_t(slot), list, FX_VERSION);
     for (int remaining = amount; remaining > 0;) {
         EXTGF2005a* frame = FX_LoadTGF(list, int16_t(slot), int16_t(last), int16_t(layer), 1, FX_VERSION);
         if (!frame) return true;
@@ -52,16 +56,22 @@ bool Rotation::Layer(const EREGION& region, int slot, int layer) {
             FX_FreeTGF(frame, FX_VERSION);
             return true;
         }
-        const int index = frame->count - 1;
-        EXENTRY moved = frame->entries[index];
-        const int length = moved.actdur;
-        if (length != 0 && length != moved.duration) {
+        int index = frame->count - 1;
+        EXENTRY main = frame->entries[index];
+        const int length = main.actdur;
+        if (length != 0 && length != main.duration) {
             FX_FreeTGF(frame, FX_VERSION);
             return Alert(L"Tuplets are not supported", L"X-Tolen werden nicht unterstützt");
         }
-        const bool note = (moved.flags & EF_NOTE) != 0;
+        const bool note = (main.flags & EF_NOTE) != 0;
+        std::vector<EXENTRY> moved;
         if (length <= remaining) {
-            FX_DeleteEXENTRY_PreservingEnharmonics(frame, short(index), 1);
+            // A grace note belongs to the note after it: it is not left behind at the bar line.
+            if (!(main.flags & EF_GRACE))
+                while (index > 0 && (frame->entries[index - 1].flags & EF_GRACE))
+                    --index;
+            moved.assign(frame->entries + index, frame->entries + frame->count);
+            FX_DeleteEXENTRY_PreservingEnharmonics(frame, short(index), short(frame->count - index));
         } else {
             // Split at the cut: the part moved to the front is a new entry tied from the end. Its
             // detail flags are cleared, as the details stay with the old entry's number, and a rest
@@ -69,26 +79,30 @@ bool Rotation::Layer(const EREGION& region, int slot, int layer) {
             EXENTRY& kept = frame->entries[index];
             kept.duration = int16_t(length - remaining);
             kept.actdur = length - remaining;
-            moved.duration = int16_t(remaining);
-            moved.actdur = remaining;
-            moved.entryNumber = 0;
-            moved.flags &= ~EF_ALLDETAILS;
-            moved.flags2 &= uint16_t(~EF2_SMARTMARKS);
-            for (int n = 0; note && n < NoteCount(moved); ++n) {
-                moved.notes[n].flags |= NF_TIEEND;
+            main.duration = int16_t(remaining);
+            main.actdur = remaining;
+            main.entryNumber = 0;
+            main.flags &= ~EF_ALLDETAILS;
+            main.flags2 &= uint16_t(~EF2_SMARTMARKS);
+            for (int n = 0; note && n < NoteCount(main); ++n) {
+                main.notes[n].flags |= NF_TIEEND;
                 kept.notes[n].flags |= NF_TIESTART;
             }
+            moved.push_back(main);
         }
+        for (EXENTRY& e : moved)
+            EntryToMeasure(e, staff, last, staff, first);
         const bool slur =
             Slur(1) != 0 && remaining <= length && CheckConvertTrailingTieToSlur(frame, Slur(4), Slur(5));
         FX_SaveTGF(frame, FX_VERSION);
         FX_FreeTGF(frame, FX_VERSION);
-        // The last measure is saved without the moved entry: a failure from here on must fail the
-        // run, whose edit is then rolled back, or the entry would be lost.
+        // The last measure is saved without the moved entries: a failure from here on must fail the
+        // run, whose edit is then rolled back, or they would be lost.
+        const int count = int(moved.size());
         frame = FX_LoadTGF(list, int16_t(slot), int16_t(first), int16_t(layer), 1, FX_VERSION);
-        bool placed = frame && FX_InsertEXENTRY(frame, 0, 1, FX_VERSION);
+        bool placed = frame && FX_InsertEXENTRY(frame, 0, int16_t(count), FX_VERSION);
         if (placed) {
-            frame->entries[0] = moved;
+            std::copy(moved.begin(), moved.end(), frame->entries);
             placed = FX_SaveTGF(frame, FX_VERSION) != 0;
         }
         if (frame) FX_FreeTGF(frame, FX_VERSION);
@@ -97,10 +111,11 @@ bool Rotation::Layer(const EREGION& region, int slot, int layer) {
                 L"Rotate music: the music could not be moved to the start of the region.",
                 L"Musik rotieren: Die Musik konnte nicht an den Anfang des Bereichs verschoben werden.");
         if (slur) {
-            // The moved entry has its number only now that it is saved.
+            // The moved entry has its number only now that it is saved; its grace notes stand
+            // before it.
             frame = FX_LoadTGF(list, int16_t(slot), int16_t(first), int16_t(layer), 1, FX_VERSION);
             if (frame) {
-                if (CheckConvertLeadingTieToSlur(frame, true, Slur(2), Slur(3)))
+                if (ConvertLeadingTieToSlurAt(frame, count - 1, true, Slur(2), Slur(3)))
                     FX_SaveTGF(frame, FX_VERSION);
                 FX_FreeTGF(frame, FX_VERSION);
             }

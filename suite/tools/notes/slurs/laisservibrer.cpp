@@ -33,7 +33,8 @@ bool LaisserVibrerEntry(TMiscKernel&, TEntryStep& step) {
     for (int n = 0; n < count; ++n) {
         const EXNOTE& note = e.notes[n];
         if (note.flags & NF_TIESTART) continue;
-        const int y = GetEntryY(step.staff, step.measure, e, step.concertKey, transposed, nullptr, n != 0,
+        // Each note's own line or space: a chord's top note says nothing of the notes below it.
+        const int y = GetEntryY(step.staff, step.measure, e, step.concertKey, transposed, nullptr, n,
                                 step.displayedKey);
         int space = y % 24 != 0 ? 1 : 0;
         int side = others ? !stemUp : count == 1 ? stemUp : n < count / 2;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cleantgf.h"
@@ -25,6 +26,7 @@
 #include "pdk_records_metrics.h"
 #include "pdk_records_notation.h"
 #include "noteservices.h"
+#include "notetokey.h"
 #include "selregion.h"
 #include "slurgeometry.h"
 #include "tdata.h"
@@ -75,6 +77,22 @@ bool IsNote(const EXENTRY& e) {
     return (e.flags & EF_NOTE) != 0;
 }
 
+// Whether the entry (of `staff`'s `measure`) is still an end of a shape: a mark on it, or a
+// note-attached shape marked in its measure that ends there, as a document need not mark every
+// entry it attaches to.
+bool HoldsShape(int entry, int staff, int measure) {
+    if (EDTSmartShapeEntMark::Any(entry)) return true;
+    EDTSmartShapeMeasMark mark;
+    for (short index = -1; mark.Next(uint16_t(measure), index);) {
+        EDTSmartShape shape;
+        if (!shape.Load(mark.shapeNum) || !shape.IsEntryBasedSmartShape()) continue;
+        for (const SSENDPT& end : {shape.termSeg1.endPt, shape.termSeg2.endPt})
+            if (end.inst == staff && end.meas == measure && int64_t(end.GetEntryNum()) == entry) return true;
+        if (index == 0x7FFF) break;
+    }
+    return false;
+}
+
 // Ties for every pair of equal notes of two adjacent entries; true when the slur only repeated them
 // and was erased.
 bool SlurToTies(const EDTOldSmartShape& shape, int number, const EREGION& region) {
@@ -91,11 +109,15 @@ bool SlurToTies(const EDTOldSmartShape& shape, int number, const EREGION& region
         (b.measure == a.measure + 1 && b.entry.elldur == 0 &&
          endOfStart == FX_GetMeasureDuration(shape.termSeg1.endPt.inst, int16_t(a.measure), FX_VERSION));
     if (!adjacent) return false;
+    // Each end's notes count from the key of its own measure: two notes tie when they are the same
+    // pitch, across a key change too.
+    const int keyA = StoredKey(shape.termSeg1.endPt.inst, a.measure),
+              keyB = StoredKey(shape.termSeg2.endPt.inst, b.measure);
     int matches = 0;
     for (int i = 0; i < a.entry.numNotes && i < EXENTRY_MAX_NOTES; ++i)
         for (int j = 0; j < b.entry.numNotes && j < EXENTRY_MAX_NOTES; ++j) {
             EXNOTE &n1 = a.entry.notes[i], &n2 = b.entry.notes[j];
-            if (n1.harmLev != n2.harmLev || n1.harmAlt != n2.harmAlt) continue;
+            if (!SameNote(n1, keyA, n2, keyB)) continue;
             n1.flags |= NF_TIESTART;
             n2.flags |= NF_TIEEND;
             ++matches;
@@ -107,10 +129,12 @@ bool SlurToTies(const EDTOldSmartShape& shape, int number, const EREGION& region
         std::memcpy(static_cast<EDTSmartShapeNative*>(&full), &shape, sizeof shape);
         full.FullErase(uint16_t(number));
     }
-    for (const EndEntry* e : {&a, &b}) {
+    for (const auto& [e, staff] :
+         {std::pair{&a, int(shape.termSeg1.endPt.inst)}, std::pair{&b, int(shape.termSeg2.endPt.inst)}}) {
         EXENTRY entry = e->entry;
-        // An entry whose last shape went with the slur no longer says it has one.
-        if (erased && !EDTSmartShapeEntMark::Any(int(entry.entryNumber)))
+        // An entry whose last shape went with the slur no longer says it has one; one that still
+        // starts or ends another keeps the mark.
+        if (erased && !HoldsShape(int(entry.entryNumber), staff, e->measure))
             entry.flags2 &= uint16_t(~EF2_SMARTMARKS);
         FindEntry(0, e->slot, e->measure, int(entry.entryNumber), entry, nullptr, nullptr, true, nullptr, 0,
                   0, nullptr, 0, false, 0);
