@@ -171,8 +171,11 @@ TEST_F(SavedOptions, OptionsThatCouldNotBeSavedAreSaidSo) {
     for (int most = 4, octaves = 3; most <= 12; ++most, ++octaves) {
         const std::string said = GoUnder("", "prlimit --nofile=" + std::to_string(most), prefs, octaves),
                           what = "at most " + std::to_string(most) + " descriptors";
+        // Too few to load the program at all (127): nothing of it ran.
         if (said.size() < 7 || said.compare(said.size() - 7, 7, "exit 0\n") != 0) {
-            EXPECT_NE(said.find("muvora: "), std::string::npos) << what << " failed without a word: " << said;
+            EXPECT_TRUE(said.find("exit 127\n") != std::string::npos ||
+                        said.find("muvora: ") != std::string::npos)
+                << what << " failed without a word: " << said;
             continue;
         }
         if (Saved("Modify/Transpose...", 2) == std::to_string(octaves)) continue;
