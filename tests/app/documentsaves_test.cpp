@@ -29,6 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kUp = " \"Modify/Transpose...\" --select all --set 'Plus Octaves=1'";
+// The first staff's first measure an octave up, as the words of a command line.
+const std::vector<std::string> kUpWords = {"Modify/Transpose...", "--select", "1:1", "--set",
+                                           "Plus Octaves=1"};
 
 struct DocumentSaves : ChildRun {
     std::string trio;
@@ -43,6 +46,45 @@ struct DocumentSaves : ChildRun {
                                   " MUVORA_PREFS_DIR=" + (dir / "prefs").string() +
                                   "; export MUVORA_PREFS_DIR; ";
         return System(setup + "{ " + line + "; }", stdOut, stdErr);
+    }
+    // A large document in `file`, of `staves` staves and `measures` measures, with music in the first
+    // staff's first measure (its score text beside it).
+    void MakeLarge(const std::string& file, int staves, int measures) {
+        const std::string score = file + ".txt";
+        {
+            std::ofstream text(score);
+            for (int staff = 1; staff <= staves; ++staff)
+                text << "staff " << staff << "\n";
+            text << "measure 1-" << measures << "\nmusic 1 1\n  C5:4 D5:4 E5:4 F5:4\n";
+        }
+        ASSERT_EQ(Muvora("new " + file + " --from " + score), 0);
+    }
+    // Runs the shell command line `line`, which reads `fifo`: once the command opens it (so has got
+    // past all it does before it reads), calls `meanwhile`, then writes `text` into it. The command's
+    // exit status and stderr; -2 when it ended before it opened the FIFO.
+    int FedThroughFifo(const std::string& line, const std::string& fifo, const std::string& text,
+                       const std::function<void()>& meanwhile, std::string& err) {
+        int status = -1;
+        std::atomic<bool> ended = false;
+        std::thread run([&] {
+            status = Shell(line, nullptr, &err);
+            ended = true;
+        });
+        int writer = -1;
+        while (writer < 0 && !ended) {
+            writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer < 0) usleep(1000);
+        }
+        if (writer < 0) {
+            run.join();
+            return -2;
+        }
+        fcntl(writer, F_SETFL, 0);
+        meanwhile();
+        EXPECT_EQ(write(writer, text.data(), text.size()), ssize_t(text.size()));
+        close(writer);
+        run.join();
+        return status;
     }
     // The file as it stands: its identity, time and bytes, for "left as it was".
     struct Stand {
@@ -242,30 +284,17 @@ TEST_F(DocumentSaves, ADocumentChangedUnderARunIsNotWrittenOver) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     const std::string transfer = " Transfer... --dialog \"tab 'Layout'; check 27=on; region 1-2; press Copy; "
                                  "front; region 10-12; press Paste; close\"";
-    int status = -1;
     std::string err;
-    std::atomic<bool> ended = false;
-    std::thread run([&] {
-        status = Shell("$M run " + target + transfer + " --from " + fifo, nullptr, &err);
-        ended = true;
-    });
-    // The FIFO opens for writing once the run, holding its document, opens it as its source; a run
-    // that ended before does not leave the test waiting.
-    int writer = -1;
-    while (writer < 0 && !ended) {
-        writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (writer < 0) usleep(1000);
-    }
-    if (writer < 0) run.join();
-    ASSERT_GE(writer, 0) << "the run ended before it read its source: " << err;
-    fcntl(writer, F_SETFL, 0);
-    const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-    EXPECT_EQ(utimensat(AT_FDCWD, target.c_str(), times, 0), 0);
-    const Stand changed = StandOf(target);
-    const std::string text = ReadWholeFile(source);
-    EXPECT_EQ(write(writer, text.data(), text.size()), ssize_t(text.size()));
-    close(writer);
-    run.join();
+    Stand changed;
+    const int status = FedThroughFifo(
+        "$M run " + target + transfer + " --from " + fifo, fifo, ReadWholeFile(source),
+        [&] {
+            const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+            EXPECT_EQ(utimensat(AT_FDCWD, target.c_str(), times, 0), 0);
+            changed = StandOf(target);
+        },
+        err);
+    ASSERT_NE(status, -2) << "the run ended before it read its source: " << err;
     EXPECT_EQ(status, 1) << err;
     EXPECT_NE(err.find("muvora: " + target + " changed while the command ran; nothing was written"),
               std::string::npos)
@@ -283,20 +312,12 @@ TEST_F(DocumentSaves, ADocumentChangedUnderARunIsNotWrittenOver) {
 // replaced at several moments of its save: as the temporary file appears, and when a third and two
 // thirds of the text are written.
 TEST_F(DocumentSaves, AFileReplacedWhileItIsSavedIsNotWrittenOver) {
-    const std::string big = (dir / "big.json").string(), b = (dir / "b.json").string(),
-                      score = (dir / "big.txt").string();
-    {
-        std::ofstream text(score);
-        for (int staff = 1; staff <= 100; ++staff)
-            text << "staff " << staff << "\n";
-        text << "measure 1-10000\nmusic 1 1\n  C5:4 D5:4 E5:4 F5:4\n";
-    }
-    ASSERT_EQ(Muvora("new " + big + " --from " + score), 0);
+    const std::string big = (dir / "big.json").string(), b = (dir / "b.json").string(), score = big + ".txt";
+    MakeLarge(big, 100, 10000);
     const std::string bigText = ReadWholeFile(big), small = ReadWholeFile(trio);
-    const std::vector<std::string> up = {"Modify/Transpose...", "--select", "1:1", "--set", "Plus Octaves=1"};
     std::vector<std::string> inPlace = {"run", b}, output = {"run", big};
-    inPlace.insert(inPlace.end(), up.begin(), up.end());
-    output.insert(output.end(), up.begin(), up.end());
+    inPlace.insert(inPlace.end(), kUpWords.begin(), kUpWords.end());
+    output.insert(output.end(), kUpWords.begin(), kUpWords.end());
     output.insert(output.end(), {"-o", b});
     const struct {
         const char* name;
@@ -812,19 +833,11 @@ TEST_F(DocumentSaves, AnAttributeTheSaveCannotGiveFailsItAndLeavesTheFile) {
 // and get its work twice. The child is stopped as soon as the rename is seen, sent the signal, and
 // let go.
 TEST_F(DocumentSaves, ASignalAfterTheSaveEndsTheRunAsSaved) {
-    const std::string big = (dir / "big.json").string(), score = (dir / "big.txt").string(),
-                      copy = (dir / "copy.json").string();
-    {
-        std::ofstream text(score);
-        for (int staff = 1; staff <= 20; ++staff)
-            text << "staff " << staff << "\n";
-        text << "measure 1-2000\nmusic 1 1\n  C5:4 D5:4 E5:4 F5:4\n";
-    }
-    ASSERT_EQ(Muvora("new " + big + " --from " + score), 0);
+    const std::string big = (dir / "big.json").string(), copy = (dir / "copy.json").string();
+    MakeLarge(big, 20, 2000);
     const std::string pristine = ReadWholeFile(big);
-    const std::vector<std::string> up = {"Modify/Transpose...", "--select", "1:1", "--set", "Plus Octaves=1"};
     std::vector<std::string> inPlace = {"run", big}, made = {"new", big, "--force", "--staves", "3"};
-    inPlace.insert(inPlace.end(), up.begin(), up.end());
+    inPlace.insert(inPlace.end(), kUpWords.begin(), kUpWords.end());
     const rlimit noCore{0, 0}; // the quit key's core dump is not wanted here
     ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
     for (const std::vector<std::string>* args : {&inPlace, &made}) {
@@ -878,25 +891,14 @@ TEST_F(DocumentSaves, AnOutputMadeWhileTheCommandRanIsNotReplaced) {
     for (const auto& c : commands)
         for (const bool meddle : {true, false}) {
             fs::remove(n);
-            int status = -1;
             std::string err;
-            std::atomic<bool> ended = false;
-            std::thread run([&] {
-                status = Shell(c.line, nullptr, &err);
-                ended = true;
-            });
-            int writer = -1;
-            while (writer < 0 && !ended) {
-                writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-                if (writer < 0) usleep(1000);
-            }
-            if (writer < 0) run.join();
-            ASSERT_GE(writer, 0) << c.line << ": the run ended before it read its document: " << err;
-            fcntl(writer, F_SETFL, 0);
-            if (meddle) std::ofstream(n) << "another program's\n";
-            EXPECT_EQ(write(writer, text.data(), text.size()), ssize_t(text.size()));
-            close(writer);
-            run.join();
+            const int status = FedThroughFifo(
+                c.line, fifo, text,
+                [&] {
+                    if (meddle) std::ofstream(n) << "another program's\n";
+                },
+                err);
+            ASSERT_NE(status, -2) << c.line << ": the run ended before it read its document: " << err;
             if (!meddle) {
                 EXPECT_EQ(status, 0) << c.line << "\n" << err;
                 EXPECT_TRUE(ReadWholeFile(n) == c.result) << c.line;
