@@ -166,7 +166,9 @@ TEST_F(SavedOptions, OptionsThatCouldNotBeSavedAreSaidSo) {
         EXPECT_EQ(said, c.said + "undo edit: MV Transpose\nexit 0\n") << c.name;
         EXPECT_EQ(Saved("Modify/Transpose...", 2), "2") << c.name;
     }
-    // However few descriptors a run has, options it did not save it says it did not save.
+    // However few descriptors a run has, options it did not save it says it did not save. (With none
+    // left, the sanitizers' runtime cannot check memory and reports faults that are not there.)
+#ifndef MUVORA_SANITIZE
     int unsaved = 0;
     for (int most = 4, octaves = 3; most <= 12; ++most, ++octaves) {
         const std::string said = GoUnder("", "prlimit --nofile=" + std::to_string(most), prefs, octaves),
@@ -185,6 +187,7 @@ TEST_F(SavedOptions, OptionsThatCouldNotBeSavedAreSaidSo) {
         EXPECT_NE(said.find("Too many open files"), std::string::npos) << what << "\n" << said;
     }
     EXPECT_GT(unsaved, 0) << "no limit on descriptors kept a run from saving its options";
+#endif
 }
 
 // A full disk, on a file system of its own that only the superuser can make (in a mount namespace
