@@ -215,7 +215,8 @@ int SaveOutputDocument(const std::string& file, const std::string& ifExists) {
     } else if (!ifExists.empty()) {
         expected = {Kind::NoFile, {}, ifExists};
     }
-    return host::SaveDocument(file, error, expected) ? kOk : Fail(kFailed, error);
+    return host::SaveDocument(file, error, expected, host::disk::Placed::SignalsHeld) ? kOk
+                                                                                      : Fail(kFailed, error);
 }
 
 SaveHold::~SaveHold() {
@@ -233,7 +234,8 @@ bool SaveHold::Hold(const std::string& file) {
 }
 
 ResultTarget::ResultTarget(const Args& args, const std::string& document)
-    : document_(document), inPlace_(!args.Option("--output") && !ReadsLikeStandardInput(document)) {
+    : document_(document), source_(args.Option("--from")),
+      inPlace_(!args.Option("--output") && !ReadsLikeStandardInput(document)) {
     out_ = args.Option("--output").value_or(inPlace_ ? document : "-");
 }
 
@@ -248,11 +250,33 @@ int ResultTarget::Save(bool changed, const std::string& what) const {
         Say(what + "; the document is unchanged" + (inPlace_ ? " and was not written again" : ""));
         if (inPlace_) return kOk;
     }
-    return SaveOutputDocument(out_);
+    return SaveOutputDocument(out_,
+                              outNew_ ? out_ + " appeared while the command ran; nothing was written" : "");
 }
 
 bool ResultTarget::Prepare() {
-    if (ToStandardOutput()) return true;
+    if (ToStandardOutput()) {
+        // Standard output redirected to an input's file (>> doc.json) would get the document after
+        // the input's own text, or over it: refused, as cat refuses its input as its output.
+        struct stat output;
+        if (fstat(STDOUT_FILENO, &output) != 0 || !S_ISREG(output.st_mode)) return true;
+        const struct {
+            std::optional<std::string> file;
+            const char* named;
+        } inputs[] = {{document_, ""}, {source_, "--from "}};
+        for (const auto& input : inputs) {
+            if (!input.file) continue;
+            const int fd = InputDescriptor(*input.file);
+            struct stat st;
+            if ((fd >= 0 ? fstat(fd, &st) : stat(input.file->c_str(), &st)) == 0 &&
+                st.st_dev == output.st_dev && st.st_ino == output.st_ino) {
+                Fail(kFailed, std::string("standard output is the input document (") + input.named +
+                                  InputName(*input.file) + "); the command was not run");
+                return false;
+            }
+        }
+        return true;
+    }
     // The document's file as it stands, for one read by its name.
     struct stat st {};
     const bool found = !ReadsLikeStandardInput(document_) && stat(document_.c_str(), &st) == 0;
@@ -272,6 +296,7 @@ bool ResultTarget::Prepare() {
         out_ = document_;
     // The file the result goes over is held from before the document is read. A document that is not
     // there is refused as it is opened, by the message every command gives.
+    outNew_ = out_ != document_ && stat(out_.c_str(), &output) != 0 && errno == ENOENT;
     return hold_.Hold(out_);
 }
 

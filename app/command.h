@@ -95,7 +95,9 @@ bool OpenInputDocument(const std::string& file, std::string& error);
 // held (SaveHold) is not written when another program replaced or changed it while it was held, up
 // to the moment the new text is renamed into place. With `ifExists` (the message that says why a
 // file there is not replaced) a file not held gets the document only where none is, in one step:
-// of saves at once one makes it and the others fail with that message.
+// of saves at once one makes it and the others fail with that message. Every save here ends its
+// command: once the file is in place no signal ends the program before it has ended as the saved run
+// it is (disk::Placed::SignalsHeld).
 int SaveOutputDocument(const std::string& file, const std::string& ifExists = "");
 
 // Holds the file a command's result is saved over (disk::FileHold) while it lives, so that commands
@@ -124,10 +126,13 @@ class ResultTarget {
     ResultTarget& operator=(const ResultTarget&) = delete;
     // Before the document is read: refuses a result no save could write (a FIFO, a device, a
     // descriptor, a read-only file, a file of several names or of an owner the save could not keep,
-    // a file in a folder the user may not write), and holds the file the result goes over (SaveHold)
-    // until the command ends: the document written back to its own file, in place or by an -o naming
-    // it by any path (Out() is then the document's name), or the existing file another -o names.
-    // False after saying why.
+    // a file in a folder the user may not write), and a result for standard output when that is the
+    // file of an input (the document, --from's source), which it would be appended to or written
+    // over; and holds the file the result goes over (SaveHold) until the command ends: the document
+    // written back to its own file, in place or by an -o naming it by any path (Out() is then the
+    // document's name), or the existing file another -o names. An -o naming no file gets its file
+    // only where none is, as `new` does: one another program made meanwhile stays. False after
+    // saying why.
     bool Prepare();
     const std::string& Out() const { return out_; }
     bool ToStandardOutput() const;
@@ -139,7 +144,9 @@ class ResultTarget {
 
   private:
     std::string document_, out_;
+    std::optional<std::string> source_; // --from's
     bool inPlace_;
+    bool outNew_ = false; // an -o naming no file when the command started
     SaveHold hold_;
 };
 

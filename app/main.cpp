@@ -15,6 +15,7 @@
 #include "optionscommand.h"
 #include "runcommand.h"
 #include "edits/edits.h"
+#include "macos/prefsdomain.h"
 #include "pdk_types.h"
 #include "suiteglobals.h"
 #include "texts/quotedtext.h"
@@ -242,6 +243,9 @@ int main(int argc, char** argv) {
         break;
     }
     ShowProgressOnTerminal();
+    // A preferences file that could not be read or written is said so: the options are not what
+    // the user saved, or what this command saves does not reach the next.
+    host::prefs::SetNoticeSink(app::Note);
     try {
         return c->run(args);
     } catch (const std::bad_alloc&) { // saves write whole files or none, so nothing is half written

@@ -1,7 +1,8 @@
 // How run, keys and new put their result back: in place only when the document may be replaced
-// there (refused before the command runs otherwise), its owner kept, one command after another on
-// one file, nothing written over a file another program changed meanwhile, a document read from a
-// descriptor going to standard output, and no temporary file left by a signal or a file-size limit.
+// there (refused before the command runs otherwise), its owner, ACL and attributes kept, one command
+// after another on one file, nothing written over a file another program changed or made meanwhile
+// nor onto an input, a document read from a descriptor going to standard output, no temporary file
+// left by a signal or a file-size limit, and no signal after the save taken for a lost one.
 #include "childrun.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <vector>
 
@@ -27,6 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kUp = " \"Modify/Transpose...\" --select all --set 'Plus Octaves=1'";
+// The first staff's first measure an octave up, as the words of a command line.
+const std::vector<std::string> kUpWords = {"Modify/Transpose...", "--select", "1:1", "--set",
+                                           "Plus Octaves=1"};
 
 struct DocumentSaves : ChildRun {
     std::string trio;
@@ -41,6 +46,45 @@ struct DocumentSaves : ChildRun {
                                   " MUVORA_PREFS_DIR=" + (dir / "prefs").string() +
                                   "; export MUVORA_PREFS_DIR; ";
         return System(setup + "{ " + line + "; }", stdOut, stdErr);
+    }
+    // A large document in `file`, of `staves` staves and `measures` measures, with music in the first
+    // staff's first measure (its score text beside it).
+    void MakeLarge(const std::string& file, int staves, int measures) {
+        const std::string score = file + ".txt";
+        {
+            std::ofstream text(score);
+            for (int staff = 1; staff <= staves; ++staff)
+                text << "staff " << staff << "\n";
+            text << "measure 1-" << measures << "\nmusic 1 1\n  C5:4 D5:4 E5:4 F5:4\n";
+        }
+        ASSERT_EQ(Muvora("new " + file + " --from " + score), 0);
+    }
+    // Runs the shell command line `line`, which reads `fifo`: once the command opens it (so has got
+    // past all it does before it reads), calls `meanwhile`, then writes `text` into it. The command's
+    // exit status and stderr; -2 when it ended before it opened the FIFO.
+    int FedThroughFifo(const std::string& line, const std::string& fifo, const std::string& text,
+                       const std::function<void()>& meanwhile, std::string& err) {
+        int status = -1;
+        std::atomic<bool> ended = false;
+        std::thread run([&] {
+            status = Shell(line, nullptr, &err);
+            ended = true;
+        });
+        int writer = -1;
+        while (writer < 0 && !ended) {
+            writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer < 0) usleep(1000);
+        }
+        if (writer < 0) {
+            run.join();
+            return -2;
+        }
+        fcntl(writer, F_SETFL, 0);
+        meanwhile();
+        EXPECT_EQ(write(writer, text.data(), text.size()), ssize_t(text.size()));
+        close(writer);
+        run.join();
+        return status;
     }
     // The file as it stands: its identity, time and bytes, for "left as it was".
     struct Stand {
@@ -90,6 +134,19 @@ struct DocumentSaves : ChildRun {
     int SpawnMeddling(const std::vector<std::string>& args, const std::string& name, off_t at,
                       const std::function<void(pid_t)>& meddle, bool& reached, std::string* stdErr = nullptr,
                       off_t before = std::numeric_limits<off_t>::max()) {
+        return SpawnStopped(
+            args, [&] { return TempSize(name) >= at; },
+            [&] {
+                const off_t size = TempSize(name);
+                return size >= at && size < before;
+            },
+            meddle, reached, stdErr);
+    }
+    // The same at the moment `ready` first holds, `meddle` called where `inTime` holds once the
+    // child is stopped.
+    int SpawnStopped(const std::vector<std::string>& args, const std::function<bool()>& ready,
+                     const std::function<bool()>& inTime, const std::function<void(pid_t)>& meddle,
+                     bool& reached, std::string* stdErr = nullptr) {
         std::vector<std::string> words = {MUVORA_BIN}, env = {"MUVORA_PREFS_DIR=" + (dir / "prefs").string()};
         words.insert(words.end(), args.begin(), args.end());
         for (char** e = environ; *e; ++e)
@@ -121,12 +178,11 @@ struct DocumentSaves : ChildRun {
         int status = 0;
         bool ended = false;
         while (!ended) {
-            if (TempSize(name) >= at) {
+            if (ready()) {
                 kill(child, SIGSTOP);
                 ended = waitpid(child, &status, WUNTRACED) == child && !WIFSTOPPED(status);
                 if (ended) break;
-                const off_t size = TempSize(name);
-                reached = size >= at && size < before;
+                reached = inTime();
                 if (reached) meddle(child);
                 kill(child, SIGCONT);
                 break;
@@ -228,30 +284,17 @@ TEST_F(DocumentSaves, ADocumentChangedUnderARunIsNotWrittenOver) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     const std::string transfer = " Transfer... --dialog \"tab 'Layout'; check 27=on; region 1-2; press Copy; "
                                  "front; region 10-12; press Paste; close\"";
-    int status = -1;
     std::string err;
-    std::atomic<bool> ended = false;
-    std::thread run([&] {
-        status = Shell("$M run " + target + transfer + " --from " + fifo, nullptr, &err);
-        ended = true;
-    });
-    // The FIFO opens for writing once the run, holding its document, opens it as its source; a run
-    // that ended before does not leave the test waiting.
-    int writer = -1;
-    while (writer < 0 && !ended) {
-        writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (writer < 0) usleep(1000);
-    }
-    if (writer < 0) run.join();
-    ASSERT_GE(writer, 0) << "the run ended before it read its source: " << err;
-    fcntl(writer, F_SETFL, 0);
-    const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-    EXPECT_EQ(utimensat(AT_FDCWD, target.c_str(), times, 0), 0);
-    const Stand changed = StandOf(target);
-    const std::string text = ReadWholeFile(source);
-    EXPECT_EQ(write(writer, text.data(), text.size()), ssize_t(text.size()));
-    close(writer);
-    run.join();
+    Stand changed;
+    const int status = FedThroughFifo(
+        "$M run " + target + transfer + " --from " + fifo, fifo, ReadWholeFile(source),
+        [&] {
+            const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+            EXPECT_EQ(utimensat(AT_FDCWD, target.c_str(), times, 0), 0);
+            changed = StandOf(target);
+        },
+        err);
+    ASSERT_NE(status, -2) << "the run ended before it read its source: " << err;
     EXPECT_EQ(status, 1) << err;
     EXPECT_NE(err.find("muvora: " + target + " changed while the command ran; nothing was written"),
               std::string::npos)
@@ -269,20 +312,12 @@ TEST_F(DocumentSaves, ADocumentChangedUnderARunIsNotWrittenOver) {
 // replaced at several moments of its save: as the temporary file appears, and when a third and two
 // thirds of the text are written.
 TEST_F(DocumentSaves, AFileReplacedWhileItIsSavedIsNotWrittenOver) {
-    const std::string big = (dir / "big.json").string(), b = (dir / "b.json").string(),
-                      score = (dir / "big.txt").string();
-    {
-        std::ofstream text(score);
-        for (int staff = 1; staff <= 100; ++staff)
-            text << "staff " << staff << "\n";
-        text << "measure 1-10000\nmusic 1 1\n  C5:4 D5:4 E5:4 F5:4\n";
-    }
-    ASSERT_EQ(Muvora("new " + big + " --from " + score), 0);
+    const std::string big = (dir / "big.json").string(), b = (dir / "b.json").string(), score = big + ".txt";
+    MakeLarge(big, 100, 10000);
     const std::string bigText = ReadWholeFile(big), small = ReadWholeFile(trio);
-    const std::vector<std::string> up = {"Modify/Transpose...", "--select", "1:1", "--set", "Plus Octaves=1"};
     std::vector<std::string> inPlace = {"run", b}, output = {"run", big};
-    inPlace.insert(inPlace.end(), up.begin(), up.end());
-    output.insert(output.end(), up.begin(), up.end());
+    inPlace.insert(inPlace.end(), kUpWords.begin(), kUpWords.end());
+    output.insert(output.end(), kUpWords.begin(), kUpWords.end());
     output.insert(output.end(), {"-o", b});
     const struct {
         const char* name;
@@ -705,6 +740,210 @@ TEST_F(DocumentSaves, ASaveCutOffByHangupOrQuitLeavesNoTemporaryFile) {
         EXPECT_TRUE(TempsOf("big.json").empty()) << strsignal(signal);
         EXPECT_TRUE(ReadWholeFile(big) == whole) << strsignal(signal);
     }
+}
+
+// A file's access ACL as getfacl prints it, and its extended attributes with their values (the ACL
+// among them), one a line.
+std::string AclOf(ChildRun& run, const std::string& file) {
+    std::string acl;
+    run.System("getfacl -cp " + file, &acl);
+    return acl;
+}
+std::string AttributesOf(const std::string& file) {
+    std::string names(4096, '\0'), listed;
+    names.resize(size_t(std::max<ssize_t>(0, listxattr(file.c_str(), names.data(), names.size()))));
+    for (size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+        const std::string name = names.c_str() + at;
+        std::string value(4096, '\0');
+        value.resize(
+            size_t(std::max<ssize_t>(0, getxattr(file.c_str(), name.c_str(), value.data(), value.size()))));
+        listed += name + "=" + value + "\n";
+    }
+    return listed;
+}
+
+// A save keeps the file's access ACL and its extended attributes, whichever command saves it: the
+// ACL's own group entry stays under its mask, so a group the ACL lets only read (group::r-- under
+// mask::rw-, mode 664) does not come to write; a file without an ACL in a folder whose default ACL
+// would give a new file one stays without.
+TEST_F(DocumentSaves, ASaveKeepsTheFilesAclAndExtendedAttributes) {
+    if (System("{ command -v setfacl && command -v getfacl; }") != 0)
+        GTEST_SKIP() << "skipped: needs setfacl and getfacl (Debian's acl package)";
+    const std::string k = (dir / "k.json").string();
+    fs::copy_file(trio, k);
+    ASSERT_EQ(chmod(k.c_str(), 0664), 0);
+    if (System("setfacl -m u:www-data:rw-,g::r--,m::rw- " + k) != 0 ||
+        setxattr(k.c_str(), "user.comment", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "skipped: the file system of " << dir << " keeps no ACLs or user attributes";
+    const std::string acl = AclOf(*this, k), attributes = AttributesOf(k);
+    ASSERT_NE(acl.find("user:www-data:rw-\ngroup::r--\nmask::rw-\n"), std::string::npos) << acl;
+    ASSERT_NE(attributes.find("user.comment=kept\n"), std::string::npos) << attributes;
+    const fs::path plain = dir / "default" / "plain.json";
+    fs::create_directory(plain.parent_path());
+    ASSERT_EQ(System("setfacl -d -m u:www-data:rwx " + plain.parent_path().string()), 0);
+    fs::copy_file(trio, plain);
+    ASSERT_EQ(System("setfacl -b " + plain.string()), 0);
+    const std::string plainAcl = AclOf(*this, plain.string());
+    for (const std::string& line :
+         {"run " + k + kUp, "run " + trio + kUp + " -o " + k, "keys " + k + " option+down --select 1:1",
+          "new " + k + " --force --from " + (dir / "score.txt").string(), "run " + plain.string() + kUp}) {
+        const Stand before = StandOf(k);
+        std::string err;
+        EXPECT_EQ(Muvora(line, nullptr, &err), 0) << line << "\n" << err;
+        EXPECT_EQ(AclOf(*this, k), acl) << line;
+        EXPECT_EQ(AttributesOf(k), attributes) << line;
+        EXPECT_EQ(StandOf(k).mode, 0664u) << line;
+        EXPECT_EQ(AclOf(*this, plain.string()), plainAcl) << line;
+        if (line.rfind("run " + plain.string(), 0) != 0) {
+            EXPECT_NE(StandOf(k).ino, before.ino) << line << " saved nothing";
+        }
+    }
+}
+
+// An attribute the save cannot give the new file (the superuser without the power to set a file's
+// capabilities) fails the save, naming it; the file stays as it was and no temporary file is left.
+TEST_F(DocumentSaves, AnAttributeTheSaveCannotGiveFailsItAndLeavesTheFile) {
+    if (geteuid() != 0 || !fs::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "skipped: needs the superuser and setpriv";
+    const std::string c = (dir / "c.json").string();
+    fs::copy_file(trio, c);
+    // The capability to bind low ports, as a program file would hold it (revision 2).
+    const uint32_t capability[5] = {0x02000000, 1u << 10, 0, 0, 0};
+    if (setxattr(c.c_str(), "security.capability", capability, sizeof capability, 0) != 0)
+        GTEST_SKIP() << "skipped: the file system of " << dir << " keeps no capabilities";
+    const std::string without = "setpriv --bounding-set=-setfcap --inh-caps=-setfcap $M ";
+    const Stand before = StandOf(c);
+    for (const std::string& line : {"run " + c + kUp, "run " + trio + kUp + " -o " + c,
+                                    "keys " + c + " option+down --select 1:1", "new " + c + " --force"}) {
+        std::string err;
+        EXPECT_EQ(Shell(without + line, nullptr, &err), 1) << line << "\n" << err;
+        EXPECT_NE(err.find("muvora: cannot save " + c +
+                           ": the extended attribute security.capability could not be given to the new file: "
+                           "Operation not permitted\n"),
+                  std::string::npos)
+            << line << "\n"
+            << err;
+        EXPECT_TRUE(StandOf(c) == before) << line;
+        EXPECT_TRUE(TempsOf("c.json").empty()) << line;
+    }
+}
+
+// Once the document's new file is in place the run ends as the saved run it is, exit 0 and its last
+// lines as without the signal, whatever signal comes then: a user who saw it fail would run it again
+// and get its work twice. The child is stopped as soon as the rename is seen, sent the signal, and
+// let go.
+TEST_F(DocumentSaves, ASignalAfterTheSaveEndsTheRunAsSaved) {
+    const std::string big = (dir / "big.json").string(), copy = (dir / "copy.json").string();
+    MakeLarge(big, 20, 2000);
+    const std::string pristine = ReadWholeFile(big);
+    std::vector<std::string> inPlace = {"run", big}, made = {"new", big, "--force", "--staves", "3"};
+    inPlace.insert(inPlace.end(), kUpWords.begin(), kUpWords.end());
+    const rlimit noCore{0, 0}; // the quit key's core dump is not wanted here
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
+    for (const std::vector<std::string>* args : {&inPlace, &made}) {
+        // What the run writes and says undisturbed.
+        fs::copy_file(big, copy, fs::copy_options::overwrite_existing);
+        std::string line = "", said;
+        for (const std::string& word : *args)
+            line += " '" + (word == big ? copy : word) + "'";
+        ASSERT_EQ(Muvora(line, nullptr, &said), 0) << said;
+        const std::string saved = ReadWholeFile(copy);
+        ASSERT_NE(saved, pristine);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGPIPE, SIGALRM}) {
+            const std::string what = (*args)[0] + " with " + strsignal(signal);
+            bool seen = false;
+            int status = 0;
+            std::string err;
+            for (int attempt = 0; attempt < 20 && !seen; ++attempt) {
+                std::ofstream(big) << pristine; // the same file: the save's rename gives it another
+                struct stat was {};
+                stat(big.c_str(), &was);
+                status = SpawnStopped(
+                    *args,
+                    [&] {
+                        struct stat now;
+                        return stat(big.c_str(), &now) == 0 && now.st_ino != was.st_ino;
+                    },
+                    [] { return true; }, [&](pid_t child) { kill(child, signal); }, seen, &err);
+            }
+            ASSERT_TRUE(seen) << what << ": the run always ended before its rename was seen";
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": status " << status;
+            EXPECT_EQ(err, said) << what;
+            EXPECT_TRUE(ReadWholeFile(big) == saved) << what;
+        }
+    }
+}
+
+// An -o naming no file when the command starts gets its file only where none is: one another program
+// made there while the command ran stays, and the command fails as new does (where -o names no file
+// it makes it as ever). The run is held up on its document, a FIFO, after it looked at its -o.
+TEST_F(DocumentSaves, AnOutputMadeWhileTheCommandRanIsNotReplaced) {
+    const std::string fifo = (dir / "fifo").string(), n = (dir / "n.json").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string text = ReadWholeFile(trio), up = TrioUp(1);
+    std::string down;
+    ASSERT_EQ(Muvora("keys " + trio + " option+down --select 1:1 -o " + out.string()), 0);
+    down = ReadWholeFile(out);
+    const struct {
+        std::string line, result;
+    } commands[] = {{"$M run " + fifo + kUp + " -o " + n, up},
+                    {"$M keys " + fifo + " option+down --select 1:1 -o " + n, down}};
+    for (const auto& c : commands)
+        for (const bool meddle : {true, false}) {
+            fs::remove(n);
+            std::string err;
+            const int status = FedThroughFifo(
+                c.line, fifo, text,
+                [&] {
+                    if (meddle) std::ofstream(n) << "another program's\n";
+                },
+                err);
+            ASSERT_NE(status, -2) << c.line << ": the run ended before it read its document: " << err;
+            if (!meddle) {
+                EXPECT_EQ(status, 0) << c.line << "\n" << err;
+                EXPECT_TRUE(ReadWholeFile(n) == c.result) << c.line;
+                continue;
+            }
+            EXPECT_EQ(status, 1) << c.line << "\n" << err;
+            EXPECT_NE(err.find("muvora: " + n + " appeared while the command ran; nothing was written\n"),
+                      std::string::npos)
+                << c.line << "\n"
+                << err;
+            EXPECT_EQ(ReadWholeFile(n), "another program's\n") << c.line;
+            EXPECT_TRUE(TempsOf("n.json").empty()) << c.line;
+        }
+}
+
+// A document for standard output when standard output is an input's file (appended to, or written
+// over from its start) is refused before the command runs, that file left as it was; to any other
+// file the document goes as ever.
+TEST_F(DocumentSaves, StandardOutputOntoAnInputIsRefused) {
+    const std::string s = (dir / "s.json").string(), link = (dir / "link.json").string(),
+                      other = (dir / "other.json").string();
+    fs::copy_file(trio, s);
+    fs::create_symlink("s.json", link);
+    const struct {
+        std::string line, input;
+    } cases[] = {
+        {"$M run " + s + kUp + " -o - >>" + s, s},
+        {"$M run " + s + kUp + " -o /dev/stdout >>" + s, s},
+        {"$M run " + link + kUp + " -o - >>" + s, link},
+        {"$M run - " + kUp + " <" + s + " >>" + s, "standard input"},
+        {"$M run /dev/stdin " + kUp + " <" + s + " 1<>" + s, "/dev/stdin"},
+        {"$M keys " + s + " option+down --select 1:1 -o - >>" + s, s},
+        {"$M run " + trio + " Transfer... --from " + s + " --dialog front -o - >>" + s, "--from " + s},
+    };
+    const Stand before = StandOf(s);
+    for (const auto& c : cases) {
+        std::string err;
+        EXPECT_EQ(Shell(c.line, nullptr, &err), 1) << c.line << "\n" << err;
+        EXPECT_EQ(err, "muvora: standard output is the input document (" + c.input +
+                           "); the command was not run\n")
+            << c.line;
+        EXPECT_TRUE(StandOf(s) == before) << c.line;
+    }
+    EXPECT_EQ(Shell("$M run " + s + kUp + " -o - >>" + other), 0);
+    EXPECT_TRUE(ReadWholeFile(other) == TrioUp(1));
 }
 
 } // namespace

@@ -410,4 +410,30 @@ TEST_F(AtomicSave, AnInterruptedSaveRemovesItsTemporaryFile) {
     EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
+// Signals that come once the file is in place: as before they take their course; held, they wait
+// until the program ends, which ends as it would have without them.
+TEST_F(AtomicSave, SignalsOnceTheFileIsInPlaceWaitWhereTheSaveHoldsThem) {
+    for (const auto placed : {host::disk::Placed::SignalsAsBefore, host::disk::Placed::SignalsHeld})
+        for (int signal : {SIGINT, SIGTERM, SIGUSR1}) {
+            pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                std::string error;
+                const bool saved = SaveFileAtomically(At("doc.json"), "new", error,
+                                                      host::disk::Replacing::UsersFile, {}, placed);
+                raise(signal);
+                _exit(saved ? 0 : 3);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            if (placed == host::disk::Placed::SignalsHeld)
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                    << strsignal(signal) << " " << status;
+            else
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+                    << strsignal(signal) << " " << status;
+            EXPECT_EQ(Read(At("doc.json")), "new");
+        }
+}
+
 } // namespace

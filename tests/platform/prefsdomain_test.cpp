@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <vector>
 #include <unistd.h>
 
 #define DECLARE(name, result, params) extern "C" result name params;
@@ -19,6 +23,11 @@ namespace fs = std::filesystem;
 using host::prefs::Bytes;
 
 namespace {
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 struct TempFolder {
     fs::path path;
@@ -101,16 +110,76 @@ TEST(PrefsDomainFiles, OneFilePerDomainWrittenWithoutLeftovers) {
     host::prefs::UseMemory();
 }
 
-TEST(PrefsDomainFiles, AnUnreadableFileIsNoDomainAndIsKeptAsideOnWrite) {
+// What the domains told, in order.
+std::vector<std::string> gNotices;
+void Collect(const std::string& notice) {
+    gNotices.push_back(notice);
+}
+
+// A damaged file is no domain, told once; a write sets it aside under the first name no file has,
+// an earlier damage's file kept, and tells so.
+TEST(PrefsDomainFiles, ADamagedFileIsToldOfAndSetAsideUnderAFreeName) {
     TempFolder folder;
     host::prefs::UseFolder(folder.path.string());
+    host::prefs::SetNoticeSink(Collect);
+    const std::string file = (folder.path / "dom.json").string();
+    std::ofstream(folder.path / "dom.json.corrupt") << "an earlier damage";
     for (const char* text : {"not json", "[1,2]", "{\"k\": 5}", "{\"k\": \"abc\"}", "{\"k\": \"zz\"}"}) {
-        std::ofstream(folder.path / "dom.json") << text;
+        gNotices.clear();
+        host::prefs::UseFolder(folder.path.string());
+        std::ofstream(file) << text;
         EXPECT_FALSE(host::prefs::Domain("dom")) << text;
+        EXPECT_FALSE(host::prefs::Copy("dom", "k")) << text;
+        EXPECT_EQ(gNotices, std::vector<std::string>{"the preferences file " + file +
+                                                     " is damaged; the defaults are used"})
+            << text;
     }
+    gNotices.clear();
     ASSERT_TRUE(host::prefs::Set("dom", "k", {7}));
     EXPECT_EQ(host::prefs::Copy("dom", "k"), Bytes{7});
-    EXPECT_TRUE(fs::exists(folder.path / "dom.json.corrupt"));
+    EXPECT_EQ(gNotices, std::vector<std::string>{"the damaged preferences file " + file +
+                                                 " was set aside as " + file + ".corrupt-2"});
+    EXPECT_EQ(ReadAll(folder.path / "dom.json.corrupt"), "an earlier damage");
+    EXPECT_EQ(ReadAll(folder.path / "dom.json.corrupt-2"), "{\"k\": \"zz\"}");
+    host::prefs::SetNoticeSink(nullptr);
+    host::prefs::UseMemory();
+}
+
+// A file that cannot be read may hold sound values: it is not written over, and the write that
+// failed is told; a write that fails is told with its reason; a value stored as it is already is
+// not written again.
+TEST(PrefsDomainFiles, WritesThatFailAreToldAndAFileUnreadIsNotWrittenOver) {
+    TempFolder folder;
+    host::prefs::UseFolder(folder.path.string());
+    host::prefs::SetNoticeSink(Collect);
+    gNotices.clear();
+    fs::create_directory(folder.path / "dir.json");
+    EXPECT_FALSE(host::prefs::Copy("dir", "k"));
+    EXPECT_FALSE(host::prefs::Set("dir", "k", {1}));
+    const std::string unread = "cannot read " + (folder.path / "dir.json").string() + ": it is a directory";
+    EXPECT_EQ(gNotices, (std::vector<std::string>{unread + "; the defaults are used",
+                                                  "the options were not saved: " + unread}));
+    EXPECT_TRUE(fs::is_directory(folder.path / "dir.json"));
+
+    ASSERT_TRUE(host::prefs::Set("dom", "k", {1}));
+    struct stat was {};
+    ASSERT_EQ(stat((folder.path / "dom.json").c_str(), &was), 0);
+    ASSERT_TRUE(host::prefs::Set("dom", "k", {1}));
+    struct stat now {};
+    ASSERT_EQ(stat((folder.path / "dom.json").c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, was.st_ino) << "a value saved as it was is written again";
+
+    gNotices.clear();
+    host::prefs::UseFolder((folder.path / "dom.json" / "sub").string());
+    EXPECT_FALSE(host::prefs::Set("dom", "k", {2}));
+    ASSERT_EQ(gNotices.size(), 1u);
+    EXPECT_EQ(gNotices[0].rfind("the options were not saved: cannot save " +
+                                    (folder.path / "dom.json" / "sub" / "dom.json").string() +
+                                    ": its folder ",
+                                0),
+              0u)
+        << gNotices[0];
+    host::prefs::SetNoticeSink(nullptr);
     host::prefs::UseMemory();
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 #if defined(__linux__)
@@ -363,14 +364,100 @@ bool AsExpected(const Expected& expected, const std::string& file) {
     return false;
 }
 
-// Renames `temp` to `file` only where no file is; false with errno (EEXIST where one is). Where the
-// file system cannot rename so, a second name made by link does the same.
-bool PlaceWithoutReplacing(const std::string& temp, const std::string& file) {
-    if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    if (link(temp.c_str(), file.c_str()) != 0) return false;
-    unlink(temp.c_str());
+// The signals a save holds while its file goes into place, and from then on where it is asked to:
+// every one but those of a fault, which cannot wait (SIGKILL and SIGSTOP cannot be held at all).
+sigset_t HeldSignals() {
+    sigset_t held;
+    sigfillset(&held);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
+        sigdelset(&held, fault);
+    return held;
+}
+
+// A file's extended attributes, read through `list` and `get` (by path or by descriptor).
+using ListAttributes = std::function<ssize_t(char* names, size_t size)>;
+using GetAttribute = std::function<ssize_t(const char* name, void* value, size_t size)>;
+
+// Reads what `call` gives into `bytes`, asking for the size first and again while it grows; false
+// with errno. A file system that keeps no attributes gives none.
+bool ReadGrowing(const std::function<ssize_t(char*, size_t)>& call, std::string& bytes) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const ssize_t size = call(nullptr, 0);
+        if (size < 0) return false;
+        bytes.resize(size_t(size));
+        const ssize_t got = size == 0 ? 0 : call(bytes.data(), bytes.size());
+        if (got >= 0) {
+            bytes.resize(size_t(got));
+            return true;
+        }
+        if (errno != ERANGE) return false;
+    }
+    errno = ERANGE;
+    return false;
+}
+
+// The names of a file's attributes; false with errno. None where the file system keeps none.
+bool AttributeNames(const ListAttributes& list, std::vector<std::string>& names) {
+    std::string bytes;
+    names.clear();
+    if (!ReadGrowing(list, bytes)) return errno == ENOTSUP;
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t end = bytes.find('\0', at);
+        names.push_back(bytes.substr(at, end - at));
+        at = end == std::string::npos ? bytes.size() : end + 1;
+    }
     return true;
+}
+
+// One attribute's value; nothing, with errno, where it cannot be read (ENODATA: there is none).
+std::optional<std::string> AttributeValue(const GetAttribute& get, const std::string& name) {
+    std::string value;
+    if (!ReadGrowing([&](char* bytes, size_t size) { return get(name.c_str(), bytes, size); }, value))
+        return std::nullopt;
+    return value;
+}
+
+// How a message names an attribute: the access ACL by what it is.
+std::string AttributeName(const std::string& name) {
+    return name == "system.posix_acl_access" ? "the access ACL (" + name + ")"
+                                             : "the extended attribute " + name;
+}
+
+// Gives the new file `fd` the extended attributes of the old one, `old`, and takes from it any the
+// old one lacks (a folder's default ACL gives a new file one); nothing when all went, else why not,
+// the attribute named. An attribute the new file has already as it is stays untouched. An old file
+// gone meanwhile has none to give: the save's last look finds it gone.
+std::optional<std::string> CopyAttributes(const std::string& old, int fd) {
+    std::vector<std::string> had, has;
+    if (!AttributeNames([&](char* names, size_t size) { return llistxattr(old.c_str(), names, size); }, had))
+        return errno == ENOENT
+                   ? std::nullopt
+                   : std::optional<std::string>(std::string("its extended attributes could not be read: ") +
+                                                std::strerror(errno));
+    if (!AttributeNames([&](char* names, size_t size) { return flistxattr(fd, names, size); }, has))
+        return std::string("the new file's extended attributes could not be read: ") + std::strerror(errno);
+    const GetAttribute oldValue = [&](const char* name, void* value, size_t size) {
+        return lgetxattr(old.c_str(), name, value, size);
+    };
+    const GetAttribute newValue = [&](const char* name, void* value, size_t size) {
+        return fgetxattr(fd, name, value, size);
+    };
+    for (const std::string& name : has)
+        if (std::find(had.begin(), had.end(), name) == had.end() && fremovexattr(fd, name.c_str()) != 0 &&
+            errno != ENODATA)
+            return "the new file has " + AttributeName(name) +
+                   ", which the file has not, and it could not be "
+                   "taken away: " +
+                   std::strerror(errno);
+    for (const std::string& name : had) {
+        const std::optional<std::string> value = AttributeValue(oldValue, name);
+        if (!value && (errno == ENODATA || errno == ENOENT)) continue; // taken away meanwhile
+        if (!value) return AttributeName(name) + " could not be read: " + std::strerror(errno);
+        if (AttributeValue(newValue, name) == value) continue;
+        if (fsetxattr(fd, name.c_str(), value->data(), value->size(), 0) != 0)
+            return AttributeName(name) + " could not be given to the new file: " + std::strerror(errno);
+    }
+    return std::nullopt;
 }
 
 // What every temporary name of `name` begins with.
@@ -459,14 +546,22 @@ std::string TempName(const std::string& name, long pid, unsigned long n) {
     return TempStem(name) + std::to_string(pid) + "-" + std::to_string(n);
 }
 
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (link(from.c_str(), to.c_str()) != 0) return false;
+    unlink(from.c_str());
+    return true;
+}
+
 bool SaveFileAtomically(const std::string& path, std::string_view contents, std::string& error,
-                        Replacing replacing, const Expected& expected) {
+                        Replacing replacing, const Expected& expected, Placed placed) {
     return SaveFileAtomically(
-        path, [&](const TextSink& sink) { return sink(contents); }, error, replacing, expected);
+        path, [&](const TextSink& sink) { return sink(contents); }, error, replacing, expected, placed);
 }
 
 bool SaveFileAtomically(const std::string& path, const std::function<bool(const TextSink& sink)>& produce,
-                        std::string& error, Replacing replacing, const Expected& expected) {
+                        std::string& error, Replacing replacing, const Expected& expected, Placed placed) {
     auto fail = [&](const std::string& why) {
         error = "cannot save " + path + ": " + why;
         return false;
@@ -512,38 +607,52 @@ bool SaveFileAtomically(const std::string& path, const std::function<bool(const 
         return fail("its owner and group " + OwnerName(old.st_uid, old.st_gid) +
                     " could not be given to the new file: " + std::strerror(why));
     }
-    if (fchmod(fd, exists ? (old.st_mode & 07777) : NewFileMode()) != 0) failure = errno;
-    if (!failure) {
-        try {
-            if (!produce([&](std::string_view piece) { return WriteAll(fd, piece, failure); }) && !failure)
-                failure = EIO;
-        } catch (...) {
+    try {
+        if (!produce([&](std::string_view piece) { return WriteAll(fd, piece, failure); }) && !failure)
+            failure = EIO;
+    } catch (...) {
+        close(fd);
+        unlink(temp.c_str());
+        throw;
+    }
+    // The attributes and the mode once the text is written, which would clear the set-ID bits and a
+    // file's capabilities; the mode last, as the access ACL's mask follows it.
+    if (!failure && exists)
+        if (std::optional<std::string> why = CopyAttributes(target.file, fd);
+            why && replacing == Replacing::UsersFile) {
             close(fd);
             unlink(temp.c_str());
-            throw;
+            return fail(*why);
         }
-    }
+    if (!failure && fchmod(fd, exists ? (old.st_mode & 07777) : NewFileMode()) != 0) failure = errno;
     if (!failure && fsync(fd) != 0) failure = errno;
     if (close(fd) != 0 && !failure) failure = errno;
+    // From the last look to the rename's outcome no signal cuts in: one that came meanwhile is taken
+    // after, by a save that failed as by one whose file is in place.
+    const sigset_t held = HeldSignals();
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &held, &before);
     // The target looked at again at the last moment: another program may have replaced, rewritten or
     // made it while the new text was being made. Where no file may be, the rename itself makes sure.
     bool asExpected = !failure && AsExpected(expected, target.file);
     if (asExpected) {
         const bool noFile = expected.kind == Expected::Kind::NoFile;
-        const bool placed = noFile ? PlaceWithoutReplacing(temp, target.file)
-                                   : rename(temp.c_str(), target.file.c_str()) == 0;
-        if (!placed && noFile && errno == EEXIST)
+        const bool renamed = noFile ? RenameWithoutReplacing(temp, target.file)
+                                    : rename(temp.c_str(), target.file.c_str()) == 0;
+        if (!renamed && noFile && errno == EEXIST)
             asExpected = false;
-        else if (!placed)
+        else if (!renamed)
             failure = errno;
     }
     if (failure || !asExpected) {
         unlink(temp.c_str());
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
         return failure ? fail(std::strerror(failure)) : unexpected();
     }
+    guard.Disarm();
+    if (placed == Placed::SignalsAsBefore) pthread_sigmask(SIG_SETMASK, &before, nullptr);
     // The rename reaches the disk with the folder. The new file is in place whether or not the
     // folder can be flushed (some file systems cannot), so that is not a failure of the save.
-    guard.Disarm();
     if (int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         fsync(dir);
         close(dir);

@@ -43,27 +43,43 @@ struct Expected {
     std::string otherwise;
 };
 
+// What a save does with signals once its new file is in place. Signals that come while the file is
+// being put in place wait for the rename: a save cut off there removes its temporary file and takes
+// its signal; one that got its file in place goes on. With `SignalsHeld`, for a program whose work
+// ends with the save (a command's document), they wait from then on until the program ends, so that
+// it ends as the saved run it is, whatever signal comes (every one but SIGKILL, SIGSTOP and those of
+// a fault); `SignalsAsBefore` lets them take their course once the save returns.
+enum class Placed { SignalsAsBefore, SignalsHeld };
+
 // Writes `contents` to `path`. Only regular files are written: a directory, device, FIFO or socket
 // is refused and left as it is, and so is a path that names a descriptor (/dev/stdin, /dev/fd/N,
 // /proc/self/fd/N, or a link through one), a file in a folder the save may not write, and, as
 // `replacing` says, a read-only file and a file of several names. A symbolic link is followed and
 // the file it points to is written (beside that file), the link itself staying. An existing file
 // keeps its permissions, its owner and its group (a user's file whose owner or group this process
-// could not give the new file is refused; the host's own keeps them where it can); a new one gets
+// could not give the new file is refused; the host's own keeps them where it can), and its extended
+// attributes as they are, its access ACL (system.posix_acl_access) among them, the new file keeping
+// none the old one lacks (one a folder's default ACL would give it); a user's file whose attribute
+// cannot be given or taken away fails the save, which names it. A new one gets
 // the usual ones (0666 less the umask). Temporary files that earlier saves of the same file left
 // behind when they were cut off are removed first. On SIGINT, SIGTERM, SIGHUP or SIGQUIT during
 // the save the temporary file is removed before the signal takes its course; a file-size limit
 // (SIGXFSZ, unless the program catches it) fails the save as a full disk does. False with "cannot
 // save PATH: ..." (or `expected`'s own message) on any failure; the old file, if any, is then whole.
 bool SaveFileAtomically(const std::string& path, std::string_view contents, std::string& error,
-                        Replacing replacing = Replacing::UsersFile, const Expected& expected = {});
+                        Replacing replacing = Replacing::UsersFile, const Expected& expected = {},
+                        Placed placed = Placed::SignalsAsBefore);
 // The same with contents written as they are made: `produce` hands them to its sink piece by piece
 // and answers false once the sink refused one (the sink's false: the piece could not be written).
 // An exception from `produce` removes the temporary file and passes on.
 using TextSink = std::function<bool(std::string_view piece)>;
 bool SaveFileAtomically(const std::string& path, const std::function<bool(const TextSink& sink)>& produce,
                         std::string& error, Replacing replacing = Replacing::UsersFile,
-                        const Expected& expected = {});
+                        const Expected& expected = {}, Placed placed = Placed::SignalsAsBefore);
+
+// Renames `from` to `to` only where no file is `to`, in one step; false with errno (EEXIST where one
+// is). Where the file system cannot rename so, a second name made by link and the first removed.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to);
 
 // Why SaveFileAtomically would refuse `path` (a user's file) before writing anything, as a sentence
 // about the file named `subject` ("it is a FIFO", "doc.json is read-only", "its target /x is a

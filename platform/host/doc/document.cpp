@@ -316,11 +316,12 @@ bool ReadableDocumentText(const Store& store, std::string& text, std::string& fa
         &fault);
 }
 
-bool SaveDocument(const std::string& path, std::string& error, const disk::Expected& expected) {
+bool SaveDocument(const std::string& path, std::string& error, const disk::Expected& expected,
+                  disk::Placed placed) {
     std::string fault;
     if (disk::SaveFileAtomically(
             path, [&](const TextSink& sink) { return WriteDocumentText(TheStore(), sink, &fault); }, error,
-            disk::Replacing::UsersFile, expected))
+            disk::Replacing::UsersFile, expected, placed))
         return true;
     // The reader's refusal, found before the file was replaced, says more than the sink's.
     if (!fault.empty()) error = "cannot save " + path + ": " + fault;

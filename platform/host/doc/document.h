@@ -54,8 +54,9 @@ bool ReadPaddedDocumentText(std::string padded, Store& out, std::string& error);
 // Writes the open document to `path` atomically (disk::SaveFileAtomically): only a regular file is
 // written, a link's target in its place, and only over what `expected` allows; a failed save leaves
 // any existing file whole. A document the reader would refuse is not saved: "cannot save PATH: the
-// record TAG {KEY} holds ...".
-bool SaveDocument(const std::string& path, std::string& error, const disk::Expected& expected = {});
+// record TAG {KEY} holds ...". `placed` says what becomes of signals once the file is in place.
+bool SaveDocument(const std::string& path, std::string& error, const disk::Expected& expected = {},
+                  disk::Placed placed = disk::Placed::SignalsAsBefore);
 // Opens a document: on success it replaces the open one (open edits are rolled back first); on
 // any failure the open document is left as it was. The file is read whole as disk::ReadWholeFile
 // reads it (a directory refused by name; a pipe or FIFO read a piece at a time), held to

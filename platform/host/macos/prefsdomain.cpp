@@ -2,6 +2,7 @@
 #include "prefsdomain.h"
 
 #include "disk/atomicsave.h"
+#include "disk/readfile.h"
 #include "pdk_calls.h"
 #include "store/recordlayout.h"
 
@@ -10,11 +11,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <set>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #define PREFS_DECLARE(name, result, params) extern "C" result name params;
@@ -34,7 +36,14 @@ struct Backend {
     std::map<std::string, Dictionary> domains; // the memory backend's contents, or a folder's kept writes
     int holds = 0;                             // Hold calls not yet released
     int heldFd = -1;                           // the folder locked while holds > 0; -1 when unlocked
+    std::set<std::string> told;                // the files whose damage the user was told of
 };
+
+NoticeSink gSink = nullptr;
+
+void Tell(const std::string& notice) {
+    if (gSink) gSink(notice);
+}
 
 Backend& backend() {
     static Backend b;
@@ -49,14 +58,18 @@ fs::path fileOf(const std::string& folder, const std::string& domain) {
     return fs::path(folder) / (domain + ".json");
 }
 
-enum class FileState { Missing, Read, Corrupt };
+enum class FileState { Missing, Read, Corrupt, Unreadable };
 
-FileState readFile(const fs::path& file, Dictionary& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return FileState::Missing;
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+// A domain's file read into `out`; `error` says why one could not be read.
+FileState readFile(const fs::path& file, Dictionary& out, std::string& error) {
+    std::string text;
+    if (!disk::ReadWholeFile(file.string(), text, error)) {
+        // No such file, or no folder for one: nothing saved yet.
+        struct stat st;
+        return stat(file.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR) ? FileState::Missing
+                                                                                     : FileState::Unreadable;
+    }
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return FileState::Corrupt;
     for (auto& [key, value] : j.items()) {
         if (!value.is_string() || !ValidKey(key)) return FileState::Corrupt;
@@ -67,15 +80,53 @@ FileState readFile(const fs::path& file, Dictionary& out) {
     return FileState::Read;
 }
 
-bool writeFile(const fs::path& file, const Dictionary& values) {
+// readFile, telling the user (once per file) of one whose values are not used.
+FileState readTelling(Backend& b, const fs::path& file, Dictionary& out, std::string& error) {
+    const FileState state = readFile(file, out, error);
+    if (state == FileState::Corrupt) error = "the preferences file " + file.string() + " is damaged";
+    if ((state == FileState::Corrupt || state == FileState::Unreadable) &&
+        b.told.insert(file.string()).second)
+        Tell(error + "; the defaults are used");
+    return state;
+}
+
+// Moves a damaged file aside, under the first of FILE.corrupt, FILE.corrupt-2, ... that no file has:
+// what an earlier damage left there stays. False with the reason.
+bool setAside(const fs::path& file, std::string& error) {
+    for (int n = 1; n <= 10000; ++n) {
+        const std::string aside = file.string() + ".corrupt" + (n == 1 ? "" : "-" + std::to_string(n));
+        if (disk::RenameWithoutReplacing(file.string(), aside)) {
+            Tell("the damaged preferences file " + file.string() + " was set aside as " + aside);
+            return true;
+        }
+        if (errno != EEXIST) {
+            error = "the damaged preferences file " + file.string() +
+                    " could not be set aside: " + std::strerror(errno);
+            return false;
+        }
+    }
+    error = "the damaged preferences file " + file.string() + " could not be set aside: every name is taken";
+    return false;
+}
+
+bool writeFile(const fs::path& file, const Dictionary& values, std::string& error) {
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    if (ec) return false;
+    if (ec) {
+        error = "cannot save " + file.string() + ": its folder " + file.parent_path().string() +
+                " cannot be made: " + ec.message();
+        return false;
+    }
     nlohmann::json j = nlohmann::json::object();
     for (auto& [key, bytes] : values)
         j[key] = HexText(bytes);
-    std::string error;
     return disk::SaveFileAtomically(file.string(), j.dump(1) + "\n", error, disk::Replacing::HostsFile);
+}
+
+// A write that failed, told: what it would have saved is not there for the next run.
+bool notSaved(const std::string& error) {
+    Tell("the options were not saved: " + error);
+    return false;
 }
 
 void unlock(Backend& b) {
@@ -121,9 +172,14 @@ void Release() {
     if (b.holds > 0 && --b.holds == 0) unlock(b);
 }
 
+void SetNoticeSink(NoticeSink sink) {
+    gSink = sink;
+}
+
 void UseMemory() {
     Backend& b = backend();
     unlock(b);
+    b.told.clear();
     b.memory = true;
     b.keepWrites = false;
     b.folder.clear();
@@ -133,6 +189,7 @@ void UseMemory() {
 void UseFolder(const std::string& folder) {
     Backend& b = backend();
     unlock(b);
+    b.told.clear();
     b.memory = false;
     b.keepWrites = false;
     b.folder = folder;
@@ -172,7 +229,8 @@ std::optional<Dictionary> Domain(const std::string& domain) {
     if (auto it = b.domains.find(domain); it != b.domains.end()) return it->second;
     if (b.memory) return std::nullopt;
     Dictionary values;
-    if (readFile(fileOf(b.folder, domain), values) != FileState::Read) return std::nullopt;
+    std::string error;
+    if (readTelling(b, fileOf(b.folder, domain), values, error) != FileState::Read) return std::nullopt;
     return values;
 }
 
@@ -194,7 +252,8 @@ bool SetDomain(const std::string& domain, const Dictionary& values) {
         return true;
     }
     const Held held(domain);
-    return writeFile(fileOf(b.folder, domain), values);
+    std::string error;
+    return writeFile(fileOf(b.folder, domain), values, error) || notSaved(error);
 }
 
 bool Set(const std::string& domain, const std::string& key, const Bytes& value) {
@@ -206,16 +265,22 @@ bool Set(const std::string& domain, const std::string& key, const Bytes& value) 
     if (auto it = b.domains.find(domain); it != b.domains.end()) {
         values = it->second;
     } else if (!b.memory) {
-        fs::path file = fileOf(b.folder, domain);
-        if (readFile(file, values) == FileState::Corrupt) {
-            // Keep the unreadable file for a person to look at; start the domain afresh.
+        const fs::path file = fileOf(b.folder, domain);
+        std::string error;
+        switch (readTelling(b, file, values, error)) {
+        case FileState::Missing:
+            break;
+        case FileState::Read:
+            if (auto same = values.find(key); same != values.end() && same->second == value) return true;
+            break;
+        case FileState::Unreadable: // what it holds may be sound: it is not written over
+            if (!b.keepWrites) return notSaved(error);
+            break;
+        case FileState::Corrupt:
+            // Kept for a person to look at; the domain starts afresh.
             values.clear();
-            if (!b.keepWrites) {
-                std::error_code ec;
-                fs::path aside = file;
-                aside += ".corrupt";
-                fs::rename(file, aside, ec);
-            }
+            if (!b.keepWrites && !setAside(file, error)) return notSaved(error);
+            break;
         }
     }
     values[key] = value;

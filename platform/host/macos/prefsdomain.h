@@ -31,12 +31,21 @@ std::string Folder();
 bool ValidDomainName(std::string_view name);
 bool ValidKey(std::string_view key);
 
+// What the domains tell the user, each as one sentence: a domain's file that is damaged or cannot be
+// read (its values are not used: the caller's defaults are), a damaged file set aside for a person to
+// look at, a write that failed (the options in it were not saved). A file's damage is told once per
+// backend chosen. Until a sink is given, nothing is told.
+using NoticeSink = void (*)(const std::string& notice);
+void SetNoticeSink(NoticeSink sink);
+
 // The whole domain; nothing when it does not exist, its name is refused or its file is unreadable.
 std::optional<Dictionary> Domain(const std::string& domain);
 // One value; nothing when the domain or the key does not exist.
 std::optional<Bytes> Copy(const std::string& domain, const std::string& key);
 // Sets one value, keeping the domain's other keys; false when a name is refused or the write failed
-// (the domain is then left as it was).
+// (the domain is then left as it was). A value that is there already as it is is not written again.
+// A damaged file is set aside under a name no earlier one has (FILE.corrupt, FILE.corrupt-2, ...)
+// and the domain starts afresh; a file that cannot be read is not written over.
 bool Set(const std::string& domain, const std::string& key, const Bytes& value);
 // Replaces the whole domain.
 bool SetDomain(const std::string& domain, const Dictionary& values);
