@@ -277,7 +277,8 @@ bool FillNInfo(TNInfo& grid, int, int, int fromEDU, int toEDU, EXTGF2005a* (&fra
         for (int k = 1; k < f.count; ++k)
             ApplyGraceRule(f, k);
         for (int k = 0; k < f.count; ++k)
-            if (f.entries[k].elldur != before[size_t(k)]) grid.graceMoves.push_back({layer, k, before[size_t(k)]});
+            if (f.entries[k].elldur != before[size_t(k)])
+                grid.graceMoves.push_back({layer, k, before[size_t(k)]});
     }
     bool firstPass = true;
     for (int layer = 0; layer < FRAME_LAYERS; ++layer) {

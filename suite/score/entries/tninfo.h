@@ -62,7 +62,7 @@ class TNInfo {
     int rows = 0;                         // the largest row count of any step
     uint8_t layerRows[FRAME_LAYERS] = {}; // rows of each layer, padding copies included
     TStepDesc step[NINFO_MAX_STEPS];
-    std::vector<TNInfoPart> parts; // in the order they were made
+    std::vector<TNInfoPart> parts;      // in the order they were made
     std::vector<TGraceMove> graceMoves; // what the last FillNInfo moved, until UndoGraceMoves
 };
 

@@ -323,7 +323,8 @@ void TidyKept(EXENTRY& e, EXNOTE& note, int staff, int measure, TData (&more)[kO
 }
 
 bool HoldsGraceNotes(const EXTGF2005a& f) {
-    return std::any_of(f.entries, f.entries + f.count, [](const EXENTRY& e) { return (e.flags & EF_GRACE) != 0; });
+    return std::any_of(f.entries, f.entries + f.count,
+                       [](const EXENTRY& e) { return (e.flags & EF_GRACE) != 0; });
 }
 
 bool HoldsNotes(const EXENTRY& e) {

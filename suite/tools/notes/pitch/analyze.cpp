@@ -155,7 +155,8 @@ void AnalyzeMeasure(TMiscKernel& k, TBars& bars, TBars& previous) {
                 TStaffBar* barB = bars[size_t(sb)].get();
                 const TNInfo& gb = *barB->grid;
                 int tb = 0;
-                while (tb < gb.steps && (gb.step[tb].edu != ga.step[st].edu || GraceStep(gb.step[tb], barB->frames)))
+                while (tb < gb.steps &&
+                       (gb.step[tb].edu != ga.step[st].edu || GraceStep(gb.step[tb], barB->frames)))
                     ++tb;
                 if (tb >= gb.steps || gb.step[tb].allRests) continue;
                 for (int i = 0; i < ga.rows; ++i) {

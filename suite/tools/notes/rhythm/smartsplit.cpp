@@ -410,8 +410,8 @@ bool SplitPoint::TryMoveNotes(Frames& src, Frames& dst, TStepDesc& ss, TStepDesc
         if (candIndex > 0 && (O(15) || O(4) || O(5) || O(6))) {
             if (O(15) || O(4)) {
                 EXENTRY* next = &from->entries[candIndex];
-                MinimizeRests(&from->entries[candIndex - 1], next, from, candIndex - 1, candIndex,
-                              O(15) != 0, false, O(4) != 0, spec);
+                MinimizeRests(&from->entries[candIndex - 1], next, from, candIndex - 1, candIndex, O(15) != 0,
+                              false, O(4) != 0, spec);
             }
             if (O(5)) MergeV2WhereOK(from);
             if (O(6)) HandleV1V2SpecialCase(from, spec);
@@ -436,10 +436,11 @@ bool SplitPoint::Moves(Staff& upper, Staff& lower) {
             };
             // Grace notes move with the notes they lead to, never by themselves.
             auto grace = [&] {
-                return GraceStep(upper.grid->step[i], upper.frames) || GraceStep(lower.grid->step[j], lower.frames);
+                return GraceStep(upper.grid->step[i], upper.frames) ||
+                       GraceStep(lower.grid->step[j], lower.frames);
             };
-            while (moves < kMaxMovesPerMeasure && i < upper.grid->steps && j < lower.grid->steps && !grace() &&
-                   InRegion(measure, upper.grid->step[i].edu, region, 0) &&
+            while (moves < kMaxMovesPerMeasure && i < upper.grid->steps && j < lower.grid->steps &&
+                   !grace() && InRegion(measure, upper.grid->step[i].edu, region, 0) &&
                    sounds(*lower.grid, j, upper.grid->step[i].edu) && upper.grid->step[i].noteRows > 0 &&
                    TryMoveNotes(upper.frames, lower.frames, upper.grid->step[i], lower.grid->step[j], O(8),
                                 O(9), true, O(3), O(10), O(1), 0, 0, O(2))) {
@@ -448,8 +449,8 @@ bool SplitPoint::Moves(Staff& upper, Staff& lower) {
                 upper.changes = std::max(upper.changes, 1);
                 if (!rebuild()) return false;
             }
-            while (moves < kMaxMovesPerMeasure && i < upper.grid->steps && j < lower.grid->steps && !grace() &&
-                   InRegion(measure, lower.grid->step[j].edu, region, 0) &&
+            while (moves < kMaxMovesPerMeasure && i < upper.grid->steps && j < lower.grid->steps &&
+                   !grace() && InRegion(measure, lower.grid->step[j].edu, region, 0) &&
                    sounds(*upper.grid, i, lower.grid->step[j].edu) && lower.grid->step[j].noteRows > 0 &&
                    TryMoveNotes(lower.frames, upper.frames, lower.grid->step[j], upper.grid->step[i], O(9),
                                 O(8), false, 0, O(11), 0, O(2), O(1), 127)) {
