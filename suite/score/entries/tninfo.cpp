@@ -311,13 +311,13 @@ void UndoGraceMoves(TNInfo& grid, EXTGF2005a* (&frames)[FRAME_LAYERS]) {
         if (Holds(frames[layer])) isMoved[layer].assign(size_t(frames[layer]->count), false);
     for (const TGraceMove& m : grid.graceMoves)
         if (const EXENTRY* e = entry(m)) {
-            moved.push_back({e->elldur, m.from});
+            moved.push_back({int32_t(e->elldur), m.from});
             isMoved[m.layer][size_t(m.entry)] = true;
         }
     std::vector<int32_t> stayed;
     for (int layer = 0; layer < FRAME_LAYERS; ++layer)
         for (size_t k = 0; k < isMoved[layer].size(); ++k)
-            if (!isMoved[layer][k]) stayed.push_back(frames[layer]->entries[k].elldur);
+            if (!isMoved[layer][k]) stayed.push_back(int32_t(frames[layer]->entries[k].elldur));
     std::sort(moved.begin(), moved.end());
     std::sort(stayed.begin(), stayed.end());
     for (int s = 0; s < grid.steps && s < NINFO_MAX_STEPS; ++s) {

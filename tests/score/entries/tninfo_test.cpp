@@ -232,7 +232,7 @@ TEST_F(TNInfoTest, UndoGraceMovesGivesTheMusicItsPositions) {
         for (size_t l = 0; l < c.at.size(); ++l) {
             std::vector<int> at;
             for (int k = 0; k < frames[l]->count; ++k)
-                at.push_back(frames[l]->entries[k].elldur);
+                at.push_back(int32_t(frames[l]->entries[k].elldur));
             EXPECT_EQ(at, c.at[l]) << "layer " << l + 1;
         }
     }
