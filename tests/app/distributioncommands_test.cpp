@@ -110,6 +110,54 @@ TEST_F(Distribution, PartsGoToTheirStavesWithinOneRun) {
     }
 }
 
+// A grace note goes to the part its note goes to, once, in whichever layer or chord it stands; the
+// other part's measure keeps its full length.
+TEST_F(Distribution, AGraceNoteGoesWithItsNote) {
+    // The lower voice, with its grace note, in layer 2 of measure 2.
+    const std::string layer2 = "staff 1\nmeasure 1-2\nmusic 1 1\n C5:4 D5:4 E5:4 F5:4 | C5:4 D5:4 E5:4 F5:4\n"
+                               "music 1 2 layer 2\n C4:4 B3:8,grace D4:4 E4:4 F4:4\n";
+    const std::string upper = "  C5:4,f2=0x4 D5:4,f2=0x4 E5:4,f2=0x4 F5:4,f2=0x4 |\n"
+                              "  C5:4,f2=0x4 D5:4,f2=0x4 E5:4,f2=0x4 F5:4,f2=0x4\n";
+    const std::string lower = "  C4:4,f2=0x4 B3:8,grace,f2=0x4 D4:4,f2=0x4 E4:4,f2=0x4 F4:4,f2=0x4\n";
+    struct Case {
+        const char* name;
+        std::string score, args, music;
+    } const cases[] = {
+        {"explosion, grace note in layer 2", layer2, "135 --select 1:1-2 --dialog \"press Go\"",
+         "music 1 1\n" + upper +
+             "music 2 1\n  C5:4,id=14,f2=0x4 D5:4,f2=0x4 E5:4,f2=0x4 F5:4,f2=0x4 |\n"
+             "  C4:4,id=22,f2=0x4 B3:8,grace,f2=0x4 D4:4,f2=0x4 E4:4,f2=0x4 F4:4,f2=0x4\n"},
+        {"explosion, grace note in layer 1",
+         "staff 1\nmeasure 1-2\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4 | C4:4 B3:8,grace D4:4 E4:4 F4:4\n"
+         "music 1 1 layer 2\n C5:4 D5:4 E5:4 F5:4 | C5:4 D5:4 E5:4 F5:4\n",
+         "135 --select 1:1-2 --dialog \"press Go\"",
+         "music 1 1\n  C4:4,f2=0x4 D4:4,f2=0x4 E4:4,f2=0x4 F4:4,f2=0x4 |\n" + lower +
+             "music 2 1\n  C5:4,id=22,f2=0x4 D5:4,f2=0x4 E5:4,f2=0x4 F5:4,f2=0x4 |\n"
+             "  C5:4,id=31,f2=0x4 D5:4,f2=0x4 E5:4,f2=0x4 F5:4,f2=0x4\n"},
+        // A grace chord as wide as its chord gives each part the note in its place.
+        {"explosion, grace chord",
+         "staff 1\nmeasure 1-2\nmusic 1 1\n C4+C5:4 D4+D5:4 E4+E5:4 F4+F5:4 | C4+C5:4 B3+B4:8,grace "
+         "D4+D5:4 E4+E5:4 F4+F5:4\n",
+         "135 --select 1:1-2 --dialog \"press Go\"",
+         "music 1 1\n  C5{id=2}:4,f2=0x4 D5{id=2}:4,f2=0x4 E5{id=2}:4,f2=0x4 F5{id=2}:4,f2=0x4 |\n"
+         "  C5{id=2}:4,f2=0x4 B4{id=2}:8,grace,f2=0x4 D5{id=2}:4,f2=0x4 E5{id=2}:4,f2=0x4 F5{id=2}:4,f2=0x4\n"
+         "music 2 1\n  C4:4,f2=0x4 D4:4,f2=0x4 E4:4,f2=0x4 F4:4,f2=0x4 |\n" +
+             lower},
+        {"the upper line extracted", layer2, "126 --select all", "music 1 1\n" + upper},
+        {"the lower line extracted", layer2, "126 --select all --set 1=1 --set 2=1",
+         "music 1 1\n  C5:4,f2=0x4 D5:4,f2=0x4 E5:4,f2=0x4 F5:4,f2=0x4 |\n"
+         "  C4:4,id=9,f2=0x4 B3:8,grace,f2=0x4 D4:4,f2=0x4 E4:4,f2=0x4 F4:4,f2=0x4\n"},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make("distributiongrace" + std::to_string(++run), c.score);
+        const Outcome r = Muvora("run " + doc.string() + " " + c.args + " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Music(out), c.music);
+    }
+}
+
 // A staff the explosion adds below the exploded one takes that place in every system's list too:
 // after the staff it follows there, the staves under it moved down, also in a system that shows
 // only some of the staves.

@@ -233,6 +233,41 @@ TEST_F(RhythmCommands, SmartSplitPointWorksPastAGraceNoteInLayer2) {
     }
 }
 
+// A grace note goes with the note it leads to, and the notes after it move at their own places:
+// the grid's step one EDU behind a grace note makes no rest of one EDU.
+TEST_F(RhythmCommands, SmartSplitPointMovesGraceNotesWithTheirNotes) {
+    struct Case {
+        const char* name;
+        const char* music; // measure 2
+        const char* after;
+    } cases[] = {
+        {"down from layer 2", "music 1 2 layer 2\n C3:4 B2:8,grace D3:4 E3:4 F3:4\n",
+         "music 1 2 layer 2\n  saved r@C4{f=0x80000000}:4,f=0x1000000 r:4,id=3 r:4 r:4\n"
+         "music 2 2\n  C3:4,f=0x80000000 B2:8,grace,id=2 D3:4,f=0x80000000 E3:4,f=0x80000000 "
+         "F3:4,f=0x80000000\n"},
+        {"down from layer 1", "music 1 2\n C3:4 B2:8,grace D3:4 E3:4 F3:4\n",
+         "music 1 2\n  saved r@C4{f=0x80000000}:4,f=0x1000000 r:4,id=3 r:4 r:4\n"
+         "music 2 2\n  C3:4,f=0x80000000 B2:8,grace,id=2 D3:4,f=0x80000000 E3:4,f=0x80000000 "
+         "F3:4,f=0x80000000\n"},
+        // C5 joins the upper staff's chord with its grace note; the emptied quarter joins C3.
+        {"up into a chord", "music 1 2\n G5:4 G5:4 G5:4 G5:4\nmusic 2 2\n C3:4 F4:8,grace C5:4 E3:4 F3:4\n",
+         "music 1 2\n  G5:4 F4:8,grace,id=6 C5{id=2}+G5{id=1}:4,id=2 G5:4,id=3 G5:4,id=4\n"
+         "music 2 2\n  C3:2,id=5 E3:4,id=8 F3:4\n"},
+        // The grace note stays with the C3 its chord keeps.
+        {"up out of a chord",
+         "music 1 2\n G5:4 G5:4 G5:4 G5:4\nmusic 2 2\n C3:4 F4:8,grace C3+C5:4 E3:4 F3:4\n",
+         "music 1 2\n  G5:4 C5{id=2}+G5{id=1}:4 G5:4 G5:4\nmusic 2 2\n  C3:4 F4:8,grace C3:4 E3:4 F3:4\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make("smartsplitgraces", std::string("staff 1\nstaff 2 clef bass\nmeasure 1-2\n") + c.music);
+        const Outcome r =
+            Muvora("run " + doc.string() + " \"Smart Split Point\" --select 1-2:1-2 -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Section(out, "music 1 2"), c.after);
+    }
+}
+
 // The grid of simultaneous notes has room for 199 positions in a staff's measure: a measure with
 // more stops the commands that need it, saying so, with the document as it was.
 TEST_F(RhythmCommands, GridCommandsSayWhenAMeasureHasTooManyPositions) {

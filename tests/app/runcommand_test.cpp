@@ -925,6 +925,56 @@ TEST_F(Run, AnalyzeMarksEachParallelOnce) {
     EXPECT_NE(r.err.find("\"fifths\" names no interval to find."), std::string::npos) << r.err;
 }
 
+// Grace notes take no part in the voices' motion: in whichever layer or staff they stand, Analyze
+// joins the notes before and after them, and staves meet at the moments their music has.
+TEST_F(Run, AnalyzePassesOverGraceNotes) {
+    struct Case {
+        const char* name;
+        std::string music;
+        const char* lines; // each line's start and end, staff/measure/entry
+    } const cases[] = {
+        // Entries 1-5 upper (3 the grace note), 6-9 lower: D5-E5 and D4-E4 as without it.
+        {"layer 1", "music 1 1\n C5:4 D5:4 E5:8,grace E5:4 F5:4\nmusic 1 1 layer 2\n C4:4 D4:4 E4:4 F4:4\n",
+         "1/1/1-1/1/2 1/1/6-1/1/7 1/1/2-1/1/4 1/1/7-1/1/8 1/1/4-1/1/5 1/1/8-1/1/9"},
+        {"layer 2", "music 1 1\n C5:4 D5:4 E5:4 F5:4\nmusic 1 1 layer 2\n C4:4 D4:4 E4:8,grace E4:4 F4:4\n",
+         "1/1/1-1/1/2 1/1/5-1/1/6 1/1/2-1/1/3 1/1/6-1/1/8 1/1/3-1/1/4 1/1/8-1/1/9"},
+        {"layer 3", "music 1 1\n C5:4 D5:4 E5:4 F5:4\nmusic 1 1 layer 3\n C4:4 D4:4 E4:8,grace E4:4 F4:4\n",
+         "1/1/1-1/1/2 1/1/5-1/1/6 1/1/2-1/1/3 1/1/6-1/1/8 1/1/3-1/1/4 1/1/8-1/1/9"},
+        // Two grace notes in a row move their note by two in the grid.
+        {"two grace notes",
+         "music 1 1\n C5:4 D5:4 E5:8,grace F5:8,grace E5:4 F5:4\nmusic 1 1 layer 2\n C4:4 D4:4 E4:4 F4:4\n",
+         "1/1/1-1/1/2 1/1/7-1/1/8 1/1/2-1/1/5 1/1/8-1/1/9 1/1/5-1/1/6 1/1/9-1/1/10"},
+        // The upper staff's note after its grace note meets the lower staff's E4 (entry 8).
+        {"another staff", "music 1 1\n C5:4 D5:4 E5:8,grace E5:4 F5:4\nmusic 2 1\n C4:4 D4:4 E4:4 F4:4\n",
+         "1/1/1-1/1/2 2/1/6-2/1/7 1/1/2-1/1/4 2/1/7-2/1/8 1/1/4-1/1/5 2/1/8-2/1/9"},
+        // The upper staff's grace notes begin its second measure: F5-G5 over F4-G4 across the bar.
+        {"across the bar",
+         "music 1 1\n C5:4 D5:4 E5:4 F5:4 | B4:8,grace C5:8,grace G5:1\nmusic 2 1\n C4:4 D4:4 E4:4 F4:4 | "
+         "G4:1\n",
+         "1/1/1-1/1/2 2/1/8-2/1/9 1/1/2-1/1/3 2/1/9-2/1/10 1/1/3-1/1/4 2/1/10-2/1/11 1/1/4-1/2/7 "
+         "2/1/11-2/2/12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / "graces.txt") << "staff 1\nstaff 2\nmeasure 1-2\n" << c.music;
+        ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "graces.txt").string()).status,
+                  0);
+        const Outcome r = Muvora("run " + doc.string() + " Analyze --select all");
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::istringstream score(Score(doc));
+        std::string line, lines;
+        while (std::getline(score, line)) {
+            std::istringstream words(line);
+            std::string shape, number, type, from, to;
+            if (words >> shape >> number >> type >> from >> to && shape == "shape")
+                lines += (lines.empty() ? "" : " ") + from + "-" + to;
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(Score(doc).find(",grace,f"), std::string::npos) << "no grace note is marked\n"
+                                                                  << Score(doc);
+    }
+}
+
 TEST_F(Run, PitchesUsedListsThePitchesOfTheSelection) {
     std::ofstream(dir / "used.txt") << "staff 1\nstaff 2\nmeasure 1\nmusic 1 1\n C4:4 C#4+Db4:4 B3:4 Ebb4:4\n"
                                        "music 2 1\n G2:1\n";

@@ -6,6 +6,7 @@
 #include "fxcalls.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -257,6 +258,7 @@ void TNInfo::clear() {
     std::fill(std::begin(layerRows), std::end(layerRows), uint8_t(0));
     std::fill(std::begin(step), std::end(step), TStepDesc{});
     parts.clear();
+    graceMoves.clear();
 }
 
 bool FillNInfo(TNInfo& grid, int, int, int fromEDU, int toEDU, EXTGF2005a* (&frames)[FRAME_LAYERS],
@@ -265,10 +267,19 @@ bool FillNInfo(TNInfo& grid, int, int, int fromEDU, int toEDU, EXTGF2005a* (&fra
     grid.clear();
     // The grace notes move their notes before any pass: every pass then sees the same positions,
     // whichever layer holds the grace notes.
-    for (int layer = 0; layer < FRAME_LAYERS; ++layer)
-        if (!Skipped(skip, layer) && Holds(frames[layer]))
-            for (int k = 1; k < frames[layer]->count; ++k)
-                ApplyGraceRule(*frames[layer], k);
+    std::vector<int32_t> before;
+    for (int layer = 0; layer < FRAME_LAYERS; ++layer) {
+        if (Skipped(skip, layer) || !Holds(frames[layer])) continue;
+        EXTGF2005a& f = *frames[layer];
+        before.resize(size_t(f.count));
+        for (int k = 0; k < f.count; ++k)
+            before[size_t(k)] = f.entries[k].elldur;
+        for (int k = 1; k < f.count; ++k)
+            ApplyGraceRule(f, k);
+        for (int k = 0; k < f.count; ++k)
+            if (f.entries[k].elldur != before[size_t(k)])
+                grid.graceMoves.push_back({layer, k, before[size_t(k)]});
+    }
     bool firstPass = true;
     for (int layer = 0; layer < FRAME_LAYERS; ++layer) {
         if (Skipped(skip, layer)) continue;
@@ -284,6 +295,56 @@ bool FillNInfo(TNInfo& grid, int, int, int fromEDU, int toEDU, EXTGF2005a* (&fra
     if (dropRepeatedRows) DropRepeatedRows(grid);
     LogN(grid, frames, "end of FillNInfo");
     return true;
+}
+
+void UndoGraceMoves(TNInfo& grid, EXTGF2005a* (&frames)[FRAME_LAYERS]) {
+    if (grid.graceMoves.empty()) return;
+    auto entry = [&](const TGraceMove& m) -> EXENTRY* {
+        EXTGF2005a* f = m.layer >= 0 && m.layer < FRAME_LAYERS ? frames[m.layer] : nullptr;
+        return Holds(f) && m.entry >= 0 && m.entry < f->count ? &f->entries[m.entry] : nullptr;
+    };
+    // A step keeps its position when an entry that did not move starts there; one made only by
+    // moved entries stands where the first of them stood.
+    std::vector<std::pair<int32_t, int32_t>> moved; // (position moved to, where it stood)
+    std::vector<bool> isMoved[FRAME_LAYERS];
+    for (int layer = 0; layer < FRAME_LAYERS; ++layer)
+        if (Holds(frames[layer])) isMoved[layer].assign(size_t(frames[layer]->count), false);
+    for (const TGraceMove& m : grid.graceMoves)
+        if (const EXENTRY* e = entry(m)) {
+            moved.push_back({int32_t(e->elldur), m.from});
+            isMoved[m.layer][size_t(m.entry)] = true;
+        }
+    std::vector<int32_t> stayed;
+    for (int layer = 0; layer < FRAME_LAYERS; ++layer)
+        for (size_t k = 0; k < isMoved[layer].size(); ++k)
+            if (!isMoved[layer][k]) stayed.push_back(int32_t(frames[layer]->entries[k].elldur));
+    std::sort(moved.begin(), moved.end());
+    std::sort(stayed.begin(), stayed.end());
+    for (int s = 0; s < grid.steps && s < NINFO_MAX_STEPS; ++s) {
+        TStepDesc& step = grid.step[s];
+        if (std::binary_search(stayed.begin(), stayed.end(), step.edu)) continue;
+        const auto at = std::lower_bound(moved.begin(), moved.end(), std::pair{step.edu, INT32_MIN});
+        if (at != moved.end() && at->first == step.edu) step.edu = at->second;
+    }
+    for (const TGraceMove& m : grid.graceMoves)
+        if (EXENTRY* e = entry(m)) e->elldur = m.from;
+    grid.graceMoves.clear();
+}
+
+bool GraceStep(const TStepDesc& step, EXTGF2005a* const (&frames)[FRAME_LAYERS]) {
+    if (StepRows(step) == 0) return false;
+    const EXENTRY* first = RowEntry(step.row[0], frames);
+    return first && Grace(*first);
+}
+
+int GraceMainEntry(const EXTGF2005a& frame, int grace) {
+    if (!Holds(&frame) || grace < 0 || grace >= frame.count) return -1;
+    const bool voice2 = Voice2(frame.entries[grace]);
+    for (int k = grace + 1; k < frame.count; ++k) {
+        const EXENTRY& e = frame.entries[k];
+        if (Voice2(e) == voice2 && !Grace(e)) return k;
+    }
+    return -1;
 }
 
 bool VoiceIsBelow(int a, int b, TNInfo& grid, EXTGF2005a* (&frames)[FRAME_LAYERS]) {

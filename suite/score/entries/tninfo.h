@@ -32,6 +32,13 @@ struct TStepDesc {
     TStepRow row[NINFO_MAX_ROWS];
 };
 
+// An entry the grace rule moved one EDU behind the grace notes before it: where it stood.
+struct TGraceMove {
+    int layer = 0;
+    int entry = 0; // index in its layer frame
+    int32_t from = 0;
+};
+
 // A run of rows of one layer and voice over consecutive steps.
 struct TNInfoPart {
     int layer = 0;
@@ -55,17 +62,27 @@ class TNInfo {
     int rows = 0;                         // the largest row count of any step
     uint8_t layerRows[FRAME_LAYERS] = {}; // rows of each layer, padding copies included
     TStepDesc step[NINFO_MAX_STEPS];
-    std::vector<TNInfoPart> parts; // in the order they were made
+    std::vector<TNInfoPart> parts;      // in the order they were made
+    std::vector<TGraceMove> graceMoves; // what the last FillNInfo moved, until UndoGraceMoves
 };
 
 // Builds the grid between fromEDU and toEDU from the frames (null = layer not loaded). The two
 // plain ints are not used. A layer is skipped when its digit (layer + 1) occurs in `skip`. Moves
-// the entries after grace notes (of the layers not skipped) before the passes over the layers, so
-// that every pass sees the same steps. False when the positions need more steps than the grid
-// holds.
+// the entries after grace notes (of the layers not skipped) one EDU behind them before the passes
+// over the layers, so that every pass sees the same steps, and keeps in graceMoves where they
+// stood. False when the positions need more steps than the grid holds.
 bool FillNInfo(TNInfo& grid, int staff, int measure, int fromEDU, int toEDU,
                EXTGF2005a* (&frames)[FRAME_LAYERS], const AnsiString& skip, bool keepVoicesApart,
                bool keepLayersApart, bool dropRepeatedRows, bool leaveOutHidden);
+// Puts the entries FillNInfo moved behind grace notes back where they stood, and gives each step
+// the position its music has: a step of grace notes and the step of the notes after them then
+// share one position. For a tool that writes durations or compares moments from the grid.
+void UndoGraceMoves(TNInfo& grid, EXTGF2005a* (&frames)[FRAME_LAYERS]);
+// Whether the step holds grace notes (grace and ordinary entries never share a step).
+bool GraceStep(const TStepDesc& step, EXTGF2005a* const (&frames)[FRAME_LAYERS]);
+// The entry a grace note leads to: the next entry of its voice that is no grace note; -1 when
+// none follows in the frame.
+int GraceMainEntry(const EXTGF2005a& frame, int grace);
 // Whether run a of the grid is the lower voice of the two.
 bool VoiceIsBelow(int a, int b, TNInfo& grid, EXTGF2005a* (&frames)[FRAME_LAYERS]);
 

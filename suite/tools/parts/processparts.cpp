@@ -59,19 +59,24 @@ void MakePlaceholderRest(EXENTRY& e) {
 
 } // namespace
 
-std::vector<int> KeptRows(const TNInfo& grid, const TData (&options)[kOptionValues], int page) {
+std::vector<int> KeptRows(const TNInfo& grid, const TData (&options)[kOptionValues], int page,
+                          const std::vector<bool>& graceSteps) {
     const int steps = std::clamp(grid.steps, 0, NINFO_MAX_STEPS - 1);
+    auto grace = [&](int i) { return static_cast<size_t>(i) < graceSteps.size() && graceSteps[i]; };
     std::vector<int> keep(static_cast<size_t>(steps));
     for (int i = 0; i < steps; i++)
-        keep[i] = KeepForRows(std::min<int>(grid.step[i].rows, NINFO_MAX_ROWS), options, page);
+        keep[i] = grace(i) ? 0 : KeepForRows(std::min<int>(grid.step[i].rows, NINFO_MAX_ROWS), options, page);
     auto keptRow = [&](int i) -> const TStepRow& { return grid.step[i].row[keep[i] - 1]; };
     for (bool changed = true; changed;) {
         changed = false;
         for (int i = 0; i + 1 < steps; i++) {
-            if (keep[i + 1] <= 0) continue;
+            int next = i + 1;
+            while (next < steps && grace(next))
+                next++;
+            if (grace(i) || next >= steps || keep[next] <= 0) continue;
             for (int d = grid.rows - grid.step[i].rows;
                  d != 0 && keep[i] > 1 &&
-                 (keptRow(i).layer != keptRow(i + 1).layer || keptRow(i).voice != keptRow(i + 1).voice);
+                 (keptRow(i).layer != keptRow(next).layer || keptRow(i).voice != keptRow(next).voice);
                  d--) {
                 keep[i]--;
                 changed = true;
@@ -317,6 +322,52 @@ void TidyKept(EXENTRY& e, EXNOTE& note, int staff, int measure, TData (&more)[kO
     (void)measure;
 }
 
+bool HoldsGraceNotes(const EXTGF2005a& f) {
+    return std::any_of(f.entries, f.entries + f.count,
+                       [](const EXENTRY& e) { return (e.flags & EF_GRACE) != 0; });
+}
+
+bool HoldsNotes(const EXENTRY& e) {
+    return (e.flags & EF_NOTE) != 0 && e.numNotes > 0;
+}
+
+// Each grace note of the frame follows the note it leads to, whose entry `before` holds as it was
+// before the reduction: it goes when that note went to another part, and of a grace chord as wide
+// as that note's chord it keeps the note in the place of the one kept. True when any changed.
+bool FollowMainNotes(EXTGF2005a& f, const std::vector<EXENTRY>& before, int staff, int measure,
+                     TData (&more)[kOptionValues]) {
+    if (static_cast<size_t>(f.count) != before.size()) return false;
+    std::vector<int> gone;
+    bool changed = false;
+    for (int i = 0; i < f.count; i++) {
+        EXENTRY& grace = f.entries[i];
+        const int main = (grace.flags & EF_GRACE) != 0 ? GraceMainEntry(f, i) : -1;
+        if (main < 0 || !HoldsNotes(before[static_cast<size_t>(main)])) continue;
+        const EXENTRY& was = before[static_cast<size_t>(main)];
+        const EXENTRY& now = f.entries[main];
+        if (!HoldsNotes(now)) {
+            gone.push_back(i);
+            continue;
+        }
+        if (now.numNotes < was.numNotes && grace.numNotes == was.numNotes)
+            for (int k = 0; k < std::min<int>(was.numNotes, EXENTRY_MAX_NOTES); k++)
+                if (was.notes[k].noteID == now.notes[0].noteID) {
+                    grace.notes[0] = grace.notes[k];
+                    ClearAllNotesExceptOne(grace);
+                    break;
+                }
+        TidyKept(grace, grace.notes[0], staff, measure, more);
+        changed = true;
+    }
+    for (auto i = gone.rbegin(); i != gone.rend(); ++i) {
+        const EXENTRY& grace = f.entries[*i];
+        if ((grace.flags2 & EF2_SMARTMARKS) != 0) SmS.DeleteNoteAttachedSlurs(int(grace.entryNumber));
+        FX_DeleteEXENTRY(&f, int16_t(*i), 1, FX_VERSION);
+        changed = true;
+    }
+    return changed;
+}
+
 // Whether the frame begins (first) or ends (!first) with a long rest.
 bool LongRestAt(const EXTGF2005a& f, bool first) {
     const EXENTRY& e = f.entries[first ? 0 : f.count - 1];
@@ -368,7 +419,16 @@ void ProcessParts(int staffList, int measure, int slot, int from, int to, TData 
             std::min(info->lowestBefore, LowestPosition(frames, staff, measure, key, key2, spec, true));
     }
 
-    std::vector<int> keep = KeptRows(grid, options, page);
+    // Grace notes take no choice of their own: each goes where the note it leads to goes.
+    std::vector<bool> graceSteps(static_cast<size_t>(std::clamp(grid.steps, 0, NINFO_MAX_STEPS - 1)));
+    for (size_t i = 0; i < graceSteps.size(); i++)
+        graceSteps[i] = GraceStep(grid.step[i], frames);
+    std::vector<EXENTRY> before[FRAME_LAYERS];
+    for (int layer = 0; layer < FRAME_LAYERS; layer++)
+        if (HoldsEntries(frames[layer]) && !Listed(ignored, layer) && HoldsGraceNotes(*frames[layer]))
+            before[layer].assign(frames[layer]->entries, frames[layer]->entries + frames[layer]->count);
+
+    std::vector<int> keep = KeptRows(grid, options, page, graceSteps);
     const int steps = static_cast<int>(keep.size());
     bool inherit = true;
     for (int i = 0; i < steps && inherit; i++) {
@@ -383,7 +443,7 @@ void ProcessParts(int staffList, int measure, int slot, int from, int to, TData 
     bool changed = false;
     for (int i = 0; i < steps; i++) {
         TStepDesc& step = grid.step[i];
-        if (step.rows == 0 || !HoldsEntries(frames[step.row[0].layer])) continue;
+        if (step.rows == 0 || !HoldsEntries(frames[step.row[0].layer]) || graceSteps[i]) continue;
         step.mark &= ~1;
         EXENTRY* kept = nullptr;
         EXNOTE* note = nullptr;
@@ -405,6 +465,10 @@ void ProcessParts(int staffList, int measure, int slot, int from, int to, TData 
         TidyKept(*kept, *note, staff, measure, more);
         if ((kept->flags & EF_NOTE) == 0 && !step.allRests) step.mark |= 1;
     }
+
+    for (int layer = 0; layer < FRAME_LAYERS; layer++)
+        if (!before[layer].empty() && FollowMainNotes(*frames[layer], before[layer], staff, measure, more))
+            changed = true;
 
     if (changed) {
         for (bool optimised = true; optimised;) {

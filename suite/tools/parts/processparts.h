@@ -61,8 +61,11 @@ void PartChordTable(const TRegionInfo& r, int part, const TData (&job)[kOptionVa
 // Which row (1-based, 0 = none) each step of the grid keeps, by its row count: the chord table of
 // items 4 to 11 of the options, or on page 1 for chords over eight notes the voice-line options 1
 // and 2. Then, while a step's kept row lies in another layer or voice than the next step's, the
-// step keeps a higher row, by as many rows as the grid has more rows than the step.
-std::vector<int> KeptRows(const TNInfo& grid, const TData (&options)[kOptionValues], int page);
+// step keeps a higher row, by as many rows as the grid has more rows than the step. The steps
+// marked in `graceSteps` hold grace notes: they keep nothing and the next step is the one after
+// them.
+std::vector<int> KeptRows(const TNInfo& grid, const TData (&options)[kOptionValues], int page,
+                          const std::vector<bool>& graceSteps = {});
 
 // Keeps row `keep` (1-based; 0 = none) of the step and turns the step's other entries that start
 // there into placeholder rests; a chord keeps only the kept note. With option 12 and `inherit` the

@@ -186,6 +186,67 @@ TEST_F(TNInfoTest, StepFlagsAndRuns) {
     }
 }
 
+// Undoing the grace rule puts the moved entries back and gives each step the position its music
+// has: a grace step and the step of its note share one.
+TEST_F(TNInfoTest, UndoGraceMovesGivesTheMusicItsPositions) {
+    struct Case {
+        const char* name;
+        Layers layers;
+        std::vector<int> steps;           // the steps' positions after the undo
+        std::vector<bool> grace;          // which steps hold grace notes
+        std::vector<std::vector<int>> at; // each layer's entry positions after the undo
+    } cases[] = {
+        {"one grace note",
+         {{E(0, 1024), GraceAt(1024), E(1024, 1024), E(2048, 2048)}},
+         {0, 1024, 1024, 2048},
+         {false, true, false, false},
+         {{0, 1024, 1024, 2048}}},
+        {"two grace notes",
+         {{GraceAt(0), GraceAt(0), E(0, 4096)}},
+         {0, 0, 0},
+         {true, true, false},
+         {{0, 0, 0}}},
+        // Layer 1's note starts at 1024 and keeps that step; the step made by layer 2's moved
+        // note stands at 1024 as well.
+        {"a grace note behind another layer's note",
+         {{E(0, 1024), E(1024, 3072)}, {E(0, 1024), GraceAt(1024), E(1024, 3072)}},
+         {0, 1024, 1024},
+         {false, false, false},
+         {{0, 1024}, {0, 1024, 1024}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeLayers(frames);
+        ASSERT_TRUE(Fill(c.layers));
+        EXPECT_FALSE(grid.graceMoves.empty());
+        UndoGraceMoves(grid, frames);
+        EXPECT_TRUE(grid.graceMoves.empty());
+        std::vector<int> steps;
+        std::vector<bool> grace;
+        for (int s = 0; s < grid.steps; ++s) {
+            steps.push_back(grid.step[s].edu);
+            grace.push_back(GraceStep(grid.step[s], frames));
+        }
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(grace, c.grace);
+        for (size_t l = 0; l < c.at.size(); ++l) {
+            std::vector<int> at;
+            for (int k = 0; k < frames[l]->count; ++k)
+                at.push_back(int32_t(frames[l]->entries[k].elldur));
+            EXPECT_EQ(at, c.at[l]) << "layer " << l + 1;
+        }
+    }
+}
+
+TEST_F(TNInfoTest, AGraceNoteLeadsToTheNextEntryOfItsVoice) {
+    Load({{GraceAt(0), E(0, 2048, {0}, EF_V2LAUNCH), E(0, 1024, {4}, kV2), GraceAt(1024), E(2048, 2048)}});
+    frames[0]->entries[3].flags |= kV2;
+    EXPECT_EQ(GraceMainEntry(*frames[0], 0), 1);
+    EXPECT_EQ(GraceMainEntry(*frames[0], 3), -1) << "no voice-2 entry follows it";
+    frames[0]->entries[3].flags &= ~kV2;
+    EXPECT_EQ(GraceMainEntry(*frames[0], 3), 4);
+}
+
 TEST_F(TNInfoTest, FailsWhenTheStepsRunOut) {
     std::vector<EXENTRY> many;
     for (int k = 0; k < 300; ++k)

@@ -221,6 +221,19 @@ TEST(KeptRows, AStepWithFewerRowsFollowsTheNextStepsLayer) {
     EXPECT_EQ(KeptRows(grid, options, 2), (std::vector<int>{2, 3}));
 }
 
+TEST(KeptRows, GraceStepsKeepNothingAndAreLookedPast) {
+    // A step of grace notes (one row, layer 1) lies between the two steps of the test above.
+    TNInfo grid = GridOfSizes({2, 1, 3});
+    grid.step[0].row[1].layer = 1;
+    grid.step[1].row[0].layer = 1;
+    TData options[kOptionValues];
+    options[3].val = 1; // single notes stay
+    options[4].val = 2;
+    options[5].val = 3;
+    EXPECT_EQ(KeptRows(grid, options, 2), (std::vector<int>{2, 1, 3})) << "without the marks";
+    EXPECT_EQ(KeptRows(grid, options, 2, {false, true, false}), (std::vector<int>{1, 0, 3}));
+}
+
 } // namespace
 
 namespace {

@@ -79,15 +79,22 @@ std::optional<TVoiceNote> NoteAt(TStaffBar* bar, bool previousMeasure, int step,
     return TVoiceNote{bar, previousMeasure, step, row, note.harmLev};
 }
 
-// The voice's note one step before `from` (rests skipped), looking back no further than the
-// previous measure; none when it is missing or on the staff step of `current`.
+// Whether the step takes part in the voices' motion: grace notes and rests do not.
+bool Moves(const TStaffBar& bar, int step) {
+    const TStepDesc& s = bar.grid->step[step];
+    return !s.allRests && !GraceStep(s, bar.frames);
+}
+
+// The voice's note one step before `from` (rests and grace notes skipped), looking back no
+// further than the previous measure; none when it is missing or on the staff step of `current`.
 std::optional<TVoiceNote> Before(const TVoiceNote& from, const TVoiceNote& current, TStaffBar* previousBar) {
     TStaffBar* bar = from.bar;
     bool inPrevious = from.previousMeasure;
     int row = from.row;
     int p = from.step - 1;
     for (;;) {
-        while (p >= 0 && bar->grid->step[p].allRests)
+        // A step at the same moment (the grid's copy of one behind grace notes) is no step before.
+        while (p >= 0 && (!Moves(*bar, p) || (bar == from.bar && bar->grid->step[p].edu == from.Edu())))
             --p;
         if (p >= 0) break;
         if (inPrevious || !previousBar) return std::nullopt;
@@ -150,12 +157,13 @@ void AnalyzeMeasure(TMiscKernel& k, TBars& bars, TBars& previous) {
         TStaffBar* barA = bars[size_t(sa)].get();
         const TNInfo& ga = *barA->grid;
         for (int st = 0; st < ga.steps; ++st) {
-            if (ga.step[st].allRests) continue;
+            if (!Moves(*barA, st)) continue;
             for (int sb = 0; sb < staves; ++sb) {
                 TStaffBar* barB = bars[size_t(sb)].get();
                 const TNInfo& gb = *barB->grid;
                 int tb = 0;
-                while (tb < gb.steps && gb.step[tb].edu != ga.step[st].edu)
+                while (tb < gb.steps &&
+                       (gb.step[tb].edu != ga.step[st].edu || GraceStep(gb.step[tb], barB->frames)))
                     ++tb;
                 if (tb >= gb.steps || gb.step[tb].allRests) continue;
                 for (int i = 0; i < ga.rows; ++i) {
@@ -255,6 +263,8 @@ bool Analyze(TMiscKernel& k) {
                 GridTooFineAlert(m);
                 return false;
             }
+            // Staves meet at the moments their music has, whatever grace notes one of them holds.
+            UndoGraceMoves(*bar->grid, bar->frames);
             bars.push_back(std::move(bar));
         }
         AnalyzeMeasure(k, bars, previous);

@@ -62,6 +62,27 @@ bool IsNote(const EXENTRY& e) {
     return (e.flags & EF_NOTE) && NoteCount(e) > 0;
 }
 
+// The grace notes that lead to entry `main` of `from` go to just before entry `to` of `into`, in
+// that entry's voice and at its place; how many went.
+int MoveGraceNotes(EXTGF2005a& from, int main, EXTGF2005a& into, int to) {
+    const uint32_t voice = from.entries[main].flags & EF_VOICE2;
+    int first = main;
+    while (first > 0 && (from.entries[first - 1].flags & EF_GRACE) &&
+           (from.entries[first - 1].flags & EF_VOICE2) == voice)
+        --first;
+    const int n = main - first;
+    if (n == 0 || !FX_InsertEXENTRY(&into, int16_t(to), int16_t(n), FX_VERSION)) return 0;
+    const EXENTRY& target = into.entries[to + n];
+    for (int k = 0; k < n; ++k) {
+        EXENTRY g = from.entries[first + k];
+        g.flags = (g.flags & ~(EF_VOICE2 | EF_V2LAUNCH)) | (target.flags & EF_VOICE2);
+        g.elldur = target.elldur;
+        into.entries[to + k] = g;
+    }
+    FX_DeleteEXENTRY(&from, int16_t(first), int16_t(n), FX_VERSION);
+    return n;
+}
+
 struct SplitPoint {
     explicit SplitPoint(TMiscKernel& kernel) : k(kernel) {}
     TMiscKernel& k;
@@ -80,8 +101,11 @@ struct SplitPoint {
         if (!s.grid) s.grid = std::make_unique<TNInfo>();
         s.grid->clear();
         if (FillNInfo(*s.grid, s.staff, measure, 0, kWholeMeasure, s.frames, AnsiString(), false, false,
-                      false, false))
+                      false, false)) {
+            // Notes move and rests are written at the places the music has, not the grid's.
+            UndoGraceMoves(*s.grid, s.frames);
             return true;
+        }
         GridTooFineAlert(measure);
         return false;
     }
@@ -372,18 +396,22 @@ bool SplitPoint::TryMoveNotes(Frames& src, Frames& dst, TStepDesc& ss, TStepDesc
     frame->entries[target.index] = work;
 
     EXTGF2005a* from = src[candAt.layer];
-    EXENTRY& c = from->entries[candAt.index];
+    int candIndex = candAt.index;
+    // An entry that gives away its last note gives its grace notes with it.
+    if (NoteCount(from->entries[candIndex]) == 1)
+        candIndex -= MoveGraceNotes(*from, candIndex, *frame, target.index);
+    EXENTRY& c = from->entries[candIndex];
     const int left = NoteCount(c) - 1;
     if (down) std::copy(c.notes + 1, c.notes + left + 1, c.notes);
     c.notes[left] = EXNOTE{};
     c.numNotes = int16_t(left);
     if (left == 0) {
         c.flags &= ~EF_NOTE;
-        if (candAt.index > 0 && (O(15) || O(4) || O(5) || O(6))) {
+        if (candIndex > 0 && (O(15) || O(4) || O(5) || O(6))) {
             if (O(15) || O(4)) {
-                EXENTRY* next = &from->entries[candAt.index];
-                MinimizeRests(&from->entries[candAt.index - 1], next, from, candAt.index - 1, candAt.index,
-                              O(15) != 0, false, O(4) != 0, spec);
+                EXENTRY* next = &from->entries[candIndex];
+                MinimizeRests(&from->entries[candIndex - 1], next, from, candIndex - 1, candIndex, O(15) != 0,
+                              false, O(4) != 0, spec);
             }
             if (O(5)) MergeV2WhereOK(from);
             if (O(6)) HandleV1V2SpecialCase(from, spec);
@@ -406,8 +434,13 @@ bool SplitPoint::Moves(Staff& upper, Staff& lower) {
             auto sounds = [](const TNInfo& g, int j, int edu) {
                 return g.step[j].edu <= edu && (j + 1 >= g.steps || g.step[j + 1].edu > edu);
             };
+            // Grace notes move with the notes they lead to, never by themselves.
+            auto grace = [&] {
+                return GraceStep(upper.grid->step[i], upper.frames) ||
+                       GraceStep(lower.grid->step[j], lower.frames);
+            };
             while (moves < kMaxMovesPerMeasure && i < upper.grid->steps && j < lower.grid->steps &&
-                   InRegion(measure, upper.grid->step[i].edu, region, 0) &&
+                   !grace() && InRegion(measure, upper.grid->step[i].edu, region, 0) &&
                    sounds(*lower.grid, j, upper.grid->step[i].edu) && upper.grid->step[i].noteRows > 0 &&
                    TryMoveNotes(upper.frames, lower.frames, upper.grid->step[i], lower.grid->step[j], O(8),
                                 O(9), true, O(3), O(10), O(1), 0, 0, O(2))) {
@@ -417,7 +450,7 @@ bool SplitPoint::Moves(Staff& upper, Staff& lower) {
                 if (!rebuild()) return false;
             }
             while (moves < kMaxMovesPerMeasure && i < upper.grid->steps && j < lower.grid->steps &&
-                   InRegion(measure, lower.grid->step[j].edu, region, 0) &&
+                   !grace() && InRegion(measure, lower.grid->step[j].edu, region, 0) &&
                    sounds(*upper.grid, i, lower.grid->step[j].edu) && lower.grid->step[j].noteRows > 0 &&
                    TryMoveNotes(lower.frames, upper.frames, lower.grid->step[j], upper.grid->step[i], O(9),
                                 O(8), false, 0, O(11), 0, O(2), O(1), 127)) {
