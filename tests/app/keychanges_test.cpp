@@ -260,4 +260,29 @@ TEST_F(KeyChanges, HarmonicaLeavesTheOtherStavesAtTheirPitch) {
     EXPECT_EQ(Section(out, "music 2 1\n"), "music 2 1\n  D3+F#3:1\n");
 }
 
+// The measures converted lose their key, but what the conversion does not rewrite in the selected
+// staff keeps its pitch: the entries before or after the selected positions, a placed rest, a note
+// without a button.
+TEST_F(KeyChanges, HarmonicaLeavesWhatItDoesNotRewriteAtItsPitch) {
+    const std::string harmonica = "\"Pitches Used, Handbells, Harmonica...\" --page 2 --set 8=1 --select ";
+    const std::string startInG = harmonica + "1:1@2048-1", endInEb = harmonica + "1:1-1@1536";
+    const std::string both = harmonica + "1:1@2048-2@1536", all = harmonica + "1:1";
+    const Case cases[] = {
+        {"StartInsideG", "measure 1 key G\nmusic 1 1\n F#4:4 =F4:4 G4:4 B4:4\n", startInG.c_str(),
+         "music 1 1\n  F#4:4 =F4:4 E4{f=0x2}:4 C5{f=0x2}:4\n"},
+        {"EndInsideEb", "measure 1 key Eb\nmusic 1 1\n Eb4:4 G4:4 Bb4:4 =B4:4\n", endInEb.c_str(),
+         "music 1 1\n  A##4{f=0x1000002}:4 E4{f=0x2}:4 Bb4:4 =B4:4\n"},
+        {"BothInsideBbThenD",
+         "measure 1 key Bb\nmeasure 2 key D\nmusic 1 1\n Bb3:4 D4:4 F4:4 A4:4 | A4:4 D5:4 F#4:4 C#5:4\n",
+         both.c_str(),
+         "music 1 1\n  Bb3:4 D4:4 F4{f=0x2}:4 A4{f=0x2}:4 |\n  A4{f=0x2}:4 E5{f=0x2}:4 F#4:4 C#5:4\n"},
+        {"PlacedRestsInD", "measure 1 key D\nmusic 1 1\n r@F#4:4 A4:4 r@D5:2\n", all.c_str(),
+         "music 1 1\n  r@F#4:4 A4{f=0x2}:4 r@D5:2\n"},
+        {"NoButtonInG", "measure 1 key G\nmusic 1 1\n F#4:4 G4:4 B4:2\n", all.c_str(),
+         "music 1 1\n  F#4:4 E4{f=0x2}:4 C5{f=0x2}:2\n"},
+    };
+    for (const Case& c : cases)
+        Run(c);
+}
+
 } // namespace

@@ -58,6 +58,20 @@ bool FontZeroIsEngraver() {
     return upper.find("ENGRAVER") != std::string::npos;
 }
 
+// Harmonica Griffschrift is written without a key signature. The keys go before the walk, every
+// note of their measures then stored against C at the pitch it sounds: the conversion reads the
+// notes it rewrites in C, and all it leaves (the entries before or after the selected positions,
+// rests, a note without a button, the other staves, the hidden layers) keeps its pitch.
+void ClearKeys(const EREGION& region) {
+    for (int m = region.start.measure; m <= region.end.measure; ++m) {
+        EDTMeasureSpec2014 spec;
+        if (!fx_loadmeasurespec(short(m), spec)) continue;
+        const TMeasureKeys keys = MeasureKeys(m);
+        spec.key = 0;
+        if (fx_savemeasurespec(short(m), spec)) KeepPitches(keys, nullptr);
+    }
+}
+
 bool IsGrace(const EXTGF2005a* frame, int index) {
     return index >= 0 && index < frame->count && (frame->entries[index].flags & EF_GRACE) != 0;
 }
@@ -237,6 +251,7 @@ bool TMiscKernel::MainLoop(int param) {
         ClearList();
         data[kFindSyllable - 1].str = data[kFindSyllable - 1].str.UpperCase();
     }
+    if (tool == 60 && page == 2) ClearKeys(region);
     trillNotesPassedOver = 0;
     for (curMeasure = uint64_t(int64_t(region.start.measure)); int64_t(curMeasure) <= region.end.measure;
          ++curMeasure) {
@@ -317,20 +332,6 @@ bool TMiscKernel::MainLoop(int param) {
             respaceLast = std::max(respaceLast, m);
         }
     }
-    // Harmonica Griffschrift is written without a key signature; the music it did not rewrite (the
-    // other staves, the hidden layers) keeps its pitch.
-    if (tool == 60 && page == 2)
-        for (int m = region.start.measure; m <= region.end.measure; ++m) {
-            EDTMeasureSpec2014 spec;
-            if (!fx_loadmeasurespec(short(m), spec)) continue;
-            const TMeasureKeys keys = MeasureKeys(m);
-            spec.key = 0;
-            if (!fx_savemeasurespec(short(m), spec)) continue;
-            KeepPitches(keys, [&](int staff, int layer) {
-                const int slot = FX_InstToSlot(int16_t(staff), list, FX_VERSION);
-                return slot >= region.start.slot && slot <= region.end.slot && MV_GetShowLayer(layer);
-            });
-        }
     if (tool == 63) compare.EndOfRun(*this);
     if (tool == 0) TrillNotesPassedOver(*this);
     if (tool == 32 && listCount == 0) ListAdd(AnsiString("Nothing found."));

@@ -34,5 +34,5 @@ struct TMeasureKeys {
 TMeasureKeys MeasureKeys(int measure);
 // After the measure's key changed: the notes of every staff and layer there are stored against the
 // new key at the pitch they sounded, but in the cells `written` names (music already written for
-// the new key). False when a changed frame could not be saved.
+// the new key; an empty `written` names none). False when a changed frame could not be saved.
 bool KeepPitches(const TMeasureKeys& before, const std::function<bool(int staff, int layer)>& written);
