@@ -156,9 +156,6 @@ int InputDescriptor(const std::string& file) {
     return host::disk::OwnDescriptor(file).value_or(-1);
 }
 
-bool IsStandardOutput(const std::string& file) {
-    return file == "-" || host::disk::OwnDescriptor(file) == STDOUT_FILENO;
-}
 
 // The hold of the ResultTarget alive, and the document it holds: reads and the save of that
 // document go through it.
@@ -219,6 +216,10 @@ int SaveOutputDocument(const std::string& file, const std::string& ifExists) {
                                                                                       : Fail(kFailed, error);
 }
 
+bool IsStandardOutput(const std::string& file) {
+    return file == "-" || host::disk::OwnDescriptor(file) == STDOUT_FILENO;
+}
+
 SaveHold::~SaveHold() {
     gHold.Release();
 }
@@ -254,29 +255,27 @@ int ResultTarget::Save(bool changed, const std::string& what) const {
                               outNew_ ? out_ + " appeared while the command ran; nothing was written" : "");
 }
 
-bool ResultTarget::Prepare() {
-    if (ToStandardOutput()) {
-        // Standard output redirected to an input's file (>> doc.json) would get the document after
-        // the input's own text, or over it: refused, as cat refuses its input as its output.
-        struct stat output;
-        if (fstat(STDOUT_FILENO, &output) != 0 || !S_ISREG(output.st_mode)) return true;
-        const struct {
-            std::optional<std::string> file;
-            const char* named;
-        } inputs[] = {{document_, ""}, {source_, "--from "}};
-        for (const auto& input : inputs) {
-            if (!input.file) continue;
-            const int fd = InputDescriptor(*input.file);
-            struct stat st;
-            if ((fd >= 0 ? fstat(fd, &st) : stat(input.file->c_str(), &st)) == 0 &&
-                st.st_dev == output.st_dev && st.st_ino == output.st_ino) {
-                Fail(kFailed, std::string("standard output is the input document (") + input.named +
-                                  InputName(*input.file) + "); the command was not run");
-                return false;
-            }
+bool StandardOutputIsNoInput(std::initializer_list<NamedInput> inputs, const char* what) {
+    // Standard output redirected to an input's file (>> doc.json) would get the output after the
+    // input's own text, or over it: refused, as cat refuses its input as its output.
+    struct stat output;
+    if (fstat(STDOUT_FILENO, &output) != 0 || !S_ISREG(output.st_mode)) return true;
+    for (const NamedInput& input : inputs) {
+        if (!input.file) continue;
+        const int fd = InputDescriptor(*input.file);
+        struct stat st;
+        if ((fd >= 0 ? fstat(fd, &st) : stat(input.file->c_str(), &st)) == 0 && st.st_dev == output.st_dev &&
+            st.st_ino == output.st_ino) {
+            Fail(kFailed, std::string("standard output is the input ") + what + " (" + input.named +
+                              InputName(*input.file) + "); the command was not run");
+            return false;
         }
-        return true;
     }
+    return true;
+}
+
+bool ResultTarget::Prepare() {
+    if (ToStandardOutput()) return StandardOutputIsNoInput({{document_, ""}, {source_, "--from "}});
     // The document's file as it stands, for one read by its name.
     struct stat st {};
     const bool found = !ReadsLikeStandardInput(document_) && stat(document_.c_str(), &st) == 0;

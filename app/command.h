@@ -2,6 +2,7 @@
 // Exit statuses: 0 success, 1 failure, 2 a usage error.
 #pragma once
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -91,6 +92,8 @@ bool ReadInputText(const std::string& file, std::string& text, std::string& erro
 // Opens a document (every command that reads one opens it here); false with the reason in `error`,
 // the open document then unchanged.
 bool OpenInputDocument(const std::string& file, std::string& error);
+// Whether a document written to `file` goes to standard output: "-" or a path naming it.
+bool IsStandardOutput(const std::string& file);
 // Saves the open document to `file`, or prints it for "-" (or /dev/stdout); the exit status. A file
 // held (SaveHold) is not written when another program replaced or changed it while it was held, up
 // to the moment the new text is renamed into place. With `ifExists` (the message that says why a
@@ -99,6 +102,15 @@ bool OpenInputDocument(const std::string& file, std::string& error);
 // command: once the file is in place no signal ends the program before it has ended as the saved run
 // it is (disk::Placed::SignalsHeld).
 int SaveOutputDocument(const std::string& file, const std::string& ifExists = "");
+
+// An input file as a command names it in a message: "--from " for --from's, "" for the positional.
+struct NamedInput {
+    std::optional<std::string> file;
+    const char* named = "";
+};
+// False after saying why when standard output is the file of one of the inputs, which what is
+// printed would be appended to or written over ("standard output is the input document (d.json)").
+bool StandardOutputIsNoInput(std::initializer_list<NamedInput> inputs, const char* what = "document");
 
 // Holds the file a command's result is saved over (disk::FileHold) while it lives, so that commands
 // writing one file take turns, each reading or replacing what the one before wrote, and so that

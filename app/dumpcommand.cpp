@@ -8,6 +8,7 @@
 namespace app {
 
 int DumpCommand(const Args& args) {
+    if (!StandardOutputIsNoInput({{args.positional[0]}})) return kFailed;
     if (args.Option("--layout")) return DumpLayout(args);
     if (args.Option("--score")) return DumpScore(args);
     std::optional<EXTAG> tag;

@@ -39,10 +39,14 @@ int SaveNewDocument(const Args& args) {
 }
 
 int NewCommand(const Args& args) {
+    const std::string& file = args.positional[0];
     SaveHold hold;
     if (args.Option("--from")) {
         if (args.Option("--staves") || args.Option("--measures"))
             return Fail(kUsage, "--from takes its staves and measures from the score text");
+        if (IsStandardOutput(file) &&
+            !StandardOutputIsNoInput({{args.Option("--from"), "--from "}}, "score text"))
+            return kFailed;
         return MayWriteNewDocument(args, hold) ? NewFromScore(args) : kFailed;
     }
     std::optional<int> staves = IntOption(args, "--staves", 1, 1, host::kMaxNewStaves);

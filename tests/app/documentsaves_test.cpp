@@ -944,6 +944,28 @@ TEST_F(DocumentSaves, StandardOutputOntoAnInputIsRefused) {
     }
     EXPECT_EQ(Shell("$M run " + s + kUp + " -o - >>" + other), 0);
     EXPECT_TRUE(ReadWholeFile(other) == TrioUp(1));
+
+    // What the other commands print onto their input is refused as well.
+    const std::string text = (dir / "s.txt").string();
+    ASSERT_EQ(Shell("$M dump " + s + " --score >" + text), 0);
+    const std::string score = ReadWholeFile(text);
+    const struct {
+        std::string line, says;
+        const std::string& file;
+    } printed[] = {
+        {"$M dump " + s + " >>" + s, "input document (" + s + ")", s},
+        {"$M dump " + s + " --score >>" + s, "input document (" + s + ")", s},
+        {"$M dump - --layout <" + s + " >>" + s, "input document (standard input)", s},
+        {"$M new - --from " + text + " >>" + text, "input score text (--from " + text + ")", text},
+        {"$M new - --from - <" + text + " >>" + text, "input score text (--from standard input)", text},
+    };
+    for (const auto& c : printed) {
+        std::string err;
+        EXPECT_EQ(Shell(c.line, nullptr, &err), 1) << c.line << "\n" << err;
+        EXPECT_EQ(err, "muvora: standard output is the " + c.says + "; the command was not run\n") << c.line;
+    }
+    EXPECT_TRUE(StandOf(s) == before);
+    EXPECT_EQ(ReadWholeFile(text), score);
 }
 
 } // namespace
