@@ -31,6 +31,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <set>
 #include <spawn.h>
 #include <sstream>
@@ -41,6 +42,7 @@
 #include <vector>
 
 #include "menucommands.h"
+#include "musicfacts.h"
 
 extern char** environ;
 
@@ -225,6 +227,40 @@ const std::map<std::string, std::string>& FailureAfterAllowed() {
     return allowed;
 }
 
+// Ways the class invariants runs a command besides its plain run and its other "do this?" switches:
+// pages and settings whose work the presets do not reach on the score.
+const std::vector<std::pair<std::string, std::vector<std::string>>>& FurtherWays() {
+    static const std::vector<std::pair<std::string, std::vector<std::string>>> ways = {
+        // Rotation by a beat, and rotation with copies into the next measure.
+        {"Modify/Shift...", {"--page", "6", "--set", "23=1024", "--set", "26=1"}},
+        {"Modify/Shift...", {"--page", "6", "--set", "23=1024", "--set", "26=2"}},
+        // Fill's patterns from the cello's one-chord measure over the key change after it.
+        {"Music/Fill...",
+         {"--page", "2", "--select", "2:6-7", "--set", "9=1", "--set", "10=1", "--set", "12=0", "--set",
+          "19=8,4,4"}},
+        {"New Spacing...", {"--dialog", "check 'Special preparation for complementary rhythms'=on; press Go"}},
+    };
+    return ways;
+}
+
+// What the class invariants lets a command change, by command and check (musicfacts.h), each with the
+// reason: its job is to change it.
+const std::map<std::pair<std::string, std::string>, std::string>& InvariantChangesAllowed() {
+    static const std::map<std::pair<std::string, std::string>, std::string> allowed = {
+        {{"Modify/Transpose...", "pitches"}, "it transposes"},
+        {{"Modify/Transpose...", "new pitches"}, "it transposes"},
+    };
+    return allowed;
+}
+
+// Faults the class invariants finds that are being mended now, by command and check, each with what
+// it is: the short form passes over them (saying so), --full reports them. Remove a line once its
+// fault is mended (the sweep says which lines it no longer meets).
+const std::map<std::pair<std::string, std::string>, std::string>& InvariantFaultsBeingMended() {
+    static const std::map<std::pair<std::string, std::string>, std::string> mending = {};
+    return mending;
+}
+
 // The pairs the short form runs: every producer's document with a few consumers picked by a fixed
 // stride, so that each command is run after a few others and each document is read by a few
 // commands, and the pairs below; the same pairs each time.
@@ -269,6 +305,8 @@ struct Sweep {
     std::string baseText; // the score's document as built
     std::mutex lock;
     std::map<std::string, long long> runs; // by class
+    sweep::MusicFacts baseFacts;
+    std::set<std::pair<std::string, std::string>> mendingMet; // faults being mended that were met
     std::vector<std::string> faults;
     std::atomic<long long> next{0};
 
@@ -293,8 +331,11 @@ struct Sweep {
 
     std::vector<std::string> RunArgs(const std::string& command, const std::vector<std::string>& extra,
                                      const fs::path& out) const {
-        std::vector<std::string> args = {"run", base.string(), command, "--select",
-                                         "all", "--audit",     "-o",    out.string()};
+        std::vector<std::string> args = {"run", base.string(), command, "--audit", "-o", out.string()};
+        // A way of running it may give a selection of its own (Fill's pattern page takes its model
+        // from the first measure of the selection).
+        if (std::find(extra.begin(), extra.end(), "--select") == extra.end())
+            args.insert(args.begin() + 3, {"--select", "all"});
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
@@ -313,6 +354,9 @@ struct Sweep {
         Exit exit;
         Counts counts;
         std::string document;
+        // Where every switch that makes it act is off on its presets: those switches, by item number
+        // (the run above has the first on).
+        std::vector<std::string> switches;
     };
 
     std::optional<Plain> PlainRun(const std::string& command, size_t serial) {
@@ -330,11 +374,15 @@ struct Sweep {
         // A command whose every "do this?" switch is off on its presets refuses, naming the switches:
         // it is swept with the first of them on.
         const std::string off = "every switch that makes it act is off; set one on (--set N=on): ";
+        std::vector<std::string> switches;
         if (const size_t at = e.status == 1 ? e.err.find(off) : std::string::npos; at != std::string::npos) {
-            const size_t from = at + off.size();
-            const std::string item = e.err.substr(from, e.err.find_first_not_of("0123456789", from) - from);
-            if (!item.empty()) {
-                const std::vector<std::string> way = {"--set", item + "=on"};
+            // "1 'Label', 3 'Label'; the document is unchanged"
+            const std::string list = e.err.substr(at + off.size(), e.err.find('\n', at) - at - off.size());
+            static const std::regex item("(?:^|, )([0-9]+) '");
+            for (std::sregex_iterator i(list.begin(), list.end(), item), end; i != end; ++i)
+                switches.push_back((*i)[1]);
+            if (!switches.empty()) {
+                const std::vector<std::string> way = {"--set", switches.front() + "=on"};
                 if (Exit on = Spawn(s, RunArgs(command, way, out), dir); on.status != 1) e = on, extra = way;
             }
         }
@@ -354,7 +402,7 @@ struct Sweep {
             Fault(name + " printed no counts of its kit calls\n" + Tail(e.err));
             return std::nullopt;
         }
-        Plain p{command, extra, e, *counts, e.status == 0 ? Read(out) : ""};
+        Plain p{command, extra, e, *counts, e.status == 0 ? Read(out) : "", switches};
         fs::remove_all(dir);
         return p;
     }
@@ -401,6 +449,88 @@ struct Sweep {
         fs::remove_all(dir);
     }
 
+    // A fault a check (musicfacts.h, or "copies") found in the command's run: passed over where the
+    // command may change that, and in the short form where it is a fault being mended.
+    void Found(const std::string& command, const std::string& check, const std::string& name,
+               const std::string& what) {
+        const std::pair key{command, check};
+        if (InvariantChangesAllowed().count(key)) return;
+        if (InvariantFaultsBeingMended().count(key)) {
+            std::lock_guard<std::mutex> g(lock);
+            mendingMet.insert(key);
+            if (!s.full) {
+                std::printf("being mended: %s: %s: %s\n", name.c_str(), check.c_str(), what.c_str());
+                return;
+            }
+        }
+        Fault(name + ": " + check + ": " + what);
+    }
+
+    // The records of the second run's document that copy what the first run added.
+    void CopiesOf(const std::string& command, const std::string& name, const std::string& first,
+                  const std::string& second) {
+        const std::vector<std::string> copies = StackedCopies(baseText, first, second);
+        if (!copies.empty())
+            Found(command, "copies", name,
+                  "the second run stacks copies of " + std::to_string(copies.size()) +
+                      " of the first run's records, first " + copies.front());
+    }
+
+    // The invariants of a run's document against the one it was given (musicfacts.h).
+    void Invariant(const std::string& command, const std::string& name, const sweep::MusicFacts& before,
+                   const fs::path& after) {
+        std::string error;
+        const std::optional<sweep::MusicFacts> facts = sweep::ReadMusicFacts(after.string(), error);
+        if (!facts) {
+            Fault(name + ": its document does not open: " + error);
+            return;
+        }
+        for (const sweep::Broken& b : sweep::BrokenInvariants(before, *facts))
+            Found(command, b.check, name, b.what);
+    }
+
+    // The command run one way on the score, then again on what it wrote, with the same preferences:
+    // each successful run must leave what its job does not change as it found it (musicfacts.h), and
+    // the second must not stack copies of what the first added.
+    void Invariants(const Plain& p, const std::vector<std::string>& way, size_t serial) {
+        const fs::path dir = work / ("invariants-" + std::to_string(serial)), first = dir / "first.json",
+                       second = dir / "second.json";
+        fs::create_directories(dir);
+        const std::vector<std::string> args = RunArgs(p.command, way, first);
+        Exit one;
+        if (way == p.extra && p.exit.status == 0) {
+            std::ofstream(first, std::ios::binary) << p.document; // the plain run's
+            one = p.exit;
+        } else {
+            one = Spawn(s, args, dir);
+        }
+        const std::string name = p.command + " (" + CommandLine(args) + ")";
+        if (one.status != 0) {
+            if (std::optional<std::string> bad = Ending(one)) Fault(name + ": " + *bad + "\n" + Tail(one.err));
+            std::lock_guard<std::mutex> g(lock);
+            std::printf("does not run on the score this way: %s\n", name.c_str());
+            fs::remove_all(dir);
+            return;
+        }
+        Invariant(p.command, name, baseFacts, first);
+        std::vector<std::string> again = RunArgs(p.command, way, second);
+        again[1] = first.string();
+        const Exit two = Spawn(s, again, dir);
+        {
+            std::lock_guard<std::mutex> g(lock);
+            runs["invariants"] += 2;
+        }
+        const std::string twice = p.command + " run again on what it wrote (" + CommandLine(again) + ")";
+        if (two.status != 0) {
+            if (std::optional<std::string> bad = Ending(two)) Fault(twice + ": " + *bad + "\n" + Tail(two.err));
+        } else if (std::string error; std::optional<sweep::MusicFacts> was =
+                                          sweep::ReadMusicFacts(first.string(), error)) {
+            Invariant(p.command, twice, *was, second);
+            if (!RerunCopiesAllowed().count(p.command)) CopiesOf(p.command, twice, Read(first), Read(second));
+        }
+        fs::remove_all(dir);
+    }
+
     // The command run twice in a row on the score, the second time on the first run's document, with
     // the same preferences: the second run must not stack byte-identical copies of what the first
     // added, unless the command is one whose job that is.
@@ -427,10 +557,7 @@ struct Sweep {
             if (std::optional<std::string> bad = Ending(one.status != 0 ? one : two))
                 Fault(name + ": " + *bad + "\n" + Tail((one.status != 0 ? one : two).err));
         } else {
-            const std::vector<std::string> copies = StackedCopies(Read(base), Read(first), Read(second));
-            if (!copies.empty())
-                Fault(name + ": the second run stacks copies of " + std::to_string(copies.size()) +
-                      " of the first run's records, first " + copies.front());
+            CopiesOf(p.command, name, Read(first), Read(second));
         }
         fs::remove_all(dir);
     }
@@ -572,7 +699,7 @@ struct Sweep {
         for (size_t i = 0; i < plain.size(); ++i)
             if (ok[i])
                 for (const std::string& kind : s.classes)
-                    if (kind != "rerun" && kind != "after" && kind != "roundtrip")
+                    if (kind != "rerun" && kind != "after" && kind != "roundtrip" && kind != "invariants")
                         for (long long n : Steps(s, plain[i].counts.Of(kind)))
                             jobs.push_back({i, kind, n});
         size_t idle = 0;
@@ -586,6 +713,11 @@ struct Sweep {
         std::fflush(stdout);
         Parallel(jobs.size(),
                  [&](size_t j) { RefusedRun(plain[jobs[j].command], jobs[j].kind, jobs[j].n, long(j)); });
+        if (std::find(s.classes.begin(), s.classes.end(), "invariants") != s.classes.end() &&
+            !RunInvariants(plain, ok)) {
+            fs::remove_all(work);
+            return 2;
+        }
         if (std::find(s.classes.begin(), s.classes.end(), "rerun") != s.classes.end())
             Parallel(plain.size(), [&](size_t i) {
                 if (ok[i]) Rerun(plain[i], i);
@@ -617,6 +749,39 @@ struct Sweep {
         return faults.empty() ? 0 : 1;
     }
 
+    // The class invariants: every command each way it runs (musicfacts.h); false when the score's
+    // own document does not open.
+    bool RunInvariants(const std::vector<Plain>& plain, const std::vector<bool>& ok) {
+        std::string error;
+        std::optional<sweep::MusicFacts> facts = sweep::ReadMusicFacts(base.string(), error);
+        if (!facts) {
+            std::fprintf(stderr, "fault_sweep: the score's document does not open: %s\n", error.c_str());
+            return false;
+        }
+        baseFacts = *facts;
+        for (const auto& [key, why] : InvariantChangesAllowed())
+            std::printf("may change: %s: %s (%s)\n", key.first.c_str(), key.second.c_str(), why.c_str());
+        std::vector<std::pair<size_t, std::vector<std::string>>> ways;
+        for (size_t i = 0; i < plain.size(); ++i) {
+            if (!ok[i]) continue;
+            const Plain& p = plain[i];
+            if (p.exit.status == 0) ways.push_back({i, p.extra});
+            for (const std::string& item : p.switches)
+                if (std::vector<std::string> on = {"--set", item + "=on"}; p.exit.status != 0 || on != p.extra)
+                    ways.push_back({i, on});
+            for (const auto& [command, way] : FurtherWays())
+                if (command == p.command) ways.push_back({i, way});
+        }
+        std::printf("%zu ways of running the commands for the invariants\n", ways.size());
+        std::fflush(stdout);
+        Parallel(ways.size(), [&](size_t k) { Invariants(plain[ways[k].first], ways[k].second, k); });
+        for (const auto& [key, what] : InvariantFaultsBeingMended())
+            if (!mendingMet.count(key))
+                std::printf("no longer met, remove from the faults being mended: %s: %s\n", key.first.c_str(),
+                            key.second.c_str());
+        return true;
+    }
+
     template <class F> void Parallel(size_t count, F&& f) {
         std::atomic<size_t> at{0};
         std::vector<std::thread> threads;
@@ -632,7 +797,7 @@ struct Sweep {
 
 int Usage() {
     std::fputs("usage: fault_sweep --muvora PATH --score SCORE.txt [--full] [--class "
-               "load|write|any|rerun|after|roundtrip]... "
+               "load|write|any|rerun|after|roundtrip|invariants]... "
                "[--command PATH|CODE]... [--jobs N] [--cap N] [--samples N] [--timeout SECONDS]\n",
                stderr);
     return 2;
@@ -664,7 +829,7 @@ int main(int argc, char** argv) {
             s.score = fs::absolute(*v).string();
         } else if (a == "--class" && (v = value()) &&
                    (*v == "load" || *v == "write" || *v == "any" || *v == "rerun" || *v == "after" ||
-                    *v == "roundtrip")) {
+                    *v == "roundtrip" || *v == "invariants")) {
             s.classes.push_back(*v);
         } else if (a == "--command" && (v = value())) {
             s.commands.push_back(*v);
@@ -674,6 +839,6 @@ int main(int argc, char** argv) {
         }
     }
     if (s.muvora.empty() || s.score.empty()) return Usage();
-    if (s.classes.empty()) s.classes = {"load", "write", "any", "rerun", "after", "roundtrip"};
+    if (s.classes.empty()) s.classes = {"load", "write", "any", "rerun", "after", "roundtrip", "invariants"};
     return sweep.Go();
 }
