@@ -164,6 +164,21 @@ TEST_F(RhythmCommands, TremoloPlaybackNotesGoIntoAFreeLayer) {
     EXPECT_EQ(Section(dir / "yes.json", "music 1 1\n"), Section(out, "music 1 1\n"));
 }
 
+// Notes of a triplet make no tremolo (one would shorten the triplet's notes under it and leave the
+// measure overfull), even where the triplet's record reads as a tremolo tuplet; the quarters after it
+// still do, and a second run modifies their tremolo in place.
+TEST_F(RhythmCommands, TremolosLeaveTheNotesOfATupletAlone) {
+    Make("tremolotuplet", "staff 1\nmeasure 1\nmusic 1 1\n [3:2/8 C5:8 D5:8 E5:8] F5:4 G5:4 G5:4\n");
+    const std::string music =
+        "music 1 1\n  [3:2/8 C5:8 D5:8 E5:8] [1/16:1/2 F5:32,f=0x404000 =G5:32,f=0x400000] G5:4\n";
+    Outcome r = Muvora("run " + doc.string() + " 123 --select all -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Section(out, "music 1 1\n"), music);
+    r = Muvora("run " + out.string() + " 123 --select all -o " + (dir / "again.json").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Section(dir / "again.json", "music 1 1\n"), music);
+}
+
 } // namespace
 
 namespace {
@@ -310,6 +325,19 @@ TEST_F(RhythmCommands, FillWritesThePatternsFromTheModel) {
                              out.string());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("Number of permutations created: 1"), std::string::npos) << r.err;
+}
+
+// A second run over what the first wrote (the model measure still holds its one entry) writes the
+// same music and labels: no second label on top of the first.
+TEST_F(RhythmCommands, FillRunAgainDrawsNoLabelOverItself) {
+    Make("fillagain", "staff 1\nmeasure 1-2\nmusic 1 1\n C4:1\n");
+    const std::string fill = " Music/Fill --select 1:1 --page 2 --set 9=1 --set 10=1 --set 12=0 --set 19=8,4,4";
+    ASSERT_EQ(Muvora("run " + doc.string() + fill + " -o " + out.string()).status, 0);
+    const std::filesystem::path again = dir / "again.json";
+    const Outcome r = Muvora("run " + out.string() + fill + " -o " + again.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(again, {"assign "}), "assign 1 list=1 1 offset 100\n");
+    EXPECT_EQ(Section(again, "music 1 1\n"), "music 1 1\n  C4:1 |\n  C4:2 C4:2\n");
 }
 
 // A measure made at the document's end has none of the model's expressions: Fill and Rotate copy

@@ -231,31 +231,85 @@ const std::map<std::string, std::string>& FailureAfterAllowed() {
 // pages and settings whose work the presets do not reach on the score.
 const std::vector<std::pair<std::string, std::vector<std::string>>>& FurtherWays() {
     static const std::vector<std::pair<std::string, std::vector<std::string>>> ways = {
-        // Rotation by a beat, and rotation with copies into the next measure.
-        {"Modify/Shift...", {"--page", "6", "--set", "23=1024", "--set", "26=1"}},
-        {"Modify/Shift...", {"--page", "6", "--set", "23=1024", "--set", "26=2"}},
-        // Fill's patterns from the cello's one-chord measure over the key change after it.
+        // Rotation by a beat over the key changes, and rotation with copies after the region.
+        {"Modify/Shift...", {"--page", "6", "--select", "1-2:6-7", "--set", "23=1024", "--set", "26=1"}},
+        {"Modify/Shift...", {"--page", "6", "--select", "1-2:6-7", "--set", "23=1024", "--set", "26=2"}},
+        // Fill's patterns from the cello's one-chord measure, spilling over the key change after it.
         {"Music/Fill...",
-         {"--page", "2", "--select", "2:6-7", "--set", "9=1", "--set", "10=1", "--set", "12=0", "--set",
+         {"--page", "2", "--select", "2:6", "--set", "9=1", "--set", "10=1", "--set", "12=0", "--set",
           "19=8,4,4"}},
         {"New Spacing...", {"--dialog", "check 'Special preparation for complementary rhythms'=on; press Go"}},
     };
     return ways;
 }
 
-// What the class invariants lets a command change, by command and check (musicfacts.h), each with the
-// reason: its job is to change it.
-const std::map<std::pair<std::string, std::string>, std::string>& InvariantChangesAllowed() {
-    static const std::map<std::pair<std::string, std::string>, std::string> allowed = {
-        {{"Modify/Transpose...", "pitches"}, "it transposes"},
-        {{"Modify/Transpose...", "new pitches"}, "it transposes"},
+// What a command may change of what the class invariants checks (musicfacts.h), each with the reason:
+// its job is to change it. A staff other than 0: on that staff only; a `when` other than "": in the
+// runs whose arguments hold it.
+struct InvariantChange {
+    std::string command, check;
+    int staff = 0;
+    std::string when, why;
+};
+const std::vector<InvariantChange>& InvariantChangesAllowed() {
+    static const std::string transpose = "it transposes", replace = "it replaces the pitches it is set to";
+    static const std::string parts = "it moves each part of a staff onto a staff of its own, or onto the "
+                                     "staves after it, a note the parts share going to each";
+    static const std::vector<InvariantChange> allowed = {
+        {"Modify/Transpose...", "pitches", 0, "", transpose},
+        {"Modify/Transpose...", "score pitches", 0, "", transpose},
+        {"Modify/Transpose...", "new pitches", 0, "", transpose},
+        {"Modify/Replace Pitches...", "pitches", 0, "", replace},
+        {"Modify/Replace Pitches...", "score pitches", 0, "", replace},
+        {"Modify/Replace Pitches...", "new pitches", 0, "", replace},
+        {"Music/Respell Notes", "pitches", 0, "", "its job is the spelling: a note keeps its sound under another name"},
+        {"Music/Respell Notes", "score pitches", 0, "", "its job is the spelling"},
+        {"Music/Respell Notes", "new pitches", 0, "", "its job is the spelling"},
+        {"Music/Combine Rhythms and Pitches...", "pitches", 2, "",
+         "it gives the cello's rhythm the flute's pitches"},
+        {"Music/Combine Rhythms and Pitches...", "new pitches", 2, "",
+         "it gives the cello's rhythm the flute's pitches"},
+        {"Music/Combine Rhythms and Pitches...", "score pitches", 0, "",
+         "it gives the cello's rhythm the flute's pitches"},
+        {"Music/Smart Split Point...", "pitches", 0, "",
+         "it moves the notes below the split point to the lower staff, the others to the upper"},
+        {"Music/Smart Split Point...", "new pitches", 0, "",
+         "it moves the notes below the split point to the lower staff, the others to the upper"},
+        {"Music/Fill...", "pitches", 0, "--page", "it fills the measures with copies of the model entry"},
+        {"Music/Fill...", "score pitches", 0, "--page", "it fills the measures with copies of the model entry"},
+        {"Modify/Shift...", "pitches", 0, "26=2", "the copies repeat the region's music after it"},
+        {"Modify/Shift...", "score pitches", 0, "26=2", "the copies repeat the region's music after it"},
+        {"Modify/Shift...", "grace", 0, "26=2", "the copies repeat the region's music, its grace notes with it"},
+        {"Parts/Explode to Layers...", "pitches", 0, "",
+         "it writes the chords' notes into layers, each single note into two, over what the layers held"},
+        {"Parts/Explode to Layers...", "score pitches", 0, "",
+         "it writes the chords' notes into layers, each single note into two, over what the layers held"},
+        {"Parts/Explode to Layers...", "grace", 0, "", "a single grace note goes into two layers as each single note does"},
+        {"Parts/Process extracted parts...", "pitches", 0, "",
+         "it keeps of each staff the notes of its part: the top notes of layer 1"},
+        {"Parts/Process extracted parts...", "score pitches", 0, "",
+         "it keeps of each staff the notes of its part: the top notes of layer 1"},
+        {"Parts/Smart Explosion of multi-part staves...", "pitches", 0, "", parts},
+        {"Parts/Smart Explosion of multi-part staves...", "score pitches", 0, "", parts},
+        {"Parts/Smart Explosion of multi-part staves...", "new pitches", 0, "", parts},
+        {"Parts/Smart Distribution of grouped parts ...", "pitches", 0, "", parts},
+        {"Parts/Smart Distribution of grouped parts ...", "score pitches", 0, "", parts},
+        {"Parts/Smart Distribution of grouped parts ...", "new pitches", 0, "", parts},
+        {"Parts/Pitches Used, Handbells, Harmonica...", "meter", 0, "",
+         "its chart takes measure 1, which it gives the chart's length; the other layers and staves of the "
+         "measure keep their music"},
+        {"Parts/Pitches Used, Handbells, Harmonica...", "pitches", 1, "", "its chart replaces the flute's measure 1"},
+        {"Parts/Pitches Used, Handbells, Harmonica...", "new pitches", 1, "",
+         "its chart replaces the flute's measure 1"},
+        {"Parts/Pitches Used, Handbells, Harmonica...", "score pitches", 0, "",
+         "its chart replaces the flute's measure 1"},
     };
     return allowed;
 }
 
-// Faults the class invariants finds that are being mended now, by command and check, each with what
-// it is: the short form passes over them (saying so), --full reports them. Remove a line once its
-// fault is mended (the sweep says which lines it no longer meets).
+// Faults the class invariants (or "copies", the class rerun's check) finds that are not mended yet,
+// by command and check, each with what it is: the short form passes over them (saying so), --full
+// reports them. Remove a line once its fault is mended (the sweep says which lines it no longer meets).
 const std::map<std::pair<std::string, std::string>, std::string>& InvariantFaultsBeingMended() {
     static const std::map<std::pair<std::string, std::string>, std::string> mending = {};
     return mending;
@@ -273,16 +327,20 @@ constexpr std::pair<const char*, const char*> kShortPairs[] = {
     {"Parts/Explode to Layers...", "New Spacing..."},
 };
 
-// The records of `second` that copy, byte for byte under another key, a record the first run added
-// (in `first`, not in `base`) and that `second` still holds under its first key. A record that moved
-// to another key (a chart written afresh over the old one) is no copy.
+// The records of `second` that copy, byte for byte under a key the first run's document lacks, a
+// record the first run added (in `first`, not in `base`) and that `second` still holds under its first
+// key. A record that moved to another key (a chart written afresh over the old one) is no copy, nor is
+// one the second run rewrote in place (the specification of a measure it works on again).
 std::vector<std::string> StackedCopies(const std::string& base, const std::string& first,
                                        const std::string& second) {
     using Content = std::pair<std::string, std::string>; // tag and body
     std::map<Content, std::multiset<std::string>> before, inFirst, inSecond;
+    std::set<std::pair<std::string, std::string>> firstKeys; // tag and key
     for (const auto& [into, document] : {std::pair{&before, &base}, {&inFirst, &first}, {&inSecond, &second}})
-        for (const Record& r : Records(*document))
+        for (const Record& r : Records(*document)) {
             (*into)[{r.tag, r.body}].insert(r.key);
+            if (into == &inFirst) firstKeys.insert({r.tag, r.key});
+        }
     std::vector<std::string> copies;
     for (const auto& [content, keys] : inSecond) {
         const auto had = inFirst.find(content);
@@ -291,8 +349,11 @@ std::vector<std::string> StackedCopies(const std::string& base, const std::strin
         if (old != before.end() && old->second.size() >= had->second.size()) continue;
         std::string kept, added;
         for (const std::string& key : keys)
-            (had->second.count(key) ? kept : added) += " " + key;
-        if (kept.empty()) continue;
+            if (had->second.count(key))
+                kept += " " + key;
+            else if (!firstKeys.count({content.first, key}))
+                added += " " + key;
+        if (kept.empty() || added.empty()) continue;
         copies.push_back(content.first + " " + content.second.substr(0, 120) + " at" + added +
                          " copies the first run's at" + kept);
     }
@@ -449,44 +510,55 @@ struct Sweep {
         fs::remove_all(dir);
     }
 
-    // A fault a check (musicfacts.h, or "copies") found in the command's run: passed over where the
-    // command may change that, and in the short form where it is a fault being mended.
-    void Found(const std::string& command, const std::string& check, const std::string& name,
-               const std::string& what) {
+    // Whether a fault of the check is one being mended, which the short form passes over (saying so).
+    bool BeingMended(const std::string& command, const std::string& check, const std::string& name,
+                     const std::string& what) {
         const std::pair key{command, check};
-        if (InvariantChangesAllowed().count(key)) return;
-        if (InvariantFaultsBeingMended().count(key)) {
-            std::lock_guard<std::mutex> g(lock);
-            mendingMet.insert(key);
-            if (!s.full) {
-                std::printf("being mended: %s: %s: %s\n", name.c_str(), check.c_str(), what.c_str());
-                return;
-            }
-        }
-        Fault(name + ": " + check + ": " + what);
+        if (!InvariantFaultsBeingMended().count(key)) return false;
+        std::lock_guard<std::mutex> g(lock);
+        mendingMet.insert(key);
+        if (s.full) return false;
+        std::printf("being mended: %s: %s: %s\n", name.c_str(), check.c_str(), what.c_str());
+        return true;
     }
 
     // The records of the second run's document that copy what the first run added.
     void CopiesOf(const std::string& command, const std::string& name, const std::string& first,
                   const std::string& second) {
         const std::vector<std::string> copies = StackedCopies(baseText, first, second);
-        if (!copies.empty())
-            Found(command, "copies", name,
-                  "the second run stacks copies of " + std::to_string(copies.size()) +
-                      " of the first run's records, first " + copies.front());
+        if (copies.empty()) return;
+        const std::string what = "the second run stacks copies of " + std::to_string(copies.size()) +
+                                 " of the first run's records, first " + copies.front();
+        if (!BeingMended(command, "copies", name, what)) Fault(name + ": " + what);
     }
 
-    // The invariants of a run's document against the one it was given (musicfacts.h).
-    void Invariant(const std::string& command, const std::string& name, const sweep::MusicFacts& before,
-                   const fs::path& after) {
+    // The invariants of a run's document against the one it was given (musicfacts.h): one fault a
+    // check, its first case and how many there are, leaving out what the command may change.
+    void Invariant(const std::string& command, const std::vector<std::string>& way, const std::string& name,
+                   const sweep::MusicFacts& before, const fs::path& after) {
         std::string error;
         const std::optional<sweep::MusicFacts> facts = sweep::ReadMusicFacts(after.string(), error);
         if (!facts) {
             Fault(name + ": its document does not open: " + error);
             return;
         }
-        for (const sweep::Broken& b : sweep::BrokenInvariants(before, *facts))
-            Found(command, b.check, name, b.what);
+        std::vector<std::pair<std::string, std::vector<std::string>>> found; // by check, in order
+        for (const sweep::Broken& b : sweep::BrokenInvariants(before, *facts)) {
+            if (std::any_of(InvariantChangesAllowed().begin(), InvariantChangesAllowed().end(),
+                            [&](const InvariantChange& c) {
+                                return c.command == command && c.check == b.check &&
+                                       (!c.staff || c.staff == b.staff) &&
+                                       (c.when.empty() || std::find(way.begin(), way.end(), c.when) != way.end());
+                            }))
+                continue;
+            if (found.empty() || found.back().first != b.check) found.push_back({b.check, {}});
+            found.back().second.push_back(b.what);
+        }
+        for (const auto& [check, cases] : found) {
+            const std::string what =
+                cases.front() + (cases.size() > 1 ? " (and " + std::to_string(cases.size() - 1) + " more)" : "");
+            if (!BeingMended(command, check, name, what)) Fault(name + ": " + check + ": " + what);
+        }
     }
 
     // The command run one way on the score, then again on what it wrote, with the same preferences:
@@ -512,7 +584,7 @@ struct Sweep {
             fs::remove_all(dir);
             return;
         }
-        Invariant(p.command, name, baseFacts, first);
+        Invariant(p.command, way, name, baseFacts, first);
         std::vector<std::string> again = RunArgs(p.command, way, second);
         again[1] = first.string();
         const Exit two = Spawn(s, again, dir);
@@ -525,7 +597,7 @@ struct Sweep {
             if (std::optional<std::string> bad = Ending(two)) Fault(twice + ": " + *bad + "\n" + Tail(two.err));
         } else if (std::string error; std::optional<sweep::MusicFacts> was =
                                           sweep::ReadMusicFacts(first.string(), error)) {
-            Invariant(p.command, twice, *was, second);
+            Invariant(p.command, way, twice, *was, second);
             if (!RerunCopiesAllowed().count(p.command)) CopiesOf(p.command, twice, Read(first), Read(second));
         }
         fs::remove_all(dir);
@@ -759,8 +831,10 @@ struct Sweep {
             return false;
         }
         baseFacts = *facts;
-        for (const auto& [key, why] : InvariantChangesAllowed())
-            std::printf("may change: %s: %s (%s)\n", key.first.c_str(), key.second.c_str(), why.c_str());
+        for (const InvariantChange& c : InvariantChangesAllowed())
+            std::printf("may change: %s%s: %s%s (%s)\n", c.command.c_str(),
+                        c.when.empty() ? "" : (" with " + c.when).c_str(), c.check.c_str(),
+                        c.staff ? (" on staff " + std::to_string(c.staff)).c_str() : "", c.why.c_str());
         std::vector<std::pair<size_t, std::vector<std::string>>> ways;
         for (size_t i = 0; i < plain.size(); ++i) {
             if (!ok[i]) continue;

@@ -23,10 +23,6 @@ namespace {
 
 using namespace host;
 
-// The shortest notes the score text writes by their value are 128ths; anything shorter is the
-// remainder of a computation gone wrong.
-constexpr int kShortestValue = 32;
-
 template <typename T> T Read(const Bytes* image) {
     T record{};
     if (image) std::memcpy(&record, image->data(), std::min(image->size(), sizeof record));
@@ -54,6 +50,17 @@ struct Voice {
     std::vector<std::string> pitches, tiedOn;
 };
 
+// Whether no note follows the grace note at `at` in its voice and measure.
+bool Lone(const std::vector<EXENTRY>& entries, size_t at) {
+    const uint32_t voice = entries[at].flags & EF_VOICE2;
+    for (size_t i = at + 1; i < entries.size(); ++i) {
+        const EXENTRY& e = entries[i];
+        if ((e.flags & EF_VOICE2) != voice || e.flags & EF_GRACE) continue;
+        return !(e.flags & EF_NOTE) || e.numNotes <= 0;
+    }
+    return true;
+}
+
 void ReadLayer(MusicFacts& facts, const frames::CellKey& cell, int keyWord, std::map<int, Voice>& voices) {
     std::vector<EXENTRY> entries = frames::ReadCell(cell);
     if (entries.empty()) return;
@@ -66,10 +73,13 @@ void ReadLayer(MusicFacts& facts, const frames::CellKey& cell, int keyWord, std:
     for (Voice* v : {&voices[1], &voices[2]})
         if (v->measure < cell.measure - 1) *v = {};
     std::map<std::string, int>& sounds = facts.sounds[cell.staff];
-    for (const EXENTRY& e : entries) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const EXENTRY& e = entries[i];
         const bool grace = e.flags & EF_GRACE;
-        if (!grace && e.duration < kShortestValue && ++layer.shortEntries == 1)
-            layer.shortest = e.duration > 0 ? scoretext::WriteDuration(e.duration) : std::to_string(e.duration);
+        if (const std::string value = e.duration > 0 ? scoretext::WriteDuration(e.duration)
+                                                     : "e" + std::to_string(e.duration);
+            !grace && value[0] == 'e' && ++layer.oddEntries == 1)
+            layer.odd = value;
         Voice& voice = voices[e.flags & EF_VOICE2 ? 2 : 1];
         const int count = e.flags & EF_NOTE ? std::clamp<int>(e.numNotes, 0, EXENTRY_MAX_NOTES) : 0;
         std::vector<std::string> pitches, tiedOn;
@@ -87,7 +97,12 @@ void ReadLayer(MusicFacts& facts, const frames::CellKey& cell, int keyWord, std:
             ++sounds[name];
         }
         if (grace) {
-            if (count) ++facts.graceNotes[Joined(pitches)];
+            if (!count) continue;
+            ++facts.graceNotes[Joined(pitches)];
+            if (Lone(entries, i))
+                facts.loneGraceNotes[cell.staff].push_back(Joined(pitches) + " in measure " +
+                                                           std::to_string(cell.measure) + " layer " +
+                                                           std::to_string(cell.layer + 1));
             continue;
         }
         voice = {cell.measure, pitches, tiedOn};
@@ -147,74 +162,83 @@ std::optional<MusicFacts> ReadMusicFacts(const std::string& path, std::string& e
 }
 
 std::vector<Broken> BrokenInvariants(const MusicFacts& before, const MusicFacts& after) {
-    std::map<std::string, std::pair<std::string, int>> cases; // by check: the first and how many
-    auto found = [&](const char* check, const std::string& what) {
-        auto& [first, count] = cases[check];
-        if (count++ == 0) first = what;
-    };
+    std::vector<Broken> broken;
     for (const auto& [at, layer] : after.layers) {
         const auto& [staff, measure, number] = at;
         const std::string where = "staff " + std::to_string(staff) + " measure " + std::to_string(measure) +
                                   " layer " + std::to_string(number);
         const auto was = before.layers.find(at);
         if (was != before.layers.end() && was->second.length == was->second.meter && layer.length != layer.meter)
-            found("meter", where + " lasts " + std::to_string(layer.length) + " EDU, its meter " +
-                               std::to_string(layer.meter) + " (it lasted as long before)");
-        if (layer.shortEntries > (was == before.layers.end() ? 0 : was->second.shortEntries))
-            found("short", where + " holds an entry of " + layer.shortest + " (" +
-                               std::to_string(layer.shortEntries) + " of a few EDU, " +
-                               std::to_string(was == before.layers.end() ? 0 : was->second.shortEntries) +
-                               " before)");
+            broken.push_back({"meter", staff,
+                              where + " lasts " + std::to_string(layer.length) + " EDU, its meter " +
+                                  std::to_string(layer.meter) + " (it lasted as long before)"});
+        if (const int had = was == before.layers.end() ? 0 : was->second.oddEntries; layer.oddEntries > had)
+            broken.push_back({"durations", staff,
+                              where + " holds a note or rest of " + layer.odd + " (" +
+                                  std::to_string(layer.oddEntries) + " of a duration no note value has, " +
+                                  std::to_string(had) + " before)"});
     }
+    const auto has = [](const std::vector<int>& staves, int staff) {
+        return std::find(staves.begin(), staves.end(), staff) != staves.end();
+    };
     for (const auto& [system, staves] : after.systemStaves)
         for (int staff : staves) {
-            if (std::find(after.scoreStaves.begin(), after.scoreStaves.end(), staff) != after.scoreStaves.end())
-                continue;
+            if (has(after.scoreStaves, staff)) continue;
             const auto was = before.systemStaves.find(system);
-            if (was != before.systemStaves.end() &&
-                std::find(was->second.begin(), was->second.end(), staff) != was->second.end() &&
-                std::find(before.scoreStaves.begin(), before.scoreStaves.end(), staff) == before.scoreStaves.end())
+            if (was != before.systemStaves.end() && has(was->second, staff) && !has(before.scoreStaves, staff))
                 continue;
-            found("staves", "system " + std::to_string(system) + " lists staff " + std::to_string(staff) +
-                                ", which the score's staff list lacks");
+            broken.push_back({"staves", staff,
+                              "system " + std::to_string(system) + " lists staff " + std::to_string(staff) +
+                                  ", which the score's staff list lacks"});
         }
     for (const auto& [pitches, n] : after.graceNotes)
         if (const int had = CountOf(before.graceNotes, pitches); had > 0 && n > had)
-            found("grace", "the grace note " + pitches + " stands " + std::to_string(n) + " times, " +
-                               std::to_string(had) + " before");
-    std::map<std::string, int> everyPitch; // of every staff before
-    for (const auto& [staff, sounds] : before.sounds)
-        for (const auto& [name, n] : sounds)
-            everyPitch[name] += n;
+            broken.push_back({"grace", 0,
+                              "the grace note " + pitches + " stands " + std::to_string(n) + " times, " +
+                                  std::to_string(had) + " before"});
+    for (const auto& [staff, lone] : after.loneGraceNotes) {
+        const auto was = before.loneGraceNotes.find(staff);
+        if (const size_t had = was == before.loneGraceNotes.end() ? 0 : was->second.size(); lone.size() > had)
+            broken.push_back({"lone grace", staff,
+                              "staff " + std::to_string(staff) + " has " + std::to_string(lone.size()) +
+                                  " grace notes without the note they lead to, " + std::to_string(had) +
+                                  " before: " + lone.front()});
+    }
+    std::map<std::string, int> wholeBefore, wholeAfter;
+    for (const auto& [into, facts] : {std::pair{&wholeBefore, &before}, {&wholeAfter, &after}})
+        for (const auto& [staff, sounds] : facts->sounds)
+            for (const auto& [name, n] : sounds)
+                (*into)[name] += n;
     static const std::map<std::string, int> none;
     for (const auto& [staff, sounds] : after.sounds) {
         const auto was = before.sounds.find(staff);
         const std::string of = "staff " + std::to_string(staff);
         if (was != before.sounds.end() && was->second != sounds)
-            found("pitches", of + " sounds " + Differences(was->second, sounds));
-        const std::map<std::string, int>& had = was == before.sounds.end() ? everyPitch : was->second;
+            broken.push_back({"pitches", staff, of + " sounds " + Differences(was->second, sounds)});
+        const std::map<std::string, int>& had = was == before.sounds.end() ? wholeBefore : was->second;
         for (const auto& [name, n] : sounds)
             if (n > 0 && CountOf(had, name) == 0) {
-                found("new pitches", of + " sounds " + name + ", which it did not" +
-                                         (was == before.sounds.end() ? " (nor any staff)" : ""));
+                broken.push_back({"new pitches", staff,
+                                  of + " sounds " + name + ", which it did not" +
+                                      (was == before.sounds.end() ? " (nor any staff)" : "")});
                 break;
             }
     }
+    if (wholeBefore != wholeAfter)
+        broken.push_back({"score pitches", 0, "the score sounds " + Differences(wholeBefore, wholeAfter)});
     for (const auto& [staff, ties] : after.ties) {
         const auto was = before.ties.find(staff);
         for (const auto& [tie, n] : ties)
-            if (n > CountOf(was == before.ties.end() ? none : was->second, tie)) {
-                found("ties", "staff " + std::to_string(staff) + " ties " + tie + ", two pitches");
-                break;
-            }
+            if (n > CountOf(was == before.ties.end() ? none : was->second, tie))
+                broken.push_back({"ties", staff, "staff " + std::to_string(staff) + " ties " + tie + ", two pitches"});
     }
-    std::vector<Broken> broken;
-    for (const char* check : kChecks)
-        if (const auto it = cases.find(check); it != cases.end())
-            broken.push_back({check, it->second.first + (it->second.second > 1
-                                                             ? " (and " + std::to_string(it->second.second - 1) +
-                                                                   " more)"
-                                                             : "")});
+    std::stable_sort(broken.begin(), broken.end(), [](const Broken& a, const Broken& b) {
+        const auto rank = [](const std::string& check) {
+            return std::find_if(std::begin(kChecks), std::end(kChecks), [&](const char* c) { return check == c; }) -
+                   std::begin(kChecks);
+        };
+        return rank(a.check) < rank(b.check);
+    });
     return broken;
 }
 
