@@ -57,8 +57,8 @@ TEST_F(DriverCommands, RestsHalvingNotesLeavesGraceNotesWithTheirNotes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.set);
-        const Outcome r = Muvora("run " + doc.string() + " \"Modify/Rests...\" --select all" + c.set + " -o " +
-                                 out.string());
+        const Outcome r = Muvora("run " + doc.string() + " \"Modify/Rests...\" --select all" + c.set +
+                                 " -o " + out.string());
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(Section(out, "music 1 1\n"), c.music);
     }

@@ -331,7 +331,8 @@ TEST_F(RhythmCommands, FillWritesThePatternsFromTheModel) {
 // same music and labels: no second label on top of the first.
 TEST_F(RhythmCommands, FillRunAgainDrawsNoLabelOverItself) {
     Make("fillagain", "staff 1\nmeasure 1-2\nmusic 1 1\n C4:1\n");
-    const std::string fill = " Music/Fill --select 1:1 --page 2 --set 9=1 --set 10=1 --set 12=0 --set 19=8,4,4";
+    const std::string fill =
+        " Music/Fill --select 1:1 --page 2 --set 9=1 --set 10=1 --set 12=0 --set 19=8,4,4";
     ASSERT_EQ(Muvora("run " + doc.string() + fill + " -o " + out.string()).status, 0);
     const std::filesystem::path again = dir / "again.json";
     const Outcome r = Muvora("run " + out.string() + fill + " -o " + again.string());

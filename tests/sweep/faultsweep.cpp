@@ -12,10 +12,18 @@
 // wrote (every pair with --full, else a fixed sample) and finds commands that succeed on the score
 // and fail after the other with no kit call refused: a document one command writes is one the others
 // must work on. The class roundtrip prints each command's document as score text and builds it again
-// from that (dump --score, then new --from): it must give the same document, record for record.
+// from that (dump --score, then new --from): it must give the same document, record for record. The
+// class invariants runs each command every way it knows (its plain run, each of its "do this?"
+// switches where all are off on its presets, and FurtherWays), then again on what that run wrote,
+// and checks after every successful run the music it is not there to change (musicfacts.h: layers as
+// long as their meter, no odd durations, no staff in a system that the score lacks, no grace note
+// duplicated or left without its note, the same pitches on each staff, no tie between two pitches),
+// and that the second run stacks no copies of what the first added. InvariantChangesAllowed lists
+// what a command's job changes; InvariantFaultsBeingMended the faults not mended yet, which the
+// short form passes over.
 //
 //   fault_sweep --muvora PATH --score SCORE.txt [--full]
-//               [--class load|write|any|rerun|after|roundtrip]...
+//               [--class load|write|any|rerun|after|roundtrip|invariants]...
 //               [--command PATH|CODE]... [--jobs N] [--cap N] [--samples N] [--timeout SECONDS]
 //
 // Prints each fault with the run that shows it and, at the end, the runs made by class; exit status 1
@@ -238,7 +246,8 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& FurtherWays
         {"Music/Fill...",
          {"--page", "2", "--select", "2:6", "--set", "9=1", "--set", "10=1", "--set", "12=0", "--set",
           "19=8,4,4"}},
-        {"New Spacing...", {"--dialog", "check 'Special preparation for complementary rhythms'=on; press Go"}},
+        {"New Spacing...",
+         {"--dialog", "check 'Special preparation for complementary rhythms'=on; press Go"}},
     };
     return ways;
 }
@@ -262,7 +271,8 @@ const std::vector<InvariantChange>& InvariantChangesAllowed() {
         {"Modify/Replace Pitches...", "pitches", 0, "", replace},
         {"Modify/Replace Pitches...", "score pitches", 0, "", replace},
         {"Modify/Replace Pitches...", "new pitches", 0, "", replace},
-        {"Music/Respell Notes", "pitches", 0, "", "its job is the spelling: a note keeps its sound under another name"},
+        {"Music/Respell Notes", "pitches", 0, "",
+         "its job is the spelling: a note keeps its sound under another name"},
         {"Music/Respell Notes", "score pitches", 0, "", "its job is the spelling"},
         {"Music/Respell Notes", "new pitches", 0, "", "its job is the spelling"},
         {"Music/Combine Rhythms and Pitches...", "pitches", 2, "",
@@ -276,15 +286,18 @@ const std::vector<InvariantChange>& InvariantChangesAllowed() {
         {"Music/Smart Split Point...", "new pitches", 0, "",
          "it moves the notes below the split point to the lower staff, the others to the upper"},
         {"Music/Fill...", "pitches", 0, "--page", "it fills the measures with copies of the model entry"},
-        {"Music/Fill...", "score pitches", 0, "--page", "it fills the measures with copies of the model entry"},
+        {"Music/Fill...", "score pitches", 0, "--page",
+         "it fills the measures with copies of the model entry"},
         {"Modify/Shift...", "pitches", 0, "26=2", "the copies repeat the region's music after it"},
         {"Modify/Shift...", "score pitches", 0, "26=2", "the copies repeat the region's music after it"},
-        {"Modify/Shift...", "grace", 0, "26=2", "the copies repeat the region's music, its grace notes with it"},
+        {"Modify/Shift...", "grace", 0, "26=2",
+         "the copies repeat the region's music, its grace notes with it"},
         {"Parts/Explode to Layers...", "pitches", 0, "",
          "it writes the chords' notes into layers, each single note into two, over what the layers held"},
         {"Parts/Explode to Layers...", "score pitches", 0, "",
          "it writes the chords' notes into layers, each single note into two, over what the layers held"},
-        {"Parts/Explode to Layers...", "grace", 0, "", "a single grace note goes into two layers as each single note does"},
+        {"Parts/Explode to Layers...", "grace", 0, "",
+         "a single grace note goes into two layers as each single note does"},
         {"Parts/Process extracted parts...", "pitches", 0, "",
          "it keeps of each staff the notes of its part: the top notes of layer 1"},
         {"Parts/Process extracted parts...", "score pitches", 0, "",
@@ -298,7 +311,8 @@ const std::vector<InvariantChange>& InvariantChangesAllowed() {
         {"Parts/Pitches Used, Handbells, Harmonica...", "meter", 0, "",
          "its chart takes measure 1, which it gives the chart's length; the other layers and staves of the "
          "measure keep their music"},
-        {"Parts/Pitches Used, Handbells, Harmonica...", "pitches", 1, "", "its chart replaces the flute's measure 1"},
+        {"Parts/Pitches Used, Handbells, Harmonica...", "pitches", 1, "",
+         "its chart replaces the flute's measure 1"},
         {"Parts/Pitches Used, Handbells, Harmonica...", "new pitches", 1, "",
          "its chart replaces the flute's measure 1"},
         {"Parts/Pitches Used, Handbells, Harmonica...", "score pitches", 0, "",
@@ -579,7 +593,8 @@ struct Sweep {
                             [&](const InvariantChange& c) {
                                 return c.command == command && c.check == b.check &&
                                        (!c.staff || c.staff == b.staff) &&
-                                       (c.when.empty() || std::find(way.begin(), way.end(), c.when) != way.end());
+                                       (c.when.empty() ||
+                                        std::find(way.begin(), way.end(), c.when) != way.end());
                             }))
                 continue;
             if (found.empty() || found.back().first != b.check) found.push_back({b.check, {}});
@@ -587,7 +602,8 @@ struct Sweep {
         }
         for (const auto& [check, cases] : found) {
             const std::string what =
-                cases.front() + (cases.size() > 1 ? " (and " + std::to_string(cases.size() - 1) + " more)" : "");
+                cases.front() +
+                (cases.size() > 1 ? " (and " + std::to_string(cases.size() - 1) + " more)" : "");
             if (!BeingMended(command, check, name, what)) Fault(name + ": " + check + ": " + what);
         }
     }
@@ -609,7 +625,8 @@ struct Sweep {
         }
         const std::string name = p.command + " (" + CommandLine(args) + ")";
         if (one.status != 0) {
-            if (std::optional<std::string> bad = Ending(one)) Fault(name + ": " + *bad + "\n" + Tail(one.err));
+            if (std::optional<std::string> bad = Ending(one))
+                Fault(name + ": " + *bad + "\n" + Tail(one.err));
             std::lock_guard<std::mutex> g(lock);
             std::printf("does not run on the score this way: %s\n", name.c_str());
             fs::remove_all(dir);
@@ -625,9 +642,10 @@ struct Sweep {
         }
         const std::string twice = p.command + " run again on what it wrote (" + CommandLine(again) + ")";
         if (two.status != 0) {
-            if (std::optional<std::string> bad = Ending(two)) Fault(twice + ": " + *bad + "\n" + Tail(two.err));
-        } else if (std::string error; std::optional<sweep::MusicFacts> was =
-                                          sweep::ReadMusicFacts(first.string(), error)) {
+            if (std::optional<std::string> bad = Ending(two))
+                Fault(twice + ": " + *bad + "\n" + Tail(two.err));
+        } else if (std::string error;
+                   std::optional<sweep::MusicFacts> was = sweep::ReadMusicFacts(first.string(), error)) {
             Invariant(p.command, way, twice, *was, second);
             if (!RerunCopiesAllowed().count(p.command)) CopiesOf(p.command, twice, Read(first), Read(second));
         }
@@ -872,7 +890,8 @@ struct Sweep {
             const Plain& p = plain[i];
             if (p.exit.status == 0) ways.push_back({i, p.extra});
             for (const std::string& item : p.switches)
-                if (std::vector<std::string> on = {"--set", item + "=on"}; p.exit.status != 0 || on != p.extra)
+                if (std::vector<std::string> on = {"--set", item + "=on"};
+                    p.exit.status != 0 || on != p.extra)
                     ways.push_back({i, on});
             for (const auto& [command, way] : FurtherWays())
                 if (command == p.command) ways.push_back({i, way});

@@ -76,8 +76,8 @@ void ReadLayer(MusicFacts& facts, const frames::CellKey& cell, int keyWord, std:
     for (size_t i = 0; i < entries.size(); ++i) {
         const EXENTRY& e = entries[i];
         const bool grace = e.flags & EF_GRACE;
-        if (const std::string value = e.duration > 0 ? scoretext::WriteDuration(e.duration)
-                                                     : "e" + std::to_string(e.duration);
+        if (const std::string value =
+                e.duration > 0 ? scoretext::WriteDuration(e.duration) : "e" + std::to_string(e.duration);
             !grace && value[0] == 'e' && ++layer.oddEntries == 1)
             layer.odd = value;
         Voice& voice = voices[e.flags & EF_VOICE2 ? 2 : 1];
@@ -91,8 +91,10 @@ void ReadLayer(MusicFacts& facts, const frames::CellKey& cell, int keyWord, std:
             // A note tied from the same pitch goes on sounding; one tied from another is a sound of
             // its own, and a tie that joins two pitches.
             if (!grace && n.flags & NF_TIEEND) {
-                if (std::find(voice.pitches.begin(), voice.pitches.end(), name) != voice.pitches.end()) continue;
-                ++facts.ties[cell.staff][Joined(voice.tiedOn.empty() ? voice.pitches : voice.tiedOn) + "~" + name];
+                if (std::find(voice.pitches.begin(), voice.pitches.end(), name) != voice.pitches.end())
+                    continue;
+                ++facts.ties[cell.staff]
+                            [Joined(voice.tiedOn.empty() ? voice.pitches : voice.tiedOn) + "~" + name];
             }
             ++sounds[name];
         }
@@ -168,7 +170,8 @@ std::vector<Broken> BrokenInvariants(const MusicFacts& before, const MusicFacts&
         const std::string where = "staff " + std::to_string(staff) + " measure " + std::to_string(measure) +
                                   " layer " + std::to_string(number);
         const auto was = before.layers.find(at);
-        if (was != before.layers.end() && was->second.length == was->second.meter && layer.length != layer.meter)
+        if (was != before.layers.end() && was->second.length == was->second.meter &&
+            layer.length != layer.meter)
             broken.push_back({"meter", staff,
                               where + " lasts " + std::to_string(layer.length) + " EDU, its meter " +
                                   std::to_string(layer.meter) + " (it lasted as long before)"});
@@ -185,7 +188,8 @@ std::vector<Broken> BrokenInvariants(const MusicFacts& before, const MusicFacts&
         for (int staff : staves) {
             if (has(after.scoreStaves, staff)) continue;
             const auto was = before.systemStaves.find(system);
-            if (was != before.systemStaves.end() && has(was->second, staff) && !has(before.scoreStaves, staff))
+            if (was != before.systemStaves.end() && has(was->second, staff) &&
+                !has(before.scoreStaves, staff))
                 continue;
             broken.push_back({"staves", staff,
                               "system " + std::to_string(system) + " lists staff " + std::to_string(staff) +
@@ -230,11 +234,13 @@ std::vector<Broken> BrokenInvariants(const MusicFacts& before, const MusicFacts&
         const auto was = before.ties.find(staff);
         for (const auto& [tie, n] : ties)
             if (n > CountOf(was == before.ties.end() ? none : was->second, tie))
-                broken.push_back({"ties", staff, "staff " + std::to_string(staff) + " ties " + tie + ", two pitches"});
+                broken.push_back(
+                    {"ties", staff, "staff " + std::to_string(staff) + " ties " + tie + ", two pitches"});
     }
     std::stable_sort(broken.begin(), broken.end(), [](const Broken& a, const Broken& b) {
         const auto rank = [](const std::string& check) {
-            return std::find_if(std::begin(kChecks), std::end(kChecks), [&](const char* c) { return check == c; }) -
+            return std::find_if(std::begin(kChecks), std::end(kChecks),
+                                [&](const char* c) { return check == c; }) -
                    std::begin(kChecks);
         };
         return rank(a.check) < rank(b.check);

@@ -16,16 +16,16 @@ namespace sweep {
 struct LayerFacts {
     long long length = 0; // the latest end of an entry, as the host times them
     long long meter = 0;  // the staff's measure duration
-    int oddEntries = 0; // notes and rests (not grace notes) of a few EDU or of a value no note has
-    std::string odd;    // the first of them, as the score text writes its duration
+    int oddEntries = 0;   // notes and rests (not grace notes) of a few EDU or of a value no note has
+    std::string odd;      // the first of them, as the score text writes its duration
 };
 
 struct MusicFacts {
     // By staff, measure and layer (1..4).
     std::map<std::tuple<int, int, int>, LayerFacts> layers;
-    std::vector<int> scoreStaves;                  // the score's staff list
-    std::map<int, std::vector<int>> systemStaves;  // each staff system's own list
-    std::map<std::string, int> graceNotes;         // by their pitches ("B3", "C4+E4"): how many
+    std::vector<int> scoreStaves;                 // the score's staff list
+    std::map<int, std::vector<int>> systemStaves; // each staff system's own list
+    std::map<std::string, int> graceNotes;        // by their pitches ("B3", "C4+E4"): how many
     // By staff: the grace notes no note follows in their voice and measure (a rest or the bar line
     // does), as "B3 in measure 3 layer 2".
     std::map<int, std::vector<std::string>> loneGraceNotes;

@@ -12,7 +12,8 @@
 // specification left alone, when the definition or the expression could not be made. With
 // TSameAssignment::Skip a measure that holds the very same expression already keeps that one.
 bool AttachComment(int measure, int staff, int edu, int offset, AnsiString text, AnsiString fontName,
-                   int size, EDTMeasureSpec2014& spec, int style, TSameAssignment same = TSameAssignment::Place);
+                   int size, EDTMeasureSpec2014& spec, int style,
+                   TSameAssignment same = TSameAssignment::Place);
 bool AttachComment(int measure, int staff, int edu, int offset, AnsiString text, const wchar_t* fontName,
                    int size, EDTMeasureSpec2014& spec, int style);
 bool AttachComment(int measure, int staff, int edu, int offset, const wchar_t* text, const wchar_t* fontName,

@@ -176,7 +176,8 @@ bool Tremolos(TMiscKernel& k, EXENTRY& e1, EXENTRY& e2, EXENTRY* e3, int staffLi
             EDTTuplet2005 t;
             if (!fx_loadtuplet(Entry(e1), inci, t)) continue;
             pastLast = short(inci + 1);
-            if (tupletInci < 0 && IsTremoloTuplet(t) && t.symbolicNum * t.symbolicDur == e1.duration + e2.duration) {
+            if (tupletInci < 0 && IsTremoloTuplet(t) &&
+                t.symbolicNum * t.symbolicDur == e1.duration + e2.duration) {
                 tuplet = t;
                 tupletInci = inci;
             }
