@@ -327,20 +327,6 @@ TEST_F(RhythmCommands, FillWritesThePatternsFromTheModel) {
     EXPECT_NE(r.err.find("Number of permutations created: 1"), std::string::npos) << r.err;
 }
 
-// A second run over what the first wrote (the model measure still holds its one entry) writes the
-// same music and labels: no second label on top of the first.
-TEST_F(RhythmCommands, FillRunAgainDrawsNoLabelOverItself) {
-    Make("fillagain", "staff 1\nmeasure 1-2\nmusic 1 1\n C4:1\n");
-    const std::string fill =
-        " Music/Fill --select 1:1 --page 2 --set 9=1 --set 10=1 --set 12=0 --set 19=8,4,4";
-    ASSERT_EQ(Muvora("run " + doc.string() + fill + " -o " + out.string()).status, 0);
-    const std::filesystem::path again = dir / "again.json";
-    const Outcome r = Muvora("run " + out.string() + fill + " -o " + again.string());
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Lines(again, {"assign "}), "assign 1 list=1 1 offset 100\n");
-    EXPECT_EQ(Section(again, "music 1 1\n"), "music 1 1\n  C4:1 |\n  C4:2 C4:2\n");
-}
-
 // A measure made at the document's end has none of the model's expressions: Fill and Rotate copy
 // the measure specification without its has-expressions flag.
 TEST_F(RhythmCommands, MeasuresMadeAtTheEndClaimNoExpressions) {

@@ -214,6 +214,8 @@ const std::map<std::string, std::string>& RerunCopiesAllowed() {
         {"Miscellaneous/Import...", "a cue list or MIDI file imported again places its whole set of texts "
                                     "again (a cue list's boxed texts each under a definition of its own), "
                                     "with their streamer lines"},
+        {"Music/Fill...", "a fill places every label of its list however many the same the measure holds: "
+                          "a second run over the same measures writes its labels again with its music"},
     };
     return allowed;
 }

@@ -16,7 +16,7 @@ AnsiString FromWide(const wchar_t* s) {
 } // namespace
 
 bool AttachComment(int measure, int staff, int edu, int offset, AnsiString text, AnsiString fontName,
-                   int size, EDTMeasureSpec2014& spec, int style, TSameAssignment same) {
+                   int size, EDTMeasureSpec2014& spec, int style) {
     const int definition = TextExpressions.GetDy(text, fontName.c_str(), size, style, 0, 0, 0, 0);
     if (definition == 0) return false;
     EDTScoreExpression2009 rec;
@@ -25,7 +25,7 @@ bool AttachComment(int measure, int staff, int edu, int offset, AnsiString text,
     rec.lineAdd = int16_t(offset);
     rec.inst = int16_t(staff);
     rec.eduHigh = int16_t(edu >> 16);
-    if (!AddExpressionAssignment(measure, rec, TAG_MEASURE_EXPRESSION, same)) return false;
+    if (!AddExpressionAssignment(measure, rec, TAG_MEASURE_EXPRESSION)) return false;
     spec.flags2 |= MS2_HAS_EXPRESSIONS;
     return fx_savemeasurespec(short(measure), spec);
 }

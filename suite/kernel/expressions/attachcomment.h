@@ -3,17 +3,14 @@
 #include "ansistring.h"
 #include "pdk_records_expressions.h"
 #include "pdk_records_specs.h"
-#include "recordhelpers.h"
 
 // Attaches a text expression of the text in the font, size and style to the measure at the EDU
 // position, raised by the vertical offset on the staff: the definition is found or made, the
 // measure expression ('otDY') created, and the measure's own specification (loaded by the caller)
 // marked as carrying expressions and saved. The result is the save's; false, with the
-// specification left alone, when the definition or the expression could not be made. With
-// TSameAssignment::Skip a measure that holds the very same expression already keeps that one.
+// specification left alone, when the definition or the expression could not be made.
 bool AttachComment(int measure, int staff, int edu, int offset, AnsiString text, AnsiString fontName,
-                   int size, EDTMeasureSpec2014& spec, int style,
-                   TSameAssignment same = TSameAssignment::Place);
+                   int size, EDTMeasureSpec2014& spec, int style);
 bool AttachComment(int measure, int staff, int edu, int offset, AnsiString text, const wchar_t* fontName,
                    int size, EDTMeasureSpec2014& spec, int style);
 bool AttachComment(int measure, int staff, int edu, int offset, const wchar_t* text, const wchar_t* fontName,

@@ -233,13 +233,11 @@ bool Fill::Run() {
                          "Die Patterns konnten nicht in Takt " + n + " geschrieben werden.");
         }
         // Each comment writes the specification back into `spec`, so it is read once per measure. An empty
-        // font option means no labels, as its own label says. A label the measure holds already (a
-        // second run over the same measures) is not drawn over itself.
+        // font option means no labels, as its own label says.
         if (EDTMeasureSpec2014 spec;
             !font.empty() && !music.labels.empty() && fx_loadmeasurespec(short(m), spec))
             for (const std::string& label : music.labels)
-                AttachComment(m, staff, 0, O(17), AnsiString(label), AnsiString(font), O(16), spec, 0,
-                              TSameAssignment::Skip);
+                AttachComment(m, staff, 0, O(17), AnsiString(label), AnsiString(font), O(16), spec, 0);
         if (music.repeatStart) SetMeasureFlag2(m, kRepeatStart);
         // Each "}" as it came, once the music it ends is written: each its own repeat record.
         for (const TFillRepeatEnd& end : music.repeatEnds)
