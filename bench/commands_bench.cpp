@@ -4,8 +4,9 @@
 // that every tool has work. For each command it reports its time at N (the faster of two runs),
 // t2N/tN (about 2 when the command is linear in the document; the start of the program weighs
 // against it at small sizes) and x_loadsave, its time over a bare load and save of the same
-// document in this process. A command that cannot run on this score is reported with the reason
-// its run gave, and counts ran=0. Sizes: N = 4 (CI); with --full N = 50.
+// document in this process. A command whose every "do this?" switch is off on its saved options runs
+// with one of them on (kSwitchOn). A command that cannot run on this score is reported with the
+// reason its run gave, and counts ran=0. Sizes: N = 4 (CI); with --full N = 50.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -172,11 +174,22 @@ std::vector<Command> MenuCommands() {
     return commands;
 }
 
+// Commands whose saved options have every "do this?" switch off, which refuse to run so: each is
+// run with one of them on (by code: the item), one that has it walk the whole score.
+const std::map<int, int> kSwitchOn = {
+    {155, 8}, // Transfer: measure attributes
+    {166, 8}, // Rests: halve every note by a rest
+    {172, 1}, // Expressions: measure-attached expressions made per staff
+    {175, 1}, // Modify Slurs: measure-attached slurs made note-attached
+};
+
 // One run of the command on the document: as from the menu with the saved options and every
 // question answered yes; where it shows a dialog nobody answered, again through the dialog's Go.
 Outcome RunCommandOn(const Command& c, const fs::path& doc) {
     const std::string out = (WorkDir() / "out.json").string();
     std::vector<std::string> args{"run", doc.string(), c.label, "--select", "all", "-o", out};
+    if (const auto on = kSwitchOn.find(c.code); on != kSwitchOn.end())
+        args.insert(args.end(), {"--set", std::to_string(on->second) + "=on"});
     for (int i = 0; i < 8; ++i) {
         args.push_back("--answer");
         args.push_back("yes");

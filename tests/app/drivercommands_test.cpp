@@ -39,6 +39,31 @@ TEST_F(DriverCommands, ShiftMovesWholeNotesByItsFirstPage) {
     EXPECT_EQ(Section(out, "music 1 1\n"), "music 1 1\n  saved C4:1,x=-8 r:1,x=-8\n");
 }
 
+// Rests halving notes by inserting rests: a grace note takes no time, so it is not halved (the rest
+// would lengthen the measure), and a rest put before a note goes before the grace notes leading into
+// it, which stay with their note.
+TEST_F(DriverCommands, RestsHalvingNotesLeavesGraceNotesWithTheirNotes) {
+    Make("restshalve", "staff 1\nmeasure 1\nmusic 1 1\n C4:2 B3:8,grace A3:8,grace C4:4 D4:4\n");
+    struct Case {
+        const char* set;
+        const char* music;
+    } const cases[] = {
+        {" --set 8=on",
+         "music 1 1\n  resaved C4:4 =r:4,id=6,f=0x80000000 B3:8,grace,id=2 A3:8,grace,id=3 C4:8,id=4 "
+         "=r:8,f=0x80000000 D4:8,id=5 =r@C4{id=0,f=0x80000000}:8,f=0x81000000\n"},
+        {" --set 8=on --set 13=on",
+         "music 1 1\n  resaved =r:4,id=6,f=0x80000000 C4:4,id=1 =r:8,f=0x80000000 B3:8,grace,id=2 "
+         "A3:8,grace,id=3 C4:8,id=4 =r@C4{id=0,f=0x80000000}:8,f=0x81000000 D4:8,id=5\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        const Outcome r = Muvora("run " + doc.string() + " \"Modify/Rests...\" --select all" + c.set +
+                                 " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Section(out, "music 1 1\n"), c.music);
+    }
+}
+
 // Shift's accidental page: by the widths and the document's gaps, or, where the document uses the
 // host's 2004 accidental logic ('ot22' {-2}), only the adjustments (none here).
 TEST_F(DriverCommands, ShiftPlacesAccidentalsByTheDocumentsLogic) {

@@ -477,6 +477,23 @@ TEST_F(PitchesUsedChart, EachMeasureTakesItsGroupsHeadAfterAnOctaveDoubledEntry)
     EXPECT_EQ(Lines(out, {"notehead"}), "notehead 2 1 char=0x00CF\nnotehead 8 1 char=0x00CF\n");
 }
 
+// The chart written over a measure's music takes the ties into and out of that music off the notes
+// around it: the E4 before no longer ties into a chart note, the G4 after is struck again.
+TEST_F(PitchesUsedChart, AChartOverMusicLeavesNoTieIntoIt) {
+    Make("bellschartties", "staff 1\nmeasure 1-3\nmusic 1 1\n C4:2 E4~:2 | ~E4:2 G4~:2 | ~G4:1\n");
+    const Outcome r =
+        Muvora("run " + doc.string() +
+               " \"Parts/Pitches Used, Handbells, Harmonica...\" --select 1:1 --set 5=2 --answer yes "
+               "-o " +
+               out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string music = Section(out, "music 1 1\n");
+    EXPECT_EQ(music.substr(0, music.find("chart ")),
+              "music 1 1\n  C4:2 E4:2 |\n  =C4{f=0x80000000}:4,id=6,f=0x80000080 "
+              "=E4{f=0x80000000}:4,f=0x80000080 |\n"
+              "  G4:1,id=5\n");
+}
+
 struct HarmonicaCommand : CommandRun {};
 
 TEST_F(HarmonicaCommand, RewritesTheMusicForTheAccordionAsOneStep) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr long long kLastLoads = 200;
+constexpr long long kLastLoads = 300;
 
 struct RefusedLoads : ChildRun {
     void SetUp() override {

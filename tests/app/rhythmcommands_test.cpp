@@ -175,6 +175,21 @@ TEST_F(RhythmCommands, TremoloPlaybackNotesGoIntoAFreeLayer) {
     EXPECT_EQ(Section(dir / "yes.json", "music 1 1\n"), Section(out, "music 1 1\n"));
 }
 
+// Notes of a triplet make no tremolo (one would shorten the triplet's notes under it and leave the
+// measure overfull), even where the triplet's record reads as a tremolo tuplet; the quarters after it
+// still do, and a second run modifies their tremolo in place.
+TEST_F(RhythmCommands, TremolosLeaveTheNotesOfATupletAlone) {
+    Make("tremolotuplet", "staff 1\nmeasure 1\nmusic 1 1\n [3:2/8 C5:8 D5:8 E5:8] F5:4 G5:4 G5:4\n");
+    const std::string music =
+        "music 1 1\n  [3:2/8 C5:8 D5:8 E5:8] [1/16:1/2 F5:32,f=0x404000 =G5:32,f=0x400000] G5:4\n";
+    Outcome r = Muvora("run " + doc.string() + " 123 --select all -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Section(out, "music 1 1\n"), music);
+    r = Muvora("run " + out.string() + " 123 --select all -o " + (dir / "again.json").string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Section(dir / "again.json", "music 1 1\n"), music);
+}
+
 } // namespace
 
 namespace {

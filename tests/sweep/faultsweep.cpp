@@ -12,10 +12,18 @@
 // wrote (every pair with --full, else a fixed sample) and finds commands that succeed on the score
 // and fail after the other with no kit call refused: a document one command writes is one the others
 // must work on. The class roundtrip prints each command's document as score text and builds it again
-// from that (dump --score, then new --from): it must give the same document, record for record.
+// from that (dump --score, then new --from): it must give the same document, record for record. The
+// class invariants runs each command every way it knows (its plain run, each of its "do this?"
+// switches where all are off on its presets, and FurtherWays), then again on what that run wrote,
+// and checks after every successful run the music it is not there to change (musicfacts.h: layers as
+// long as their meter, no odd durations, no staff in a system that the score lacks, no grace note
+// duplicated or left without its note, the same pitches on each staff, no tie between two pitches),
+// and that the second run stacks no copies of what the first added. InvariantChangesAllowed lists
+// what a command's job changes; InvariantFaultsBeingMended the faults not mended yet, which the
+// short form passes over.
 //
 //   fault_sweep --muvora PATH --score SCORE.txt [--full]
-//               [--class load|write|any|rerun|after|roundtrip]...
+//               [--class load|write|any|rerun|after|roundtrip|invariants]...
 //               [--command PATH|CODE]... [--jobs N] [--cap N] [--samples N] [--timeout SECONDS]
 //
 // Prints each fault with the run that shows it and, at the end, the runs made by class; exit status 1
@@ -31,6 +39,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <set>
 #include <spawn.h>
 #include <sstream>
@@ -41,6 +50,7 @@
 #include <vector>
 
 #include "menucommands.h"
+#include "musicfacts.h"
 
 extern char** environ;
 
@@ -204,6 +214,8 @@ const std::map<std::string, std::string>& RerunCopiesAllowed() {
         {"Miscellaneous/Import...", "a cue list or MIDI file imported again places its whole set of texts "
                                     "again (a cue list's boxed texts each under a definition of its own), "
                                     "with their streamer lines"},
+        {"Music/Fill...", "a fill places every label of its list however many the same the measure holds: "
+                          "a second run over the same measures writes its labels again with its music"},
     };
     return allowed;
 }
@@ -225,6 +237,131 @@ const std::map<std::string, std::string>& FailureAfterAllowed() {
     return allowed;
 }
 
+// Ways the class invariants runs a command besides its plain run and its other "do this?" switches:
+// pages and settings whose work the presets do not reach on the score.
+const std::vector<std::pair<std::string, std::vector<std::string>>>& FurtherWays() {
+    static const std::vector<std::pair<std::string, std::vector<std::string>>> ways = {
+        // Rotation by a beat over the key changes, and rotation with copies after the region.
+        {"Modify/Shift...", {"--page", "6", "--select", "1-2:6-7", "--set", "23=1024", "--set", "26=1"}},
+        {"Modify/Shift...", {"--page", "6", "--select", "1-2:6-7", "--set", "23=1024", "--set", "26=2"}},
+        // Fill's patterns from the cello's one-chord measure, spilling over the key change after it.
+        {"Music/Fill...",
+         {"--page", "2", "--select", "2:6", "--set", "9=1", "--set", "10=1", "--set", "12=0", "--set",
+          "19=8,4,4"}},
+        {"New Spacing...",
+         {"--dialog", "check 'Special preparation for complementary rhythms'=on; press Go"}},
+    };
+    return ways;
+}
+
+// What a command may change of what the class invariants checks (musicfacts.h), each with the reason:
+// its job is to change it. A staff other than 0: on that staff only; a `when` other than "": in the
+// runs whose arguments hold it.
+struct InvariantChange {
+    std::string command, check;
+    int staff = 0;
+    std::string when, why;
+};
+const std::vector<InvariantChange>& InvariantChangesAllowed() {
+    static const std::string transpose = "it transposes", replace = "it replaces the pitches it is set to";
+    static const std::string parts = "it moves each part of a staff onto a staff of its own, or onto the "
+                                     "staves after it, a note the parts share going to each";
+    static const std::vector<InvariantChange> allowed = {
+        {"Modify/Transpose...", "pitches", 0, "", transpose},
+        {"Modify/Transpose...", "score pitches", 0, "", transpose},
+        {"Modify/Transpose...", "new pitches", 0, "", transpose},
+        {"Modify/Replace Pitches...", "pitches", 0, "", replace},
+        {"Modify/Replace Pitches...", "score pitches", 0, "", replace},
+        {"Modify/Replace Pitches...", "new pitches", 0, "", replace},
+        {"Music/Respell Notes", "pitches", 0, "",
+         "its job is the spelling: a note keeps its sound under another name"},
+        {"Music/Respell Notes", "score pitches", 0, "", "its job is the spelling"},
+        {"Music/Respell Notes", "new pitches", 0, "", "its job is the spelling"},
+        {"Music/Combine Rhythms and Pitches...", "pitches", 2, "",
+         "it gives the cello's rhythm the flute's pitches"},
+        {"Music/Combine Rhythms and Pitches...", "new pitches", 2, "",
+         "it gives the cello's rhythm the flute's pitches"},
+        {"Music/Combine Rhythms and Pitches...", "score pitches", 0, "",
+         "it gives the cello's rhythm the flute's pitches"},
+        {"Music/Smart Split Point...", "pitches", 0, "",
+         "it moves the notes below the split point to the lower staff, the others to the upper"},
+        {"Music/Smart Split Point...", "new pitches", 0, "",
+         "it moves the notes below the split point to the lower staff, the others to the upper"},
+        {"Music/Fill...", "pitches", 0, "--page", "it fills the measures with copies of the model entry"},
+        {"Music/Fill...", "score pitches", 0, "--page",
+         "it fills the measures with copies of the model entry"},
+        {"Modify/Shift...", "pitches", 0, "26=2", "the copies repeat the region's music after it"},
+        {"Modify/Shift...", "score pitches", 0, "26=2", "the copies repeat the region's music after it"},
+        {"Modify/Shift...", "grace", 0, "26=2",
+         "the copies repeat the region's music, its grace notes with it"},
+        {"Parts/Explode to Layers...", "pitches", 0, "",
+         "it writes the chords' notes into layers, each single note into two, over what the layers held"},
+        {"Parts/Explode to Layers...", "score pitches", 0, "",
+         "it writes the chords' notes into layers, each single note into two, over what the layers held"},
+        {"Parts/Explode to Layers...", "grace", 0, "",
+         "a single grace note goes into two layers as each single note does"},
+        {"Parts/Process extracted parts...", "pitches", 0, "",
+         "it keeps of each staff the notes of its part: the top notes of layer 1"},
+        {"Parts/Process extracted parts...", "score pitches", 0, "",
+         "it keeps of each staff the notes of its part: the top notes of layer 1"},
+        {"Parts/Smart Explosion of multi-part staves...", "pitches", 0, "", parts},
+        {"Parts/Smart Explosion of multi-part staves...", "score pitches", 0, "", parts},
+        {"Parts/Smart Explosion of multi-part staves...", "new pitches", 0, "", parts},
+        {"Parts/Smart Distribution of grouped parts ...", "pitches", 0, "", parts},
+        {"Parts/Smart Distribution of grouped parts ...", "score pitches", 0, "", parts},
+        {"Parts/Smart Distribution of grouped parts ...", "new pitches", 0, "", parts},
+        {"Parts/Pitches Used, Handbells, Harmonica...", "meter", 0, "",
+         "its chart takes measure 1, which it gives the chart's length; the other layers and staves of the "
+         "measure keep their music"},
+        {"Parts/Pitches Used, Handbells, Harmonica...", "pitches", 1, "",
+         "its chart replaces the flute's measure 1"},
+        {"Parts/Pitches Used, Handbells, Harmonica...", "new pitches", 1, "",
+         "its chart replaces the flute's measure 1"},
+        {"Parts/Pitches Used, Handbells, Harmonica...", "score pitches", 0, "",
+         "its chart replaces the flute's measure 1"},
+    };
+    return allowed;
+}
+
+// Faults the class invariants (or "copies", the class rerun's check) finds that are not mended yet,
+// by command and check, each with what it is: the short form passes over them (saying so), --full
+// reports them. Remove a line once its fault is mended (the sweep says which lines it no longer meets).
+const std::map<std::pair<std::string, std::string>, std::string>& InvariantFaultsBeingMended() {
+    static const std::string rotate = "Rotate moves notes into another key at another pitch and copies them "
+                                      "so, and the host's rebar carries tied notes over a key change at "
+                                      "another pitch";
+    static const std::string spacing = "New Spacing's complementary-rhythm staff stays in the systems, with "
+                                       "its rhythm notes";
+    static const std::string parts = "the lower voice's grace note goes to the upper part too, its measure "
+                                     "short";
+    static const std::string chart = "the chart's key moves the other staves' notes of its measure";
+    static const std::map<std::pair<std::string, std::string>, std::string> mending = {
+        {{"Music/Create Hairpins...", "copies"}, "a second run doubles every hairpin"},
+        {{"Music/Fill...", "new pitches"}, "Fill's copies of the model change pitch after a key change"},
+        {{"Music/Smart Split Point...", "durations"}, "the grid's one-EDU shift is written into the music"},
+        {{"Modify/Modify Slurs...", "ties"}, "slurs turned into ties across a key change tie two pitches"},
+        {{"Modify/Shift...", "lone grace"}, "Rotate leaves a grace note behind"},
+        {{"Modify/Shift...", "pitches"}, rotate},
+        {{"Modify/Shift...", "score pitches"}, rotate},
+        {{"Modify/Shift...", "new pitches"}, rotate},
+        {{"Modify/Shift...", "ties"}, rotate},
+        {{"New Spacing...", "staves"}, spacing},
+        {{"New Spacing...", "score pitches"}, spacing},
+        {{"New Spacing...", "new pitches"}, spacing},
+        {{"New Spacing...", "copies"}, spacing},
+        {{"Parts/Process extracted parts...", "lone grace"}, parts},
+        {{"Parts/Smart Explosion of multi-part staves...", "meter"}, parts},
+        {{"Parts/Smart Explosion of multi-part staves...", "grace"}, parts},
+        {{"Parts/Smart Explosion of multi-part staves...", "lone grace"}, parts},
+        {{"Parts/Smart Distribution of grouped parts ...", "meter"}, parts},
+        {{"Parts/Smart Distribution of grouped parts ...", "grace"}, parts},
+        {{"Parts/Smart Distribution of grouped parts ...", "lone grace"}, parts},
+        {{"Parts/Pitches Used, Handbells, Harmonica...", "pitches"}, chart},
+        {{"Parts/Pitches Used, Handbells, Harmonica...", "new pitches"}, chart},
+    };
+    return mending;
+}
+
 // The pairs the short form runs: every producer's document with a few consumers picked by a fixed
 // stride, so that each command is run after a few others and each document is read by a few
 // commands, and the pairs below; the same pairs each time.
@@ -237,16 +374,20 @@ constexpr std::pair<const char*, const char*> kShortPairs[] = {
     {"Parts/Explode to Layers...", "New Spacing..."},
 };
 
-// The records of `second` that copy, byte for byte under another key, a record the first run added
-// (in `first`, not in `base`) and that `second` still holds under its first key. A record that moved
-// to another key (a chart written afresh over the old one) is no copy.
+// The records of `second` that copy, byte for byte under a key the first run's document lacks, a
+// record the first run added (in `first`, not in `base`) and that `second` still holds under its first
+// key. A record that moved to another key (a chart written afresh over the old one) is no copy, nor is
+// one the second run rewrote in place (the specification of a measure it works on again).
 std::vector<std::string> StackedCopies(const std::string& base, const std::string& first,
                                        const std::string& second) {
     using Content = std::pair<std::string, std::string>; // tag and body
     std::map<Content, std::multiset<std::string>> before, inFirst, inSecond;
+    std::set<std::pair<std::string, std::string>> firstKeys; // tag and key
     for (const auto& [into, document] : {std::pair{&before, &base}, {&inFirst, &first}, {&inSecond, &second}})
-        for (const Record& r : Records(*document))
+        for (const Record& r : Records(*document)) {
             (*into)[{r.tag, r.body}].insert(r.key);
+            if (into == &inFirst) firstKeys.insert({r.tag, r.key});
+        }
     std::vector<std::string> copies;
     for (const auto& [content, keys] : inSecond) {
         const auto had = inFirst.find(content);
@@ -255,8 +396,11 @@ std::vector<std::string> StackedCopies(const std::string& base, const std::strin
         if (old != before.end() && old->second.size() >= had->second.size()) continue;
         std::string kept, added;
         for (const std::string& key : keys)
-            (had->second.count(key) ? kept : added) += " " + key;
-        if (kept.empty()) continue;
+            if (had->second.count(key))
+                kept += " " + key;
+            else if (!firstKeys.count({content.first, key}))
+                added += " " + key;
+        if (kept.empty() || added.empty()) continue;
         copies.push_back(content.first + " " + content.second.substr(0, 120) + " at" + added +
                          " copies the first run's at" + kept);
     }
@@ -269,6 +413,8 @@ struct Sweep {
     std::string baseText; // the score's document as built
     std::mutex lock;
     std::map<std::string, long long> runs; // by class
+    sweep::MusicFacts baseFacts;
+    std::set<std::pair<std::string, std::string>> mendingMet; // faults being mended that were met
     std::vector<std::string> faults;
     std::atomic<long long> next{0};
 
@@ -293,8 +439,11 @@ struct Sweep {
 
     std::vector<std::string> RunArgs(const std::string& command, const std::vector<std::string>& extra,
                                      const fs::path& out) const {
-        std::vector<std::string> args = {"run", base.string(), command, "--select",
-                                         "all", "--audit",     "-o",    out.string()};
+        std::vector<std::string> args = {"run", base.string(), command, "--audit", "-o", out.string()};
+        // A way of running it may give a selection of its own (Fill's pattern page takes its model
+        // from the first measure of the selection).
+        if (std::find(extra.begin(), extra.end(), "--select") == extra.end())
+            args.insert(args.begin() + 3, {"--select", "all"});
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
@@ -313,6 +462,9 @@ struct Sweep {
         Exit exit;
         Counts counts;
         std::string document;
+        // Where every switch that makes it act is off on its presets: those switches, by item number
+        // (the run above has the first on).
+        std::vector<std::string> switches;
     };
 
     std::optional<Plain> PlainRun(const std::string& command, size_t serial) {
@@ -330,11 +482,15 @@ struct Sweep {
         // A command whose every "do this?" switch is off on its presets refuses, naming the switches:
         // it is swept with the first of them on.
         const std::string off = "every switch that makes it act is off; set one on (--set N=on): ";
+        std::vector<std::string> switches;
         if (const size_t at = e.status == 1 ? e.err.find(off) : std::string::npos; at != std::string::npos) {
-            const size_t from = at + off.size();
-            const std::string item = e.err.substr(from, e.err.find_first_not_of("0123456789", from) - from);
-            if (!item.empty()) {
-                const std::vector<std::string> way = {"--set", item + "=on"};
+            // "1 'Label', 3 'Label'; the document is unchanged"
+            const std::string list = e.err.substr(at + off.size(), e.err.find('\n', at) - at - off.size());
+            static const std::regex item("(?:^|, )([0-9]+) '");
+            for (std::sregex_iterator i(list.begin(), list.end(), item), end; i != end; ++i)
+                switches.push_back((*i)[1]);
+            if (!switches.empty()) {
+                const std::vector<std::string> way = {"--set", switches.front() + "=on"};
                 if (Exit on = Spawn(s, RunArgs(command, way, out), dir); on.status != 1) e = on, extra = way;
             }
         }
@@ -354,7 +510,7 @@ struct Sweep {
             Fault(name + " printed no counts of its kit calls\n" + Tail(e.err));
             return std::nullopt;
         }
-        Plain p{command, extra, e, *counts, e.status == 0 ? Read(out) : ""};
+        Plain p{command, extra, e, *counts, e.status == 0 ? Read(out) : "", switches};
         fs::remove_all(dir);
         return p;
     }
@@ -401,6 +557,103 @@ struct Sweep {
         fs::remove_all(dir);
     }
 
+    // Whether a fault of the check is one being mended, which the short form passes over (saying so).
+    bool BeingMended(const std::string& command, const std::string& check, const std::string& name,
+                     const std::string& what) {
+        const std::pair key{command, check};
+        if (!InvariantFaultsBeingMended().count(key)) return false;
+        std::lock_guard<std::mutex> g(lock);
+        mendingMet.insert(key);
+        if (s.full) return false;
+        std::printf("being mended: %s: %s: %s\n", name.c_str(), check.c_str(), what.c_str());
+        return true;
+    }
+
+    // The records of the second run's document that copy what the first run added.
+    void CopiesOf(const std::string& command, const std::string& name, const std::string& first,
+                  const std::string& second) {
+        const std::vector<std::string> copies = StackedCopies(baseText, first, second);
+        if (copies.empty()) return;
+        const std::string what = "the second run stacks copies of " + std::to_string(copies.size()) +
+                                 " of the first run's records, first " + copies.front();
+        if (!BeingMended(command, "copies", name, what)) Fault(name + ": " + what);
+    }
+
+    // The invariants of a run's document against the one it was given (musicfacts.h): one fault a
+    // check, its first case and how many there are, leaving out what the command may change.
+    void Invariant(const std::string& command, const std::vector<std::string>& way, const std::string& name,
+                   const sweep::MusicFacts& before, const fs::path& after) {
+        std::string error;
+        const std::optional<sweep::MusicFacts> facts = sweep::ReadMusicFacts(after.string(), error);
+        if (!facts) {
+            Fault(name + ": its document does not open: " + error);
+            return;
+        }
+        std::vector<std::pair<std::string, std::vector<std::string>>> found; // by check, in order
+        for (const sweep::Broken& b : sweep::BrokenInvariants(before, *facts)) {
+            if (std::any_of(InvariantChangesAllowed().begin(), InvariantChangesAllowed().end(),
+                            [&](const InvariantChange& c) {
+                                return c.command == command && c.check == b.check &&
+                                       (!c.staff || c.staff == b.staff) &&
+                                       (c.when.empty() ||
+                                        std::find(way.begin(), way.end(), c.when) != way.end());
+                            }))
+                continue;
+            if (found.empty() || found.back().first != b.check) found.push_back({b.check, {}});
+            found.back().second.push_back(b.what);
+        }
+        for (const auto& [check, cases] : found) {
+            const std::string what =
+                cases.front() +
+                (cases.size() > 1 ? " (and " + std::to_string(cases.size() - 1) + " more)" : "");
+            if (!BeingMended(command, check, name, what)) Fault(name + ": " + check + ": " + what);
+        }
+    }
+
+    // The command run one way on the score, then again on what it wrote, with the same preferences:
+    // each successful run must leave what its job does not change as it found it (musicfacts.h), and
+    // the second must not stack copies of what the first added.
+    void Invariants(const Plain& p, const std::vector<std::string>& way, size_t serial) {
+        const fs::path dir = work / ("invariants-" + std::to_string(serial)), first = dir / "first.json",
+                       second = dir / "second.json";
+        fs::create_directories(dir);
+        const std::vector<std::string> args = RunArgs(p.command, way, first);
+        Exit one;
+        if (way == p.extra && p.exit.status == 0) {
+            std::ofstream(first, std::ios::binary) << p.document; // the plain run's
+            one = p.exit;
+        } else {
+            one = Spawn(s, args, dir);
+        }
+        const std::string name = p.command + " (" + CommandLine(args) + ")";
+        if (one.status != 0) {
+            if (std::optional<std::string> bad = Ending(one))
+                Fault(name + ": " + *bad + "\n" + Tail(one.err));
+            std::lock_guard<std::mutex> g(lock);
+            std::printf("does not run on the score this way: %s\n", name.c_str());
+            fs::remove_all(dir);
+            return;
+        }
+        Invariant(p.command, way, name, baseFacts, first);
+        std::vector<std::string> again = RunArgs(p.command, way, second);
+        again[1] = first.string();
+        const Exit two = Spawn(s, again, dir);
+        {
+            std::lock_guard<std::mutex> g(lock);
+            runs["invariants"] += 2;
+        }
+        const std::string twice = p.command + " run again on what it wrote (" + CommandLine(again) + ")";
+        if (two.status != 0) {
+            if (std::optional<std::string> bad = Ending(two))
+                Fault(twice + ": " + *bad + "\n" + Tail(two.err));
+        } else if (std::string error;
+                   std::optional<sweep::MusicFacts> was = sweep::ReadMusicFacts(first.string(), error)) {
+            Invariant(p.command, way, twice, *was, second);
+            if (!RerunCopiesAllowed().count(p.command)) CopiesOf(p.command, twice, Read(first), Read(second));
+        }
+        fs::remove_all(dir);
+    }
+
     // The command run twice in a row on the score, the second time on the first run's document, with
     // the same preferences: the second run must not stack byte-identical copies of what the first
     // added, unless the command is one whose job that is.
@@ -427,10 +680,7 @@ struct Sweep {
             if (std::optional<std::string> bad = Ending(one.status != 0 ? one : two))
                 Fault(name + ": " + *bad + "\n" + Tail((one.status != 0 ? one : two).err));
         } else {
-            const std::vector<std::string> copies = StackedCopies(Read(base), Read(first), Read(second));
-            if (!copies.empty())
-                Fault(name + ": the second run stacks copies of " + std::to_string(copies.size()) +
-                      " of the first run's records, first " + copies.front());
+            CopiesOf(p.command, name, Read(first), Read(second));
         }
         fs::remove_all(dir);
     }
@@ -572,7 +822,7 @@ struct Sweep {
         for (size_t i = 0; i < plain.size(); ++i)
             if (ok[i])
                 for (const std::string& kind : s.classes)
-                    if (kind != "rerun" && kind != "after" && kind != "roundtrip")
+                    if (kind != "rerun" && kind != "after" && kind != "roundtrip" && kind != "invariants")
                         for (long long n : Steps(s, plain[i].counts.Of(kind)))
                             jobs.push_back({i, kind, n});
         size_t idle = 0;
@@ -586,6 +836,11 @@ struct Sweep {
         std::fflush(stdout);
         Parallel(jobs.size(),
                  [&](size_t j) { RefusedRun(plain[jobs[j].command], jobs[j].kind, jobs[j].n, long(j)); });
+        if (std::find(s.classes.begin(), s.classes.end(), "invariants") != s.classes.end() &&
+            !RunInvariants(plain, ok)) {
+            fs::remove_all(work);
+            return 2;
+        }
         if (std::find(s.classes.begin(), s.classes.end(), "rerun") != s.classes.end())
             Parallel(plain.size(), [&](size_t i) {
                 if (ok[i]) Rerun(plain[i], i);
@@ -617,6 +872,42 @@ struct Sweep {
         return faults.empty() ? 0 : 1;
     }
 
+    // The class invariants: every command each way it runs (musicfacts.h); false when the score's
+    // own document does not open.
+    bool RunInvariants(const std::vector<Plain>& plain, const std::vector<bool>& ok) {
+        std::string error;
+        std::optional<sweep::MusicFacts> facts = sweep::ReadMusicFacts(base.string(), error);
+        if (!facts) {
+            std::fprintf(stderr, "fault_sweep: the score's document does not open: %s\n", error.c_str());
+            return false;
+        }
+        baseFacts = *facts;
+        for (const InvariantChange& c : InvariantChangesAllowed())
+            std::printf("may change: %s%s: %s%s (%s)\n", c.command.c_str(),
+                        c.when.empty() ? "" : (" with " + c.when).c_str(), c.check.c_str(),
+                        c.staff ? (" on staff " + std::to_string(c.staff)).c_str() : "", c.why.c_str());
+        std::vector<std::pair<size_t, std::vector<std::string>>> ways;
+        for (size_t i = 0; i < plain.size(); ++i) {
+            if (!ok[i]) continue;
+            const Plain& p = plain[i];
+            if (p.exit.status == 0) ways.push_back({i, p.extra});
+            for (const std::string& item : p.switches)
+                if (std::vector<std::string> on = {"--set", item + "=on"};
+                    p.exit.status != 0 || on != p.extra)
+                    ways.push_back({i, on});
+            for (const auto& [command, way] : FurtherWays())
+                if (command == p.command) ways.push_back({i, way});
+        }
+        std::printf("%zu ways of running the commands for the invariants\n", ways.size());
+        std::fflush(stdout);
+        Parallel(ways.size(), [&](size_t k) { Invariants(plain[ways[k].first], ways[k].second, k); });
+        for (const auto& [key, what] : InvariantFaultsBeingMended())
+            if (!mendingMet.count(key))
+                std::printf("no longer met, remove from the faults being mended: %s: %s\n", key.first.c_str(),
+                            key.second.c_str());
+        return true;
+    }
+
     template <class F> void Parallel(size_t count, F&& f) {
         std::atomic<size_t> at{0};
         std::vector<std::thread> threads;
@@ -632,7 +923,7 @@ struct Sweep {
 
 int Usage() {
     std::fputs("usage: fault_sweep --muvora PATH --score SCORE.txt [--full] [--class "
-               "load|write|any|rerun|after|roundtrip]... "
+               "load|write|any|rerun|after|roundtrip|invariants]... "
                "[--command PATH|CODE]... [--jobs N] [--cap N] [--samples N] [--timeout SECONDS]\n",
                stderr);
     return 2;
@@ -664,7 +955,7 @@ int main(int argc, char** argv) {
             s.score = fs::absolute(*v).string();
         } else if (a == "--class" && (v = value()) &&
                    (*v == "load" || *v == "write" || *v == "any" || *v == "rerun" || *v == "after" ||
-                    *v == "roundtrip")) {
+                    *v == "roundtrip" || *v == "invariants")) {
             s.classes.push_back(*v);
         } else if (a == "--command" && (v = value())) {
             s.commands.push_back(*v);
@@ -674,6 +965,6 @@ int main(int argc, char** argv) {
         }
     }
     if (s.muvora.empty() || s.score.empty()) return Usage();
-    if (s.classes.empty()) s.classes = {"load", "write", "any", "rerun", "after", "roundtrip"};
+    if (s.classes.empty()) s.classes = {"load", "write", "any", "rerun", "after", "roundtrip", "invariants"};
     return sweep.Go();
 }

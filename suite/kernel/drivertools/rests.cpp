@@ -21,9 +21,11 @@ uint32_t FirstNoteFlags(const EXENTRY& e) {
     return e.numNotes > 0 ? e.notes[0].flags : 0;
 }
 
-// Whether item 8 halves this note: it is passed over for the excluded kinds of note.
+// Whether item 8 halves this note: it is passed over for the excluded kinds of note. A grace note
+// takes no time: the rest that halving it inserts would lengthen the measure by half its value.
 bool Halves(const TMiscKernel& k, const TEntryStep& s) {
     const EXENTRY& e = s.Entry();
+    if (e.flags & EF_GRACE) return false;
     const AnsiString& only = k.data[8].str;
     if (!only.IsEmpty()) {
         const int notated = e.duration;
@@ -37,19 +39,25 @@ bool Halves(const TMiscKernel& k, const TEntryStep& s) {
 }
 
 // The rest goes first and the note keeps the second half of the time; the note is not visited again.
+// The grace notes that lead into the note stay with it, after the rest.
 bool InsertRestBefore(TEntryStep& s) {
     const int e = s.index;
-    if (!FX_InsertEXENTRY(s.frame, int16_t(e), 1, FX_VERSION)) return false;
+    int at = e;
+    while (at > 0 && (s.frame->entries[at - 1].flags & EF_GRACE) &&
+           !((s.frame->entries[at - 1].flags ^ s.frame->entries[e].flags) & EF_VOICE2))
+        --at;
+    if (!FX_InsertEXENTRY(s.frame, int16_t(at), 1, FX_VERSION)) return false;
     EXENTRY& note = s.frame->entries[e + 1];
     note.actdur /= 2;
     note.duration = int16_t(note.duration / 2);
-    EXENTRY& rest = s.frame->entries[e];
+    EXENTRY& rest = s.frame->entries[at];
     rest = EXENTRY{};
     rest.flags = EF_CREATED;
     rest.elldur = note.elldur;
     rest.actdur = note.actdur;
     rest.duration = note.duration;
-    note.elldur = rest.elldur + rest.actdur;
+    for (int i = at + 1; i <= e + 1; ++i)
+        s.frame->entries[i].elldur = rest.elldur + rest.actdur;
     ++s.index;
     s.changed = true;
     return true;

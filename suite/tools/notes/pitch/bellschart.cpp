@@ -133,6 +133,26 @@ bool AddPitch(EXTGF2005a*& frame, uint16_t list, int slot, int step, int alterat
     return true;
 }
 
+// Takes the ties off the notes of one entry of voice 1 of a measure's layer 1, its first or its
+// last: the music they were tied to or from was overwritten by the chart.
+void Untie(uint16_t list, int slot, int measure, bool first, uint32_t tie) {
+    EXTGF2005a* frame = FX_LoadTGF(list, int16_t(slot), int16_t(measure), 0, 1, FX_VERSION);
+    if (!frame) return;
+    bool changed = false;
+    for (int n = 0; n < frame->count; ++n) {
+        EXENTRY& e = frame->entries[first ? n : frame->count - 1 - n];
+        if (e.flags & (EF_VOICE2 | EF_GRACE)) continue;
+        for (int i = 0; i < NoteCount(e); ++i)
+            if (e.notes[i].flags & tie) {
+                e.notes[i].flags &= ~tie;
+                changed = true;
+            }
+        break;
+    }
+    if (changed) FX_SaveTGF(frame, FX_VERSION);
+    FX_FreeTGF(frame, FX_VERSION);
+}
+
 bool CreateBellsUsedChart(TMiscKernel& k) {
     if (k.pitches.empty()) {
         Alert(L"No notes were found.", L"Es wurden keine Noten gefunden.");
@@ -163,6 +183,7 @@ bool CreateBellsUsedChart(TMiscKernel& k) {
     EXTGF2005a* frame = nullptr;
     int measure = target;
     int32_t groupHead = 0;
+    bool overwritten = false;
     auto finish = [&] {
         FinishMeasure(k, frame, measure, staff);
         FX_SaveTGF(frame, FX_VERSION);
@@ -202,6 +223,7 @@ bool CreateBellsUsedChart(TMiscKernel& k) {
                     return false;
                 }
                 FX_DeleteEXENTRY_PreservingEnharmonics(frame, 0, frame->count);
+                overwritten = true;
             }
         }
         for (int m = 0; m < kMidiKeys; ++m) {
@@ -256,6 +278,11 @@ bool CreateBellsUsedChart(TMiscKernel& k) {
         if (On(k, 3)) finish();
     }
     if (frame) finish();
+    // A note tied into the overwritten music, or from it, would keep a tie to a chart note.
+    if (overwritten) {
+        if (target > 1) Untie(list, slot, target - 1, false, NF_TIESTART);
+        if (measure <= DocRegion->end.measure) Untie(list, slot, measure, true, NF_TIEEND);
+    }
     // A chart the host did not store whole is not spaced: the run fails while its edit is open.
     if (pdk::RefusedStores() != k.refusedStoresBefore) {
         ShowStoreRefused();

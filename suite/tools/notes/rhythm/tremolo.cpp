@@ -166,7 +166,9 @@ bool Tremolos(TMiscKernel& k, EXENTRY& e1, EXENTRY& e2, EXENTRY* e3, int staffLi
     auto o = [&](int item) { return k.data[item - 1].val; };
     // Playback notes this run put into the layer are no tremolo to make.
     if (o(8) && layer >= 0 && layer < 32 && (k.playLayers & (1u << layer))) return false;
-    // The tremolo tuplet of e1 and one past the last tuplet it has.
+    // The tremolo tuplet of e1 and one past the last tuplet it has. A tremolo tuplet spans the pair's
+    // two notes: a tuplet of the music around them (a triplet whose words are those of a tremolo
+    // tuplet) is none.
     EDTTuplet2005 tuplet;
     short tupletInci = -1, pastLast = 0;
     if (e1.flags & EF_TUPLET)
@@ -174,12 +176,16 @@ bool Tremolos(TMiscKernel& k, EXENTRY& e1, EXENTRY& e2, EXENTRY* e3, int staffLi
             EDTTuplet2005 t;
             if (!fx_loadtuplet(Entry(e1), inci, t)) continue;
             pastLast = short(inci + 1);
-            if (tupletInci < 0 && IsTremoloTuplet(t)) {
+            if (tupletInci < 0 && IsTremoloTuplet(t) &&
+                t.symbolicNum * t.symbolicDur == e1.duration + e2.duration) {
                 tuplet = t;
                 tupletInci = inci;
             }
         }
     const bool found = tupletInci >= 0;
+    // A new tremolo inside a tuplet would shorten the tuplet's notes under it and leave the measure
+    // overfull: a pair that plays other than it is written (or starts a tuplet) is passed over.
+    if (!found && (pastLast > 0 || e1.actdur != e1.duration || e2.actdur != e2.duration)) return false;
     const int64_t entered = found ? DeTupleted(e1.duration, tuplet) : e1.duration;
     // A ratio that gives no entered value would leave the notes without duration.
     if (entered < 1 || entered > 16383) return false;
