@@ -327,37 +327,13 @@ const std::vector<InvariantChange>& InvariantChangesAllowed() {
 // by command and check, each with what it is: the short form passes over them (saying so), --full
 // reports them. Remove a line once its fault is mended (the sweep says which lines it no longer meets).
 const std::map<std::pair<std::string, std::string>, std::string>& InvariantFaultsBeingMended() {
-    static const std::string rotate = "Rotate moves notes into another key at another pitch and copies them "
-                                      "so, and the host's rebar carries tied notes over a key change at "
-                                      "another pitch";
-    static const std::string spacing = "New Spacing's complementary-rhythm staff stays in the systems, with "
-                                       "its rhythm notes";
-    static const std::string parts = "the lower voice's grace note goes to the upper part too, its measure "
-                                     "short";
-    static const std::string chart = "the chart's key moves the other staves' notes of its measure";
+    static const std::string rotate = "Rotate across a key change sounds a pitch the measures did not hold";
+    static const std::string parts = "the lower voice's grace note goes to the upper part too";
     static const std::map<std::pair<std::string, std::string>, std::string> mending = {
-        {{"Music/Create Hairpins...", "copies"}, "a second run doubles every hairpin"},
-        {{"Music/Fill...", "new pitches"}, "Fill's copies of the model change pitch after a key change"},
-        {{"Music/Smart Split Point...", "durations"}, "the grid's one-EDU shift is written into the music"},
-        {{"Modify/Modify Slurs...", "ties"}, "slurs turned into ties across a key change tie two pitches"},
-        {{"Modify/Shift...", "lone grace"}, "Rotate leaves a grace note behind"},
         {{"Modify/Shift...", "pitches"}, rotate},
         {{"Modify/Shift...", "score pitches"}, rotate},
-        {{"Modify/Shift...", "new pitches"}, rotate},
-        {{"Modify/Shift...", "ties"}, rotate},
-        {{"New Spacing...", "staves"}, spacing},
-        {{"New Spacing...", "score pitches"}, spacing},
-        {{"New Spacing...", "new pitches"}, spacing},
-        {{"New Spacing...", "copies"}, spacing},
-        {{"Parts/Process extracted parts...", "lone grace"}, parts},
-        {{"Parts/Smart Explosion of multi-part staves...", "meter"}, parts},
         {{"Parts/Smart Explosion of multi-part staves...", "grace"}, parts},
-        {{"Parts/Smart Explosion of multi-part staves...", "lone grace"}, parts},
-        {{"Parts/Smart Distribution of grouped parts ...", "meter"}, parts},
         {{"Parts/Smart Distribution of grouped parts ...", "grace"}, parts},
-        {{"Parts/Smart Distribution of grouped parts ...", "lone grace"}, parts},
-        {{"Parts/Pitches Used, Handbells, Harmonica...", "pitches"}, chart},
-        {{"Parts/Pitches Used, Handbells, Harmonica...", "new pitches"}, chart},
     };
     return mending;
 }
