@@ -139,6 +139,29 @@ TEST_F(KeyChanges, PitchesUsedChartLeavesTheOtherStavesAtTheirPitch) {
     }
 }
 
+// Transfer's measure attributes bring the copied measure's key: the music already in the measure
+// pasted into keeps its pitch, on every staff and layer, a transposing staff's too.
+TEST_F(KeyChanges, TransferredMeasureAttributesLeaveTheMusicAtItsPitch) {
+    const char* transfer =
+        "Transfer... --dialog \"press Defaults; tab 'Layout'; check 30=on; region 1-1; press "
+        "Copy; region 2-2; press Paste; close\"";
+    const Case cases[] = {
+        {"EbOntoC", "measure 1 key Eb\nmeasure 2 key C\nmusic 1 1\n Eb4:2 Bb4:2 | E4:2 F#4:2\n", transfer,
+         "music 1 1\n  Eb4:2 Bb4:2 |\n  E4:2 F#4:2\n"},
+        {"EOntoBbmInTwoLayers",
+         "measure 1 key E\nmeasure 2 key Bbm\nmusic 1 1\n E4:2 G#4:2 | Db4+F4:2 Ebb4:2\nmusic 1 2 layer 2\n "
+         "Cx4:1\n",
+         transfer, "music 1 1\n  E4:2 G#4:2 |\n  Db4+F4:2 Ebb4:2\nmusic 1 2 layer 2\n  C##4:1\n"},
+    };
+    for (const Case& c : cases)
+        Run(c);
+    Make("keystransferbb",
+         "staff 1\nstaff 2 transpose Bb\nmeasure 1 key A\nmeasure 2 key F\nmusic 2 2\n Bb3:1\n");
+    const Outcome r = Muvora("run " + doc.string() + " " + transfer + " -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Section(out, "music 2 2\n"), "music 2 2\n  Bb3:1\n");
+}
+
 // Respell Notes and Accidentals read the notes before a note, which may stand in measures of other
 // keys, by their pitch: the A3 after notes in E flat and C is not taken for the E flat two notes
 // back (and moved an octave up to its level), and a tie from the E4 in C goes on into an E4 in G,

@@ -13,6 +13,7 @@
 #include "fxgeneric.h"
 #include "fxrecords.h"
 #include "mvmsgs.h"
+#include "notetokey.h"
 #include "pagegraphics.h"
 #include "pagetextu.h"
 #include "pdk_records_expressions.h"
@@ -368,6 +369,8 @@ bool Paste(TMiscKernel& k) {
                 ++skipped;
                 continue;
             }
+            // The whole attributes bring the copied measure's key: the music already there keeps its pitch.
+            const TMeasureKeys keys = MeasureKeys(m);
             if (On(k, 8)) {
                 target = k.savedMeasureSpecs[i];
             } else {
@@ -375,7 +378,7 @@ bool Paste(TMiscKernel& k) {
                 target.flags = uint16_t((target.flags & ~kSpacingModeBits) |
                                         (k.savedMeasureSpecs[i].flags & kSpacingModeBits));
             }
-            fx_savemeasurespec(short(m), target);
+            if (fx_savemeasurespec(short(m), target)) KeepPitches(keys, nullptr);
             ++specs;
         }
         k.TitleMsg(("Saved data to " + std::to_string(std::max(charts, specs)) + " measures.").c_str());
