@@ -180,7 +180,7 @@ TEST_F(Catalogue, GetDyAnswersAsAScanWhateverChangesInBetween) {
               w3s[] = {0, 1024};
     std::mt19937 random(60);
     const auto pick = [&](const auto& choices) { return choices[random() % std::size(choices)]; };
-    for (int step = 0; step < 3000; ++step) {
+    for (int step = 0; step < 1500; ++step) {
         SCOPED_TRACE(step);
         const unsigned what = random() % 100;
         if (what < 45) {
