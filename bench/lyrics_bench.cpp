@@ -2,7 +2,8 @@
 // each carrying a syllable of verse 1 and of verse 2 (a word of two notes: an extension each).
 // Each benchmark reports its pass and the pass at twice the measures over it (about 2 when linear).
 // Sizes: N = 50 (CI); with --full N = 500. Shift Lyrics runs over one staff whose verse has a
-// syllable on every quarter note: 16,000 and 32,000 syllables (CI); with --full 64,000 and 128,000.
+// syllable on every quarter note: 8,000 and 16,000 syllables (CI); with --full 32,000 and 64,000
+// (a verse of 192,000 characters, near the longest text the lyric tools read).
 #include <cstring>
 #include <string>
 #include <vector>
@@ -149,7 +150,7 @@ double ShiftLyricsSeconds(int syllables) {
     const int measures = syllables / 4;
     std::string words, music;
     for (int m = 1; m <= measures; ++m) {
-        words += "la lo, li lu ";
+        words += "la lo li lu ";
         music += std::string(m > 1 ? " |" : "") + " C4:4,ly=v1 D4:4,ly=v1 E4:4,ly=v1 F4:4,ly=v1";
     }
     host::TheStore().Clear();
@@ -180,7 +181,7 @@ double ShiftLyricsSeconds(int syllables) {
 }
 
 void ShiftLyricsLongVerse(benchmark::State& state) {
-    bench::Doubling(state, "syllables", bench::FullSize() ? 64000 : 16000, ShiftLyricsSeconds);
+    bench::Doubling(state, "syllables", bench::FullSize() ? 32000 : 8000, ShiftLyricsSeconds);
     host::TheStore().Clear();
 }
 BENCHMARK(ShiftLyricsLongVerse)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
