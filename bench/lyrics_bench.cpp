@@ -1,7 +1,9 @@
 // The lyrics passes over a generated score of 40 staves x N measures, four quarter notes a measure,
 // each carrying a syllable of verse 1 and of verse 2 (a word of two notes: an extension each).
 // Each benchmark reports its pass and the pass at twice the measures over it (about 2 when linear).
-// Sizes: N = 50 (CI); with --full N = 500.
+// Sizes: N = 50 (CI); with --full N = 500. Shift Lyrics runs over one staff whose verse has a
+// syllable on every quarter note: 8,000 and 16,000 syllables (CI); with --full 32,000 and 64,000
+// (a verse of 192,000 characters, near the longest text the lyric tools read).
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +21,8 @@
 #include "tmisckernel.h"
 #include "optionstring.h"
 #include "ddef.h"
+#include "fxcalls.h"
+#include "scoretext/scoretext.h"
 
 namespace {
 
@@ -138,6 +142,49 @@ void CentredBaselines(benchmark::State& state) {
     Baselines(state, 2, true);
 }
 BENCHMARK(CentredBaselines)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One staff of `syllables` / 4 measures, a syllable of the one verse on every note; the centred
+// rules are on, so that every syllable is read. The walk is rolled back, so each run finds the
+// syllables unshifted.
+double ShiftLyricsSeconds(int syllables) {
+    const int measures = syllables / 4;
+    std::string words, music;
+    for (int m = 1; m <= measures; ++m) {
+        words += "la lo li lu ";
+        music += std::string(m > 1 ? " |" : "") + " C4:4,ly=v1 D4:4,ly=v1 E4:4,ly=v1 F4:4,ly=v1";
+    }
+    host::TheStore().Clear();
+    host::frames::ForgetFrames();
+    host::scoretext::ParseError error;
+    if (!host::scoretext::BuildFromText("staff 1\nmeasure 1-" + std::to_string(measures) +
+                                            "\nlyrics verse 1 \"" + words + "\"\nmusic 1 1\n" + music + "\n",
+                                        &error))
+        return 0;
+    EREGION region = bench::WholeRegion(1, measures);
+    _DocRegion = region;
+    PSelRegion = &region;
+    TMiscKernel kernel;
+    kernel.tool = 17;
+    kernel.page = 1;
+    DataDefaults(Dialog[17], 17, 1, kernel.data);
+    kernel.data[5].val = 0;
+    kernel.data[6].val = 3;
+    kernel.data[7].val = 5;
+    const double seconds = bench::BestSeconds(1, [&] {
+        kernel.massEdit = FX_StartMassEdit(&region, measures, FX_VERSION);
+        benchmark::DoNotOptimize(kernel.MainLoop(1));
+        FX_EndMassEdit(kernel.massEdit, 1, FX_VERSION);
+        kernel.massEdit = nullptr;
+    });
+    PSelRegion = nullptr;
+    return seconds;
+}
+
+void ShiftLyricsLongVerse(benchmark::State& state) {
+    bench::Doubling(state, "syllables", bench::FullSize() ? 32000 : 8000, ShiftLyricsSeconds);
+    host::TheStore().Clear();
+}
+BENCHMARK(ShiftLyricsLongVerse)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // The parts and file tools over generated input: Add Cue Notes from one staff into the other 15 over
-// N measures, Export of 16 staves x N measures into a file, and a cue list of 10,000 lines split,
-// planned and written into a document of 400 measures. Runs that write are rolled back, so every run
-// finds the same document.
+// N measures, Export of 16 staves x N measures into a file, and a cue list of 4,000 and of 16,000
+// lines split, planned and written into a document of 400 measures. Runs that write are rolled back,
+// so every run finds the same document.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -107,13 +107,14 @@ void CueNotesScore(benchmark::State& state) {
 
 void ImportCueList(benchmark::State& state) {
     constexpr int kMeasures = 400;
+    const int lines = int(state.range(0));
     if (!MakeScore(kMeasures)) {
         state.SkipWithError("the score did not build");
         return;
     }
     SetRegions(1, kMeasures);
     std::string list = "Cue: 1m1,Project: Film,2026-12-19\r\n";
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < lines; ++i) {
         const int m = 1 + i % kMeasures;
         list += i % 2
                     ? "HIT," + std::to_string(m) + ",2,00:00:0" + std::to_string(i % 10) + ":00,,Hit,Text\r\n"
@@ -143,13 +144,14 @@ void ImportCueList(benchmark::State& state) {
     }
     std::remove(path.c_str());
     PSelRegion = nullptr;
-    state.SetItemsProcessed(state.iterations() * 10000);
+    state.SetItemsProcessed(state.iterations() * lines);
+    state.SetComplexityN(lines);
 }
 
 } // namespace
 
 BENCHMARK(CueNotesScore)->Arg(50)->Arg(100)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportScore)->Arg(100)->Arg(200)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
-BENCHMARK(ImportCueList)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportCueList)->Arg(4000)->Arg(16000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -58,10 +58,11 @@ template <typename Ch> struct Capture {
 
 // toBreak: stop after the first blank or hyphen written once visible text was seen (from then on no
 // capture starts, so the rest could change neither the text before it nor the captures).
-template <typename Ch> void Strip(Ch* text, Ch* font, Ch* size, Ch* efx, int& flags, bool toBreak = false) {
+template <typename Ch>
+std::size_t Strip(Ch* text, Ch* font, Ch* size, Ch* efx, int& flags, bool toBreak = false) {
     efx[0] = 0;
     flags = 0;
-    if (text == nullptr) return;
+    if (text == nullptr) return 0;
     std::size_t r = 0, w = 0;
     bool seen = false; // a visible character has been copied
     while (text[r] != 0) {
@@ -102,6 +103,7 @@ template <typename Ch> void Strip(Ch* text, Ch* font, Ch* size, Ch* efx, int& fl
         if (toBreak && seen && (text[w - 1] == ' ' || text[w - 1] == '-')) break;
     }
     text[w] = 0;
+    return r;
 }
 
 } // namespace
@@ -110,8 +112,8 @@ void txt_strip_carets(unsigned short* text) {
     Strip(text, ucaretfont, ucaretsize, ucaretefx, uicaretefx);
 }
 
-void txt_strip_carets_to_break(unsigned short* text) {
-    Strip(text, ucaretfont, ucaretsize, ucaretefx, uicaretefx, true);
+std::size_t txt_strip_carets_to_break(unsigned short* text) {
+    return Strip(text, ucaretfont, ucaretsize, ucaretefx, uicaretefx, true);
 }
 
 void txt_strip_carets(char* text) {

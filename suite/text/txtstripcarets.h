@@ -2,6 +2,8 @@
 // to the plain text that tools compare, measure or show, capturing the leading font, size and effects.
 #pragma once
 
+#include <cstddef>
+
 #include "eu16string.h"
 
 // Capture room, each with its zero: arguments longer than this are cut.
@@ -29,5 +31,6 @@ void txt_strip_carets(char* text);
 void txt_strip_carets(eu16string& text);
 // The same pass, ended once a blank or hyphen follows visible text: the text is then cut after that
 // unit, and what comes before it and the captures are as the whole pass leaves them. For a reader
-// that wants the first word of a long text only.
-void txt_strip_carets_to_break(unsigned short* text);
+// that wants the first word of a long text only. Gives the units it read: up to and with the
+// break, or up to the terminator when there is none.
+std::size_t txt_strip_carets_to_break(unsigned short* text);

@@ -132,6 +132,24 @@ TEST_F(LyricsRun, ShiftLyricsMovesByNoteLength) {
     EXPECT_NE(after.find("C4:1.,ly=v1.5/15/0/0"), std::string::npos) << after;
 }
 
+// The centred rules read each syllable of several texts as its assignment numbers it: after a size
+// command, before a font command, with punctuation, a soft hyphen or a no-break space, and past
+// the end of its text (an empty syllable: no punctuation).
+TEST_F(LyricsRun, ShiftLyricsReadsEachSyllableOfItsText) {
+    New("staff 1\nmeasure 1-2\n"
+        "lyrics verse 1 \"^size(9)Hel-lo, wide^font(Arial) world. \u00ADsoft a\u00A0b\"\n"
+        "lyrics verse 2 \"la li\"\nlyrics chorus 1 \"^efx(bold)cho-rus\"\nmusic 1 1\n"
+        " C4:4,ly=v1,ly=v2 D4:4,ly=v1,ly=c1 E4:4,ly=v1,ly=v2.9 F4:4,ly=v1 |"
+        " G4:4,ly=v1,ly=c1 A4:4,ly=v1.9 B4:2,ly=v1.6,ly=v2.2\n");
+    const std::string after = RunChecked("117 --set 6=0 --set 7=3 --set 8=5 --set 9=7");
+    EXPECT_NE(
+        after.find("  C4:4,ly=v1.1/3/0/0,ly=v2.1/3/0/0 D4:4,ly=v1.2/5/0/0,ly=c1.1/3/0/0 "
+                   "E4:4,ly=v1.3/3/0/0,ly=v2.9/3/0/0 F4:4,ly=v1.4/5/0/0 |\n"
+                   "  G4:4,ly=v1.5/10/0/0,ly=c1.2/3/0/0 A4:4,ly=v1.9/3/0/0 B4:2,ly=v1.6,ly=v2.2/3/0/0\n"),
+        std::string::npos)
+        << after;
+}
+
 TEST_F(LyricsRun, AdjustmentsResetTheChosenOffsets) {
     New(kSong);
     const std::string before = Score();

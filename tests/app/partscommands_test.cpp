@@ -267,6 +267,48 @@ TEST_F(CueListImport, AUtf8ListIsWrittenAsTheDocumentsTexts) {
     }
 }
 
+// A text the catalogue already holds is placed with the first definition of it, a text placed
+// before with the one made for it; boxed texts get definitions of their own every time.
+TEST_F(CueListImport, EachTextTakesTheFirstDefinitionOfItAndBoxedOnesTheirOwn) {
+    Make("cueimport",
+         "staff 1\nstaff 2\nmeasure 1-4\n"
+         "expression 1 \"^font(Courier)^size(14)^nfx(1)0012.34\"\n"
+         "expression 2 \"^font(Courier)^size(14)^nfx(1)0012.34\"\n"
+         "expression 3 \"^font(Courier)^size(12)^nfx(1)MM 100\" flags 0x1001 word2 100 word3 1024\n");
+    std::ofstream(dir / "cue.txt", std::ios::binary) << "Cue: 1m1,Project: Film,2026-12-19\r\n"
+                                                        "-,1,-,4|4,,96,01:00:00:00,0012.345,,5-FLTR\r\n"
+                                                        "-,2,-,-,,100,01:00:02:00,0013.500,,STR\r\n"
+                                                        "HIT,2,1,00:00:05:00,,Door,Slam\r\n"
+                                                        "-,3,-,-,,96,01:00:04:00,0012.345,,STR\r\n"
+                                                        "HIT,3,3,00:00:07:00,,Door,Slam\r\n"
+                                                        "-,4,-,-,,100,01:00:06:00,0013.500,,5-FLTR\r\n"
+                                                        "HIT,4,2,00:00:09:00,,Door,Slam\r\n";
+    Outcome r = Import((dir / "cue.txt").string(), " --set 2=0");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string listed = Lines(out, {"expression"});
+    for (const char* made :
+         {"expression 6 \"^font(Courier)^size(12)^nfx(1)MM 96\" flags 0x1001 word2 96 word3 1024\n",
+          "expression 9 \"^font(Courier)^size(14)^nfx(1)0013.50\"\n",
+          "expression 10 \"^font(Courier)^size(12)^nfx(1)STR\"\n",
+          "expression 13 \"^font(Courier)^size(16) Door \" flags 0x800",
+          "expression 17 \"^font(Courier)^size(16) Door \" flags 0x800",
+          "expression 21 \"^font(Courier)^size(16) Door \" flags 0x800"})
+        EXPECT_NE(listed.find(made), std::string::npos) << made << "\n" << listed;
+    EXPECT_EQ(listed.find("expression 22 "), std::string::npos) << listed;
+    EXPECT_EQ(Lines(out, {"assign"}),
+              "assign 1 list=2 4 offset 122\nassign 1 list=2 5 offset 66\nassign 1 list=2 6 offset 169\n"
+              "assign 1 list=2 7 offset -176\nassign 1 list=2 1 offset -120\n"
+              "assign 2 list=2 3 offset 169\nassign 2 list=2 8 offset -176\nassign 2 list=2 9 offset -120\n"
+              "assign 2 list=2 10 offset 248\nassign 2 list=2 11 offset 160\nassign 2 list=2 12 offset 104\n"
+              "assign 2 list=2 13 offset 27\n"
+              "assign 3 list=2 6 offset 169\nassign 3 list=2 14 offset -176\nassign 3 list=2 1 offset -120\n"
+              "assign 3 list=2 10 offset 248\nassign 3 list=2 15 at 2048 offset 160\n"
+              "assign 3 list=2 16 at 2048 offset 104\nassign 3 list=2 17 at 2048 offset 27\n"
+              "assign 4 list=2 3 offset 169\nassign 4 list=2 18 offset -176\nassign 4 list=2 9 offset -120\n"
+              "assign 4 list=2 19 at 1024 offset 160\nassign 4 list=2 20 at 1024 offset 104\n"
+              "assign 4 list=2 21 at 1024 offset 27\n");
+}
+
 // A letter the 8-bit texts lack fails the run, naming its line, where it would be placed; in a
 // field the run does not import it does no harm.
 TEST_F(CueListImport, ALetterThe8BitTextsLackIsRefusedOnlyInATextToPlace) {

@@ -3,6 +3,7 @@
 
 #include "eu16string.h"
 #include "fxcalls.h"
+#include "keptlyrictexts.h"
 #include "rawtext.h"
 
 #include <vector>
@@ -31,5 +32,6 @@ bool AddSyllable(unsigned int textTag, int textId, const char* syllable) {
     for (const unsigned short unit : decoded)
         units[at++] = unit;
     units[at++] = 0;
+    ForgetKeptLyricText(textTag, textId);
     return FX_SaveEData(textTag, &key, units.data(), static_cast<int32_t>(at * 2), FX_VERSION) != 0;
 }

@@ -5,6 +5,7 @@
 #include "eu16string.h"
 #include "fxcalls.h"
 #include "fxstring.h"
+#include "keptlyrictexts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -79,6 +80,7 @@ bool SaveOrCreateNumbered(unsigned int tag, short& number, const void* data, int
     bool ok = number == -1 ? FX_CreateEData(tag, &key, data, size, version) != 0
                            : FX_SaveEData(tag, &key, data, size, version) != 0;
     number = short(key.other.cmper);
+    ForgetKeptLyricText(tag, number);
     return ok;
 }
 

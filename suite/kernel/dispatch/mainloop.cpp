@@ -16,6 +16,7 @@
 #include "fxcalls.h"
 #include "fxrecords.h"
 #include "fxutilspecs.h"
+#include "keptlyrictexts.h"
 #include "layeroptimization.h"
 #include "mvmsgs.h"
 #include "newspacing.h"
@@ -43,6 +44,13 @@ bool ReadsStaffSpec(const TMiscKernel& k) {
 }
 bool ReadsKeys(int tool) {
     static constexpr int kTools[] = {20, 32, 57, 60, 61, 63, 65, 67, 69, 76, 82};
+    return std::find(std::begin(kTools), std::end(kTools), tool) != std::end(kTools);
+}
+
+// Tools whose entry hooks read syllables and write no lyric text: the texts they read are kept for
+// the walk, each loaded once (a long verse is read syllable after syllable).
+bool ReadsSyllables(int tool) {
+    static constexpr int kTools[] = {5, 13, 17, 20, 32};
     return std::find(std::begin(kTools), std::end(kTools), tool) != std::end(kTools);
 }
 
@@ -253,6 +261,7 @@ bool TMiscKernel::MainLoop(int param) {
     }
     if (tool == 60 && page == 2) ClearKeys(region);
     trillNotesPassedOver = 0;
+    const TKeptLyricTexts keptTexts(ReadsSyllables(tool));
     for (curMeasure = uint64_t(int64_t(region.start.measure)); int64_t(curMeasure) <= region.end.measure;
          ++curMeasure) {
         const int m = int(int64_t(curMeasure));

@@ -114,10 +114,12 @@ void TTxtExprRec::SetFlag(uint16_t word) {
 TTxtExprRec* TTextExpressions::Get(int i) {
     static TTxtExprRec empty;
     if (i < 0 || i >= Count() || !records[size_t(i)]) return &empty;
+    MarkHandedOut(i);
     return records[size_t(i)].get();
 }
 
 void TTextExpressions::Load() {
+    indexed = false;
     usageCounted = hasEmpty = reloadNeeded = sorted = sortKeysPrepared = someSaved = readFailed = false;
     records.clear();
     shortcuts.clear();
@@ -224,6 +226,107 @@ TTxtExprRec* TTextExpressions::Append(uint16_t fontWord) {
     return records.back().get();
 }
 
+namespace {
+
+// What GetDy takes a definition for: its text, font and size, effects, flag word (flags 0: any
+// without an enclosure), and words 3 and 2 where they are asked for.
+bool Matches(const TTxtExprRec& r, const AnsiString& text, int fontNumber, int size, int efx, int flags,
+             int w2, int w3) {
+    if (r.empty || !(r.text == text)) return false;
+    if ((r.FontWord() & 0xFF) != (fontNumber & 0xFF) || (r.FontWord() >> 8) != (size & 0xFF)) return false;
+    if (r.Effects() != int16_t(efx)) return false;
+    if (flags == 0 ? (r.FlagWord() & kEnclosedFlag) != 0 : r.FlagWord() != uint16_t(flags)) return false;
+    if (w3 != 0 && int16_t(r.Word(3)) != int16_t(w3)) return false;
+    return w2 == 0 || int16_t(r.Word(2)) == int16_t(w2);
+}
+
+} // namespace
+
+size_t TTextExpressions::IndexKeyHash::operator()(const IndexKey& key) const {
+    const size_t words =
+        size_t(key.fontWord) | size_t(uint16_t(key.effects)) << 16 | size_t(key.enclosed) << 32;
+    return std::hash<std::string>()(key.text) ^ (std::hash<size_t>()(words) * 0x9E3779B97F4A7C15ull);
+}
+
+TTextExpressions::IndexKey TTextExpressions::KeyOf(const TTxtExprRec& record) {
+    return {record.text.std_str(), record.FontWord(), record.Effects(),
+            (record.FlagWord() & kEnclosedFlag) != 0};
+}
+
+void TTextExpressions::File(int position) {
+    Filed& f = filed[size_t(position)];
+    f.record = records[size_t(position)].get();
+    f.bucket = -1;
+    if (!f.record || f.record->empty) return;
+    const auto [at, added] = bucketOf.try_emplace(KeyOf(*f.record), int(buckets.size()));
+    if (added) buckets.emplace_back();
+    f.bucket = at->second;
+    std::vector<int>& bucket = buckets[size_t(f.bucket)];
+    // Mostly the last position: added at the end, or filed again after a change.
+    bucket.insert(std::upper_bound(bucket.begin(), bucket.end(), position), position);
+}
+
+void TTextExpressions::Unfile(int position) {
+    Filed& f = filed[size_t(position)];
+    if (f.bucket < 0) return;
+    std::vector<int>& bucket = buckets[size_t(f.bucket)];
+    const auto at = std::lower_bound(bucket.begin(), bucket.end(), position);
+    if (at != bucket.end() && *at == position) bucket.erase(at);
+    f.bucket = -1;
+}
+
+void TTextExpressions::MarkHandedOut(int position) {
+    if (!indexed || size_t(position) >= filed.size() || filed[size_t(position)].handedOut) return;
+    filed[size_t(position)].handedOut = true;
+    handedOut.push_back(position);
+}
+
+void TTextExpressions::UpdateIndex() {
+    // Records taken away behind the index's back: whatever stayed may have moved.
+    if (filed.size() > records.size()) indexed = false;
+    if (!indexed) {
+        bucketOf.clear();
+        buckets.clear();
+        filed.clear();
+        handedOut.clear();
+        indexed = true;
+    }
+    for (const int position : handedOut) {
+        filed[size_t(position)].handedOut = false;
+        Unfile(position);
+        File(position);
+    }
+    handedOut.clear();
+    while (filed.size() < records.size()) {
+        filed.emplace_back();
+        File(int(filed.size()) - 1);
+    }
+}
+
+int TTextExpressions::Find(const AnsiString& text, int fontNumber, int size, int efx, int flags, int w2,
+                           int w3) {
+    const IndexKey key{text.std_str(), uint16_t((fontNumber & 0xFF) | (size & 0xFF) << 8), int16_t(efx),
+                       flags != 0 && (flags & kEnclosedFlag) != 0};
+    for (int pass = 0; pass < 2; ++pass) {
+        UpdateIndex();
+        const auto at = bucketOf.find(key);
+        if (at == bucketOf.end()) return -1;
+        bool moved = false;
+        for (const int position : buckets[size_t(at->second)]) {
+            const TTxtExprRec* r = records[size_t(position)].get();
+            // A record put in another's place without the catalogue: file everything again.
+            if (r != filed[size_t(position)].record) {
+                moved = true;
+                break;
+            }
+            if (Matches(*r, text, fontNumber, size, efx, flags, w2, w3)) return position;
+        }
+        if (!moved) return -1;
+        indexed = false;
+    }
+    return -1;
+}
+
 int TTextExpressions::GetDy(AnsiString text, const char* fontName, int size, int efx, int flags, int w2,
                             int w3, int fontNumber) {
     // Tools and the user change definitions between calls.
@@ -233,16 +336,8 @@ int TTextExpressions::GetDy(AnsiString text, const char* fontName, int size, int
         std::strncpy(name, fontName, sizeof name - 1);
         fontNumber = FX_FontNameToNum(&name);
     }
-    for (int i = 0; i < Count(); ++i) {
-        const TTxtExprRec& r = *Get(i);
-        if (r.empty || !(r.text == text)) continue;
-        if ((r.FontWord() & 0xFF) != (fontNumber & 0xFF) || (r.FontWord() >> 8) != (size & 0xFF)) continue;
-        if (r.Effects() != int16_t(efx)) continue;
-        if (flags == 0 ? (r.FlagWord() & kEnclosedFlag) != 0 : r.FlagWord() != uint16_t(flags)) continue;
-        if (w3 != 0 && int16_t(r.Word(3)) != int16_t(w3)) continue;
-        if (w2 != 0 && int16_t(r.Word(2)) != int16_t(w2)) continue;
-        return r.number;
-    }
+    if (const int found = Find(text, fontNumber, size, efx, flags, w2, w3); found >= 0)
+        return records[size_t(found)]->number;
     // Its own font word from the start: New's font lookup would only be overwritten.
     TTxtExprRec* rec = Append(uint16_t((fontNumber & 0xFF) + (size << 8)));
     rec->text = text;
@@ -272,7 +367,10 @@ bool TTextExpressions::SaveOne(int n, bool renumber) {
         if (at >= 0 && at < int64_t(removed.size())) rec = removed[size_t(at)].get();
     }
     if (!rec || rec->empty) return false;
-    if (rec->text.IsEmpty()) rec->text = AnsiString(" ");
+    if (rec->text.IsEmpty()) {
+        rec->text = AnsiString(" ");
+        if (n >= 1) MarkHandedOut(n - 1);
+    }
     const int target = renumber ? std::abs(n) : rec->number;
 
     std::vector<char> out;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ansistring.h"
@@ -65,7 +67,8 @@ class TTextExpressions {
     // Reloads only when the document or the number of its definitions changed.
     void LazyLoad();
     int Count() const { return int(records.size()); }
-    // Record i (0-based), or an empty record outside the catalogue.
+    // Record i (0-based), or an empty record outside the catalogue. The caller may change it: the
+    // next GetDy files it again (so get it again after a GetDy before changing it).
     TTxtExprRec* Get(int i);
     // A fresh record numbered Count() + 1 in Times New Roman 11, appended.
     TTxtExprRec* New();
@@ -74,6 +77,8 @@ class TTextExpressions {
     // once. 0 when it could not be written. The font is the name's number when a name is given.
     int GetDy(AnsiString text, const char* fontName, int size, int efx, int flags, int w2, int w3,
               int fontNumber);
+    // For code that rearranges `records` itself: GetDy files every record afresh before it next looks.
+    void ForgetIndex() { indexed = false; }
 
     // Writes one record: n >= 1 the record at n - 1; negative n the removed record at
     // (-n - count - 1). With renumber the target number is |n|, else the record's own.
@@ -110,6 +115,39 @@ class TTextExpressions {
     bool readFailed = false;
 
   private:
+    // GetDy's index: the catalogue's positions by what GetDy asks for exactly (text, font word,
+    // effects, enclosed or not), each bucket in catalogue order, so a look-up costs the definitions
+    // that share all of these, not the catalogue. Kept up to date lazily before each look-up:
+    // positions added at the end are filed, positions handed out by Get are filed again (their
+    // record may have changed), and everything is filed afresh after a load or a rearrangement.
+    struct IndexKey {
+        std::string text;
+        uint16_t fontWord = 0;
+        int16_t effects = 0;
+        bool enclosed = false;
+        bool operator==(const IndexKey&) const = default;
+    };
+    struct IndexKeyHash {
+        size_t operator()(const IndexKey& key) const;
+    };
+    struct Filed {
+        const TTxtExprRec* record = nullptr; // the record the position held when it was filed
+        int bucket = -1;                     // -1: in none (an empty definition)
+        bool handedOut = false;              // given by Get since: to be filed again
+    };
+    std::unordered_map<IndexKey, int, IndexKeyHash> bucketOf;
+    std::vector<std::vector<int>> buckets;
+    std::vector<Filed> filed;   // by position
+    std::vector<int> handedOut; // positions given by Get since the last look-up
+    bool indexed = false;
+    static IndexKey KeyOf(const TTxtExprRec& record);
+    void File(int position);
+    void Unfile(int position);
+    void MarkHandedOut(int position);
+    void UpdateIndex();
+    // The first position whose definition GetDy takes for these; -1 when there is none.
+    int Find(const AnsiString& text, int fontNumber, int size, int efx, int flags, int w2, int w3);
+
     // A fresh record numbered Count() + 1 with this font word, appended.
     TTxtExprRec* Append(uint16_t fontWord);
     // The walk of both: progress per measure; true when cancelled.

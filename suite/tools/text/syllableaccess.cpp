@@ -6,6 +6,7 @@
 
 #include "fxcalls.h"
 #include "fxgeneric.h"
+#include "keptlyrictexts.h"
 #include "rawtext.h"
 #include "txtstripcarets.h"
 
@@ -46,41 +47,85 @@ int getnextsyl1based(const eu16string& text) {
 
 namespace {
 
-// wholeRest: strip the text in place from the syllable on, as a caller that keeps the text sees it;
-// else only up to the syllable's end, all the syllable needs (a long text is not stripped per read).
-eu16string SyllableIn(const EDTLyric2011& lyric, unsigned int textTag, unsigned short* text,
-                      ETextStyle& style, unsigned short** at, bool wholeRest) {
-    if (!text) return eu16string();
-    const auto strip = [wholeRest](unsigned short* t) {
-        if (wholeRest)
-            txt_strip_carets(t);
-        else
-            txt_strip_carets_to_break(t);
-    };
-    style.font.size = 12;
-    const uint16_t* found =
-        FX_GetSyllable_UTF16(text, uint32_t(std::max(0, lyric.syllable - 1)), textTag, &style, FX_VERSION);
-    unsigned short* start = nullptr;
+// The syllable once the host has looked for it (`found`: where it starts, null when the text has
+// none): syllable 1 is read from the text's start, its leading size caret command giving the style
+// its size; any other from where it was found. `strip` strips the caret commands from an offset in
+// the text on and gives the units to read it from; `at` receives the offset.
+template <class Strip>
+eu16string SyllableFound(const EDTLyric2011& lyric, const unsigned short* text, const uint16_t* found,
+                         ETextStyle& style, Strip strip, size_t* at) {
+    const unsigned short* start = nullptr;
+    size_t from = 0;
     if (lyric.syllable == 1) {
         // The size caret command in front of the text gives the first syllable its size.
         const eu16string size = IntToEu16Str(style.font.size);
         std::fill(std::begin(ucaretsize), std::end(ucaretsize), 0);
         for (int i = 0; i < size.Length() && i < kCaretSizeRoom - 1; ++i)
             ucaretsize[i] = size[size_t(i)];
-        strip(text);
-        start = text;
+        start = strip(from);
         const int captured = StrToIntDef(eu16string(ucaretsize), -1);
         if (captured > 0) style.font.size = uint16_t(captured);
     } else {
         if (!found) return eu16string();
-        start = text + (found - text);
-        strip(start);
+        from = size_t(found - text);
+        start = strip(from);
     }
-    if (at) *at = start;
+    if (at) *at = from;
     eu16string syllable(start);
     const int end = getnextsyl1based(syllable);
     if (end > 0) syllable.resize(size_t(end - 1));
     return syllable;
+}
+
+uint32_t SyllableIndex(const EDTLyric2011& lyric) {
+    return uint32_t(std::max(0, lyric.syllable - 1));
+}
+
+// wholeRest: strip the text in place from the syllable on, as a caller that keeps the text sees it;
+// else only up to the syllable's end, all the syllable needs (a long text is not stripped per read).
+eu16string SyllableIn(const EDTLyric2011& lyric, unsigned int textTag, unsigned short* text,
+                      ETextStyle& style, unsigned short** at, bool wholeRest) {
+    if (!text) return eu16string();
+    style.font.size = 12;
+    const uint16_t* found = FX_GetSyllable_UTF16(text, SyllableIndex(lyric), textTag, &style, FX_VERSION);
+    size_t from = 0;
+    eu16string syllable = SyllableFound(
+        lyric, text, found, style,
+        [&](size_t offset) {
+            unsigned short* t = text + offset;
+            if (wholeRest)
+                txt_strip_carets(t);
+            else
+                txt_strip_carets_to_break(t);
+            return t;
+        },
+        &from);
+    if (at) *at = text + from;
+    return syllable;
+}
+
+// The same in a kept text, which stays as it is: the units from the offset are stripped in a copy,
+// as many as the strip reads before its break.
+eu16string SyllableInKept(const EDTLyric2011& lyric, unsigned int textTag, TLyricText& kept,
+                          ETextStyle& style) {
+    style.font.size = 12;
+    const uint16_t* found = kept.Syllable(SyllableIndex(lyric), textTag, style);
+    thread_local std::vector<unsigned short> copy;
+    return SyllableFound(
+        lyric, kept.Units(), found, style,
+        [&](size_t offset) {
+            const size_t rest = kept.Length() - offset;
+            // A stop short of the copy's end is the stop in the whole text; the captures are then
+            // those of the whole text too (a longer copy only takes more of an argument).
+            for (size_t room = 64;; room *= 2) {
+                const size_t n = std::min(room, rest);
+                copy.assign(kept.Units() + offset, kept.Units() + offset + n);
+                copy.push_back(0);
+                if (txt_strip_carets_to_break(copy.data()) < n || n == rest) break;
+            }
+            return static_cast<const unsigned short*>(copy.data());
+        },
+        nullptr);
 }
 
 } // namespace
@@ -92,6 +137,10 @@ eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, unsigned
 
 eu16string GetSyllable(const EDTLyric2011& lyric, unsigned int textTag, ETextStyle& style) {
     unsigned short* text = RawTextRoom();
+    if (KeepingLyricTexts()) {
+        TLyricText* kept = KeptLyricText(textTag, lyric.textNumber, text, kRawTextUnits);
+        return kept ? SyllableInKept(lyric, textTag, *kept, style) : eu16string();
+    }
     if (!fx_getrawtext(lyric.textNumber, text, kRawTextUnits, textTag, 0)) return eu16string();
     return SyllableIn(lyric, textTag, text, style, nullptr, false);
 }

@@ -141,6 +141,7 @@ void TTextExpressions::Sort(bool noSort) {
     }
     count = ExprSorter.count;
     sortKeysPrepared = sorted = true;
+    ForgetIndex();
 }
 
 bool TTextExpressions::CalcUsage() {
@@ -161,8 +162,7 @@ void TTextExpressions::SaveDisplayOrder() {
     if (m < 0) return;
     std::vector<DisplayEntry> entries(static_cast<size_t>(m));
     const EDataID list = OtherRecordKey(2, 0);
-    if (m > 0 && !OtArray_Load(TAG_DISPLAY_ORDER, &list, m, sizeof(DisplayEntry), entries.data()))
-        return;
+    if (m > 0 && !OtArray_Load(TAG_DISPLAY_ORDER, &list, m, sizeof(DisplayEntry), entries.data())) return;
     int shapes = 0;
     for (const DisplayEntry& e : entries) {
         if (e.kind != kTextExpressionKind && e.kind != kShapeExpressionKind) return;
@@ -174,8 +174,7 @@ void TTextExpressions::SaveDisplayOrder() {
     for (int i = 1; i <= shapes; ++i)
         order.push_back({uint16_t(i), kShapeExpressionKind});
     if (order.size() > size_t(INT16_MAX)) return;
-    if (!OtArray_Save(TAG_DISPLAY_ORDER, &list, short(order.size()), sizeof(DisplayEntry),
-                            order.data()))
+    if (!OtArray_Save(TAG_DISPLAY_ORDER, &list, short(order.size()), sizeof(DisplayEntry), order.data()))
         return;
     // The count word says how many entries there are.
     const int16_t written = int16_t(order.size());
@@ -228,6 +227,7 @@ int16_t TTextExpressions::Engine(bool save, bool deleteUnused, bool noSort) {
                 (r->usage == 0 ? removed : kept).push_back(std::move(r));
             records = std::move(kept);
             count = Count();
+            ForgetIndex();
         }
     }
     Sort(noSort);

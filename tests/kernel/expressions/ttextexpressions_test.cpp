@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <utility>
+
 #include "hostyear.h"
 #include "scriptedalerts.h"
 #include "textexpressionfixture.h"
@@ -120,6 +124,109 @@ TEST_F(Catalogue, GetDyFindsByTextFontAndFlagsOrWritesAn2003Definition) {
     EXPECT_EQ(TextExpressions.Get(3)->FontWord(), 1 + (14 << 8));
     // The font number is used when no name is given.
     EXPECT_EQ(TextExpressions.GetDy(AnsiString("cresc."), nullptr, 12, 0, 0, 0, 0, 1), 1);
+}
+
+// What GetDy answers, as a scan of the catalogue in its order finds it: the number of the first
+// definition that matches, 0 for none.
+int FirstMatch(const AnsiString& text, int font, int size, int efx, int flags, int w2, int w3) {
+    for (const auto& r : TextExpressions.records) {
+        if (!r || r->empty || !(r->text == text) || r->FontWord() != (font | size << 8) ||
+            r->Effects() != efx)
+            continue;
+        if (flags == 0 ? (r->FlagWord() & kEnclosedFlag) != 0 : r->FlagWord() != flags) continue;
+        if ((w3 == 0 || int16_t(r->Word(3)) == w3) && (w2 == 0 || int16_t(r->Word(2)) == w2))
+            return r->number;
+    }
+    return 0;
+}
+
+// Of equal texts the first definition wins, and a definition changed through Get is found as it is
+// now: one that no longer matches is passed over, one that now matches wins where it comes first.
+TEST_F(Catalogue, GetDyFindsTheFirstEqualDefinitionAsItIsNow) {
+    PutDefinitions({{1, u"^font(Times)^size(12)a"},
+                    {2, u"^font(Times)^size(12)b"},
+                    {3, u"^font(Times)^size(12)a"},
+                    {4, u"^font(Times)^size(12)a"}});
+    TextExpressions.Load();
+    const auto a = [] { return TextExpressions.GetDy(AnsiString("a"), "Times", 12, 0, 0, 0, 0, 0); };
+    EXPECT_EQ(a(), 1);
+    TextExpressions.Get(0)->SetText(AnsiString("z"));
+    EXPECT_EQ(a(), 3);
+    TextExpressions.Get(1)->SetText(AnsiString("a"));
+    EXPECT_EQ(a(), 2);
+    // Enclosed, it is no longer one for flags 0, but is for its own flag word.
+    TTxtExprRec* second = TextExpressions.Get(1);
+    second->SetFlag(uint16_t(second->FlagWord() | kEnclosedFlag));
+    EXPECT_EQ(a(), 3);
+    EXPECT_EQ(TextExpressions.GetDy(AnsiString("a"), "Times", 12, 0, kEnclosedFlag, 0, 0, 0), 2);
+    TextExpressions.Get(2)->SetWord(0, uint16_t(TextExpressions.Get(2)->FontWord() + 1));
+    EXPECT_EQ(a(), 4);
+    // Read again, the catalogue is the host's: what was changed and not written is gone.
+    TextExpressions.Load();
+    EXPECT_EQ(a(), 1);
+    EXPECT_EQ(DefinitionCount(), 4);
+}
+
+// The index answers as the scan would over a long run of look-ups, additions and changes: records
+// changed through Get (text, font, effects, flag word, words 2 and 3, emptied), written, the
+// catalogue read again, and rearranged by code that says so.
+TEST_F(Catalogue, GetDyAnswersAsAScanWhateverChangesInBetween) {
+    PutDefinitions({{1, u"^font(Times)^size(12)a"}, {2, u"^font(Times)^size(12)b"}});
+    TextExpressions.Load();
+    const int font = TextExpressions.Get(0)->FontWord() & 0xFF;
+    const char* texts[] = {"a", "b", "c", ""};
+    const int fonts[] = {font, font + 1}, sizes[] = {12, 14}, effects[] = {0, 1};
+    const int flagWords[] = {0, kEnclosedFlag, 0x1001, 0x1001 | kEnclosedFlag}, w2s[] = {0, 96},
+              w3s[] = {0, 1024};
+    std::mt19937 random(60);
+    const auto pick = [&](const auto& choices) { return choices[random() % std::size(choices)]; };
+    for (int step = 0; step < 1500; ++step) {
+        SCOPED_TRACE(step);
+        const unsigned what = random() % 100;
+        if (what < 45) {
+            const AnsiString text(pick(texts));
+            const int f = pick(fonts), size = pick(sizes), efx = pick(effects), flags = pick(flagWords);
+            const int w2 = pick(w2s), w3 = pick(w3s);
+            const int expected = FirstMatch(text, f, size, efx, flags, w2, w3);
+            const int count = TextExpressions.Count();
+            EXPECT_EQ(TextExpressions.GetDy(text, nullptr, size, efx, flags, w2, w3, f),
+                      expected ? expected : count + 1);
+        } else if (what < 93) {
+            const int i = int(random() % unsigned(TextExpressions.Count()));
+            TTxtExprRec& r = *TextExpressions.Get(i);
+            switch (random() % 7) {
+            case 0:
+                r.SetText(AnsiString(pick(texts)));
+                break;
+            case 1:
+                r.SetWord(0, uint16_t(pick(fonts) | pick(sizes) << 8));
+                break;
+            case 2:
+                r.SetWord(1, uint16_t(pick(effects)));
+                break;
+            case 3:
+                r.SetFlag(uint16_t(pick(flagWords)));
+                break;
+            case 4:
+                r.SetWord(2, uint16_t(pick(w2s)));
+                break;
+            case 5:
+                r.SetWord(3, uint16_t(pick(w3s)));
+                break;
+            default:
+                r.empty = !r.empty;
+                break;
+            }
+            if (random() % 4 == 0) TextExpressions.SaveOne(i + 1, false);
+        } else if (what < 96) {
+            TextExpressions.Load();
+        } else if (TextExpressions.Count() >= 3) {
+            // The last stays: the catalogue is not read again for it.
+            const unsigned before = unsigned(TextExpressions.Count()) - 1;
+            std::swap(TextExpressions.records[random() % before], TextExpressions.records[random() % before]);
+            TextExpressions.ForgetIndex();
+        }
+    }
 }
 
 TEST_F(Catalogue, GetDyTheHostRefusesAnswersNothing) {

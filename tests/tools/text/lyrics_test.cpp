@@ -1,9 +1,16 @@
 // Syllable access and the removal of word extensions, on small lyric documents in score text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "../../kernel/driverfixture.h"
+#include "cputime.h"
 #include "../../platform/framesfixture.h"
+#include "addsyllable.h"
 #include "edits/edits.h"
 #include "people/keystate.h"
 #include "fxgeneric.h"
@@ -11,13 +18,15 @@
 #include "scoretext/scoretext.h"
 #include "syllableaccess.h"
 #include "ddef.h"
-#include "fxgeneric.h"
+#include "keptlyrictexts.h"
 #include "lyricstools.h"
 #include "mainloop.h"
 #include "optionstring.h"
+#include "rawtext.h"
 #include "staffsystems.h"
 #include "textservices.h"
 #include "tmisckernel.h"
+#include "txtstripcarets.h"
 
 namespace {
 
@@ -72,6 +81,156 @@ TEST_F(Lyrics, SyllablesAreCutAtTheirHyphenOrBlankAndSizedByTheLeadingCaret) {
     missing.syllable = 1;
     ETextStyle style;
     EXPECT_TRUE(GetSyllable(missing, kLyricTextTags[0], style).empty());
+}
+
+// What a syllable read leaves: the syllable, the style and the caret captures.
+struct SyllableRead {
+    eu16string syllable;
+    ETextStyle style;
+    eu16string font, size, efx;
+    int flags = 0;
+    int width = 0;
+    bool operator==(const SyllableRead& o) const {
+        return syllable == o.syllable && std::memcmp(&style, &o.style, sizeof style) == 0 && font == o.font &&
+               size == o.size && efx == o.efx && flags == o.flags && width == o.width;
+    }
+};
+
+SyllableRead ReadSyllable(int text, int syllable, uint16_t font) {
+    // What the captures held before.
+    for (unsigned short* capture : {ucaretfont, ucaretsize, ucaretefx}) {
+        capture[0] = capture[1] = 'C';
+        capture[2] = 0;
+    }
+    uicaretefx = 9;
+    EDTLyric2011 lyric;
+    lyric.textNumber = int16_t(text);
+    lyric.syllable = int16_t(syllable);
+    SyllableRead r;
+    r.style.font.font = font;
+    r.syllable = GetSyllable(lyric, kLyricTextTags[0], r.style);
+    r.font = eu16string(ucaretfont), r.size = eu16string(ucaretsize), r.efx = eu16string(ucaretefx);
+    r.flags = uicaretefx;
+    r.width = GetSyllableWidth(lyric, kLyricTextTags[0]);
+    return r;
+}
+
+// A text kept for a walk gives every syllable, read in any order, as loading the text for it
+// gives it: carets before and inside syllables, blanks, tabs and line ends, hyphens, soft hyphens
+// and dashes, words and caret arguments longer than a first look takes, texts without syllables,
+// and syllable numbers before the first and past the last.
+TEST_F(Lyrics, AKeptTextGivesEverySyllableAsALoadedOne) {
+    const std::u16string texts[] = {
+        u"Hel-lo world",
+        u"^size(9)^font(Times New Roman)Sing on^size(14) high-er",
+        u"  ^efx(bold)lead-ing\tblank\r\nlines -",
+        u"B^flat() C^sharp()-D \u00ADsoft \u2013dash a\u00A0b ^^car-et",
+        std::u16string(300, u'a') + u" x ^font(" + std::u16string(100, u'F') + u")" +
+            std::u16string(200, u'w') + u"-end",
+        u"",
+        u"^size(20)",
+        u"^size(11)" + std::u16string(150, u'z'),
+    };
+    std::vector<std::pair<int, int>> reads;
+    for (int t = 1; t <= int(std::size(texts)); ++t) {
+        short number = short(t);
+        ASSERT_TRUE(fx_putrawtext(number, reinterpret_cast<const unsigned short*>(texts[t - 1].c_str()),
+                                  kLyricTextTags[0]));
+        for (int syllable : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 999, 32767})
+            reads.push_back({t, syllable});
+    }
+    reads.push_back({99, 1}); // a text that is not there
+    std::mt19937 random(60);
+    std::shuffle(reads.begin(), reads.end(), random);
+    std::vector<SyllableRead> loaded;
+    for (const auto& [text, syllable] : reads)
+        loaded.push_back(ReadSyllable(text, syllable, uint16_t(syllable % 2 ? 0 : 5)));
+    const TKeptLyricTexts kept(true);
+    for (size_t i = 0; i < reads.size(); ++i) {
+        const auto& [text, syllable] = reads[i];
+        SCOPED_TRACE("text " + std::to_string(text) + " syllable " + std::to_string(syllable));
+        EXPECT_TRUE(ReadSyllable(text, syllable, uint16_t(syllable % 2 ? 0 : 5)) == loaded[i]);
+    }
+}
+
+// A kept text the suite writes is read again: saved whole, or grown by a syllable. Once the walk
+// ends the texts go, so a later walk reads what the document holds then, however it was changed.
+TEST_F(Lyrics, AKeptTextIsReadAgainOnceWritten) {
+    Build("lyrics verse 1 \"la li lo\"\n");
+    const auto syllable = [](int n) {
+        EDTLyric2011 lyric;
+        lyric.textNumber = 1;
+        lyric.syllable = int16_t(n);
+        ETextStyle style;
+        return AnsiString(GetSyllable(lyric, kLyricTextTags[0], style)).std_str();
+    };
+    {
+        const TKeptLyricTexts kept(true);
+        EXPECT_EQ(syllable(3), "lo");
+        EXPECT_EQ(syllable(4), "");
+        short number = 1;
+        ASSERT_TRUE(fx_putrawtext(number, "do re mi fa", kLyricTextTags[0]));
+        EXPECT_EQ(syllable(3), "mi");
+        ASSERT_TRUE(AddSyllable(kLyricTextTags[0], 1, "so"));
+        EXPECT_EQ(syllable(5), "so");
+        EXPECT_EQ(syllable(6), "");
+    }
+    FreshStore::Reset();
+    Build("lyrics verse 1 \"one two\"\n");
+    const TKeptLyricTexts kept(true);
+    EXPECT_EQ(syllable(2), "two");
+    EXPECT_EQ(syllable(3), "");
+}
+
+// Shift Lyrics over a verse four times as long takes about four times as long, not sixteen: each
+// syllable is found in the text kept for the walk, not by loading the text and searching it from
+// its start. Staff 1 holds a verse of 4,000 syllables, staff 2 one of 16,000, a syllable on every
+// quarter note; the walks over them take turns.
+using LyricsWalk = DriverTest;
+
+TEST_F(LyricsWalk, ShiftLyricsOverAVerseFourTimesAsLongTakesAboutFourTimesAsLong) {
+    std::string text = "staff 1\nstaff 2\nmeasure 1-4000\n";
+    for (int verse = 1; verse <= 2; ++verse) {
+        const int measures = verse == 1 ? 1000 : 4000;
+        std::string words, music;
+        for (int m = 1; m <= measures; ++m) {
+            words += "la lo li lu ";
+            const std::string ly = ",ly=v" + std::to_string(verse);
+            music +=
+                std::string(m > 1 ? " |" : "") + " C4:4" + ly + " D4:4" + ly + " E4:4" + ly + " F4:4" + ly;
+        }
+        text += "lyrics verse " + std::to_string(verse) + " \"" + words + "\"\n";
+        text += "music " + std::to_string(verse) + " 1\n" + music + "\n";
+    }
+    Build(text);
+    DataDefaults(Dialog[17], 17, 1, kernel.data);
+    Options(17, {{6, 0}, {7, 3}, {8, 5}}); // the centred rules read every syllable
+    const auto lastOffset = [](int slot, int measure) {
+        EXTGF2005a* f = FX_LoadTGF(0, int16_t(slot), int16_t(measure), 0, 1, FX_VERSION);
+        EDTLyric2011 lyric;
+        const bool loaded =
+            f && f->count > 0 && LoadLyric(kLyricAssignTags[0], f->entries[f->count - 1], 0, lyric);
+        if (f) FX_FreeTGF(f, FX_VERSION);
+        return loaded ? int(lyric.hOffset) : -1;
+    };
+    const auto walk = [&](int slot, int measures) {
+        Select(slot, 1, slot, measures);
+        return ThreadSeconds([&] {
+            kernel.massEdit = FX_StartMassEdit(&region, 100, FX_VERSION);
+            EXPECT_TRUE(kernel.MainLoop(1));
+            // Every syllable was shifted, up to the last; rolled back, so that the next walk finds
+            // them unshifted.
+            EXPECT_EQ(lastOffset(slot, measures), 3);
+            FX_EndMassEdit(kernel.massEdit, 1, FX_VERSION);
+            kernel.massEdit = nullptr;
+        });
+    };
+    double once = 1e9, fourTimes = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        once = std::min(once, walk(1, 1000));
+        fourTimes = std::min(fourTimes, walk(2, 4000));
+    }
+    EXPECT_LT(fourTimes, 7 * once) << once << " s for 4,000 syllables, " << fourTimes << " s for 16,000";
 }
 
 // A syllable replaced in its text: the units counted as caret stripping counts them, the caret
