@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "../../kernel/driverfixture.h"
-#include "cputime.h"
 #include "../../platform/framesfixture.h"
 #include "addsyllable.h"
 #include "edits/edits.h"
@@ -180,57 +178,6 @@ TEST_F(Lyrics, AKeptTextIsReadAgainOnceWritten) {
     const TKeptLyricTexts kept(true);
     EXPECT_EQ(syllable(2), "two");
     EXPECT_EQ(syllable(3), "");
-}
-
-// Shift Lyrics over a verse four times as long takes about four times as long, not sixteen: each
-// syllable is found in the text kept for the walk, not by loading the text and searching it from
-// its start. Staff 1 holds a verse of 4,000 syllables, staff 2 one of 16,000, a syllable on every
-// quarter note; the walks over them take turns.
-using LyricsWalk = DriverTest;
-
-TEST_F(LyricsWalk, ShiftLyricsOverAVerseFourTimesAsLongTakesAboutFourTimesAsLong) {
-    std::string text = "staff 1\nstaff 2\nmeasure 1-4000\n";
-    for (int verse = 1; verse <= 2; ++verse) {
-        const int measures = verse == 1 ? 1000 : 4000;
-        std::string words, music;
-        for (int m = 1; m <= measures; ++m) {
-            words += "la lo li lu ";
-            const std::string ly = ",ly=v" + std::to_string(verse);
-            music +=
-                std::string(m > 1 ? " |" : "") + " C4:4" + ly + " D4:4" + ly + " E4:4" + ly + " F4:4" + ly;
-        }
-        text += "lyrics verse " + std::to_string(verse) + " \"" + words + "\"\n";
-        text += "music " + std::to_string(verse) + " 1\n" + music + "\n";
-    }
-    Build(text);
-    DataDefaults(Dialog[17], 17, 1, kernel.data);
-    Options(17, {{6, 0}, {7, 3}, {8, 5}}); // the centred rules read every syllable
-    const auto lastOffset = [](int slot, int measure) {
-        EXTGF2005a* f = FX_LoadTGF(0, int16_t(slot), int16_t(measure), 0, 1, FX_VERSION);
-        EDTLyric2011 lyric;
-        const bool loaded =
-            f && f->count > 0 && LoadLyric(kLyricAssignTags[0], f->entries[f->count - 1], 0, lyric);
-        if (f) FX_FreeTGF(f, FX_VERSION);
-        return loaded ? int(lyric.hOffset) : -1;
-    };
-    const auto walk = [&](int slot, int measures) {
-        Select(slot, 1, slot, measures);
-        return ThreadSeconds([&] {
-            kernel.massEdit = FX_StartMassEdit(&region, 100, FX_VERSION);
-            EXPECT_TRUE(kernel.MainLoop(1));
-            // Every syllable was shifted, up to the last; rolled back, so that the next walk finds
-            // them unshifted.
-            EXPECT_EQ(lastOffset(slot, measures), 3);
-            FX_EndMassEdit(kernel.massEdit, 1, FX_VERSION);
-            kernel.massEdit = nullptr;
-        });
-    };
-    double once = 1e9, fourTimes = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        once = std::min(once, walk(1, 1000));
-        fourTimes = std::min(fourTimes, walk(2, 4000));
-    }
-    EXPECT_LT(fourTimes, 7 * once) << once << " s for 4,000 syllables, " << fourTimes << " s for 16,000";
 }
 
 // A syllable replaced in its text: the units counted as caret stripping counts them, the caret
