@@ -118,7 +118,8 @@ const Command kCommands[] = {
       {"--show-dialog", "opens the command's dialog and prints every dialog on standard output"},
       {"--part N", "puts extracted part N in front (one per staff, from 1; 0 is the score)"},
       {"--page N", "runs as from page N of the command's dialog (the tab shown at Go)"},
-      {"--cancel-at N", "cancels at the Nth progress call (a warning names one the run never made)"},
+      {"--cancel-at N",
+       "cancels at the Nth progress call, counted from 1 (a warning names one the run never made)"},
       {"--refuse load|write|any:N", "the host refuses the command's Nth kit call of the class"},
       {"--call-bound N", "stops a run that makes more than N kit calls"},
       {"--audit", "prints the run's kit calls by class, the items its page read with their values, and every "

@@ -565,7 +565,7 @@ int RunCommand(const Args& args) {
     std::string error;
     std::optional<SuiteCommand> command = ResolveCommand(args.positional[1], error);
     if (!command) return Fail(kUsage, error);
-    std::optional<int> cancelAt = IntOption(args, "--cancel-at", 0, 0, 1000000);
+    std::optional<int> cancelAt = IntOption(args, "--cancel-at", 0, 1, 1000000); // 0 when not given
     std::optional<int> part = IntOption(args, "--part", 0, 0, 32767);
     std::optional<int> page = IntOption(args, "--page", 1, 1, 99);
     std::optional<int> callBound = IntOption(args, "--call-bound", 0, 0, 2000000000);

@@ -189,6 +189,11 @@ TEST_F(OptionsAndMessages, ACancelNoProgressCallMetIsSaidInAWarning) {
     EXPECT_NE(err.find("was cancelled at progress call 2"), std::string::npos) << err;
     EXPECT_EQ(err.find("warning:"), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(out));
+    // The calls count from 1: a cancel at none is refused, not run to its end without a word.
+    EXPECT_EQ(Muvora(transpose + " --cancel-at 0", nullptr, &err), 2) << err;
+    EXPECT_NE(err.find("--cancel-at takes a whole number from 1 to 1000000, not '0'"), std::string::npos)
+        << err;
+    EXPECT_FALSE(fs::exists(out));
 }
 
 // A tool whose every "do this?" switch is off does nothing: Rests, Transfer, Modify Slurs and

@@ -264,6 +264,11 @@ TEST_F(RhythmCommands, SmartSplitPointMovesGraceNotesWithTheirNotes) {
          "music 1 2\n  saved r@C4{f=0x80000000}:4,f=0x1000000 r:4,id=3 r:4 r:4\n"
          "music 2 2\n  C3:4,f=0x80000000 B2:8,grace,id=2 D3:4,f=0x80000000 E3:4,f=0x80000000 "
          "F3:4,f=0x80000000\n"},
+        // Both grace notes go with D3, and E3 after them goes down too, each note keeping its value.
+        {"two grace notes down", "music 1 2\n C3:4 B2:16,grace A2:16,grace D3:4 E3:4 F3:4\n",
+         "music 1 2\n  saved r@C4{f=0x80000000}:4,f=0x1000000 r:4,id=4 r:4 r:4\n"
+         "music 2 2\n  C3:4,f=0x80000000 B2:16,grace,id=2 A2:16,grace,id=3 D3:4,f=0x80000000 "
+         "E3:4,f=0x80000000 F3:4,f=0x80000000\n"},
         // C5 joins the upper staff's chord with its grace note; the emptied quarter joins C3.
         {"up into a chord", "music 1 2\n G5:4 G5:4 G5:4 G5:4\nmusic 2 2\n C3:4 F4:8,grace C5:4 E3:4 F3:4\n",
          "music 1 2\n  G5:4 F4:8,grace,id=6 C5{id=2}+G5{id=1}:4,id=2 G5:4,id=3 G5:4,id=4\n"

@@ -424,11 +424,32 @@ bool SplitPoint::TryMoveNotes(Frames& src, Frames& dst, TStepDesc& ss, TStepDesc
     return true;
 }
 
+// The steps of grace notes at position `edu` among the grid's first `count` steps.
+int GraceStepsAt(const Staff& s, int32_t edu, int count) {
+    int n = 0;
+    for (int k = 0; k < count && k < s.grid->steps; ++k)
+        if (s.grid->step[k].edu == edu && GraceStep(s.grid->step[k], s.frames)) ++n;
+    return n;
+}
+
 // The moves of one measure: every moment at which both staves sound, down then up.
 bool SplitPoint::Moves(Staff& upper, Staff& lower) {
     const EREGION region = *PSelRegion;
     int moves = 0;
-    auto rebuild = [&] { return Grid(upper) && Grid(lower); };
+    // A note that goes takes its grace notes along, and their steps leave the grid of the staff it
+    // left: the step the walk stands on moves back by as many, or the music after it is passed over.
+    int32_t at = 0;
+    int gracesBefore = 0;
+    auto mark = [&](const Staff& from, int k) {
+        at = from.grid->step[k].edu;
+        gracesBefore = GraceStepsAt(from, at, k);
+        return true;
+    };
+    auto rebuild = [&](const Staff& from, int& k) {
+        if (!Grid(upper) || !Grid(lower)) return false;
+        k -= gracesBefore - GraceStepsAt(from, at, from.grid->steps);
+        return true;
+    };
     for (int i = 0; i < upper.grid->steps; ++i)
         for (int j = 0; j < lower.grid->steps; ++j) {
             auto sounds = [](const TNInfo& g, int j, int edu) {
@@ -442,22 +463,24 @@ bool SplitPoint::Moves(Staff& upper, Staff& lower) {
             while (moves < kMaxMovesPerMeasure && i < upper.grid->steps && j < lower.grid->steps &&
                    !grace() && InRegion(measure, upper.grid->step[i].edu, region, 0) &&
                    sounds(*lower.grid, j, upper.grid->step[i].edu) && upper.grid->step[i].noteRows > 0 &&
+                   mark(upper, i) &&
                    TryMoveNotes(upper.frames, lower.frames, upper.grid->step[i], lower.grid->step[j], O(8),
                                 O(9), true, O(3), O(10), O(1), 0, 0, O(2))) {
                 ++moves;
                 lower.changes = 2;
                 upper.changes = std::max(upper.changes, 1);
-                if (!rebuild()) return false;
+                if (!rebuild(upper, i)) return false;
             }
             while (moves < kMaxMovesPerMeasure && i < upper.grid->steps && j < lower.grid->steps &&
                    !grace() && InRegion(measure, lower.grid->step[j].edu, region, 0) &&
                    sounds(*upper.grid, i, lower.grid->step[j].edu) && lower.grid->step[j].noteRows > 0 &&
+                   mark(lower, j) &&
                    TryMoveNotes(lower.frames, upper.frames, lower.grid->step[j], upper.grid->step[i], O(9),
                                 O(8), false, 0, O(11), 0, O(2), O(1), 127)) {
                 ++moves;
                 upper.changes = 2;
                 lower.changes = std::max(lower.changes, 1);
-                if (!rebuild()) return false;
+                if (!rebuild(lower, j)) return false;
             }
         }
     return true;
