@@ -156,7 +156,6 @@ int InputDescriptor(const std::string& file) {
     return host::disk::OwnDescriptor(file).value_or(-1);
 }
 
-
 // The hold of the ResultTarget alive, and the document it holds: reads and the save of that
 // document go through it.
 host::disk::FileHold gHold;

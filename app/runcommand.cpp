@@ -15,6 +15,7 @@
 #include "commandnames.h"
 #include "callform.h"
 #include "dialoglayout.h"
+#include "dialogresource.h"
 #include "commands/hostcommands.h"
 #include "frames/entryframes.h"
 #include "frames/frameinvariants.h"
@@ -392,7 +393,7 @@ std::string SwitchesAllOff(int tool, const TData (&options)[kOptionValues]) {
 // else empty.
 std::string SwitchesOffReason(const SuiteCommand& command, const TData (*options)[kOptionValues]) {
     if (!options || command.ToolCode() == 0) return "";
-    const std::string off = SwitchesAllOff(command.ToolCode() % 100, *options);
+    const std::string off = SwitchesAllOff(command.Tool(), *options);
     return off.empty() ? "" : ": every switch that makes it act is off; set one on (--set N=on): " + off;
 }
 
@@ -436,9 +437,10 @@ std::optional<std::string> DialogOutcome(const SuiteCommand& command, bool scrip
 // edit 3k + 5 is item k) or else the dialog's item, with the character its 8 bits lack, and the
 // step.
 std::string RefusedTextReason(const SuiteCommand& command, const dialogs::RefusedText& refused) {
-    const int tool = command.ToolCode() % 100, k = (refused.item - 5) / 3;
-    const bool option = command.ToolCode() != 0 && refused.resource == 10000 + tool && refused.item >= 8 &&
-                        refused.item % 3 == 2 && k <= ItemCount(tool) && ItemDefinition(tool, k - 1).isText;
+    const int tool = command.Tool(), k = (refused.item - 5) / 3;
+    const bool option = command.ToolCode() != 0 && refused.resource == kDialogResourceBase + tool &&
+                        refused.item >= 8 && refused.item % 3 == 2 && k <= ItemCount(tool) &&
+                        ItemDefinition(tool, k - 1).isText;
     const std::string lacks =
         "in 8 bits, in Mac OS Roman, which has no " + host::CharacterNamed(refused.character);
     std::string why = "item " + std::to_string(refused.item) + " of dialog " +

@@ -7,6 +7,17 @@
 #include "store/store.h"
 #include "store/tagregistry.h"
 
+namespace {
+
+// The 16-bit word at `at` of a record's image; 0 where the record or the word is missing.
+uint16_t Word(const host::Bytes* image, size_t at) {
+    uint16_t v = 0;
+    if (image && image->size() >= at + 2) std::memcpy(&v, image->data() + at, 2);
+    return v;
+}
+
+} // namespace
+
 namespace host::music {
 
 namespace {
@@ -101,25 +112,12 @@ int displayedKey(int concertKeyWord, uint16_t transpositionWord) {
 }
 
 int storedKey(int measure, int) {
-    const Bytes* spec = measure >= 1 ? TheStore().Find(TAG_MEASURE_SPEC, {uint32_t(measure), 0, 0}) : nullptr;
-    uint16_t key = 0;
-    if (spec && spec->size() >= 4) std::memcpy(&key, spec->data() + 2, 2);
-    return key;
+    return measure >= 1 ? Word(TheStore().Find(TAG_MEASURE_SPEC, {uint32_t(measure), 0, 0}), 2) : 0;
 }
 
 } // namespace host::music
 
 // The kit's key-signature call.
-namespace {
-
-uint16_t Word(const host::Bytes* image, size_t at) {
-    uint16_t v = 0;
-    if (image && image->size() >= at + 2) std::memcpy(&v, image->data() + at, 2);
-    return v;
-}
-
-} // namespace
-
 extern "C" int16_t FX_GetKeySig(int16_t measure, int16_t staff, int16_t selector, void*, uint32_t) {
     HOST_KIT_CALL(FX_GetKeySig);
     if (measure < 1) return 0;

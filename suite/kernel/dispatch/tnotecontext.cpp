@@ -27,6 +27,14 @@ EXNOTE* TNoteContext::GetNextTwoNotesDP(EXTGF2005a* frame, int entry, int note, 
     return Walk(1, frame, entry, note, measure, key1, displayKey1, key2, displayKey2, false, first);
 }
 
+int TNoteContext::CallersKey(int measure) {
+    if (measure != callersMeasure) {
+        callersMeasure = measure;
+        callersKey = StoredKey(back.staff, measure);
+    }
+    return callersKey;
+}
+
 EXNOTE* TNoteContext::Walk(int step, EXTGF2005a* frame, int entry, int note, int measure, int& key1,
                            int& displayKey1, int& key2, int& displayKey2, bool anyPitch, EXNOTE*& first) {
     first = nullptr;
@@ -38,7 +46,7 @@ EXNOTE* TNoteContext::Walk(int step, EXTGF2005a* frame, int entry, int note, int
     // walk's measure's key (the pair handed back starts as the caller's preset): across a key change
     // a note is compared by its pitch, not by its stored level.
     EXNOTE last = frame->entries[entry].notes[note];
-    int lastKey = StoredKey(cache.staff, measure), here = lastKey;
+    int lastKey = CallersKey(measure), here = lastKey;
     int key = key1, displayKey = displayKey1;
     EXENTRY* entries = frame->entries;
     int count = FrameEntryCount(frame);

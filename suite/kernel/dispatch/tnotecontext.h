@@ -24,6 +24,9 @@ class TNoteContext {
     TMeasureContents ahead;
 
   private:
+    // The key the caller's measure stores its notes against, read once for every walk from there.
+    int CallersKey(int measure);
     EXNOTE* Walk(int step, EXTGF2005a* frame, int entry, int note, int measure, int& key1, int& displayKey1,
                  int& key2, int& displayKey2, bool anyPitch, EXNOTE*& first);
+    int callersMeasure = 0, callersKey = 0;
 };

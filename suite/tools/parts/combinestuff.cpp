@@ -21,6 +21,7 @@ struct Cursor {
     int measure;
     int index = 0;
     EXTGF2005a* frame = nullptr;
+    int key = 0; // the key the frame's measure stores its notes against
     bool UsedUp() const { return frame && index >= frame->count; }
     void Free() {
         if (frame) FX_FreeTGF(frame, FX_VERSION);
@@ -36,6 +37,7 @@ struct Cursor {
         if (frame) return true;
         index = 0;
         frame = FX_LoadTGF(0, int16_t(slot), int16_t(measure), 0, 1, FX_VERSION);
+        key = StoredKey(FX_SlotToInst(int16_t(slot), 0, FX_VERSION), measure);
         return frame != nullptr;
     }
 };
@@ -134,8 +136,7 @@ bool CombineStuff(TMiscKernel& k) {
         if (!skip && (rhythm.flags & EF_NOTE)) {
             // The pitches go into the rhythm's measure, which may lie in another key.
             EXENTRY here = pitch;
-            EntryToMeasure(here, FX_SlotToInst(int16_t(p.slot), 0, FX_VERSION), p.measure,
-                           FX_SlotToInst(int16_t(r.slot), 0, FX_VERSION), r.measure);
+            EntryToKey(here, p.key, r.key);
             if (!Combine(rhythm, here, replace)) ++p.index;
         }
         if (skip)

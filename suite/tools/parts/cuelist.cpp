@@ -52,7 +52,7 @@ AnsiString NameInMessage(const AnsiString& path) {
     const eu16string units(reinterpret_cast<const unsigned char*>(path.c_str()));
     if (units.empty()) return path;
     std::string bytes;
-    EncodeText(GetApplicationTextEncoding(), units.data(), units.size(), bytes, Unmappable::Question);
+    units.GetStdString(bytes);
     return AnsiString(bytes);
 }
 

@@ -29,6 +29,7 @@ constexpr int kMarkedHead = 226;
 // One staff in one measure: its layers and their step grid.
 struct TStaffBar {
     int staff = 0, measure = 0, beat = 1024;
+    int key = 0; // the key the measure stores the staff's notes against
     EXTGF2005a* frames[FRAME_LAYERS] = {};
     bool dirty[FRAME_LAYERS] = {};
     std::unique_ptr<TNInfo> grid = std::make_unique<TNInfo>();
@@ -74,8 +75,7 @@ std::optional<TVoiceNote> NoteAt(TStaffBar* bar, bool previousMeasure, int step,
     const EXENTRY& e = f->entries[r.entry];
     if (!(e.flags & EF_NOTE) || r.note >= e.numNotes || r.note >= EXENTRY_MAX_NOTES) return std::nullopt;
     EXNOTE note = e.notes[r.note];
-    if (previousMeasure && current)
-        NoteToKey(note, StoredKey(bar->staff, bar->measure), StoredKey(current->staff, current->measure));
+    if (previousMeasure && current) NoteToKey(note, bar->key, current->key);
     return TVoiceNote{bar, previousMeasure, step, row, note.harmLev};
 }
 
@@ -257,6 +257,7 @@ bool Analyze(TMiscKernel& k) {
             bar->staff = FX_SlotToInst(int16_t(slot), region.start.staffList, FX_VERSION);
             bar->measure = m;
             bar->beat = beat;
+            bar->key = StoredKey(bar->staff, m);
             LoadLayers(region.start.staffList, m, slot, bar->frames, AnsiString());
             if (!FillNInfo(*bar->grid, bar->staff, m, 0, NINFO_NO_EDU, bar->frames, AnsiString(),
                            k.data[2].val != 0, k.data[3].val != 0, true, true)) {

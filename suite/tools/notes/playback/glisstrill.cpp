@@ -292,7 +292,8 @@ bool Effect::Notes() {
     const bool upperBelow = IntervalOf(o[17].str, 0) < 0;
     if (pos > lastEnd) PadFrame(frame, pos - lastEnd);
 
-    int key = startKeySig, keyMeasure = m;
+    // The key the measure written into shows, and the one it stores its notes against.
+    int key = startKeySig, stored = writtenKey, keyMeasure = m;
     EXENTRY lastAdded{};
     bool haveLast = false, firstMain = true;
     int tiedIndex = -1;
@@ -300,6 +301,7 @@ bool Effect::Notes() {
     for (int i = 0; i < count && (m < endMeasure || pos < endPos);) {
         if (m != keyMeasure) {
             key = FX_GetKeySig(int16_t(m), int16_t(staff), 1, nullptr, FX_VERSION);
+            stored = StoredKey(staff, m);
             keyMeasure = m;
         }
         const int dur = step + (i == 0 ? delay : 0);
@@ -324,7 +326,7 @@ bool Effect::Notes() {
         }
         const int length = MeasureLength(staff, m);
         if (length < 1) break;
-        if (m != startMeasure) NoteToKey(note, writtenKey, StoredKey(staff, m));
+        NoteToKey(note, writtenKey, stored);
         const int len = std::min(dur, length - pos);
         EXENTRY* previous = i == 0 ? &entry : (haveLast ? &lastAdded : nullptr);
         EXENTRY* source = main ? mainSource : auxSource;
@@ -366,7 +368,7 @@ bool Effect::Notes() {
         // This run wrote into this measure's layer too: a later effect starting here must keep these
         // notes, not take them for playback notes of an earlier run and delete them.
         k.clearedLayers.insert({staff, m, L});
-        EntryToKey(lastAdded, StoredKey(staff, m - 1), StoredKey(staff, m));
+        EntryToKey(lastAdded, stored, StoredKey(staff, m));
         if (pos > 0) {
             // The same note goes on, tied from the part before the bar line only.
             EXNOTE same = lastAdded.notes[0];

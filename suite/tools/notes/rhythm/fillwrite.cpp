@@ -25,7 +25,7 @@ struct Fill {
     explicit Fill(TMiscKernel& kernel) : k(kernel) {}
     TMiscKernel& k;
     EXENTRY model{};
-    int staff = 0, modelMeasure = 0; // the staff filled, the measure the model stands in
+    int staff = 0, modelKey = 0; // the staff filled, the key its measure stores the model against
     FXMassEditHandle edit = nullptr;
     int count = 0;
 
@@ -44,7 +44,7 @@ struct Fill {
         return false;
     }
     bool Events(std::string& events);
-    bool WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int position);
+    bool WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int position, const EXENTRY& copyOf);
     bool WriteMeasure(int measure, int slot, const TFillMeasure& music);
     void RepeatEnd(int measure, const TFillRepeatEnd& end, int first, int slot);
     void UntieInto(int measure, int index, int slot, const EXENTRY& lead, int leadMeasure);
@@ -80,15 +80,15 @@ bool Fill::Events(std::string& events) {
     return true;
 }
 
-// One event into entry `index` of the frame: an entry already there is reused, else a copy of the
-// model is appended. False when the host refused the new entry.
-bool Fill::WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int position) {
+// One event into entry `index` of the frame: an entry already there is reused, else a copy of
+// `copyOf` (the model as the frame's measure stores it) is appended. False when the host refused the
+// new entry.
+bool Fill::WriteEntry(EXTGF2005a* frame, int index, const TFillEntry& e, int position,
+                      const EXENTRY& copyOf) {
     if (index >= frame->count) {
         if (!FX_InsertEXENTRY(frame, int16_t(frame->count), 1, FX_VERSION)) return false;
         EXENTRY& copy = frame->entries[frame->count - 1];
-        copy = model;
-        // The model's pitch, whatever the key of the measure it is copied into.
-        EntryToMeasure(copy, staff, modelMeasure, staff, frame->measure);
+        copy = copyOf;
         copy.entryNumber = 0;
         // The model's details and tuplets are not copied: flags saying the copy has them would point at
         // records it does not have.
@@ -118,10 +118,13 @@ bool Fill::WriteMeasure(int measure, int slot, const TFillMeasure& music) {
     EXTGF2005a* frame =
         FX_LoadTGF(PSelRegion->start.staffList, int16_t(slot), int16_t(measure), 0, 1, FX_VERSION);
     if (!frame) return false;
+    // The model's pitch, whatever the key of the measure it is copied into.
+    EXENTRY copyOf = model;
+    EntryToKey(copyOf, modelKey, StoredKey(staff, measure));
     int position = 0;
     bool written = true;
     for (size_t i = 0; written && i < music.entries.size(); ++i) {
-        written = WriteEntry(frame, int(i), music.entries[i], position);
+        written = WriteEntry(frame, int(i), music.entries[i], position, copyOf);
         position += music.entries[i].duration;
     }
     written = written && FX_SaveTGF(frame, FX_VERSION);
@@ -190,7 +193,6 @@ bool Fill::Run() {
     EXTGF2005a* frame = FX_LoadTGF(region.start.staffList, int16_t(slot), int16_t(first), 0, 1, FX_VERSION);
     const bool one = frame && frame->count == 1;
     if (one) model = frame->entries[0];
-    modelMeasure = first;
     if (frame) FX_FreeTGF(frame, FX_VERSION);
     if (!one)
         return Alert(
@@ -199,6 +201,7 @@ bool Fill::Run() {
             "Der erste Takt im ausgewählten Bereich muss genau einen Eintrag enthalten, der dann "
             "vervielfältigt wird.");
     staff = FX_SlotToInst(int16_t(slot), region.start.staffList, FX_VERSION);
+    modelKey = StoredKey(staff, first);
     const int length = FX_GetMeasureDuration(int16_t(staff), int16_t(first), FX_VERSION);
     // Entry durations are 16-bit: a longer measure could not hold one entry of its length.
     if (length > 0x7FFF)

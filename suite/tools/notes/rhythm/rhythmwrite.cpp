@@ -48,8 +48,9 @@ void CopyEntries(const EREGION& source, int slot, int measure) {
                 EXTGF2005a* to =
                     FX_LoadTGF(list, int16_t(toSlot), int16_t(toMeasure), int16_t(layer), 1, FX_VERSION);
                 if (to) {
-                    const int fromStaff = FX_SlotToInst(int16_t(s), list, FX_VERSION),
-                              toStaff = FX_SlotToInst(int16_t(toSlot), list, FX_VERSION);
+                    // The keys the two cells store their notes against, read once for all the entries.
+                    const int fromKey = StoredKey(FX_SlotToInst(int16_t(s), list, FX_VERSION), m),
+                              toKey = StoredKey(FX_SlotToInst(int16_t(toSlot), list, FX_VERSION), toMeasure);
                     if (to->count > 0) FX_DeleteEXENTRY(to, 0, to->count, FX_VERSION);
                     if (FX_InsertEXENTRY(to, 0, from->count, FX_VERSION)) {
                         for (int i = 0; i < from->count; ++i) {
@@ -57,7 +58,7 @@ void CopyEntries(const EREGION& source, int slot, int measure) {
                             e.entryNumber = 0;
                             e.flags &= ~EF_ALLDETAILS;
                             e.flags2 &= uint16_t(~EF2_SMARTMARKS);
-                            EntryToMeasure(e, fromStaff, m, toStaff, toMeasure);
+                            EntryToKey(e, fromKey, toKey);
                             to->entries[i] = e;
                         }
                         FX_SaveTGF(to, FX_VERSION);

@@ -67,7 +67,3 @@ bool ConvertLeadingTieToSlurAt(EXTGF2005a* frame, int index, bool force, int len
 bool CheckConvertTrailingTieToSlur(EXTGF2005a* frame, int length, int vertical) {
     return frame && ConvertTrailingTieToSlurAt(frame, frame->count - 1, length, vertical);
 }
-
-bool CheckConvertLeadingTieToSlur(EXTGF2005a* frame, bool force, int length, int vertical) {
-    return ConvertLeadingTieToSlurAt(frame, 0, force, length, vertical);
-}
