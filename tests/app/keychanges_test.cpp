@@ -200,6 +200,50 @@ TEST_F(KeyChanges, ATrillsPlaybackNotesKeepTheirPitchOverAKeyChange) {
         << layer;
 }
 
+// Smart Playback's tremolo articulation and the Tremolos tool copy the written notes into their
+// playback notes: a tremolo held over the bar line of an overfull measure into another key goes on
+// there at its pitch, a note with an accidental included.
+TEST_F(KeyChanges, TremoloPlaybackNotesKeepTheirPitchOverAKeyChange) {
+    auto repeat = [](const std::string& hit, int times) {
+        std::string hits;
+        for (int i = 0; i < times; ++i)
+            hits += hit;
+        return hits;
+    };
+    const std::string articulation = "articulation 1 190\narticulate 3 1\n",
+                      smartPlayback = "167 --select all --set 12=1",
+                      tremolos = "123 --select all --set 8=1 --set 9=4";
+    const struct Tremolo {
+        std::string name, keys, music, command, layer;
+    } cases[] = {
+        {"ArticulationAToEb", "measure 1 key A\nmeasure 2 key Eb\n",
+         " overfull r:2 r:4 D#5:2,id=3,f=0x200000 | E5:4 r:4 r:2\n" + articulation, smartPlayback,
+         "  resaved =r:2. =D#5:e287" + repeat(" =D#5:e83", 8) + " =D#5~:e73 |\n  resaved =~D#5:e10" +
+             repeat(" =D#5:e83", 12) + " =r:e2 =r:e16 =r@Eb4:2.\n"},
+        {"ArticulationEbToA", "measure 1 key Eb\nmeasure 2 key A\n",
+         " overfull r:2 r:4 E5:2,id=3,f=0x200000 | E5:4 r:4 r:2\n" + articulation, smartPlayback,
+         "  resaved =r:2. =E5:e287" + repeat(" =E5:e83", 8) + " =E5~:e73 |\n  resaved =~E5:e10" +
+             repeat(" =E5:e83", 12) + " =r:e2 =r:e16 =r@A4:2.\n"},
+        {"TremolosAToEb", "measure 1 key A\nmeasure 2 key Eb\n",
+         " overfull r:2 r:4 r:32 D#5:4 E5:4 | E5:4 r:4 r:2\n", tremolos,
+         "  resaved =r:32 =r:2. =D#5:16 =E5:16 =D#5:16 =E5~:32 |\n"
+         "  saved =~E5:32 =D#5:16 =E5:16 =D#5:16 =E5:16 =r@Eb4:8.. =r:2\n"},
+        {"TremolosEbToA", "measure 1 key Eb\nmeasure 2 key A\n",
+         " overfull r:2 r:4 r:32 E5:4 F5:4 | E5:4 r:4 r:2\n", tremolos,
+         "  resaved =r:32 =r:2. =E5:16 =F5:16 =E5:16 =F5~:32 |\n"
+         "  saved =~F5:32 =E5:16 =F5:16 =E5:16 =F5:16 =r@A4:8.. =r:2\n"},
+    };
+    for (const Tremolo& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make("keystremolo" + c.name, "staff 1\n" + c.keys + "music 1 1\n" + c.music);
+        const Outcome r = Muvora("run " + doc.string() + " " + c.command + " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(std::regex_replace(Section(out, "music 1 1 layer 4\n"),
+                                     std::regex("\\{[^}]*\\}|,f2?=0x[0-9A-F]+"), ""),
+                  "music 1 1 layer 4\n" + c.layer);
+    }
+}
+
 // Shift's glissando ends: a glissando from F sharp in C to F natural in G ends on the same staff
 // step with a lower alteration.
 TEST_F(KeyChanges, AGlissandoEndComparesItsStartNoteAcrossAKeyChange) {

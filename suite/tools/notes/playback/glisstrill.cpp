@@ -294,6 +294,15 @@ bool Effect::Notes() {
 
     // The key the measure written into shows, and the one it stores its notes against.
     int key = startKeySig, stored = writtenKey, keyMeasure = m;
+    // The sources stand in the start measure; their chords are copied as the key of the measure
+    // written into stores them.
+    EXENTRY sourceHere{};
+    auto sourceIn = [&](EXENTRY* from, int to) -> EXENTRY* {
+        if (!from) return nullptr;
+        sourceHere = *from;
+        EntryToKey(sourceHere, writtenKey, to);
+        return &sourceHere;
+    };
     EXENTRY lastAdded{};
     bool haveLast = false, firstMain = true;
     int tiedIndex = -1;
@@ -329,7 +338,8 @@ bool Effect::Notes() {
         NoteToKey(note, writtenKey, stored);
         const int len = std::min(dur, length - pos);
         EXENTRY* previous = i == 0 ? &entry : (haveLast ? &lastAdded : nullptr);
-        EXENTRY* source = main ? mainSource : auxSource;
+        EXENTRY* const chord = main ? mainSource : auxSource;
+        EXENTRY* source = sourceIn(chord, stored);
         const int at = AddNoteToTGF(frame, pos, len, note, key, direction, Option(o, 19) != 0, false,
                                     trill ? o[17].str : AnsiString(), previous, source, len < dur ? 1 : 0);
         k.playbackWritten = true;
@@ -368,7 +378,9 @@ bool Effect::Notes() {
         // This run wrote into this measure's layer too: a later effect starting here must keep these
         // notes, not take them for playback notes of an earlier run and delete them.
         k.clearedLayers.insert({staff, m, L});
-        EntryToKey(lastAdded, stored, StoredKey(staff, m));
+        const int next = StoredKey(staff, m);
+        EntryToKey(lastAdded, stored, next);
+        source = sourceIn(chord, next);
         if (pos > 0) {
             // The same note goes on, tied from the part before the bar line only.
             EXNOTE same = lastAdded.notes[0];
