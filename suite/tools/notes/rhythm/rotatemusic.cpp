@@ -85,7 +85,7 @@ int TupletCut(const EREGION& region, int slot, int layer) {
     std::vector<RebarUnit> carry;
     for (size_t mi = 0; mi < measures.size(); ++mi) {
         const bool last = mi + 1 == measures.size();
-        const int64_t length = FX_GetMeasureDuration(int16_t(staff), int16_t(measures[mi].first), FX_VERSION);
+        const int64_t length = SafeGetMeasureDuration(short(staff), short(measures[mi].first));
         std::vector<RebarUnit> queue = std::move(carry);
         carry.clear();
         queue.insert(queue.end(), measures[mi].second.begin(), measures[mi].second.end());
