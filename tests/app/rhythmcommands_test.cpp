@@ -132,6 +132,112 @@ TEST_F(RhythmCommands, RotateMusicRefusesBadSettingsAndTuplets) {
     EXPECT_EQ(r.status, 2) << r.err;
 }
 
+// The rebar after a rotation cuts the music at the bar lines again: a rotation that would carry a
+// tuplet over one (a member on each side, or the whole tuplet on and its measure left short) is
+// refused as a tuplet at the cut is, and the file is left as it was; one that puts every tuplet
+// inside a measure goes ahead.
+TEST_F(RhythmCommands, RotateMusicKeepsTupletsWhole) {
+    struct Case {
+        const char* name;
+        const char* score; // after "staff 1\n"
+        const char* args;
+        const char* result; // the refusal, or the dump from "music 1 1" on
+    } const cases[] = {
+        {"MembersOnBothSides", "measure 1-2\nmusic 1 1\n C4:2 [3:2/4 D4:4 E4:4 F4:4] | G4:1\n",
+         " --select 1:1-2 --set 23=1024",
+         "Tuplets are not supported: the rotation would carry the tuplet of measure 1 on staff 1 over a bar "
+         "line."},
+        {"CarriedOnWhole", "measure 1-2\nmusic 1 1\n C4:2 [3:2/4 D4:4 E4:4 F4:4] | G4:2 A4:2\n",
+         " --select 1:1-2 --set 23=1536", "the tuplet of measure 1 on staff 1 over a bar line"},
+        // The triplet of the middle measure of three, a staff below the first.
+        {"InTheMiddle",
+         "staff 2\nmeasure 1-3\nmusic 1 1\n C5:1 | C5:1 | C5:1\nmusic 2 1\n C3:1 | C3:2 [3:2/4 D3:4 E3:4 "
+         "F3:4] | "
+         "G3:1\n",
+         " --select all --set 23=512", "the tuplet of measure 2 on staff 2 over a bar line"},
+        {"LandsInAMeasure", "measure 1-2\nmusic 1 1\n C4:2 [3:2/4 D4:4 E4:4 F4:4] | G4:1\n",
+         " --select 1:1-2 --set 23=2048",
+         "music 1 1\n  G4:2,id=6,f2=0x20 C4:2,id=1 |\n  [3:2/4 D4:4,id=2 E4:4,id=3 F4:4,id=4] "
+         "G4:2,id=5,f2=0x20\n"},
+        {"WithinOneMeasure", "measure 1\nmusic 1 1\n [3:2/4 D4:4 E4:4 F4:4] C4:2\n",
+         " --select 1:1 --set 23=1024",
+         "music 1 1\n  C4:4,id=5,f2=0x20 [3:2/4 D4:4,id=1 E4:4,id=2 F4:4,id=3] C4:4,id=4,f2=0x20\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(std::string("rotatetuplets") + c.name, std::string("staff 1\n") + c.score);
+        const std::string original = ReadFile(doc);
+        const Outcome r = Muvora("run " + doc.string() + " \"Modify/Shift...\" --page 6 --set 26=1" + c.args +
+                                 " -o " + out.string());
+        if (std::string(c.result).rfind("music", 0) == 0) {
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(Section(out, "music 1 1\n"), c.result);
+            continue;
+        }
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(c.result), std::string::npos) << r.err;
+        EXPECT_TRUE(ReadFile(doc) == original);
+    }
+}
+
+// A rotation's copy is its music rebarred in the copy's measures. Measures made for it at the end
+// take the meters of the measures copied; measures there already that last longer or shorter in
+// all would be left short or overfull, and the run is refused.
+TEST_F(RhythmCommands, RotateMusicCopiesFillTheirMeasures) {
+    const std::string mixed = "measure 1 time 3/4\nmeasure 2 time 4/4\nmusic 1 1\n C4:4 D4:4 E4:4 | "
+                              "F4:4 G4:4 A4:4 B4:4\n";
+    struct Case {
+        const char* name;
+        std::string score; // after "staff 1\n"
+        const char* args;
+        const char* measures; // the measure lines, or the refusal
+        const char* music;    // the dump from "music 1 1" on
+    } const cases[] = {
+        {"MadeAtTheEnd", mixed, " --select 1:1-2 --set 26=2",
+         "measure 1 time 3/4 key C\nmeasure 2 time 4/4 key C\nmeasure 3 time 3/4 key C\n"
+         "measure 4 time 4/4 key C\n",
+         "music 1 1\n  B4:4,id=7 C4:4,id=1 D4:4,id=2 |\n  E4:4,id=3 F4:4,id=4 G4:4,id=5 A4:4,id=6 |\n"
+         "  A4:4,id=14 B4:4,id=8 C4:4,id=9 |\n  D4:4,id=10 E4:4,id=11 F4:4,id=12 G4:4,id=13\n"},
+        {"SectionsMadeAtTheEnd", mixed, " --select 1:1-2 --set 26=1 --set 27=1 --set 28=1",
+         "measure 1 time 3/4 key C\nmeasure 2 time 4/4 key C\nmeasure 3 time 3/4 key C flags2 0x8\n"
+         "measure 4 time 4/4 key C flags2 0x4\n",
+         "music 1 1\n  C4:4 D4:4 E4:4 |\n  F4:4 G4:4 A4:4 B4:4 |\n  B4:4,id=14 C4:4,id=8 D4:4,id=9 |\n"
+         "  E4:4,id=10 F4:4,id=11 G4:4,id=12 A4:4,id=13\n"},
+        // Six beats copied into two measures of 3/4: the same length, rebarred.
+        {"SameLengthOtherMeters",
+         "measure 1 time 4/4\nmeasure 2 time 2/4\nmeasure 3-4 time 3/4\nmusic 1 1\n C4:4 D4:4 E4:4 F4:4 | "
+         "G4:4 A4:4 | r:2. | r:2.\n",
+         " --select 1:1-2 --set 26=2",
+         "measure 1 time 4/4 key C\nmeasure 2 time 2/4 key C\nmeasure 3-4 time 3/4 key C\n",
+         "music 1 1\n  A4:4,id=6 C4:4,id=1 D4:4,id=2 E4:4,id=3 |\n  F4:4,id=4 G4:4,id=5 |\n"
+         "  G4:4,id=14 A4:4,id=9 C4:4,id=10 |\n  D4:4,id=11 E4:4,id=12 F4:4,id=13\n"},
+        {"IntoShorterMeasures",
+         "measure 1-2 time 4/4\nmeasure 3-4 time 3/4\nmusic 1 1\n C4:1 | D4:1 | r:2. | r:2.\n",
+         " --select 1:1-2 --set 26=2",
+         "Rotate music: measures 3 to 4, where the copy goes, are not as long as the measures of the region: "
+         "the copy would not fill them.",
+         ""},
+        {"IntoLongerMeasures", "measure 1 time 3/4\nmeasure 2 time 4/4\nmusic 1 1\n C4:2. | r:1\n",
+         " --select 1:1 --set 26=2 --set 27=1", "measures 2 to 2, where the copy goes, are not as long", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(std::string("rotatecopies") + c.name, "staff 1\n" + c.score);
+        const std::string original = ReadFile(doc);
+        const Outcome r = Muvora("run " + doc.string() + " \"Modify/Shift...\" --page 6 --set 23=1024" +
+                                 c.args + " -o " + out.string());
+        if (*c.music == 0) {
+            EXPECT_EQ(r.status, 1) << r.err;
+            EXPECT_NE(r.err.find(c.measures), std::string::npos) << r.err;
+            EXPECT_TRUE(ReadFile(doc) == original);
+            continue;
+        }
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Lines(out, {"measure "}), c.measures);
+        EXPECT_EQ(Section(out, "music 1 1\n"), c.music);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -241,8 +241,11 @@ const std::map<std::string, std::string>& FailureAfterAllowed() {
 // pages and settings whose work the presets do not reach on the score.
 const std::vector<std::pair<std::string, std::vector<std::string>>>& FurtherWays() {
     static const std::vector<std::pair<std::string, std::vector<std::string>>> ways = {
-        // Rotation by a beat over the key changes, and rotation with copies after the region.
+        // Rotation over the key changes: by a beat, the cut in the flute's lower B3, and by a half,
+        // the cut between notes and the tied D4 carried over the key change; and rotation with
+        // copies after the region.
         {"Modify/Shift...", {"--page", "6", "--select", "1-2:6-7", "--set", "23=1024", "--set", "26=1"}},
+        {"Modify/Shift...", {"--page", "6", "--select", "1-2:6-7", "--set", "23=2048", "--set", "26=1"}},
         {"Modify/Shift...", {"--page", "6", "--select", "1-2:6-7", "--set", "23=1024", "--set", "26=2"}},
         // Fill's patterns from the cello's one-chord measure, spilling over the key change after it.
         {"Music/Fill...",
@@ -256,14 +259,17 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& FurtherWays
 
 // What a command may change of what the class invariants checks (musicfacts.h), each with the reason:
 // its job is to change it. A staff other than 0: on that staff only; a `when` other than "": in the
-// runs whose arguments hold it.
+// runs whose arguments hold it; `onlyMore` (pitches): where no pitch sounds less often than before.
 struct InvariantChange {
     std::string command, check;
     int staff = 0;
     std::string when, why;
+    bool onlyMore = false;
 };
 const std::vector<InvariantChange>& InvariantChangesAllowed() {
     static const std::string transpose = "it transposes", replace = "it replaces the pitches it is set to";
+    static const std::string cut = "a sound the cut falls in is split: the part moved to the front and the "
+                                   "part left at the end each sound, tied (or slurred) round from the end";
     static const std::string parts = "it moves each part of a staff onto a staff of its own, or onto the "
                                      "staves after it, a note the parts share going to each";
     static const std::vector<InvariantChange> allowed = {
@@ -290,6 +296,8 @@ const std::vector<InvariantChange>& InvariantChangesAllowed() {
         {"Music/Fill...", "pitches", 0, "--page", "it fills the measures with copies of the model entry"},
         {"Music/Fill...", "score pitches", 0, "--page",
          "it fills the measures with copies of the model entry"},
+        {"Modify/Shift...", "pitches", 0, "26=1", cut, true},
+        {"Modify/Shift...", "score pitches", 0, "26=1", cut, true},
         {"Modify/Shift...", "pitches", 0, "26=2", "the copies repeat the region's music after it"},
         {"Modify/Shift...", "score pitches", 0, "26=2", "the copies repeat the region's music after it"},
         {"Modify/Shift...", "grace", 0, "26=2",
@@ -327,11 +335,8 @@ const std::vector<InvariantChange>& InvariantChangesAllowed() {
 // by command and check, each with what it is: the short form passes over them (saying so), --full
 // reports them. Remove a line once its fault is mended (the sweep says which lines it no longer meets).
 const std::map<std::pair<std::string, std::string>, std::string>& InvariantFaultsBeingMended() {
-    static const std::string rotate = "Rotate across a key change sounds a pitch the measures did not hold";
     static const std::string parts = "the lower voice's grace note goes to the upper part too";
     static const std::map<std::pair<std::string, std::string>, std::string> mending = {
-        {{"Modify/Shift...", "pitches"}, rotate},
-        {{"Modify/Shift...", "score pitches"}, rotate},
         {{"Parts/Smart Explosion of multi-part staves...", "grace"}, parts},
         {{"Parts/Smart Distribution of grouped parts ...", "grace"}, parts},
     };
@@ -570,7 +575,7 @@ struct Sweep {
             if (std::any_of(InvariantChangesAllowed().begin(), InvariantChangesAllowed().end(),
                             [&](const InvariantChange& c) {
                                 return c.command == command && c.check == b.check &&
-                                       (!c.staff || c.staff == b.staff) &&
+                                       (!c.staff || c.staff == b.staff) && (!c.onlyMore || b.onlyMore) &&
                                        (c.when.empty() ||
                                         std::find(way.begin(), way.end(), c.when) != way.end());
                             }))
@@ -859,9 +864,10 @@ struct Sweep {
         }
         baseFacts = *facts;
         for (const InvariantChange& c : InvariantChangesAllowed())
-            std::printf("may change: %s%s: %s%s (%s)\n", c.command.c_str(),
+            std::printf("may change: %s%s: %s%s%s (%s)\n", c.command.c_str(),
                         c.when.empty() ? "" : (" with " + c.when).c_str(), c.check.c_str(),
-                        c.staff ? (" on staff " + std::to_string(c.staff)).c_str() : "", c.why.c_str());
+                        c.staff ? (" on staff " + std::to_string(c.staff)).c_str() : "",
+                        c.onlyMore ? ", none sounding less often" : "", c.why.c_str());
         std::vector<std::pair<size_t, std::vector<std::string>>> ways;
         for (size_t i = 0; i < plain.size(); ++i) {
             if (!ok[i]) continue;

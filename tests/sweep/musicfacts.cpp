@@ -134,6 +134,12 @@ int CountOf(const std::map<std::string, int>& counts, const std::string& name) {
     return at == counts.end() ? 0 : at->second;
 }
 
+// Whether no pitch of `before` sounds less often in `after`.
+bool OnlyMore(const std::map<std::string, int>& before, const std::map<std::string, int>& after) {
+    return std::all_of(before.begin(), before.end(),
+                       [&](const auto& counted) { return CountOf(after, counted.first) >= counted.second; });
+}
+
 } // namespace
 
 std::optional<MusicFacts> ReadMusicFacts(const std::string& path, std::string& error) {
@@ -218,7 +224,8 @@ std::vector<Broken> BrokenInvariants(const MusicFacts& before, const MusicFacts&
         const auto was = before.sounds.find(staff);
         const std::string of = "staff " + std::to_string(staff);
         if (was != before.sounds.end() && was->second != sounds)
-            broken.push_back({"pitches", staff, of + " sounds " + Differences(was->second, sounds)});
+            broken.push_back({"pitches", staff, of + " sounds " + Differences(was->second, sounds),
+                              OnlyMore(was->second, sounds)});
         const std::map<std::string, int>& had = was == before.sounds.end() ? wholeBefore : was->second;
         for (const auto& [name, n] : sounds)
             if (n > 0 && CountOf(had, name) == 0) {
@@ -229,7 +236,8 @@ std::vector<Broken> BrokenInvariants(const MusicFacts& before, const MusicFacts&
             }
     }
     if (wholeBefore != wholeAfter)
-        broken.push_back({"score pitches", 0, "the score sounds " + Differences(wholeBefore, wholeAfter)});
+        broken.push_back({"score pitches", 0, "the score sounds " + Differences(wholeBefore, wholeAfter),
+                          OnlyMore(wholeBefore, wholeAfter)});
     for (const auto& [staff, ties] : after.ties) {
         const auto was = before.ties.find(staff);
         for (const auto& [tie, n] : ties)

@@ -54,6 +54,7 @@ struct Broken {
     std::string check;
     int staff = 0; // the staff it is found on; 0 for the score
     std::string what;
+    bool onlyMore = false; // pitches, score pitches: no pitch sounds less often than before
 };
 // Every case of what the document `after` breaks that `before` kept, in the order of kChecks.
 std::vector<Broken> BrokenInvariants(const MusicFacts& before, const MusicFacts& after);

@@ -68,4 +68,28 @@ TEST(MusicFacts, EachCheckFindsItsFaultAndNoOther) {
         EXPECT_EQ(Broken(c.before, c.after), c.broken) << c.name;
 }
 
+// A changed count of pitches tells whether some pitch sounds less often: a rotation's cut that splits
+// a note makes its pitch sound once more and takes none away; a note moved at another pitch does.
+TEST(MusicFacts, ChangedPitchesTellWhetherAnySoundsLessOften) {
+    const std::string one = "staff 1\nmeasure 1\nmusic 1 1\n";
+    struct Case {
+        const char* name;
+        std::string after;
+        bool onlyMore;
+    } const cases[] = {
+        {"a note split at the cut", one + " D4:4 C4:2 D4:4\n", true},
+        {"a note at another pitch", one + " C4:2 E4:2\n", false},
+        {"a note lost", one + " C4:2 r:2\n", false},
+    };
+    for (const Case& c : cases) {
+        std::string checks;
+        for (const sweep::Broken& b : sweep::BrokenInvariants(Facts(one + " C4:2 D4:2\n"), Facts(c.after)))
+            if (b.check == "pitches" || b.check == "score pitches") {
+                checks += b.check + ",";
+                EXPECT_EQ(b.onlyMore, c.onlyMore) << c.name << ": " << b.check;
+            }
+        EXPECT_EQ(checks, "pitches,score pitches,") << c.name;
+    }
+}
+
 } // namespace

@@ -12,7 +12,11 @@
 #include "notetokey.h"
 #include "pdk_records_layout.h"
 
-bool EnsureMeasures(int last, int model) {
+namespace {
+
+// Makes measures up to `last` exist, each one missing with the specification of model(m), else of
+// the measure before it.
+template <typename Model> bool Ensure(int last, Model model) {
     if (last > 32767) return false;
     EDTMeasureSpec2014 spec;
     for (int m = std::max<int>(DocRegion->end.measure, 0) + 1; m <= last; ++m) {
@@ -21,7 +25,8 @@ bool EnsureMeasures(int last, int model) {
             _DocRegion.end.measure = int16_t(m);
             continue;
         }
-        if (!fx_loadmeasurespec(short(model), spec) && !fx_loadmeasurespec(short(m - 1), spec)) return false;
+        if (!fx_loadmeasurespec(short(model(m)), spec) && !fx_loadmeasurespec(short(m - 1), spec))
+            return false;
         // The new measure has none of the model's shapes, expressions or repeats yet.
         spec.flags &= uint16_t(~MS_HAS_SMART_SHAPES);
         spec.flags2 &= uint16_t(~(kRepeatStart | kRepeatEnd | MS2_HAS_EXPRESSIONS));
@@ -30,6 +35,16 @@ bool EnsureMeasures(int last, int model) {
         _DocRegion.end.measure = int16_t(m);
     }
     return true;
+}
+
+} // namespace
+
+bool EnsureMeasures(int last, int model) {
+    return Ensure(last, [model](int) { return model; });
+}
+
+bool EnsureCopyMeasures(int last, int back) {
+    return Ensure(last, [back](int m) { return m - back; });
 }
 
 void CopyEntries(const EREGION& source, int slot, int measure) {

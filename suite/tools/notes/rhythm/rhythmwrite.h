@@ -12,6 +12,9 @@ constexpr uint16_t kRepeatEnd = 0x0004;
 // document's last measure when model has none) and the document region grows. False when the host
 // refused one.
 bool EnsureMeasures(int last, int model);
+// The same for copies of music `back` measures on: each missing measure gets the specification of
+// the measure `back` before it, so that a copy's measures have the meters of the music copied.
+bool EnsureCopyMeasures(int last, int back);
 
 // Copies every non-empty layer frame of the source region to the same layers of the staves from slot
 // and the measures from measure on (offsets as in the source); the copies get new entry numbers and

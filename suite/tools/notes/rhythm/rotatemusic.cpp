@@ -6,6 +6,7 @@
 
 #include "cleantgf.h"
 #include "commandglobals.h"
+#include "eu16string.h"
 #include "fxcalls.h"
 #include "fxrecords.h"
 #include "layeroptimization.h"
@@ -23,6 +24,93 @@ constexpr int kMaxRotations = 100;
 // for as long as the amount lasts, one load and save per entry.
 constexpr int kMaxAmount = 0x7FFF * 4096;
 
+// One entry of a layer as the host's rebar takes it, with the voice-2 entries it launches.
+struct RebarUnit {
+    int32_t length = 0;
+    bool splittable = false; // a plain note or rest, which the rebar splits at a bar line
+    bool member = false;     // of a tuplet
+    bool inside = false;     // a member after the tuplet's first
+    int measure = 0;         // where it stands before the rebar
+};
+
+// The units of one layer of the region's measures, by measure (those whose frame loads).
+std::vector<std::pair<int, std::vector<RebarUnit>>> RebarUnits(const EREGION& region, int slot, int layer) {
+    std::vector<std::pair<int, std::vector<RebarUnit>>> measures;
+    int64_t at = 0, tupletEnd = 0;
+    bool afterMember = false;
+    for (int m = region.start.measure; m <= region.end.measure; ++m) {
+        EXTGF2005a* frame =
+            FX_LoadTGF(region.start.staffList, int16_t(slot), int16_t(m), int16_t(layer), 1, FX_VERSION);
+        if (!frame) continue;
+        std::vector<RebarUnit>& units = measures.emplace_back(m, std::vector<RebarUnit>{}).second;
+        for (int i = 0; i < frame->count; ++i) {
+            const EXENTRY& e = frame->entries[i];
+            if ((e.flags & EF_VOICE2) && !units.empty()) {
+                units.back().splittable = false;
+                continue;
+            }
+            const bool grace = (e.flags & EF_GRACE) != 0;
+            RebarUnit u;
+            u.length = e.actdur;
+            u.measure = m;
+            u.splittable = !grace && !(e.flags & EF_V2LAUNCH) && e.duration == e.actdur && e.actdur > 0;
+            u.member = !grace && e.duration != e.actdur;
+            if (u.member) {
+                // The tuplet's span comes from its record; a member without one belongs with the
+                // members just before it.
+                EDTTuplet2005 tuplet;
+                if (at < tupletEnd)
+                    u.inside = true;
+                else if ((e.flags & EF_TUPLET) && fx_loadtuplet(int(e.entryNumber), 0, tuplet))
+                    tupletEnd = at + int64_t(tuplet.refNum) * tuplet.refDur;
+                else
+                    u.inside = afterMember && !(e.flags & EF_TUPLET);
+            }
+            if (!grace) afterMember = u.member;
+            at += e.actdur;
+            units.push_back(u);
+        }
+        FX_FreeTGF(frame, FX_VERSION);
+    }
+    return measures;
+}
+
+// The measure of a tuplet the rebar would cut in one layer of the region, 0 when none. The walk is
+// the rebar's own: every measure but the last filled up to its meter, a plain note or rest split at
+// the bar line, any other entry that does not fit carried on with everything after it.
+int TupletCut(const EREGION& region, int slot, int layer) {
+    const auto measures = RebarUnits(region, slot, layer);
+    const int staff = FX_SlotToInst(int16_t(slot), region.start.staffList, FX_VERSION);
+    size_t memberAt = 0; // the measure the tuplet's member before stands in
+    std::vector<RebarUnit> carry;
+    for (size_t mi = 0; mi < measures.size(); ++mi) {
+        const bool last = mi + 1 == measures.size();
+        const int64_t length = SafeGetMeasureDuration(short(staff), short(measures[mi].first));
+        std::vector<RebarUnit> queue = std::move(carry);
+        carry.clear();
+        queue.insert(queue.end(), measures[mi].second.begin(), measures[mi].second.end());
+        int64_t p = 0;
+        for (const RebarUnit& u : queue) {
+            if (!carry.empty() || (!last && p >= length)) {
+                carry.push_back(u);
+            } else if (last || p + u.length <= length || (!u.splittable && p == 0)) {
+                if (u.inside && memberAt != mi) return u.measure;
+                if (u.member) memberAt = mi;
+                p += u.length;
+            } else if (!u.splittable) {
+                if (u.member) return u.measure;
+                carry.push_back(u);
+            } else {
+                RebarUnit remainder = u;
+                remainder.length = int32_t(u.length - (length - p));
+                p = length;
+                carry.push_back(remainder);
+            }
+        }
+    }
+    return 0;
+}
+
 struct Rotation {
     explicit Rotation(TMiscKernel& kernel) : k(kernel) {}
     TMiscKernel& k;
@@ -37,7 +125,17 @@ struct Rotation {
         _AlertMessage(nullptr, english, german, 0, 0);
         return false;
     }
+    // The alert with its "%1" and "%2" filled in.
+    bool Alert(const wchar_t* english, const wchar_t* german, int one, int two) const {
+        const auto fill = [&](const wchar_t* text) {
+            return FillNumber(FillNumber(AnsiString(eu16string(text)), "%1", one, false), "%2", two, false);
+        };
+        _AlertMessage(0, fill(english), fill(german), 0, 0);
+        return false;
+    }
     bool Layer(const EREGION& region, int slot, int layer);
+    bool CopyFits(const EREGION& region, int target) const;
+    bool TupletsWhole(const EREGION& region) const;
     bool Rotate(EREGION region, int target, int stride);
     bool Run();
 };
@@ -125,6 +223,43 @@ bool Rotation::Layer(const EREGION& region, int slot, int layer) {
     return true;
 }
 
+// A copy is the region's music rebarred in the copy's measures: where those last longer or shorter
+// in all than the region's on a staff, the copy would leave a measure short or overfull.
+bool Rotation::CopyFits(const EREGION& region, int target) const {
+    const int n = region.end.measure - region.start.measure + 1;
+    for (int slot = region.start.slot; slot <= region.end.slot; ++slot) {
+        const short staff = short(FX_SlotToInst(int16_t(slot), region.start.staffList, FX_VERSION));
+        int64_t source = 0, copy = 0;
+        for (int i = 0; i < n; ++i) {
+            source += SafeGetMeasureDuration(staff, short(region.start.measure + i));
+            copy += SafeGetMeasureDuration(staff, short(target + i));
+        }
+        if (source != copy)
+            return Alert(
+                L"Rotate music: measures %1 to %2, where the copy goes, are not as long as the "
+                L"measures of the region: the copy would not fill them.",
+                L"Musik rotieren: Die Takte %1 bis %2, in die die Kopie kommt, sind nicht so lang wie "
+                L"die Takte des Bereichs: Die Kopie würde sie nicht füllen.",
+                target, target + n - 1);
+    }
+    return true;
+}
+
+// The rebar that follows the rotation cuts the music at the bar lines again, and a tuplet it meets
+// at one (a member on each side, or the whole tuplet carried on and the measure before it left
+// short) falls into pieces; such a rotation is refused as a tuplet at the cut is.
+bool Rotation::TupletsWhole(const EREGION& region) const {
+    for (int slot = region.start.slot; slot <= region.end.slot; ++slot)
+        for (int layer = 0; layer < 4; ++layer)
+            if (const int measure = TupletCut(region, slot, layer))
+                return Alert(L"Tuplets are not supported: the rotation would carry the tuplet of measure %1 "
+                             L"on staff %2 over a bar line.",
+                             L"X-Tolen werden nicht unterstützt: Die Rotation würde die X-Tole aus Takt %1 "
+                             L"im Notensystem %2 über einen Taktstrich schieben.",
+                             measure, FX_SlotToInst(int16_t(slot), region.start.staffList, FX_VERSION));
+    return true;
+}
+
 // Rotates one region (or section); each rotation after the first, or every one with copies, goes
 // into a copy of the music before it, the first copy at target, each further one `stride` measures on:
 // copying every rotation to the one target would write each over the last, keeping only the final
@@ -135,9 +270,10 @@ bool Rotation::Rotate(EREGION region, int target, int stride) {
         if (r >= 1 || copies) {
             // The copy may lie past the document's last measure: those measures are added first, or
             // its music would go to measures that do not exist and be lost.
-            if (!EnsureMeasures(target + n - 1, region.end.measure))
+            if (!EnsureCopyMeasures(target + n - 1, target - region.start.measure))
                 return Alert(L"The measures for the copy could not be created.",
                              L"Die Takte für die Kopie konnten nicht angelegt werden.");
+            if (!CopyFits(region, target)) return false;
             CopyEntries(region, region.start.slot, target);
             region.start.measure = int16_t(target);
             region.end.measure = int16_t(target + n - 1);
@@ -148,6 +284,7 @@ bool Rotation::Rotate(EREGION region, int target, int stride) {
             for (int layer = 0; layer < 4; ++layer)
                 if (!Layer(region, slot, layer)) return false;
         }
+        if (!TupletsWhole(region)) return false;
         FX_RebarRegion(&region, 4, int16_t(rebar2), 1, int16_t(rebar4), FX_VERSION);
     }
     return true;
@@ -190,7 +327,7 @@ bool Rotation::Run() {
         // past the selection is not the user's to rotate.
         e = std::min<int>(e, region.end.measure);
         if (copies) {
-            if (!EnsureMeasures(e + n, region.end.measure))
+            if (!EnsureCopyMeasures(e + n, n))
                 return Alert(L"The measures for the copy could not be created.",
                              L"Die Takte für die Kopie konnten nicht angelegt werden.");
             SetMeasureFlag2(m + n, kRepeatStart);
