@@ -266,6 +266,11 @@ const std::vector<InvariantChange>& InvariantChangesAllowed() {
     static const std::string transpose = "it transposes", replace = "it replaces the pitches it is set to";
     static const std::string parts = "it moves each part of a staff onto a staff of its own, or onto the "
                                      "staves after it, a note the parts share going to each";
+    // The flute's measure 4 holds three lines (a chord over layer 2's rest), so the flute has three
+    // parts: where it has two lines the middle part doubles the lower one (the bottom notes doubled).
+    static const std::string partsGrace = "a grace note goes with its note to each part that plays it: the "
+                                          "flute's middle part doubles its lower line, the cello's parts "
+                                          "share its single notes";
     static const std::vector<InvariantChange> allowed = {
         {"Modify/Transpose...", "pitches", 0, "", transpose},
         {"Modify/Transpose...", "score pitches", 0, "", transpose},
@@ -307,9 +312,11 @@ const std::vector<InvariantChange>& InvariantChangesAllowed() {
         {"Parts/Smart Explosion of multi-part staves...", "pitches", 0, "", parts},
         {"Parts/Smart Explosion of multi-part staves...", "score pitches", 0, "", parts},
         {"Parts/Smart Explosion of multi-part staves...", "new pitches", 0, "", parts},
+        {"Parts/Smart Explosion of multi-part staves...", "grace", 0, "", partsGrace},
         {"Parts/Smart Distribution of grouped parts ...", "pitches", 0, "", parts},
         {"Parts/Smart Distribution of grouped parts ...", "score pitches", 0, "", parts},
         {"Parts/Smart Distribution of grouped parts ...", "new pitches", 0, "", parts},
+        {"Parts/Smart Distribution of grouped parts ...", "grace", 0, "", partsGrace},
         {"Parts/Pitches Used, Handbells, Harmonica...", "meter", 0, "",
          "its chart takes measure 1, which it gives the chart's length; the other layers and staves of the "
          "measure keep their music"},
@@ -328,12 +335,9 @@ const std::vector<InvariantChange>& InvariantChangesAllowed() {
 // reports them. Remove a line once its fault is mended (the sweep says which lines it no longer meets).
 const std::map<std::pair<std::string, std::string>, std::string>& InvariantFaultsBeingMended() {
     static const std::string rotate = "Rotate across a key change sounds a pitch the measures did not hold";
-    static const std::string parts = "the lower voice's grace note goes to the upper part too";
     static const std::map<std::pair<std::string, std::string>, std::string> mending = {
         {{"Modify/Shift...", "pitches"}, rotate},
         {{"Modify/Shift...", "score pitches"}, rotate},
-        {{"Parts/Smart Explosion of multi-part staves...", "grace"}, parts},
-        {{"Parts/Smart Distribution of grouped parts ...", "grace"}, parts},
     };
     return mending;
 }
