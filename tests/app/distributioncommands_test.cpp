@@ -143,6 +143,19 @@ TEST_F(Distribution, AGraceNoteGoesWithItsNote) {
          "  C5{id=2}:4,f2=0x4 B4{id=2}:8,grace,f2=0x4 D5{id=2}:4,f2=0x4 E5{id=2}:4,f2=0x4 F5{id=2}:4,f2=0x4\n"
          "music 2 1\n  C4:4,f2=0x4 D4:4,f2=0x4 E4:4,f2=0x4 F4:4,f2=0x4 |\n" +
              lower},
+        // Measure 1 holds three lines (a chord over layer 2's rest), so the staff has three parts: where
+        // it has two lines the middle part doubles the lower one, and the grace note goes with its note
+        // to both.
+        {"three parts, the lower line doubled",
+         "staff 1\nmeasure 1-2\nmusic 1 1\n C5:4 D5+F5:4 E5:4 F5:4 | C5:4 D5:4 E5:4 F5:4\n"
+         "music 1 1 layer 2\n r:1 | C4:4 B3:8,grace D4:4 E4:4 F4:4\n",
+         "135 --select 1:1-2 --dialog \"press Go\" --answer yes",
+         "music 1 1\n  C5:4,f2=0x4 F5{id=2}:4,f2=0x4 E5:4,f2=0x4 F5:4,f2=0x4 |\n" +
+             upper.substr(upper.find('\n') + 1) +
+             "music 2 1\n  C5:4,id=29,f2=0x4 D5:4,f2=0x4 E5:4,f2=0x4 F5:4,f2=0x4 |\n"
+             "  C4:4,id=38,f2=0x4 B3:8,grace,f2=0x4 D4:4,f2=0x4 E4:4,f2=0x4 F4:4,f2=0x4\n"
+             "music 3 2\n  C4:4,id=24,f2=0x4 B3:8,grace,id=25,f2=0x4 D4:4,id=26,f2=0x4 E4:4,id=27,f2=0x4 "
+             "F4:4,id=28,f2=0x4\n"},
         {"the upper line extracted", layer2, "126 --select all", "music 1 1\n" + upper},
         {"the lower line extracted", layer2, "126 --select all --set 1=1 --set 2=1",
          "music 1 1\n  C5:4,f2=0x4 D5:4,f2=0x4 E5:4,f2=0x4 F5:4,f2=0x4 |\n"

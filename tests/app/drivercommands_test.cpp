@@ -64,6 +64,39 @@ TEST_F(DriverCommands, RestsHalvingNotesLeavesGraceNotesWithTheirNotes) {
     }
 }
 
+// Rests halving notes in two voices: each rest goes into its note's own voice, a voice-1 note's rest
+// after the voice-2 run it launches, which keeps its place; with the rest first, the rest launches the
+// run. A voice-1 note is left alone only before a rest of its own voice.
+TEST_F(DriverCommands, RestsHalvingNotesKeepsEachVoice) {
+    struct Case {
+        const char* score;
+        const char* set;
+        const char* music;
+    } const cases[] = {
+        {" C5:2 (A4:4 B4:4) D5:2", " --set 8=on",
+         "music 1 1\n  resaved C5:4 (A4:8 =r:8,id=5,f=0x80000000 B4:8,id=3 =r:8,f=0x80000000) "
+         "=r:4,f=0x80000000 "
+         "D5:4,id=4 =r@C4{id=0,f=0x80000000}:4,f=0x81000000\n"},
+        {" C5:2 (A4:4 B4:4) D5:2", " --set 8=on --set 13=on",
+         "music 1 1\n  resaved =r:4,id=5,f=0x80000000 (=r:8,f=0x80000000 A4:8,id=2 =r:8,f=0x80000000 "
+         "B4:8,id=3) "
+         "C5:4,id=1 =r@C4{id=0,f=0x80000000}:4,f=0x81000000 D5:4,id=4\n"},
+        {" C5:2 (r:4 B4:4) D5:2", " --set 8=on",
+         "music 1 1\n  resaved C5:4 (r:4 B4:8 =r:8,id=5,f=0x80000000) =r:4,f=0x80000000 D5:4,id=4 "
+         "=r@C4{id=0,f=0x80000000}:4,f=0x81000000\n"},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.score) + c.set);
+        Make("restsvoices" + std::to_string(++run),
+             std::string("staff 1\nmeasure 1\nmusic 1 1\n") + c.score + "\n");
+        const Outcome r = Muvora("run " + doc.string() + " \"Modify/Rests...\" --select all" + c.set +
+                                 " -o " + out.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Section(out, "music 1 1\n"), c.music);
+    }
+}
+
 // Shift's accidental page: by the widths and the document's gaps, or, where the document uses the
 // host's 2004 accidental logic ('ot22' {-2}), only the adjustments (none here).
 TEST_F(DriverCommands, ShiftPlacesAccidentalsByTheDocumentsLogic) {

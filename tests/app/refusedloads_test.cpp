@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,24 +46,14 @@ struct RefusedLoads : ChildRun {
         std::filesystem::remove_all(at);
         return r;
     }
-};
 
-TEST_F(RefusedLoads, ACommandThatCannotGoOnWithoutALoadFails) {
-    const std::string original = ReadWholeFile(doc);
-    const std::filesystem::path plainOut = dir / "plain.json";
-    struct Case {
-        const char *command, *more; // the answers that let it run
-    } const cases[] = {
-        {"Layout/Incipits...", ""},
-        {"Spacing/Measure Widths...", ""},
-        {"Parts/Join rests of multiple layers", ""},
-        {"Music/Fill...", ""},
-        {"Lyrics/Shift Lyrics...", ""},
-    };
-    for (const Case& c : cases) {
-        const char* command = c.command;
+    // Runs the command plainly, then refusing each of its loads from the one `last` loads before its
+    // last (every load for 0): each run either does the work or fails saying so, changing nothing.
+    void EveryRefusal(const char* command, const std::string& more, long long last) {
         SCOPED_TRACE(command);
-        const std::string run = "run " + doc.string() + " \"" + command + "\" --select all" + c.more;
+        const std::string original = ReadWholeFile(doc);
+        const std::filesystem::path plainOut = dir / "plain.json";
+        const std::string run = "run " + doc.string() + " \"" + command + "\" --select all" + more;
         std::string err;
         ASSERT_EQ(Muvora(run + " --audit -o " + plainOut.string(), nullptr, &err), 0) << err;
         ASSERT_TRUE(ReadWholeFile(plainOut) != original) << "the plain run changes the document";
@@ -70,7 +61,7 @@ TEST_F(RefusedLoads, ACommandThatCannotGoOnWithoutALoadFails) {
         const size_t at = err.find("kit calls: ");
         ASSERT_NE(at, std::string::npos) << err;
         ASSERT_EQ(std::sscanf(err.c_str() + at, "kit calls: %lld loads", &loads), 1) << err;
-        const long long first = std::max(1LL, loads - kLastLoads + 1);
+        const long long first = last > 0 ? std::max(1LL, loads - last + 1) : 1;
         std::vector<Refused> runs(size_t(loads) + 1);
         std::atomic<long long> next{first};
         std::vector<std::thread> workers;
@@ -104,6 +95,33 @@ TEST_F(RefusedLoads, ACommandThatCannotGoOnWithoutALoadFails) {
         EXPECT_GT(failedSaying, 0) << "no refused load failed the run";
         EXPECT_TRUE(ReadWholeFile(doc) == original);
     }
+};
+
+TEST_F(RefusedLoads, ACommandThatCannotGoOnWithoutALoadFails) {
+    struct Case {
+        const char *command, *more; // the answers that let it run
+    } const cases[] = {
+        {"Layout/Incipits...", ""},
+        {"Spacing/Measure Widths...", ""},
+        {"Parts/Join rests of multiple layers", ""},
+        {"Music/Fill...", ""},
+        {"Lyrics/Shift Lyrics...", ""},
+        {"Music/Create Hairpins...", ""},
+    };
+    for (const Case& c : cases)
+        EveryRefusal(c.command, c.more, kLastLoads);
+}
+
+// Create Hairpins reads the expression catalogue, the measures' specifications and their expression
+// assignments: a definition or an assignment that did not load is no marking missing. Every load of
+// a run on a p and an f.
+TEST_F(RefusedLoads, CreateHairpinsFailsWithoutAMarkingItWasNotGiven) {
+    std::ofstream(dir / "hairpins.txt") << "staff 1 clef bass\nmeasure 1-2\ncategory 1 \"Dynamics\"\n"
+                                           "expression 1 \"^font(Maestro)^size(24)p\" marking 1\n"
+                                           "expression 2 \"^font(Maestro)^size(24)f\" marking 1\n"
+                                           "assign 1 1 1\nassign 2 1 2 at 1024\nmusic 1 1\n C3:1 | C3:1\n";
+    ASSERT_EQ(Muvora("new " + doc.string() + " --force --from " + (dir / "hairpins.txt").string()), 0);
+    EveryRefusal("Music/Create Hairpins...", "", 0);
 }
 
 } // namespace

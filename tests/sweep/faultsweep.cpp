@@ -19,8 +19,7 @@
 // long as their meter, no odd durations, no staff in a system that the score lacks, no grace note
 // duplicated or left without its note, the same pitches on each staff, no tie between two pitches),
 // and that the second run stacks no copies of what the first added. InvariantChangesAllowed lists
-// what a command's job changes; InvariantFaultsBeingMended the faults not mended yet, which the
-// short form passes over.
+// what a command's job changes.
 //
 //   fault_sweep --muvora PATH --score SCORE.txt [--full]
 //               [--class load|write|any|rerun|after|roundtrip|invariants]...
@@ -272,6 +271,11 @@ const std::vector<InvariantChange>& InvariantChangesAllowed() {
                                    "part left at the end each sound, tied (or slurred) round from the end";
     static const std::string parts = "it moves each part of a staff onto a staff of its own, or onto the "
                                      "staves after it, a note the parts share going to each";
+    // The flute's measure 4 holds three lines (a chord over layer 2's rest), so the flute has three
+    // parts: where it has two lines the middle part doubles the lower one (the bottom notes doubled).
+    static const std::string partsGrace = "a grace note goes with its note to each part that plays it: the "
+                                          "flute's middle part doubles its lower line, the cello's parts "
+                                          "share its single notes";
     static const std::vector<InvariantChange> allowed = {
         {"Modify/Transpose...", "pitches", 0, "", transpose},
         {"Modify/Transpose...", "score pitches", 0, "", transpose},
@@ -315,9 +319,11 @@ const std::vector<InvariantChange>& InvariantChangesAllowed() {
         {"Parts/Smart Explosion of multi-part staves...", "pitches", 0, "", parts},
         {"Parts/Smart Explosion of multi-part staves...", "score pitches", 0, "", parts},
         {"Parts/Smart Explosion of multi-part staves...", "new pitches", 0, "", parts},
+        {"Parts/Smart Explosion of multi-part staves...", "grace", 0, "", partsGrace},
         {"Parts/Smart Distribution of grouped parts ...", "pitches", 0, "", parts},
         {"Parts/Smart Distribution of grouped parts ...", "score pitches", 0, "", parts},
         {"Parts/Smart Distribution of grouped parts ...", "new pitches", 0, "", parts},
+        {"Parts/Smart Distribution of grouped parts ...", "grace", 0, "", partsGrace},
         {"Parts/Pitches Used, Handbells, Harmonica...", "meter", 0, "",
          "its chart takes measure 1, which it gives the chart's length; the other layers and staves of the "
          "measure keep their music"},
@@ -329,18 +335,6 @@ const std::vector<InvariantChange>& InvariantChangesAllowed() {
          "its chart replaces the flute's measure 1"},
     };
     return allowed;
-}
-
-// Faults the class invariants (or "copies", the class rerun's check) finds that are not mended yet,
-// by command and check, each with what it is: the short form passes over them (saying so), --full
-// reports them. Remove a line once its fault is mended (the sweep says which lines it no longer meets).
-const std::map<std::pair<std::string, std::string>, std::string>& InvariantFaultsBeingMended() {
-    static const std::string parts = "the lower voice's grace note goes to the upper part too";
-    static const std::map<std::pair<std::string, std::string>, std::string> mending = {
-        {{"Parts/Smart Explosion of multi-part staves...", "grace"}, parts},
-        {{"Parts/Smart Distribution of grouped parts ...", "grace"}, parts},
-    };
-    return mending;
 }
 
 // The pairs the short form runs: every producer's document with a few consumers picked by a fixed
@@ -395,7 +389,6 @@ struct Sweep {
     std::mutex lock;
     std::map<std::string, long long> runs; // by class
     sweep::MusicFacts baseFacts;
-    std::set<std::pair<std::string, std::string>> mendingMet; // faults being mended that were met
     std::vector<std::string> faults;
     std::atomic<long long> next{0};
 
@@ -538,18 +531,6 @@ struct Sweep {
         fs::remove_all(dir);
     }
 
-    // Whether a fault of the check is one being mended, which the short form passes over (saying so).
-    bool BeingMended(const std::string& command, const std::string& check, const std::string& name,
-                     const std::string& what) {
-        const std::pair key{command, check};
-        if (!InvariantFaultsBeingMended().count(key)) return false;
-        std::lock_guard<std::mutex> g(lock);
-        mendingMet.insert(key);
-        if (s.full) return false;
-        std::printf("being mended: %s: %s: %s\n", name.c_str(), check.c_str(), what.c_str());
-        return true;
-    }
-
     // The records of the second run's document that copy what the first run added.
     void CopiesOf(const std::string& command, const std::string& name, const std::string& first,
                   const std::string& second) {
@@ -557,7 +538,7 @@ struct Sweep {
         if (copies.empty()) return;
         const std::string what = "the second run stacks copies of " + std::to_string(copies.size()) +
                                  " of the first run's records, first " + copies.front();
-        if (!BeingMended(command, "copies", name, what)) Fault(name + ": " + what);
+        Fault(name + ": " + what);
     }
 
     // The invariants of a run's document against the one it was given (musicfacts.h): one fault a
@@ -587,7 +568,7 @@ struct Sweep {
             const std::string what =
                 cases.front() +
                 (cases.size() > 1 ? " (and " + std::to_string(cases.size() - 1) + " more)" : "");
-            if (!BeingMended(command, check, name, what)) Fault(name + ": " + check + ": " + what);
+            Fault(name + ": " + check + ": " + what);
         }
     }
 
@@ -883,10 +864,6 @@ struct Sweep {
         std::printf("%zu ways of running the commands for the invariants\n", ways.size());
         std::fflush(stdout);
         Parallel(ways.size(), [&](size_t k) { Invariants(plain[ways[k].first], ways[k].second, k); });
-        for (const auto& [key, what] : InvariantFaultsBeingMended())
-            if (!mendingMet.count(key))
-                std::printf("no longer met, remove from the faults being mended: %s: %s\n", key.first.c_str(),
-                            key.second.c_str());
         return true;
     }
 

@@ -37,6 +37,7 @@ struct TEntryStep {
     bool changed = false; // the frame is saved after its entries
     bool reduce = false;  // the frame's entries are reduced before it is saved
     bool tremoloStart = false, tremoloEnd = false;
+    uint32_t passOver = 0; // an entry number whose step is done (Rests: a note halved, moved on)
     // Per measure, set by the trill-note hook and by Find
     bool trillMade = false;
     bool found = false;

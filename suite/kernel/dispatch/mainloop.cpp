@@ -88,6 +88,7 @@ bool IsGrace(const EXTGF2005a* frame, int index) {
 // already freed).
 TEntryOutcome WalkFrame(TMiscKernel& k, TEntryStep& step) {
     step.changed = step.reduce = step.tremoloStart = step.tremoloEnd = false;
+    step.passOver = 0;
     if (k.tool == 20 && k.spacingStep2) step.changed = RestoreDeletedEntries(k, step);
     // The count is read again before every entry: hooks insert and delete entries.
     for (step.index = 0; step.index < step.frame->count; ++step.index) {

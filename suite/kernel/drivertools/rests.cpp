@@ -1,6 +1,8 @@
 // The Rests tool's branches, in their order; the first of the first three that fires ends the step.
 #include "rests.h"
 
+#include <algorithm>
+
 #include "ansistring.h"
 #include "cleantgf.h"
 #include "fxcalls.h"
@@ -21,6 +23,27 @@ uint32_t FirstNoteFlags(const EXENTRY& e) {
     return e.numNotes > 0 ? e.notes[0].flags : 0;
 }
 
+bool Voice2(const EXENTRY& e) {
+    return (e.flags & EF_VOICE2) != 0;
+}
+
+// Where the voice of entry `e` goes on in the frame: after the voice-2 run a voice-1 entry
+// launches, else right after it.
+int AfterInVoice(const EXTGF2005a& f, int e) {
+    int at = e + 1;
+    if (!Voice2(f.entries[e]))
+        while (at < f.count && Voice2(f.entries[at]))
+            ++at;
+    return at;
+}
+
+// The next entry of the voice of entry `e`; -1 when none follows in the frame.
+int NextInVoice(const EXTGF2005a& f, int e) {
+    for (int k = e + 1; k < f.count; ++k)
+        if (Voice2(f.entries[k]) == Voice2(f.entries[e])) return k;
+    return -1;
+}
+
 // Whether item 8 halves this note: it is passed over for the excluded kinds of note. A grace note
 // takes no time: the rest that halving it inserts would lengthen the measure by half its value.
 bool Halves(const TMiscKernel& k, const TEntryStep& s) {
@@ -34,12 +57,26 @@ bool Halves(const TMiscKernel& k, const TEntryStep& s) {
     }
     if (On(k, 10) && (FirstNoteFlags(e) & NF_TIESTART)) return false;
     if (On(k, 11) && (FirstNoteFlags(e) & NF_TIEEND)) return false;
-    if (On(k, 12) && s.index + 1 < s.frame->count && !IsNote(s.frame->entries[s.index + 1])) return false;
+    if (On(k, 12)) {
+        const int next = NextInVoice(*s.frame, s.index);
+        if (next >= 0 && !IsNote(s.frame->entries[next])) return false;
+    }
     return true;
 }
 
+// A rest of the note's voice with the note's (halved) durations.
+EXENTRY RestLike(const EXENTRY& note) {
+    EXENTRY rest{};
+    rest.flags = EF_CREATED | (note.flags & EF_VOICE2);
+    rest.actdur = note.actdur;
+    rest.duration = note.duration;
+    return rest;
+}
+
 // The rest goes first and the note keeps the second half of the time; the note is not visited again.
-// The grace notes that lead into the note stay with it, after the rest.
+// The grace notes that lead into the note stay with it, after the rest. A note that launches a
+// voice-2 run hands the launch to the rest, which now starts where the run does: the run moves to
+// right after the rest and is visited next.
 bool InsertRestBefore(TEntryStep& s) {
     const int e = s.index;
     int at = e;
@@ -51,15 +88,21 @@ bool InsertRestBefore(TEntryStep& s) {
     note.actdur /= 2;
     note.duration = int16_t(note.duration / 2);
     EXENTRY& rest = s.frame->entries[at];
-    rest = EXENTRY{};
-    rest.flags = EF_CREATED;
+    rest = RestLike(note);
     rest.elldur = note.elldur;
-    rest.actdur = note.actdur;
-    rest.duration = note.duration;
     for (int i = at + 1; i <= e + 1; ++i)
         s.frame->entries[i].elldur = rest.elldur + rest.actdur;
-    ++s.index;
     s.changed = true;
+    if (!(note.flags & EF_V2LAUNCH) || Voice2(note)) {
+        s.index = e + 1;
+        return true;
+    }
+    note.flags &= ~EF_V2LAUNCH;
+    rest.flags |= EF_V2LAUNCH;
+    s.passOver = note.entryNumber;
+    const int run = AfterInVoice(*s.frame, e + 1);
+    std::rotate(s.frame->entries + at + 1, s.frame->entries + e + 2, s.frame->entries + run);
+    s.index = at;
     return true;
 }
 
@@ -79,21 +122,21 @@ bool SplitsInMeter(const TMiscKernel& k, const TEntryStep& s) {
 
 bool InsertRestAfter(TEntryStep& s) {
     const int e = s.index;
-    if (!FX_InsertEXENTRY(s.frame, int16_t(e + 1), 1, FX_VERSION)) return false;
+    const int at = AfterInVoice(*s.frame, e);
+    if (!FX_InsertEXENTRY(s.frame, int16_t(at), 1, FX_VERSION)) return false;
     EXENTRY& first = s.frame->entries[e];
     first.actdur /= 2;
     first.duration = int16_t(first.duration / 2);
-    EXENTRY& rest = s.frame->entries[e + 1];
-    rest = EXENTRY{};
-    rest.flags = EF_CREATED;
+    EXENTRY& rest = s.frame->entries[at];
+    rest = RestLike(first);
     rest.elldur = first.elldur + first.actdur;
-    rest.actdur = first.actdur;
-    rest.duration = first.duration;
     s.changed = true;
     return true;
 }
 
 bool RestsEntry(TMiscKernel& k, TEntryStep& s, const TMinimizeRests& minimize) {
+    // The note a rest was put before, come again behind the voice-2 run it launched.
+    if (s.passOver != 0 && s.Entry().entryNumber == s.passOver) return true;
     if (On(k, 4) && minimize && minimize(s)) {
         s.changed = true;
         if (On(k, 7)) s.reduce = true;

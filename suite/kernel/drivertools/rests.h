@@ -11,8 +11,9 @@ class TMiscKernel;
 // when it changed the frame.
 using TMinimizeRests = std::function<bool(TEntryStep&)>;
 
-// Splits the entry in hand into two halves: the entry keeps the first, a new rest after it takes the
-// second. False, with nothing changed, when the host refuses the insert.
+// Splits the entry in hand into two halves: the entry keeps the first, a new rest of its voice after
+// it (after the voice-2 run it launches) takes the second. False, with nothing changed, when the host
+// refuses the insert.
 bool InsertRestAfter(TEntryStep& step);
 
 // Runs the tool's branches in their order on the entry in hand; marks the frame changed. True when

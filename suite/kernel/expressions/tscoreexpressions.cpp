@@ -21,9 +21,13 @@
 namespace {
 constexpr unsigned kDeleteTag = MAKETAG('o', 't', 'D', 'Y');
 
-bool MeasureHasExpressions(int measure) {
+// Whether the measure holds expressions. The specification of a measure the document has that does
+// not load is one the host refused to give: `refused` (when given) is set.
+bool MeasureHasExpressions(int measure, bool* refused = nullptr) {
     EDTMeasureSpec2014 spec;
-    return fx_loadmeasurespec(short(measure), spec) && (spec.flags2 & MS2_HAS_EXPRESSIONS) != 0;
+    if (fx_loadmeasurespec(short(measure), spec)) return (spec.flags2 & MS2_HAS_EXPRESSIONS) != 0;
+    if (refused && measure >= 1 && measure <= DocRegion->end.measure) *refused = true;
+    return false;
 }
 
 // A definition without a record of its own (out of the cache's range) is neither dynamic nor enclosed.
@@ -98,8 +102,9 @@ void TScoreExpressions::Load(int firstMeasure, int lastMeasure, EREGION region, 
                              bool copyMode, TInstruments* staves, bool deleteShared, bool oneStaffOnly,
                              TMiscKernel* kernel, double factor, const TStaffSystems* systems, bool,
                              bool snap, int snapOffset, int snapLimit, bool) {
+    refused = false;
     for (int m = firstMeasure; m <= lastMeasure; ++m) {
-        if (!MeasureHasExpressions(m)) continue;
+        if (!MeasureHasExpressions(m, &refused)) continue;
         const int duration = FX_GetMeasureDuration(int16_t(staff), int16_t(m), FX_VERSION);
         // The assignments this pass creates join the end of the measure's list; the scan stops before them.
         int end = 0;
@@ -107,10 +112,16 @@ void TScoreExpressions::Load(int firstMeasure, int lastMeasure, EREGION region, 
             EDTScoreExpressionWrap probe;
             while (probe.fxload(m, end))
                 ++end;
+            // An assignment the host gives when asked again is one whose load it refused: the list
+            // goes on past it.
+            if (probe.fxload(m, end)) refused = true;
         }
         for (int inci = 0; inci < end; ++inci) {
             EDTScoreExpressionWrap e;
-            if (!e.fxload(m, inci)) break;
+            if (!e.fxload(m, inci)) {
+                refused = true;
+                break;
+            }
             if (!InRegion(m, e.edu, region, 0)) continue;
             if (staff != 0 && e.inst != staff) continue;
             auto deleteThis = [&] {

@@ -43,6 +43,7 @@ class TScoreExpressions : public TExpressions {
     // By measure, then EDU position; equal items in no defined order.
     void Sort();
     // Walks the assignments of firstMeasure..lastMeasure (see the parameters' comments in the source).
+    // Sets `refused` when the host refused a load the walk needed: what it did not give is missing.
     void Load(int firstMeasure, int lastMeasure, EREGION region, TData (*options)[30], int staff,
               bool deleteMode, int targetStaff, int staffCode, bool convert, bool copyMode,
               TInstruments* staves, bool deleteShared, bool oneStaffOnly, TMiscKernel* kernel, double factor,
@@ -52,6 +53,8 @@ class TScoreExpressions : public TExpressions {
     // in the target cache by their text.
     void Save(EREGION target, TTextExpressions2012& source, TTextExpressions2012& targetCache,
               TMiscKernel* unused);
+
+    bool refused = false; // the last Load met a load the host refused
 };
 
 // The first assignment of the region in firstMeasure..lastMeasure whose EDU position, scaled by the

@@ -241,6 +241,12 @@ bool CreateHairpins(TMiscKernel& kernel) {
                       L"Die angegebenen Dynamikbezeichnungen konnten nicht identifiziert werden", 0, 0);
         return false;
     }
+    // A definition or an assignment the host did not give would pass for no marking: the markings
+    // around it would be joined by a hairpin that skips it, or go without one, as if nothing were amiss.
+    if (TE.readFailed) {
+        ShowLoadRefused();
+        return false;
+    }
     TStaffSystems systems(nullptr);
     TInstruments staves(short(region.start.staffList));
     PrepareSortRecords(AnsiString());
@@ -260,6 +266,10 @@ bool CreateHairpins(TMiscKernel& kernel) {
         TScoreExpressions list;
         list.Load(region.start.measure, region.end.measure, region, nullptr, staff, false, 0, staffCode,
                   false, false, &staves, false, false, nullptr, 0.0, &systems, true, false, 0, 0, false);
+        if (list.refused) {
+            ShowLoadRefused();
+            return false;
+        }
         list.Sort();
         CreateHairpins(list, kernel.data, left, right);
     }
