@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "disk/atomicsave.h"
 #include "doc/newdocument.h"
 #include "store/store.h"
 #include "edits/edits.h"
@@ -33,21 +34,24 @@ bool MayWriteNewDocument(const Args& args, SaveHold& hold) {
 
 } // namespace
 
-int SaveNewDocument(const Args& args) {
+int SaveNewDocument(const Args& args, const std::string& leadsTo) {
     const std::string& file = args.positional[0];
-    return SaveOutputDocument(file, args.Option("--force") ? "" : Exists(file));
+    return SaveOutputDocument(file, args.Option("--force") ? "" : Exists(file), leadsTo);
 }
 
 int NewCommand(const Args& args) {
     const std::string& file = args.positional[0];
     SaveHold hold;
+    // Where FILE leads as the command begins: a link another program makes there meanwhile is a file
+    // found there, not a way to somewhere else.
+    const std::string leadsTo = host::disk::LinkEnd(file).value_or(file);
     if (args.Option("--from")) {
         if (args.Option("--staves") || args.Option("--measures"))
             return Fail(kUsage, "--from takes its staves and measures from the score text");
         if (IsStandardOutput(file) &&
             !StandardOutputIsNoInput({{args.Option("--from"), "--from "}}, "score text"))
             return kFailed;
-        return MayWriteNewDocument(args, hold) ? NewFromScore(args) : kFailed;
+        return MayWriteNewDocument(args, hold) ? NewFromScore(args, leadsTo) : kFailed;
     }
     std::optional<int> staves = IntOption(args, "--staves", 1, 1, host::kMaxNewStaves);
     std::optional<int> measures = IntOption(args, "--measures", 1, 1, host::kMaxNewMeasures);
@@ -56,7 +60,7 @@ int NewCommand(const Args& args) {
     host::ResetEdits();
     host::NewDocument(host::TheStore(), *staves, *measures);
     host::layout::UpdateLayout(); // a document is handed out laid out
-    return SaveNewDocument(args);
+    return SaveNewDocument(args, leadsTo);
 }
 
 } // namespace app
