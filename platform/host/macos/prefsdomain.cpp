@@ -90,12 +90,17 @@ FileState readTelling(Backend& b, const fs::path& file, Dictionary& out, std::st
     return state;
 }
 
-// Moves a damaged file aside, under the first of FILE.corrupt, FILE.corrupt-2, ... that no file has:
-// what an earlier damage left there stays. False with the reason.
+// Keeps a damaged file for a person to look at under the first of FILE.corrupt, FILE.corrupt-2, ...
+// that no file has: what an earlier damage left there stays. It is given that second name, in one
+// step, and stays under its own until the fresh file replaces it, which so keeps its owner, mode,
+// ACL and attributes (where the file system gives no file a second name, it is renamed). False with
+// the reason.
 bool setAside(const fs::path& file, std::string& error) {
     for (int n = 1; n <= 10000; ++n) {
         const std::string aside = file.string() + ".corrupt" + (n == 1 ? "" : "-" + std::to_string(n));
-        if (disk::RenameWithoutReplacing(file.string(), aside)) {
+        bool kept = link(file.c_str(), aside.c_str()) == 0;
+        if (!kept && errno != EEXIST) kept = disk::RenameWithoutReplacing(file.string(), aside);
+        if (kept) {
             Tell("the damaged preferences file " + file.string() + " was set aside as " + aside);
             return true;
         }
