@@ -166,13 +166,18 @@ class ResultTarget {
 };
 
 int NewCommand(const Args& args);
-// Saves the document `new` made to its FILE (newcommand.cpp): over a file there only with --force,
-// the file held from before the document was made, else only where no file is, nor a link that
-// `leadsTo` (where FILE led as the command began) does not say.
-int SaveNewDocument(const Args& args, const std::string& leadsTo);
+// Where `new` puts its document, as FILE stood when the command began (newcommand.cpp): a file there
+// then is replaced only with --force, held from before the document was made; where none was, the
+// document goes only where none is still, nor a link another program made meanwhile: `ifExists`
+// says why not, `leadsTo` is where FILE led then (disk::LinkEnd). Both empty: the file is replaced.
+struct NewTarget {
+    std::string ifExists, leadsTo;
+};
+// Saves the document `new` made to its FILE.
+int SaveNewDocument(const Args& args, const NewTarget& target);
 int DumpCommand(const Args& args);
 // Score texts (scorecommands.cpp): `new --from SCORE.txt` and `dump --score`.
-int NewFromScore(const Args& args, const std::string& leadsTo);
+int NewFromScore(const Args& args, const NewTarget& target);
 int DumpScore(const Args& args);
 // The score's structure (layoutcommand.cpp): `dump --layout`.
 int DumpLayout(const Args& args);

@@ -877,7 +877,8 @@ TEST_F(DocumentSaves, ASignalAfterTheSaveEndsTheRunAsSaved) {
 // An -o naming no file when the command starts gets its file only where none is: what another
 // program made there while the command ran stays, a file or a link (which would lead the new file
 // where the user never named, into a file made for it or over one), and the command fails as new
-// does (where -o names no file it makes it as ever); new the same. The command is held up on its
+// does (where -o names no file it makes it as ever); new the same, with --force too, which replaces
+// only a file there when it starts. The command is held up on its
 // input, a FIFO, after it looked at its file.
 TEST_F(DocumentSaves, AnOutputMadeWhileTheCommandRanIsNotReplaced) {
     const std::string fifo = (dir / "fifo").string(), n = (dir / "n.json").string(),
@@ -897,6 +898,7 @@ TEST_F(DocumentSaves, AnOutputMadeWhileTheCommandRanIsNotReplaced) {
         {"$M keys " + fifo + " option+down --select 1:1 -o " + n, text, down, appeared},
         {"$M new " + n + " --from " + fifo, scoreText, made,
          "muvora: " + n + " exists; muvora new does not replace it (give --force to replace it)\n"},
+        {"$M new " + n + " --force --from " + fifo, scoreText, made, appeared},
     };
     // What another program makes at n.json, and whether what it made is there as it made it.
     const struct {
