@@ -146,6 +146,18 @@ TEST_F(SavedOptions, ADamagedPreferencesFileIsSaidSoAndSetAsideUnderAFreeName) {
         EXPECT_EQ(Muvora("options \"Modify/Transpose...\"", &listed, &err), 0);
         EXPECT_EQ(err, "");
     }
+    // A damaged file whose fresh one could not be saved stays under its own name as well, set aside
+    // once, and the next run says so again.
+    fs::resize_file(file, fs::file_size(file) - 5);
+    const std::string bytes = ReadWholeFile(file), aside = file + ".corrupt-4";
+    for (int run = 1; run <= 2; ++run)
+        EXPECT_EQ(GoUnder("", "prlimit --fsize=0", (dir / "prefs").string(), 4),
+                  damaged + "muvora: the damaged preferences file " + file + " was set aside as " + aside +
+                      "\nmuvora: the options were not saved: cannot save " + file +
+                      ": File too large\nundo edit: MV Transpose\nexit 0\n")
+            << "run " << run;
+    EXPECT_TRUE(ReadWholeFile(file) == bytes && ReadWholeFile(aside) == bytes);
+    EXPECT_FALSE(fs::exists(file + ".corrupt-5"));
 }
 
 // Options a Go run could not save are said so, with the reason, the run's own outcome as it would
