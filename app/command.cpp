@@ -192,7 +192,7 @@ bool OpenInputDocument(const std::string& file, std::string& error) {
     return false;
 }
 
-int SaveOutputDocument(const std::string& file, const std::string& ifExists) {
+int SaveOutputDocument(const std::string& file, const std::string& ifExists, const std::string& leadsTo) {
     std::string error;
     if (IsStandardOutput(file)) {
         std::string text;
@@ -207,9 +207,9 @@ int SaveOutputDocument(const std::string& file, const std::string& ifExists) {
         // when it comes while the new text is being written.
         const std::string changed = file + " changed while the command ran; nothing was written";
         if (!gHold.Unchanged()) return Fail(kFailed, changed);
-        expected = {Kind::Stand, gHold.Stand(), changed};
+        expected = {Kind::Stand, gHold.Stand(), changed, {}};
     } else if (!ifExists.empty()) {
-        expected = {Kind::NoFile, {}, ifExists};
+        expected = {Kind::NoFile, {}, ifExists, leadsTo};
     }
     return host::SaveDocument(file, error, expected, host::disk::Placed::SignalsHeld) ? kOk
                                                                                       : Fail(kFailed, error);
@@ -250,8 +250,8 @@ int ResultTarget::Save(bool changed, const std::string& what) const {
         Say(what + "; the document is unchanged" + (inPlace_ ? " and was not written again" : ""));
         if (inPlace_) return kOk;
     }
-    return SaveOutputDocument(out_,
-                              outNew_ ? out_ + " appeared while the command ran; nothing was written" : "");
+    return SaveOutputDocument(
+        out_, outNew_ ? out_ + " appeared while the command ran; nothing was written" : "", outLeadsTo_);
 }
 
 bool StandardOutputIsNoInput(std::initializer_list<NamedInput> inputs, const char* what) {
@@ -295,6 +295,7 @@ bool ResultTarget::Prepare() {
     // The file the result goes over is held from before the document is read. A document that is not
     // there is refused as it is opened, by the message every command gives.
     outNew_ = out_ != document_ && stat(out_.c_str(), &output) != 0 && errno == ENOENT;
+    if (outNew_) outLeadsTo_ = host::disk::LinkEnd(out_).value_or(out_);
     return hold_.Hold(out_);
 }
 

@@ -100,8 +100,10 @@ bool IsStandardOutput(const std::string& file);
 // file there is not replaced) a file not held gets the document only where none is, in one step:
 // of saves at once one makes it and the others fail with that message. Every save here ends its
 // command: once the file is in place no signal ends the program before it has ended as the saved run
-// it is (disk::Placed::SignalsHeld).
-int SaveOutputDocument(const std::string& file, const std::string& ifExists = "");
+// it is (disk::Placed::SignalsHeld). `leadsTo` is where `file` led when the command looked at it
+// (disk::LinkEnd): a link another program made there meanwhile is a file found there too.
+int SaveOutputDocument(const std::string& file, const std::string& ifExists = "",
+                       const std::string& leadsTo = "");
 
 // An input file as a command names it in a message: "--from " for --from's, "" for the positional.
 struct NamedInput {
@@ -158,17 +160,24 @@ class ResultTarget {
     std::string document_, out_;
     std::optional<std::string> source_; // --from's
     bool inPlace_;
-    bool outNew_ = false; // an -o naming no file when the command started
+    bool outNew_ = false;    // an -o naming no file when the command started
+    std::string outLeadsTo_; // where that -o led then
     SaveHold hold_;
 };
 
 int NewCommand(const Args& args);
-// Saves the document `new` made to its FILE (newcommand.cpp): over a file there only with --force,
-// the file held from before the document was made, else only where no file is.
-int SaveNewDocument(const Args& args);
+// Where `new` puts its document, as FILE stood when the command began (newcommand.cpp): a file there
+// then is replaced only with --force, held from before the document was made; where none was, the
+// document goes only where none is still, nor a link another program made meanwhile: `ifExists`
+// says why not, `leadsTo` is where FILE led then (disk::LinkEnd). Both empty: the file is replaced.
+struct NewTarget {
+    std::string ifExists, leadsTo;
+};
+// Saves the document `new` made to its FILE.
+int SaveNewDocument(const Args& args, const NewTarget& target);
 int DumpCommand(const Args& args);
 // Score texts (scorecommands.cpp): `new --from SCORE.txt` and `dump --score`.
-int NewFromScore(const Args& args);
+int NewFromScore(const Args& args, const NewTarget& target);
 int DumpScore(const Args& args);
 // The score's structure (layoutcommand.cpp): `dump --layout`.
 int DumpLayout(const Args& args);

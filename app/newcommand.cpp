@@ -2,8 +2,10 @@
 // stdout); a file that is there already is replaced only with --force.
 #include "command.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 
+#include "disk/atomicsave.h"
 #include "doc/newdocument.h"
 #include "store/store.h"
 #include "edits/edits.h"
@@ -31,23 +33,35 @@ bool MayWriteNewDocument(const Args& args, SaveHold& hold) {
     return false;
 }
 
+// FILE as the command begins. A file there is the one --force replaces; what another program makes
+// at a free name meanwhile, a file or a link that would lead the document elsewhere, is not.
+NewTarget TargetAtStart(const Args& args) {
+    const std::string& file = args.positional[0];
+    struct stat st;
+    const bool free = stat(file.c_str(), &st) != 0 && errno == ENOENT;
+    if (args.Option("--force") && !free) return {};
+    return {args.Option("--force") ? file + " appeared while the command ran; nothing was written"
+                                   : Exists(file),
+            host::disk::LinkEnd(file).value_or(file)};
+}
+
 } // namespace
 
-int SaveNewDocument(const Args& args) {
-    const std::string& file = args.positional[0];
-    return SaveOutputDocument(file, args.Option("--force") ? "" : Exists(file));
+int SaveNewDocument(const Args& args, const NewTarget& target) {
+    return SaveOutputDocument(args.positional[0], target.ifExists, target.leadsTo);
 }
 
 int NewCommand(const Args& args) {
     const std::string& file = args.positional[0];
     SaveHold hold;
+    const NewTarget target = TargetAtStart(args);
     if (args.Option("--from")) {
         if (args.Option("--staves") || args.Option("--measures"))
             return Fail(kUsage, "--from takes its staves and measures from the score text");
         if (IsStandardOutput(file) &&
             !StandardOutputIsNoInput({{args.Option("--from"), "--from "}}, "score text"))
             return kFailed;
-        return MayWriteNewDocument(args, hold) ? NewFromScore(args) : kFailed;
+        return MayWriteNewDocument(args, hold) ? NewFromScore(args, target) : kFailed;
     }
     std::optional<int> staves = IntOption(args, "--staves", 1, 1, host::kMaxNewStaves);
     std::optional<int> measures = IntOption(args, "--measures", 1, 1, host::kMaxNewMeasures);
@@ -56,7 +70,7 @@ int NewCommand(const Args& args) {
     host::ResetEdits();
     host::NewDocument(host::TheStore(), *staves, *measures);
     host::layout::UpdateLayout(); // a document is handed out laid out
-    return SaveNewDocument(args);
+    return SaveNewDocument(args, target);
 }
 
 } // namespace app

@@ -24,7 +24,7 @@ std::string DocumentHint(const std::string& text, const std::string& path) {
 
 } // namespace
 
-int NewFromScore(const Args& args) {
+int NewFromScore(const Args& args, const NewTarget& target) {
     const std::string path = *args.Option("--from");
     std::string text, error;
     if (!ReadInputText(path, text, error)) return Fail(kFailed, error);
@@ -38,7 +38,7 @@ int NewFromScore(const Args& args) {
     // Record lines write what no word checks: the records are held to what opening a document checks.
     if (std::optional<std::string> fault = host::OpenedDocumentFault(host::TheStore()))
         return Fail(kFailed, InputName(path) + ": " + *fault);
-    return SaveNewDocument(args);
+    return SaveNewDocument(args, target);
 }
 
 int DumpScore(const Args& args) {

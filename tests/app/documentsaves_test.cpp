@@ -874,44 +874,75 @@ TEST_F(DocumentSaves, ASignalAfterTheSaveEndsTheRunAsSaved) {
     }
 }
 
-// An -o naming no file when the command starts gets its file only where none is: one another program
-// made there while the command ran stays, and the command fails as new does (where -o names no file
-// it makes it as ever). The run is held up on its document, a FIFO, after it looked at its -o.
+// An -o naming no file when the command starts gets its file only where none is: what another
+// program made there while the command ran stays, a file or a link (which would lead the new file
+// where the user never named, into a file made for it or over one), and the command fails as new
+// does (where -o names no file it makes it as ever); new the same, with --force too, which replaces
+// only a file there when it starts. The command is held up on its
+// input, a FIFO, after it looked at its file.
 TEST_F(DocumentSaves, AnOutputMadeWhileTheCommandRanIsNotReplaced) {
-    const std::string fifo = (dir / "fifo").string(), n = (dir / "n.json").string();
+    const std::string fifo = (dir / "fifo").string(), n = (dir / "n.json").string(),
+                      elsewhere = (dir / "elsewhere.json").string(), victim = (dir / "victim.json").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    const std::string text = ReadWholeFile(trio), up = TrioUp(1);
-    std::string down;
+    const std::string text = ReadWholeFile(trio), up = TrioUp(1), score = (dir / "trio.txt").string();
     ASSERT_EQ(Muvora("keys " + trio + " option+down --select 1:1 -o " + out.string()), 0);
-    down = ReadWholeFile(out);
+    const std::string down = ReadWholeFile(out);
+    ASSERT_EQ(Shell("$M dump " + trio + " --score >" + score), 0);
+    ASSERT_EQ(Muvora("new " + out.string() + " --force --from " + score), 0);
+    const std::string made = ReadWholeFile(out), scoreText = ReadWholeFile(score);
+    const std::string appeared = "muvora: " + n + " appeared while the command ran; nothing was written\n";
     const struct {
-        std::string line, result;
-    } commands[] = {{"$M run " + fifo + kUp + " -o " + n, up},
-                    {"$M keys " + fifo + " option+down --select 1:1 -o " + n, down}};
-    for (const auto& c : commands)
-        for (const bool meddle : {true, false}) {
-            fs::remove(n);
+        std::string line, input, result, refusal;
+    } commands[] = {
+        {"$M run " + fifo + kUp + " -o " + n, text, up, appeared},
+        {"$M keys " + fifo + " option+down --select 1:1 -o " + n, text, down, appeared},
+        {"$M new " + n + " --from " + fifo, scoreText, made,
+         "muvora: " + n + " exists; muvora new does not replace it (give --force to replace it)\n"},
+        {"$M new " + n + " --force --from " + fifo, scoreText, made, appeared},
+    };
+    // What another program makes at n.json, and whether what it made is there as it made it.
+    const struct {
+        std::string name;
+        std::function<void()> make;
+        std::function<bool()> stays;
+    } meddles[] = {
+        {"a file", [&] { std::ofstream(n) << "another program's\n"; },
+         [&] { return ReadWholeFile(n) == "another program's\n"; }},
+        {"a link to a free name", [&] { fs::create_symlink("elsewhere.json", n); },
+         [&] { return fs::is_symlink(n) && !fs::exists(fs::symlink_status(elsewhere)); }},
+        {"a link to a file",
+         [&] {
+             std::ofstream(victim) << "victim's\n";
+             fs::create_symlink("victim.json", n);
+         },
+         [&] { return fs::is_symlink(n) && ReadWholeFile(victim) == "victim's\n"; }},
+    };
+    for (const auto& c : commands) {
+        for (const auto& m : meddles) {
+            for (const std::string& file : {n, elsewhere, victim})
+                fs::remove(file);
             std::string err;
-            const int status = FedThroughFifo(
-                c.line, fifo, text,
-                [&] {
-                    if (meddle) std::ofstream(n) << "another program's\n";
-                },
-                err);
-            ASSERT_NE(status, -2) << c.line << ": the run ended before it read its document: " << err;
-            if (!meddle) {
-                EXPECT_EQ(status, 0) << c.line << "\n" << err;
-                EXPECT_TRUE(ReadWholeFile(n) == c.result) << c.line;
-                continue;
-            }
-            EXPECT_EQ(status, 1) << c.line << "\n" << err;
-            EXPECT_NE(err.find("muvora: " + n + " appeared while the command ran; nothing was written\n"),
-                      std::string::npos)
-                << c.line << "\n"
-                << err;
-            EXPECT_EQ(ReadWholeFile(n), "another program's\n") << c.line;
-            EXPECT_TRUE(TempsOf("n.json").empty()) << c.line;
+            const int status = FedThroughFifo(c.line, fifo, c.input, m.make, err);
+            ASSERT_NE(status, -2) << c.line << ": the command ended before it read its input: " << err;
+            EXPECT_EQ(status, 1) << c.line << " with " << m.name << "\n" << err;
+            EXPECT_NE(err.find(c.refusal), std::string::npos) << c.line << " with " << m.name << "\n" << err;
+            EXPECT_TRUE(m.stays()) << c.line << " with " << m.name;
+            EXPECT_TRUE(TempsOf("n.json").empty() && TempsOf("elsewhere.json").empty()) << c.line;
         }
+        fs::remove(n);
+        std::string err;
+        EXPECT_EQ(FedThroughFifo(
+                      c.line, fifo, c.input, [] {}, err),
+                  0)
+            << c.line << "\n"
+            << err;
+        EXPECT_TRUE(ReadWholeFile(n) == c.result) << c.line;
+    }
+    // A link that leads to a free name when the command starts is the user's: its file is made.
+    fs::remove(n);
+    fs::create_symlink("elsewhere.json", n);
+    EXPECT_EQ(Muvora("run " + trio + kUp + " -o " + n), 0);
+    EXPECT_TRUE(fs::is_symlink(n) && ReadWholeFile(elsewhere) == up);
 }
 
 // A document for standard output when standard output is an input's file (appended to, or written

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <utility>
 #include <vector>
 
@@ -92,7 +93,8 @@ TEST_F(SavedOptions, RunsAtOnceKeepEachOthersSavedOptions) {
 
 // A damaged preferences file is said so by `muvora options` and by a run, which name it and say the
 // defaults are used in its place; the run that saves sets it aside under a name no earlier one has,
-// so a second damage keeps the first one's file, and starts the options afresh, without a word after.
+// so a second damage keeps the first one's file, and starts the options afresh, without a word after,
+// in a file that keeps the damaged one's mode and extended attributes (a user's, as an ACL would).
 TEST_F(SavedOptions, ADamagedPreferencesFileIsSaidSoAndSetAsideUnderAFreeName) {
     Start("damagedprefs", "staff 1\nmeasure 1\nmusic 1 1\n  C5:4 D5:4 E5:4 F5:4\n");
     const std::string file = PrefsFile(), transpose = " \"Modify/Transpose...\" --select all ";
@@ -117,6 +119,8 @@ TEST_F(SavedOptions, ADamagedPreferencesFileIsSaidSoAndSetAsideUnderAFreeName) {
                   0)
             << err;
         ASSERT_EQ(Saved("Modify/Transpose...", 2), "3");
+        ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+        const bool attributes = setxattr(file.c_str(), "user.note", "mine", 4, 0) == 0;
         d.damage();
         const std::string bytes = ReadWholeFile(file);
         std::string listed;
@@ -128,12 +132,32 @@ TEST_F(SavedOptions, ADamagedPreferencesFileIsSaidSoAndSetAsideUnderAFreeName) {
                   0);
         EXPECT_EQ(err, damaged + "muvora: the damaged preferences file " + file + " was set aside as " +
                            file + d.aside + "\nundo edit: MV Transpose\n");
+        struct stat fresh {};
+        ASSERT_EQ(stat(file.c_str(), &fresh), 0);
+        EXPECT_EQ(fresh.st_mode & 07777, 0640u) << "the fresh preferences file's mode";
+        char note[8] = {};
+        if (attributes) {
+            EXPECT_EQ(getxattr(file.c_str(), "user.note", note, sizeof note), 4)
+                << "the fresh preferences file's attribute";
+        }
         asides.emplace_back(file + d.aside, bytes);
         for (const auto& [aside, kept] : asides)
             EXPECT_TRUE(ReadWholeFile(aside) == kept) << aside << " was written over";
         EXPECT_EQ(Muvora("options \"Modify/Transpose...\"", &listed, &err), 0);
         EXPECT_EQ(err, "");
     }
+    // A damaged file whose fresh one could not be saved stays under its own name as well, set aside
+    // once, and the next run says so again.
+    fs::resize_file(file, fs::file_size(file) - 5);
+    const std::string bytes = ReadWholeFile(file), aside = file + ".corrupt-4";
+    for (int run = 1; run <= 2; ++run)
+        EXPECT_EQ(GoUnder("", "prlimit --fsize=0", (dir / "prefs").string(), 4),
+                  damaged + "muvora: the damaged preferences file " + file + " was set aside as " + aside +
+                      "\nmuvora: the options were not saved: cannot save " + file +
+                      ": File too large\nundo edit: MV Transpose\nexit 0\n")
+            << "run " << run;
+    EXPECT_TRUE(ReadWholeFile(file) == bytes && ReadWholeFile(aside) == bytes);
+    EXPECT_FALSE(fs::exists(file + ".corrupt-5"));
 }
 
 // Options a Go run could not save are said so, with the reason, the run's own outcome as it would

@@ -277,7 +277,7 @@ TEST_F(AtomicSave, WhatIsAtTheTargetAtTheLastMomentDecides) {
     for (const Case& c : cases) {
         fs::remove(doc);
         if (c.existing) std::ofstream(doc) << "old";
-        host::disk::Expected expected{c.kind, {}, std::string("refused: ") + c.name};
+        host::disk::Expected expected{c.kind, {}, std::string("refused: ") + c.name, {}};
         struct stat st;
         if (stat(doc.c_str(), &st) == 0) expected.stand = host::disk::StandOf(st);
         std::string error;

@@ -546,6 +546,10 @@ std::string TempName(const std::string& name, long pid, unsigned long n) {
     return TempStem(name) + std::to_string(pid) + "-" + std::to_string(n);
 }
 
+std::optional<std::string> LinkEnd(const std::string& path) {
+    return FollowLinks(path);
+}
+
 bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
@@ -577,6 +581,9 @@ bool SaveFileAtomically(const std::string& path, const std::function<bool(const 
     Target target;
     if (std::optional<std::string> why = Examine(path, "it", replacing, target)) return fail(*why);
     if (!AsExpected(expected, target.file)) return unexpected();
+    if (expected.kind == Expected::Kind::NoFile && !expected.leadsTo.empty() &&
+        target.file != expected.leadsTo)
+        return unexpected();
     const struct stat& old = target.st;
     const bool exists = target.exists;
     const std::string folder = Folder(target.file), name = BaseName(target.file);

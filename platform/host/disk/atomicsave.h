@@ -41,6 +41,11 @@ struct Expected {
     } kind = Kind::Anything;
     FileStand stand{};
     std::string otherwise;
+    // For NoFile: where the path led when the caller looked (LinkEnd), the path itself where it named
+    // nothing. A path that leads elsewhere at the save had a link made on its way meanwhile, which
+    // would lead the new file where the user never named: that is a file found there. Empty: where
+    // the path leads at the save.
+    std::string leadsTo;
 };
 
 // What a save does with signals once its new file is in place. Signals that come while the file is
@@ -76,6 +81,10 @@ using TextSink = std::function<bool(std::string_view piece)>;
 bool SaveFileAtomically(const std::string& path, const std::function<bool(const TextSink& sink)>& produce,
                         std::string& error, Replacing replacing = Replacing::UsersFile,
                         const Expected& expected = {}, Placed placed = Placed::SignalsAsBefore);
+
+// The file a save of `path` writes: `path`, or the end of its chain of symbolic links (which need not
+// exist). Nothing, with errno set, when the chain cannot be followed.
+std::optional<std::string> LinkEnd(const std::string& path);
 
 // Renames `from` to `to` only where no file is `to`, in one step; false with errno (EEXIST where one
 // is). Where the file system cannot rename so, a second name made by link and the first removed.

@@ -90,18 +90,33 @@ FileState readTelling(Backend& b, const fs::path& file, Dictionary& out, std::st
     return state;
 }
 
-// Moves a damaged file aside, under the first of FILE.corrupt, FILE.corrupt-2, ... that no file has:
-// what an earlier damage left there stays. False with the reason.
+// Keeps a damaged file for a person to look at under the first of FILE.corrupt, FILE.corrupt-2, ...
+// that no file has: what an earlier damage left there stays. It is given that second name, in one
+// step, and stays under its own until the fresh file replaces it, which so keeps its owner, mode,
+// ACL and attributes (where the file system gives no file a second name, it is renamed). One set
+// aside already, whose fresh file could not be saved, keeps the name it has. False with the reason.
 bool setAside(const fs::path& file, std::string& error) {
+    struct stat damaged {};
+    const bool known = stat(file.c_str(), &damaged) == 0;
     for (int n = 1; n <= 10000; ++n) {
         const std::string aside = file.string() + ".corrupt" + (n == 1 ? "" : "-" + std::to_string(n));
-        if (disk::RenameWithoutReplacing(file.string(), aside)) {
+        // A link to the file at the end of FILE's symbolic links, which the fresh file replaces.
+        bool kept = linkat(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        int why = kept ? 0 : errno;
+        if (why != 0 && why != EEXIST) {
+            kept = disk::RenameWithoutReplacing(file.string(), aside);
+            why = kept ? 0 : errno;
+        }
+        struct stat there {};
+        if (why == EEXIST && known && lstat(aside.c_str(), &there) == 0)
+            kept = there.st_dev == damaged.st_dev && there.st_ino == damaged.st_ino;
+        if (kept) {
             Tell("the damaged preferences file " + file.string() + " was set aside as " + aside);
             return true;
         }
-        if (errno != EEXIST) {
+        if (why != EEXIST) {
             error = "the damaged preferences file " + file.string() +
-                    " could not be set aside: " + std::strerror(errno);
+                    " could not be set aside: " + std::strerror(why);
             return false;
         }
     }
