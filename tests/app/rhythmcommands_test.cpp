@@ -180,6 +180,49 @@ TEST_F(RhythmCommands, RotateMusicKeepsTupletsWhole) {
     }
 }
 
+// The shapes attached to the moved notes name the measures the notes end in: C6 (8) wrapped round to
+// the front of measure 1, F5 (4) carried into measure 2 by the rebar. A slur over both measures
+// shrinks to measure 1, a tie-slur on C6 goes with it; the slur from B5 to C6 now runs from measure
+// 2 back to measure 1, which no slur line says: its record as it stands, marked in both measures.
+TEST_F(RhythmCommands, RotateMusicMovesTheShapesOfTheNotesItMoves) {
+    Make("rotateshapes",
+         "staff 1\nmeasure 1-2\nmusic 1 1\n"
+         " C5:4,id=1 D5:4,id=2 E5:4,id=3 F5:4,id=4 | G5:4,id=5 A5:4,id=6 B5:4,id=7 C6:4,id=8\n"
+         "slur 1 1 1/1/3 1/1/4 notes\n"
+         "slur 2 1 1/1/2 1/2/8 notes\n"
+         "slur 3 15 1/2/8 1/2/8 notes\n"
+         "shape 4 3 1/1/2 1/1/4 notes\n"
+         "slur 5 1 1/2/7 1/2/8 notes\n");
+    const Outcome r = Muvora("run " + doc.string() + kShift + " --set 23=1024 --set 26=1 -o " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Section(out, "music 1 1\n"), "music 1 1\n  C6:4,id=8 C5:4,id=1 D5:4,id=2 E5:4,id=3 |\n"
+                                           "  F5:4,id=4 G5:4,id=5 A5:4,id=6 B5:4,id=7\n");
+    EXPECT_EQ(Lines(out, {"slur ", "shape ", "record O\\x08Sx "}),
+              "slur 1 1 1/1/3 1/2/4 notes\n"
+              "slur 2 1 1/1/2 1/1/8 notes\n"
+              "slur 3 15 1/1/8 1/1/8 notes\n"
+              "shape 4 3 1/1/2 1/2/4 notes\n"
+              "record O\\x08Sx 5/0 0100"
+              "00000040" // a slur attached to notes
+              "0100"
+              "0200"
+              "07000000" +
+                  std::string(44, '0') + // from staff 1, measure 2, entry 7
+                  "0100"
+                  "0100"
+                  "08000000" +
+                  std::string(96, '0') + "\n"); // to measure 1, entry 8
+    EXPECT_EQ(Muvora("dump " + out.string() + " --tag otMx").out,
+              "otMx {cmper=1 inci=0} 12 bytes=010000000000000000000000\n"
+              "otMx {cmper=1 inci=1} 12 bytes=020000000000000000000000\n"
+              "otMx {cmper=1 inci=2} 12 bytes=040000000000000000000000\n"
+              "otMx {cmper=1 inci=3} 12 bytes=030000000000000000000000\n"
+              "otMx {cmper=1 inci=4} 12 bytes=050000000000000000000000\n"
+              "otMx {cmper=2 inci=0} 12 bytes=050000000000000000000000\n"
+              "otMx {cmper=2 inci=1} 12 bytes=010000000000000000000000\n"
+              "otMx {cmper=2 inci=2} 12 bytes=040000000000000000000000\n");
+}
+
 // A rotation's copy is its music rebarred in the copy's measures. Measures made for it at the end
 // take the meters of the measures copied; measures there already that last longer or shorter in
 // all would be left short or overfull, and the run is refused.

@@ -11,6 +11,7 @@
 
 #include "frames/timing.h"
 #include "music/meter.h"
+#include "score/smartshapes.h"
 #include "store/kitcalls.h"
 #include "edits/edits.h"
 #include "store/store.h"
@@ -264,6 +265,8 @@ void NormaliseNotes(EXENTRY& e) {
 
 struct Renumbering {
     std::unordered_set<uint32_t> kept;
+    // Entries kept that the cell did not hold: moved in from another cell, or from a cell saved earlier.
+    std::vector<uint32_t> movedIn;
     // Entries moving in from other cells, by the cell they leave.
     std::unordered_map<CellKey, std::unordered_set<uint32_t>, CellHash> movedFrom;
 };
@@ -302,6 +305,7 @@ Renumbering Renumber(EXTGF2005a* frame, const CellKey& cell, const std::vector<u
         }
         if (keep) {
             r.kept.insert(n);
+            if (!held.count(n)) r.movedIn.push_back(n);
             highestKept = std::max(highestKept, n);
         } else {
             e.entryNumber = 0;
@@ -328,6 +332,7 @@ bool Save(EXTGF2005a* frame) {
     EXENTRY* work = frame->entries;
     const int count = frame->count;
     Store& store = TheStore();
+    score::EntrySave shapes;
     auto stored = [&] {
         return !moves && store.Generation() == live->generation ? live->image
                                                                 : store.Find(TAG_FRAME_CELL, cell.Key());
@@ -355,6 +360,8 @@ bool Save(EXTGF2005a* frame) {
     }
     ChainCell(cell, work, count);
     if (moves) Live().Move(frame, cell);
+    // Shapes attached to the entries that came in follow them to this staff and measure.
+    shapes.Moved(cell.staff, cell.measure, r.movedIn);
     return true;
 }
 

@@ -12,6 +12,8 @@
 // - an entry keeps its number, and so its details, when it comes from this cell, or from another
 //   cell whose loaded frames no longer hold it (a move: the other cell's record drops it at once);
 //   a number held by another cell, or twice in this frame, is taken as a copy and renumbered;
+// - the ends of smart shapes attached to an entry that came from another cell name this cell's staff
+//   and measure afterwards, and the shapes' measure marks follow (score/smartshapes.h);
 // - entries the cell no longer holds lose their entry record (their details stay until
 //   DropOrphanDetailsOfEdit, which the end of an edit runs);
 // - positions and played durations are derived (timing.h), note counts clamped into 0..12;

@@ -4,7 +4,8 @@
 // or dotted value; the first part keeps the entry's number and details. A voice-1 entry launching
 // voice 2 travels whole with its voice-2 entries, tuplet members and grace notes are not split:
 // what does not fit goes to the next measure. Overflow stays in the last measure, short measures
-// stay short, no measure is created. Notes carried into a measure of another key keep their pitch.
+// stay short, no measure is created. Notes carried into a measure of another key keep their pitch, and
+// the shapes attached to entries carried over a barline go with them (the frames' save sees to it).
 // The four arguments select nothing; each call is logged.
 #pragma once
 #include <vector>

@@ -77,15 +77,6 @@ std::string WriteMarks(const std::vector<ShapeMark>& marks) {
 
 } // namespace
 
-std::vector<ShapeMark> StandardMarks(const EDTSmartShapeNative& shape) {
-    std::vector<ShapeMark> marks;
-    const int first = shape.termSeg1.endPt.meas, last = shape.termSeg2.endPt.meas;
-    const bool slur = IsSlurType(shape.shapeType);
-    for (int m = first; m <= last; ++m)
-        marks.push_back({m, !slur && m != first && m != last});
-    return marks;
-}
-
 void BuildShapes(const Score& score) {
     Store& store = TheStore();
     for (const Slur& line : score.slurs) {

@@ -123,6 +123,7 @@
 #include "frames/timing.h"
 #include "pdk_records_frames.h"
 #include "pdk_records_smartshapes.h"
+#include "score/smartshapes.h"
 #include "store/recordkey.h"
 #include "store/recordlayout.h"
 
@@ -278,11 +279,12 @@ struct Expressions {
 void BuildExpressions(const Expressions& expressions);
 std::string DumpExpressions();
 // A smart shape as written (a slur line or a shape line) and the records about articulations.
-// A measure it is marked in ('otMx'); center: with a center shape ('D\x03Cx') for that measure.
-struct ShapeMark {
-    int measure = 0;
-    bool center = false;
-};
+// A measure it is marked in ('otMx'), the slur types and the standard marks: score/smartshapes.h.
+// Slur lines hold the slur types, shape lines all others; a line builds the standard marks unless it
+// says otherwise.
+using score::IsSlurType;
+using score::ShapeMark;
+using score::StandardMarks;
 struct Slur {
     int number = 0;
     EDTSmartShapeNative shape;
@@ -290,13 +292,6 @@ struct Slur {
     // The marks when not the standard ones (StandardMarks).
     std::optional<std::vector<ShapeMark>> marks;
 };
-// Slur lines hold these types, shape lines all others.
-constexpr bool IsSlurType(int type) {
-    return type == 0 || type == 1 || type == 8 || type == 9 || type == 15 || type == 16;
-}
-// The marks a line builds unless it says otherwise: a slur in every measure it spans; another shape
-// as the host marks a new one, in its first and last measure and with a center shape in each between.
-std::vector<ShapeMark> StandardMarks(const EDTSmartShapeNative& shape);
 struct ArticulationDef {
     int number = 0;
     int character = 0, font = 0, flags = 0, alt = 0, above = 0, below = 0, flags22 = 0;
