@@ -522,14 +522,16 @@ struct Sweep {
     }
 
     // The invariants of a run's document against the one it was given (musicfacts.h): one fault a
-    // check, its first case and how many there are, leaving out what the command may change.
-    void Invariant(const std::string& command, const std::vector<std::string>& way, const std::string& name,
-                   const sweep::MusicFacts& before, const fs::path& after) {
+    // check, its first case and how many there are, leaving out what the command may change. The
+    // facts of the run's document, nothing when it does not open.
+    std::optional<sweep::MusicFacts> Invariant(const std::string& command,
+                                               const std::vector<std::string>& way, const std::string& name,
+                                               const sweep::MusicFacts& before, const fs::path& after) {
         std::string error;
-        const std::optional<sweep::MusicFacts> facts = sweep::ReadMusicFacts(after.string(), error);
+        std::optional<sweep::MusicFacts> facts = sweep::ReadMusicFacts(after.string(), error);
         if (!facts) {
             Fault(name + ": its document does not open: " + error);
-            return;
+            return facts;
         }
         std::vector<std::pair<std::string, std::vector<std::string>>> found; // by check, in order
         for (const sweep::Broken& b : sweep::BrokenInvariants(before, *facts)) {
@@ -551,6 +553,7 @@ struct Sweep {
                 (cases.size() > 1 ? " (and " + std::to_string(cases.size() - 1) + " more)" : "");
             Fault(name + ": " + check + ": " + what);
         }
+        return facts;
     }
 
     // The command run one way on the score, then again on what it wrote, with the same preferences:
@@ -577,7 +580,7 @@ struct Sweep {
             fs::remove_all(dir);
             return;
         }
-        Invariant(p.command, way, name, baseFacts, first);
+        const std::optional<sweep::MusicFacts> facts = Invariant(p.command, way, name, baseFacts, first);
         std::vector<std::string> again = RunArgs(p.command, way, second);
         again[1] = first.string();
         const Exit two = Spawn(s, again, dir);
@@ -589,9 +592,8 @@ struct Sweep {
         if (two.status != 0) {
             if (std::optional<std::string> bad = Ending(two))
                 Fault(twice + ": " + *bad + "\n" + Tail(two.err));
-        } else if (std::string error;
-                   std::optional<sweep::MusicFacts> was = sweep::ReadMusicFacts(first.string(), error)) {
-            Invariant(p.command, way, twice, *was, second);
+        } else if (facts) {
+            Invariant(p.command, way, twice, *facts, second);
             if (!RerunCopiesAllowed().count(p.command)) CopiesOf(p.command, twice, Read(first), Read(second));
         }
         fs::remove_all(dir);
