@@ -192,7 +192,7 @@ bool OpenInputDocument(const std::string& file, std::string& error) {
     return false;
 }
 
-int SaveOutputDocument(const std::string& file, const std::string& ifExists, const std::string& leadsTo) {
+int SaveOutputDocument(const std::string& file, const NewTarget& target) {
     std::string error;
     if (IsStandardOutput(file)) {
         std::string text;
@@ -208,11 +208,18 @@ int SaveOutputDocument(const std::string& file, const std::string& ifExists, con
         const std::string changed = file + " changed while the command ran; nothing was written";
         if (!gHold.Unchanged()) return Fail(kFailed, changed);
         expected = {Kind::Stand, gHold.Stand(), changed, {}};
-    } else if (!ifExists.empty()) {
-        expected = {Kind::NoFile, {}, ifExists, leadsTo};
+    } else if (!target.ifExists.empty()) {
+        expected = {Kind::NoFile, {}, target.ifExists, target.leadsTo};
     }
     return host::SaveDocument(file, error, expected, host::disk::Placed::SignalsHeld) ? kOk
                                                                                       : Fail(kFailed, error);
+}
+
+std::optional<NewTarget> FreeTarget(const std::string& file) {
+    struct stat st;
+    if (stat(file.c_str(), &st) == 0 || errno != ENOENT) return std::nullopt;
+    return NewTarget{file + " appeared while the command ran; nothing was written",
+                     host::disk::LinkEnd(file).value_or(file)};
 }
 
 bool IsStandardOutput(const std::string& file) {
@@ -250,8 +257,7 @@ int ResultTarget::Save(bool changed, const std::string& what) const {
         Say(what + "; the document is unchanged" + (inPlace_ ? " and was not written again" : ""));
         if (inPlace_) return kOk;
     }
-    return SaveOutputDocument(
-        out_, outNew_ ? out_ + " appeared while the command ran; nothing was written" : "", outLeadsTo_);
+    return SaveOutputDocument(out_, outNew_);
 }
 
 bool StandardOutputIsNoInput(std::initializer_list<NamedInput> inputs, const char* what) {
@@ -294,8 +300,7 @@ bool ResultTarget::Prepare() {
         out_ = document_;
     // The file the result goes over is held from before the document is read. A document that is not
     // there is refused as it is opened, by the message every command gives.
-    outNew_ = out_ != document_ && stat(out_.c_str(), &output) != 0 && errno == ENOENT;
-    if (outNew_) outLeadsTo_ = host::disk::LinkEnd(out_).value_or(out_);
+    if (out_ != document_) outNew_ = FreeTarget(out_).value_or(NewTarget{});
     return hold_.Hold(out_);
 }
 

@@ -100,10 +100,19 @@ bool IsStandardOutput(const std::string& file);
 // file there is not replaced) a file not held gets the document only where none is, in one step:
 // of saves at once one makes it and the others fail with that message. Every save here ends its
 // command: once the file is in place no signal ends the program before it has ended as the saved run
-// it is (disk::Placed::SignalsHeld). `leadsTo` is where `file` led when the command looked at it
-// (disk::LinkEnd): a link another program made there meanwhile is a file found there too.
-int SaveOutputDocument(const std::string& file, const std::string& ifExists = "",
-                       const std::string& leadsTo = "");
+// it is (disk::Placed::SignalsHeld).
+//
+// A file not held: with `ifExists` empty it is replaced; else the document goes only where none is
+// still, nor a link another program made there meanwhile, `ifExists` saying why not; `leadsTo` is
+// where the file led when the command looked at it (disk::LinkEnd).
+struct NewTarget {
+    std::string ifExists, leadsTo;
+};
+int SaveOutputDocument(const std::string& file, const NewTarget& target = {});
+// `file` as a command finds it before it writes: where no file is, the target its save takes (what
+// another program makes there meanwhile is found there: "FILE appeared while the command ran;
+// nothing was written"); nothing where one is.
+std::optional<NewTarget> FreeTarget(const std::string& file);
 
 // An input file as a command names it in a message: "--from " for --from's, "" for the positional.
 struct NamedInput {
@@ -160,20 +169,14 @@ class ResultTarget {
     std::string document_, out_;
     std::optional<std::string> source_; // --from's
     bool inPlace_;
-    bool outNew_ = false;    // an -o naming no file when the command started
-    std::string outLeadsTo_; // where that -o led then
+    NewTarget outNew_; // for an -o naming no file when the command started: where it led then
     SaveHold hold_;
 };
 
 int NewCommand(const Args& args);
-// Where `new` puts its document, as FILE stood when the command began (newcommand.cpp): a file there
-// then is replaced only with --force, held from before the document was made; where none was, the
-// document goes only where none is still, nor a link another program made meanwhile: `ifExists`
-// says why not, `leadsTo` is where FILE led then (disk::LinkEnd). Both empty: the file is replaced.
-struct NewTarget {
-    std::string ifExists, leadsTo;
-};
-// Saves the document `new` made to its FILE.
+// Saves the document `new` made to its FILE, as FILE stood when the command began (newcommand.cpp):
+// a file there then is replaced only with --force, held from before the document was made; where
+// none was, the document goes only where none is still.
 int SaveNewDocument(const Args& args, const NewTarget& target);
 int DumpCommand(const Args& args);
 // Score texts (scorecommands.cpp): `new --from SCORE.txt` and `dump --score`.

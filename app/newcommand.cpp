@@ -2,7 +2,6 @@
 // stdout); a file that is there already is replaced only with --force.
 #include "command.h"
 
-#include <cerrno>
 #include <sys/stat.h>
 
 #include "disk/atomicsave.h"
@@ -37,18 +36,14 @@ bool MayWriteNewDocument(const Args& args, SaveHold& hold) {
 // at a free name meanwhile, a file or a link that would lead the document elsewhere, is not.
 NewTarget TargetAtStart(const Args& args) {
     const std::string& file = args.positional[0];
-    struct stat st;
-    const bool free = stat(file.c_str(), &st) != 0 && errno == ENOENT;
-    if (args.Option("--force") && !free) return {};
-    return {args.Option("--force") ? file + " appeared while the command ran; nothing was written"
-                                   : Exists(file),
-            host::disk::LinkEnd(file).value_or(file)};
+    if (args.Option("--force")) return FreeTarget(file).value_or(NewTarget{});
+    return {Exists(file), host::disk::LinkEnd(file).value_or(file)};
 }
 
 } // namespace
 
 int SaveNewDocument(const Args& args, const NewTarget& target) {
-    return SaveOutputDocument(args.positional[0], target.ifExists, target.leadsTo);
+    return SaveOutputDocument(args.positional[0], target);
 }
 
 int NewCommand(const Args& args) {

@@ -260,13 +260,18 @@ const std::vector<std::pair<std::string, std::vector<std::string>>>& FurtherWays
 // its job is to change it. A staff other than 0: on that staff only; a `when` other than "": in the
 // runs whose arguments hold it; `onlyMore` (pitches): where no pitch sounds less often than before.
 struct InvariantChange {
-    std::string command, check;
+    std::string command;
+    std::vector<std::string> checks;
     int staff = 0;
     std::string when, why;
     bool onlyMore = false;
 };
 const std::vector<InvariantChange>& InvariantChangesAllowed() {
-    static const std::string transpose = "it transposes", replace = "it replaces the pitches it is set to";
+    // The checks by what the command changes.
+    static const std::vector<std::string> pitches = {"pitches", "score pitches", "new pitches"},
+                                          samePitches = {"pitches", "score pitches"},
+                                          staffPitches = {"pitches", "new pitches"},
+                                          scorePitches = {"score pitches"}, grace = {"grace"};
     static const std::string cut = "a sound the cut falls in is split: the part moved to the front and the "
                                    "part left at the end each sound, tied (or slurred) round from the end";
     static const std::string parts = "it moves each part of a staff onto a staff of its own, or onto the "
@@ -276,63 +281,38 @@ const std::vector<InvariantChange>& InvariantChangesAllowed() {
     static const std::string partsGrace = "a grace note goes with its note to each part that plays it: the "
                                           "flute's middle part doubles its lower line, the cello's parts "
                                           "share its single notes";
+    static const std::string spelling = "its job is the spelling: a note keeps its sound under another name",
+                             combine = "it gives the cello's rhythm the flute's pitches",
+                             chart = "its chart replaces the flute's measure 1",
+                             chartMeter = "its chart takes measure 1, which it gives the chart's length; the "
+                                          "other layers and staves of the measure keep their music";
     static const std::vector<InvariantChange> allowed = {
-        {"Modify/Transpose...", "pitches", 0, "", transpose},
-        {"Modify/Transpose...", "score pitches", 0, "", transpose},
-        {"Modify/Transpose...", "new pitches", 0, "", transpose},
-        {"Modify/Replace Pitches...", "pitches", 0, "", replace},
-        {"Modify/Replace Pitches...", "score pitches", 0, "", replace},
-        {"Modify/Replace Pitches...", "new pitches", 0, "", replace},
-        {"Music/Respell Notes", "pitches", 0, "",
-         "its job is the spelling: a note keeps its sound under another name"},
-        {"Music/Respell Notes", "score pitches", 0, "", "its job is the spelling"},
-        {"Music/Respell Notes", "new pitches", 0, "", "its job is the spelling"},
-        {"Music/Combine Rhythms and Pitches...", "pitches", 2, "",
-         "it gives the cello's rhythm the flute's pitches"},
-        {"Music/Combine Rhythms and Pitches...", "new pitches", 2, "",
-         "it gives the cello's rhythm the flute's pitches"},
-        {"Music/Combine Rhythms and Pitches...", "score pitches", 0, "",
-         "it gives the cello's rhythm the flute's pitches"},
-        {"Music/Smart Split Point...", "pitches", 0, "",
+        {"Modify/Transpose...", pitches, 0, "", "it transposes"},
+        {"Modify/Replace Pitches...", pitches, 0, "", "it replaces the pitches it is set to"},
+        {"Music/Respell Notes", {"pitches"}, 0, "", spelling},
+        {"Music/Respell Notes", {"score pitches", "new pitches"}, 0, "", "its job is the spelling"},
+        {"Music/Combine Rhythms and Pitches...", staffPitches, 2, "", combine},
+        {"Music/Combine Rhythms and Pitches...", scorePitches, 0, "", combine},
+        {"Music/Smart Split Point...", staffPitches, 0, "",
          "it moves the notes below the split point to the lower staff, the others to the upper"},
-        {"Music/Smart Split Point...", "new pitches", 0, "",
-         "it moves the notes below the split point to the lower staff, the others to the upper"},
-        {"Music/Fill...", "pitches", 0, "--page", "it fills the measures with copies of the model entry"},
-        {"Music/Fill...", "score pitches", 0, "--page",
-         "it fills the measures with copies of the model entry"},
-        {"Modify/Shift...", "pitches", 0, "26=1", cut, true},
-        {"Modify/Shift...", "score pitches", 0, "26=1", cut, true},
-        {"Modify/Shift...", "pitches", 0, "26=2", "the copies repeat the region's music after it"},
-        {"Modify/Shift...", "score pitches", 0, "26=2", "the copies repeat the region's music after it"},
-        {"Modify/Shift...", "grace", 0, "26=2",
+        {"Music/Fill...", samePitches, 0, "--page", "it fills the measures with copies of the model entry"},
+        {"Modify/Shift...", samePitches, 0, "26=1", cut, true},
+        {"Modify/Shift...", samePitches, 0, "26=2", "the copies repeat the region's music after it"},
+        {"Modify/Shift...", grace, 0, "26=2",
          "the copies repeat the region's music, its grace notes with it"},
-        {"Parts/Explode to Layers...", "pitches", 0, "",
+        {"Parts/Explode to Layers...", samePitches, 0, "",
          "it writes the chords' notes into layers, each single note into two, over what the layers held"},
-        {"Parts/Explode to Layers...", "score pitches", 0, "",
-         "it writes the chords' notes into layers, each single note into two, over what the layers held"},
-        {"Parts/Explode to Layers...", "grace", 0, "",
+        {"Parts/Explode to Layers...", grace, 0, "",
          "a single grace note goes into two layers as each single note does"},
-        {"Parts/Process extracted parts...", "pitches", 0, "",
+        {"Parts/Process extracted parts...", samePitches, 0, "",
          "it keeps of each staff the notes of its part: the top notes of layer 1"},
-        {"Parts/Process extracted parts...", "score pitches", 0, "",
-         "it keeps of each staff the notes of its part: the top notes of layer 1"},
-        {"Parts/Smart Explosion of multi-part staves...", "pitches", 0, "", parts},
-        {"Parts/Smart Explosion of multi-part staves...", "score pitches", 0, "", parts},
-        {"Parts/Smart Explosion of multi-part staves...", "new pitches", 0, "", parts},
-        {"Parts/Smart Explosion of multi-part staves...", "grace", 0, "", partsGrace},
-        {"Parts/Smart Distribution of grouped parts ...", "pitches", 0, "", parts},
-        {"Parts/Smart Distribution of grouped parts ...", "score pitches", 0, "", parts},
-        {"Parts/Smart Distribution of grouped parts ...", "new pitches", 0, "", parts},
-        {"Parts/Smart Distribution of grouped parts ...", "grace", 0, "", partsGrace},
-        {"Parts/Pitches Used, Handbells, Harmonica...", "meter", 0, "",
-         "its chart takes measure 1, which it gives the chart's length; the other layers and staves of the "
-         "measure keep their music"},
-        {"Parts/Pitches Used, Handbells, Harmonica...", "pitches", 1, "",
-         "its chart replaces the flute's measure 1"},
-        {"Parts/Pitches Used, Handbells, Harmonica...", "new pitches", 1, "",
-         "its chart replaces the flute's measure 1"},
-        {"Parts/Pitches Used, Handbells, Harmonica...", "score pitches", 0, "",
-         "its chart replaces the flute's measure 1"},
+        {"Parts/Smart Explosion of multi-part staves...", pitches, 0, "", parts},
+        {"Parts/Smart Explosion of multi-part staves...", grace, 0, "", partsGrace},
+        {"Parts/Smart Distribution of grouped parts ...", pitches, 0, "", parts},
+        {"Parts/Smart Distribution of grouped parts ...", grace, 0, "", partsGrace},
+        {"Parts/Pitches Used, Handbells, Harmonica...", {"meter"}, 0, "", chartMeter},
+        {"Parts/Pitches Used, Handbells, Harmonica...", staffPitches, 1, "", chart},
+        {"Parts/Pitches Used, Handbells, Harmonica...", scorePitches, 0, "", chart},
     };
     return allowed;
 }
@@ -542,24 +522,27 @@ struct Sweep {
     }
 
     // The invariants of a run's document against the one it was given (musicfacts.h): one fault a
-    // check, its first case and how many there are, leaving out what the command may change.
-    void Invariant(const std::string& command, const std::vector<std::string>& way, const std::string& name,
-                   const sweep::MusicFacts& before, const fs::path& after) {
+    // check, its first case and how many there are, leaving out what the command may change. The
+    // facts of the run's document, nothing when it does not open.
+    std::optional<sweep::MusicFacts> Invariant(const std::string& command,
+                                               const std::vector<std::string>& way, const std::string& name,
+                                               const sweep::MusicFacts& before, const fs::path& after) {
         std::string error;
-        const std::optional<sweep::MusicFacts> facts = sweep::ReadMusicFacts(after.string(), error);
+        std::optional<sweep::MusicFacts> facts = sweep::ReadMusicFacts(after.string(), error);
         if (!facts) {
             Fault(name + ": its document does not open: " + error);
-            return;
+            return facts;
         }
         std::vector<std::pair<std::string, std::vector<std::string>>> found; // by check, in order
         for (const sweep::Broken& b : sweep::BrokenInvariants(before, *facts)) {
-            if (std::any_of(InvariantChangesAllowed().begin(), InvariantChangesAllowed().end(),
-                            [&](const InvariantChange& c) {
-                                return c.command == command && c.check == b.check &&
-                                       (!c.staff || c.staff == b.staff) && (!c.onlyMore || b.onlyMore) &&
-                                       (c.when.empty() ||
-                                        std::find(way.begin(), way.end(), c.when) != way.end());
-                            }))
+            if (std::any_of(
+                    InvariantChangesAllowed().begin(), InvariantChangesAllowed().end(),
+                    [&](const InvariantChange& c) {
+                        return c.command == command &&
+                               std::find(c.checks.begin(), c.checks.end(), b.check) != c.checks.end() &&
+                               (!c.staff || c.staff == b.staff) && (!c.onlyMore || b.onlyMore) &&
+                               (c.when.empty() || std::find(way.begin(), way.end(), c.when) != way.end());
+                    }))
                 continue;
             if (found.empty() || found.back().first != b.check) found.push_back({b.check, {}});
             found.back().second.push_back(b.what);
@@ -570,6 +553,7 @@ struct Sweep {
                 (cases.size() > 1 ? " (and " + std::to_string(cases.size() - 1) + " more)" : "");
             Fault(name + ": " + check + ": " + what);
         }
+        return facts;
     }
 
     // The command run one way on the score, then again on what it wrote, with the same preferences:
@@ -596,7 +580,7 @@ struct Sweep {
             fs::remove_all(dir);
             return;
         }
-        Invariant(p.command, way, name, baseFacts, first);
+        const std::optional<sweep::MusicFacts> facts = Invariant(p.command, way, name, baseFacts, first);
         std::vector<std::string> again = RunArgs(p.command, way, second);
         again[1] = first.string();
         const Exit two = Spawn(s, again, dir);
@@ -608,9 +592,8 @@ struct Sweep {
         if (two.status != 0) {
             if (std::optional<std::string> bad = Ending(two))
                 Fault(twice + ": " + *bad + "\n" + Tail(two.err));
-        } else if (std::string error;
-                   std::optional<sweep::MusicFacts> was = sweep::ReadMusicFacts(first.string(), error)) {
-            Invariant(p.command, way, twice, *was, second);
+        } else if (facts) {
+            Invariant(p.command, way, twice, *facts, second);
             if (!RerunCopiesAllowed().count(p.command)) CopiesOf(p.command, twice, Read(first), Read(second));
         }
         fs::remove_all(dir);
@@ -845,10 +828,11 @@ struct Sweep {
         }
         baseFacts = *facts;
         for (const InvariantChange& c : InvariantChangesAllowed())
-            std::printf("may change: %s%s: %s%s%s (%s)\n", c.command.c_str(),
-                        c.when.empty() ? "" : (" with " + c.when).c_str(), c.check.c_str(),
-                        c.staff ? (" on staff " + std::to_string(c.staff)).c_str() : "",
-                        c.onlyMore ? ", none sounding less often" : "", c.why.c_str());
+            for (const std::string& check : c.checks)
+                std::printf("may change: %s%s: %s%s%s (%s)\n", c.command.c_str(),
+                            c.when.empty() ? "" : (" with " + c.when).c_str(), check.c_str(),
+                            c.staff ? (" on staff " + std::to_string(c.staff)).c_str() : "",
+                            c.onlyMore ? ", none sounding less often" : "", c.why.c_str());
         std::vector<std::pair<size_t, std::vector<std::string>>> ways;
         for (size_t i = 0; i < plain.size(); ++i) {
             if (!ok[i]) continue;

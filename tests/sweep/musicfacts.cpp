@@ -12,7 +12,6 @@
 #include "music/pitch.h"
 #include "pdk_records_frames.h"
 #include "pdk_records_score.h"
-#include "pdk_records_specs.h"
 #include "scoretext/scorewords.h"
 #include "store/store.h"
 #include "store/tagregistry.h"
@@ -61,9 +60,10 @@ bool Lone(const std::vector<EXENTRY>& entries, size_t at) {
     return true;
 }
 
-void ReadLayer(MusicFacts& facts, const frames::CellKey& cell, int keyWord, std::map<int, Voice>& voices) {
+void ReadLayer(MusicFacts& facts, const frames::CellKey& cell, std::map<int, Voice>& voices) {
     std::vector<EXENTRY> entries = frames::ReadCell(cell);
     if (entries.empty()) return;
+    const int keyWord = music::storedKey(cell.measure, cell.staff);
     std::vector<EXENTRY> derived = entries;
     frames::DeriveTiming(derived.data(), int(derived.size()),
                          [](const EXENTRY& e, int) { return frames::ReadTuplets(e.entryNumber); });
@@ -155,16 +155,13 @@ std::optional<MusicFacts> ReadMusicFacts(const std::string& path, std::string& e
     for (const auto& [key, bytes] : store.Records(TAG_SYSTEM_SPEC))
         if (key.minor == 0 && key.inci == 0) facts.systemStaves[int(key.major)] = lists[int(key.major)];
     const int measures = store.MeasureCount();
-    std::vector<int> keys(size_t(std::max(measures, 0)) + 1);
-    for (int m = 1; m <= measures; ++m)
-        keys[size_t(m)] = Read<EDTMeasureSpec2014>(store.Find(TAG_MEASURE_SPEC, {uint32_t(m), 0, 0})).key;
     // Cells come by staff, then measure, then layer: each layer's voices are followed from measure to
     // measure.
     std::map<std::pair<int, int>, std::map<int, Voice>> voices; // by staff and layer
     for (const auto& [key, bytes] : store.Records(frames::TAG_FRAME_CELL)) {
         const frames::CellKey cell{int(key.major), int(key.minor), key.inci};
         if (cell.measure < 1 || cell.measure > measures) continue;
-        ReadLayer(facts, cell, keys[size_t(cell.measure)], voices[{cell.staff, cell.layer}]);
+        ReadLayer(facts, cell, voices[{cell.staff, cell.layer}]);
     }
     return facts;
 }

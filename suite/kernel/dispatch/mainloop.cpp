@@ -74,9 +74,8 @@ void ClearKeys(const EREGION& region) {
     for (int m = region.start.measure; m <= region.end.measure; ++m) {
         EDTMeasureSpec2014 spec;
         if (!fx_loadmeasurespec(short(m), spec)) continue;
-        const TMeasureKeys keys = MeasureKeys(m);
         spec.key = 0;
-        if (fx_savemeasurespec(short(m), spec)) KeepPitches(keys, nullptr);
+        SaveMeasureSpecKeepingPitches(m, spec);
     }
 }
 

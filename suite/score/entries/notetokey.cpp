@@ -7,6 +7,7 @@
 
 #include "cleantgf.h"
 #include "fxcalls.h"
+#include "fxrecords.h"
 #include "fxutilpitch.h"
 
 namespace {
@@ -90,4 +91,11 @@ bool KeepPitches(const TMeasureKeys& before, const std::function<bool(int staff,
         }
     }
     return saved;
+}
+
+bool SaveMeasureSpecKeepingPitches(int measure, EDTMeasureSpec2014& spec) {
+    const TMeasureKeys keys = MeasureKeys(measure);
+    if (!fx_savemeasurespec(short(measure), spec)) return false;
+    KeepPitches(keys, nullptr);
+    return true;
 }

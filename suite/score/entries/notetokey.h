@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pdk_records_frames.h"
+#include "pdk_records_specs.h"
 
 // The key a staff's notes are stored against in a measure: its concert key there.
 int StoredKey(int staff, int measure);
@@ -36,3 +37,6 @@ TMeasureKeys MeasureKeys(int measure);
 // new key at the pitch they sounded, but in the cells `written` names (music already written for
 // the new key; an empty `written` names none). False when a changed frame could not be saved.
 bool KeepPitches(const TMeasureKeys& before, const std::function<bool(int staff, int layer)>& written);
+// Saves the measure's specification, the music of every staff and layer there then stored against the
+// key it gives the measure at the pitch it sounded. False when the host refused the save.
+bool SaveMeasureSpecKeepingPitches(int measure, EDTMeasureSpec2014& spec);

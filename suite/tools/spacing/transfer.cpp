@@ -369,8 +369,6 @@ bool Paste(TMiscKernel& k) {
                 ++skipped;
                 continue;
             }
-            // The whole attributes bring the copied measure's key: the music already there keeps its pitch.
-            const TMeasureKeys keys = MeasureKeys(m);
             if (On(k, 8)) {
                 target = k.savedMeasureSpecs[i];
             } else {
@@ -378,7 +376,8 @@ bool Paste(TMiscKernel& k) {
                 target.flags = uint16_t((target.flags & ~kSpacingModeBits) |
                                         (k.savedMeasureSpecs[i].flags & kSpacingModeBits));
             }
-            if (fx_savemeasurespec(short(m), target)) KeepPitches(keys, nullptr);
+            // The whole attributes bring the copied measure's key: the music already there keeps its pitch.
+            SaveMeasureSpecKeepingPitches(m, target);
             ++specs;
         }
         k.TitleMsg(("Saved data to " + std::to_string(std::max(charts, specs)) + " measures.").c_str());
