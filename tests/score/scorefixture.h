@@ -10,6 +10,7 @@
 
 #include "eu16string.h"
 #include "freshstore.h"
+#include "pdk_records_entries.h"
 #include "pdk_records_layout.h"
 #include "pdk_records_score.h"
 #include "pdk_records_specs.h"
@@ -19,6 +20,15 @@
 #include "textblock.h"
 
 namespace fixture {
+
+// A note made by a tool, at a level and alteration of its measure's key.
+inline EXNOTE Note(int level, int alteration) {
+    EXNOTE n;
+    n.harmLev = int16_t(level);
+    n.harmAlt = int16_t(alteration);
+    n.flags = NF_CREATED;
+    return n;
+}
 
 // A staff of a list: its number and vertical position.
 struct Slot {

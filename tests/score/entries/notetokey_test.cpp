@@ -3,6 +3,7 @@
 #include "notetokey.h"
 
 #include "freshstore.h"
+#include "scorefixture.h"
 #include "fxbinding.h"
 #include "scoretext/scoretext.h"
 #include "staffpositions.h"
@@ -11,13 +12,7 @@ namespace {
 
 using NoteToKeyTest = FreshStore;
 
-EXNOTE Note(int level, int alteration) {
-    EXNOTE n;
-    n.harmLev = int16_t(level);
-    n.harmAlt = int16_t(alteration);
-    n.flags = NF_CREATED;
-    return n;
-}
+using fixture::Note;
 
 // Every pair of keys from seven flats to seven sharps, major and minor, over three octaves.
 TEST_F(NoteToKeyTest, EveryKeyPairKeepsPitchAndSpelling) {

@@ -16,13 +16,7 @@ namespace {
 
 using StaffPositionsTest = ScoreTest;
 
-EXNOTE Note(int level, int alteration) {
-    EXNOTE n;
-    n.harmLev = int16_t(level);
-    n.harmAlt = int16_t(alteration);
-    n.flags = NF_CREATED;
-    return n;
-}
+using fixture::Note;
 
 std::pair<int, int> Spelling(const EXNOTE& n) {
     return {n.harmLev, n.harmAlt};
