@@ -203,11 +203,17 @@ void EntrySave::Moved(int staff, int measure, const std::vector<uint32_t>& numbe
                 at = changed.emplace(number, std::pair{shape, shape}).first;
             }
             EDTSmartShapeNative& now = at->second.second;
-            for (SSTERMSEG* end : {&now.termSeg1, &now.termSeg2}) {
-                if (!now.IsEntryBasedSmartShape() || end->endPt.position != entry) continue;
-                end->endPt.inst = int16_t(staff);
-                end->endPt.meas = int16_t(measure);
-            }
+            if (!now.IsEntryBasedSmartShape()) continue;
+            // The ends are packed members: each is changed as a copy and put back.
+            const auto follow = [&](SSTERMSEG end) {
+                if (end.endPt.position == entry) {
+                    end.endPt.inst = int16_t(staff);
+                    end.endPt.meas = int16_t(measure);
+                }
+                return end;
+            };
+            now.termSeg1 = follow(now.termSeg1);
+            now.termSeg2 = follow(now.termSeg2);
         }
     }
     for (const auto& [number, shapes] : changed) {
